@@ -1,0 +1,17 @@
+#pragma once
+#include <memory>
+#include <mutex>
+
+namespace tallowind::db {
+
+struct OpenDatabase;  // connection plus its data folder; defined by the database module
+
+// The host's one lock of its own: an optional open database and the folder it lives in.
+struct DbState {
+  std::mutex lock;
+  std::unique_ptr<OpenDatabase> open;
+  DbState();
+  ~DbState();
+};
+
+}  // namespace tallowind::db
