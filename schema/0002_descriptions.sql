@@ -1,0 +1,2 @@
+ALTER TABLE `habits` ADD `description` text;
+ALTER TABLE `stages` ADD `description` text;

@@ -1,0 +1,1 @@
+ALTER TABLE `tasks` ADD `parent_task_id` text;

@@ -1,0 +1,1 @@
+ALTER TABLE `settings` ADD `pause_ranges` text DEFAULT '[]' NOT NULL;

@@ -1,0 +1,1 @@
+ALTER TABLE `blocks` ADD `imported_from_google` integer;
