@@ -1,0 +1,41 @@
+// The few facts about the page that the theme needs at load. The app's platform module offers the same
+// guarded storage reads; the theme keeps its own copy so that it can load before anything else.
+import { Appearance } from 'react-native';
+
+export const hasDomNow = (): boolean =>
+  typeof window !== 'undefined' && typeof (window as { addEventListener?: unknown }).addEventListener === 'function';
+
+export function readLocalSafe(key: string): string | null {
+  try {
+    const s = typeof localStorage !== 'undefined' ? localStorage : null;
+    return s ? s.getItem(key) : null;
+  } catch {
+    return null;
+  }
+}
+
+export const DARK_QUERY = '(prefers-color-scheme: dark)';
+export const REDUCED_MOTION_QUERY = '(prefers-reduced-motion: reduce)';
+
+function mediaMatches(query: string): boolean | null {
+  if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return null;
+  try {
+    return window.matchMedia(query).matches;
+  } catch {
+    return null;
+  }
+}
+
+export function systemIsDark(): boolean {
+  const m = mediaMatches(DARK_QUERY);
+  if (m !== null) return m;
+  try {
+    return Appearance?.getColorScheme?.() === 'dark';
+  } catch {
+    return false;
+  }
+}
+
+export function prefersReducedMotion(): boolean {
+  return mediaMatches(REDUCED_MOTION_QUERY) === true;
+}

@@ -1,0 +1,7 @@
+export * from './palettes';
+export * from './tokens';
+export * from './fonts';
+export * from './cssVars';
+export * from './motion';
+export * from './layout';
+export { prefersReducedMotion, REDUCED_MOTION_QUERY } from './env';
