@@ -1,0 +1,139 @@
+// Reveal, press and haptic primitives. They run on React Native's own Animated driver with the
+// platform's native driver off, which works the same in the browser, the desktop webview and tests.
+import { forwardRef, useEffect, useMemo, useRef, useState, type ComponentProps, type ReactNode } from 'react';
+import { Animated, Easing, Pressable, StyleSheet, type StyleProp, type ViewStyle } from 'react-native';
+import { Duration, Spring, prefersReducedMotion, REDUCED_MOTION_QUERY, type SpringConfig } from '@/theme';
+
+/** Whether the system asks for reduced motion; follows changes of the media query. */
+export function useReducedMotion(): boolean {
+  const [reduced, setReduced] = useState(prefersReducedMotion);
+  useEffect(() => {
+    if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return;
+    const mq = window.matchMedia(REDUCED_MOTION_QUERY);
+    const on = () => setReduced(mq.matches);
+    mq.addEventListener?.('change', on);
+    return () => mq.removeEventListener?.('change', on);
+  }, []);
+  return reduced;
+}
+
+export const springTo = (v: Animated.Value, toValue: number, spring: SpringConfig) =>
+  Animated.spring(v, { toValue, ...spring, useNativeDriver: false });
+export const timeTo = (v: Animated.Value, toValue: number, duration: number, easing = Easing.out(Easing.cubic), delay = 0) =>
+  Animated.timing(v, { toValue, duration, easing, delay, useNativeDriver: false });
+
+export interface RevealOptions {
+  fromOpacity?: number;
+  fromScale?: number;
+  fromX?: number;
+  fromY?: number;
+  duration?: number;
+  /** true plays the snappy spring; a config plays that spring. */
+  spring?: boolean | SpringConfig;
+  delay?: number;
+}
+
+/** An animated style that moves an element into place once, when it mounts. */
+export function useReveal(options: RevealOptions = {}) {
+  // Read at mount only: later changes of the options do not replay the reveal.
+  const opts = useRef(options).current;
+  const reduced = useRef(prefersReducedMotion()).current;
+  const p = useRef(new Animated.Value(reduced ? 1 : 0)).current;
+  useEffect(() => {
+    if (reduced) return;
+    const delay = opts.delay && opts.delay > 0 ? opts.delay : 0;
+    const anim = opts.spring
+      ? Animated.spring(p, { toValue: 1, ...(opts.spring === true ? Spring.snappy : opts.spring), delay, useNativeDriver: false })
+      : timeTo(p, 1, opts.duration ?? Duration.base, Easing.out(Easing.cubic), delay);
+    anim.start();
+    return () => anim.stop();
+  }, [p, opts, reduced]);
+  return useMemo(() => {
+    const { fromOpacity = 0, fromScale = 1, fromX = 0, fromY = 0 } = opts;
+    const lerp = (from: number, to: number, clamp = false) =>
+      p.interpolate({ inputRange: [0, 1], outputRange: [from, to], extrapolate: clamp ? 'clamp' : 'extend' });
+    const transform: object[] = [];
+    if (fromX) transform.push({ translateX: lerp(fromX, 0) });
+    if (fromY) transform.push({ translateY: lerp(fromY, 0) });
+    if (fromScale !== 1) transform.push({ scale: lerp(fromScale, 1) });
+    return { opacity: lerp(fromOpacity, 1, true), ...(transform.length ? { transform } : {}) } as unknown as ViewStyle;
+  }, [p, opts]);
+}
+
+type RevealProps = RevealOptions & { style?: StyleProp<ViewStyle>; children?: ReactNode };
+
+export function RevealView({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay, style, ...rest }: RevealProps & ComponentProps<typeof Animated.View>) {
+  const reveal = useReveal({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay });
+  return <Animated.View {...rest} style={[style, reveal]} />;
+}
+
+export const AnimatedPressable = Animated.createAnimatedComponent(Pressable);
+
+export function RevealPressable({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay, style, ...rest }: RevealProps & ComponentProps<typeof Pressable>) {
+  const reveal = useReveal({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay });
+  return <AnimatedPressable {...(rest as object)} style={[style as StyleProp<ViewStyle>, reveal]} />;
+}
+
+/** The scale part of the press effect, for any animated element. */
+export function usePressScale(scaleTo = 0.94) {
+  const scale = useRef(new Animated.Value(1)).current;
+  return useMemo(
+    () => ({
+      style: { transform: [{ scale }] } as unknown as ViewStyle,
+      handlers: {
+        onPressIn: () => springTo(scale, scaleTo, Spring.press).start(),
+        onPressOut: () => springTo(scale, 1, Spring.release).start(),
+      },
+    }),
+    [scale, scaleTo],
+  );
+}
+
+export type PressableScaleProps = ComponentProps<typeof Pressable> & {
+  scaleTo?: number;
+  hoverStyle?: StyleProp<ViewStyle>;
+  style?: StyleProp<ViewStyle>;
+  children?: ReactNode;
+};
+
+/** A pressable element that shrinks and dims while pressed and springs back. */
+export const PressableScale = forwardRef<unknown, PressableScaleProps>(function PressableScale(
+  { scaleTo = 0.96, hoverStyle, style, onPressIn, onPressOut, onHoverIn, onHoverOut, ...rest },
+  ref,
+) {
+  const scale = useRef(new Animated.Value(1)).current;
+  const dim = useRef(new Animated.Value(1)).current;
+  const [hovered, setHovered] = useState(false);
+  const flat = StyleSheet.flatten([style, hovered && hoverStyle]) as ViewStyle;
+  const base = typeof flat?.opacity === 'number' ? flat.opacity : 1;
+  const opacity = useMemo(() => Animated.multiply(dim, base), [dim, base]);
+  return (
+    <AnimatedPressable
+      ref={ref as never}
+      {...(rest as object)}
+      onPressIn={(e: never) => {
+        springTo(scale, scaleTo, Spring.press).start();
+        timeTo(dim, 0.7, Duration.fast).start();
+        onPressIn?.(e);
+      }}
+      onPressOut={(e: never) => {
+        springTo(scale, 1, Spring.release).start();
+        timeTo(dim, 1, Duration.base).start();
+        onPressOut?.(e);
+      }}
+      onHoverIn={(e: never) => {
+        setHovered(true);
+        onHoverIn?.(e);
+      }}
+      onHoverOut={(e: never) => {
+        setHovered(false);
+        onHoverOut?.(e);
+      }}
+      style={[flat, { opacity, transform: [{ scale }] } as unknown as ViewStyle]}
+    />
+  );
+});
+
+export type HapticKind = 'tick' | 'longPress' | 'lift' | 'drop';
+/** Tactile feedback; the web and desktop builds have none. */
+export function haptic(_kind: HapticKind): void {}

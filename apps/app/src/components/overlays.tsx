@@ -1,0 +1,234 @@
+// The layers that float above a screen: Dialog, BottomSheet, DropdownLayer and the per-screen Toast.
+import { useCallback, useEffect, useState, type ReactNode, type RefObject } from 'react';
+import { Modal, Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
+import { t, type TextTable } from '@/i18n';
+import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
+import { RevealView, useReducedMotion } from './motion';
+import { useThemeColors, useUi } from './UiContext';
+import { dataSet, webStyle } from './web';
+
+const hasDom = typeof document !== 'undefined';
+
+/** A hidden marker: while it exists the shortcut host treats a modal layer as open. */
+export const ShortcutsBlock = () => <View {...dataSet({ shortcutsBlock: '' })} style={styles.hidden} aria-hidden />;
+
+/** The UI scale as CSS zoom, for layers drawn outside the app's zoomed wrapper. */
+function ZoomLayer({ children, center }: { children: ReactNode; center?: boolean }) {
+  const { uiScale } = useUi();
+  const zoom = uiScale > 0 ? uiScale : 1;
+  const size = `${100 / zoom}%` as DimensionValue;
+  return (
+    <View
+      pointerEvents="box-none"
+      style={[styles.zoom, center && styles.center, webStyle({ zoom }), { width: size, height: size }]}
+    >
+      {children}
+    </View>
+  );
+}
+
+export interface DialogProps {
+  visible: boolean;
+  /** Without it neither the backdrop nor Escape closes the dialog; its content must offer the way out. */
+  onDismiss?: () => void;
+  maxWidth?: number;
+  maxHeight?: DimensionValue;
+  sheet?: boolean;
+  /** Spoken name of the dialog. */
+  label?: string;
+  children?: ReactNode;
+}
+
+export function Dialog({ visible, onDismiss, maxWidth = 400, maxHeight, sheet, label, children }: DialogProps) {
+  const reduced = useReducedMotion();
+  if (!visible) return null;
+  return (
+    <Modal transparent visible animationType={reduced ? 'none' : 'fade'} onRequestClose={onDismiss} statusBarTranslucent>
+      <View style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
+        <Pressable
+          accessible={false}
+          focusable={false}
+          tabIndex={-1 as never}
+          aria-hidden
+          style={StyleSheet.absoluteFill}
+          onPress={onDismiss}
+          {...dataSet({ backdrop: '' })}
+        />
+        <ZoomLayer center>
+          <RevealView
+            fromScale={0.94}
+            aria-label={label}
+            style={[
+              styles.card,
+              { maxWidth, backgroundColor: sheet ? Surface.canvas : Surface.elevated },
+              maxHeight === undefined ? styles.cardPadded : { maxHeight, overflow: 'hidden' },
+            ]}
+          >
+            {children}
+            <ShortcutsBlock />
+          </RevealView>
+        </ZoomLayer>
+      </View>
+    </Modal>
+  );
+}
+
+export interface BottomSheetProps {
+  open: boolean;
+  onClose: () => void;
+  title?: string;
+  children?: ReactNode;
+}
+
+export function BottomSheet({ open, onClose, title, children }: BottomSheetProps) {
+  if (!open) return null;
+  return (
+    <Modal transparent visible animationType="none" onRequestClose={onClose}>
+      <ZoomLayer>
+        <View style={styles.sheetColumn} pointerEvents="box-none">
+          <RevealView style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
+            <Pressable accessible={false} focusable={false} tabIndex={-1 as never} aria-hidden style={StyleSheet.absoluteFill} onPress={onClose} {...dataSet({ backdrop: '' })} />
+          </RevealView>
+          <RevealView fromY={24} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
+            <View style={styles.handle} />
+            {title ? (
+              <Text role="heading" style={styles.sheetTitle}>
+                {title}
+              </Text>
+            ) : null}
+            <ScrollView showsVerticalScrollIndicator={false} keyboardShouldPersistTaps="handled">
+              {children}
+            </ScrollView>
+            <ShortcutsBlock />
+          </RevealView>
+        </View>
+      </ZoomLayer>
+    </Modal>
+  );
+}
+
+export interface DropdownLayerProps {
+  anchor?: RefObject<unknown>;
+  onClose: () => void;
+  children: ReactNode;
+}
+
+/**
+ * Holds an open dropdown panel. In the page the panel positions itself and its opener closes it
+ * (Escape, click outside); the layer only marks that a dropdown is open.
+ */
+export function DropdownLayer({ children }: DropdownLayerProps) {
+  return (
+    <>
+      {children}
+      {hasDom ? <ShortcutsBlock /> : null}
+    </>
+  );
+}
+
+export interface ToastState {
+  text: string;
+  onUndo?: () => void;
+}
+
+export const TOAST_MS = 3000;
+export const TOAST_UNDO_MS = 5000;
+
+/** One toast per screen: a new one replaces the old, and it hides itself after 3 s (5 s with Undo). */
+export function useToast() {
+  const [toast, setToast] = useState<ToastState | null>(null);
+  const hideToast = useCallback(() => setToast(null), []);
+  const showToast = useCallback((text: string, onUndo?: () => void) => {
+    setToast(
+      onUndo
+        ? {
+            text,
+            onUndo: () => {
+              // Hide first, so an undo that shows its own toast keeps it.
+              setToast(null);
+              onUndo();
+            },
+          }
+        : { text },
+    );
+  }, []);
+  useEffect(() => {
+    if (!toast) return;
+    const id = setTimeout(() => setToast(null), toast.onUndo ? TOAST_UNDO_MS : TOAST_MS);
+    return () => clearTimeout(id);
+  }, [toast]);
+  return { toast, showToast, hideToast };
+}
+
+const TOAST_TEXT: TextTable<{ undo: string }> = {
+  en: { undo: 'Undo' },
+  ru: { undo: 'Отменить' },
+  uk: { undo: 'Скасувати' },
+  ro: { undo: 'Anulează' },
+  de: { undo: 'Rückgängig' },
+  fr: { undo: 'Annuler' },
+  es: { undo: 'Deshacer' },
+};
+
+export function Toast({ toast }: { toast: ToastState | null }) {
+  const { locale } = useUi();
+  const { accent } = useThemeColors();
+  const { width } = useWindowDimensions();
+  if (!toast) return null;
+  return (
+    <RevealView
+      key={toast.text + (toast.onUndo ? '+undo' : '')}
+      fromY={12}
+      spring={Spring.snappy}
+      role="status"
+      aria-live="polite"
+      pointerEvents={toast.onUndo ? 'box-none' : 'none'}
+      style={[styles.toast, { maxWidth: Math.min(480, width - 48) }, webStyle({ boxShadow: Shadow.overlay })]}
+    >
+      <Text style={styles.toastText}>{toast.text}</Text>
+      {toast.onUndo ? (
+        <Pressable role="button" hitSlop={8} onPress={toast.onUndo}>
+          <Text style={[styles.toastUndo, { color: accent.primary }]}>{t(TOAST_TEXT, locale).undo}</Text>
+        </Pressable>
+      ) : null}
+    </RevealView>
+  );
+}
+
+const styles = StyleSheet.create({
+  hidden: { display: 'none' },
+  zoom: { position: 'absolute', top: 0, left: 0 },
+  center: { alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16 },
+  card: { ...(OverlaySurface as object), width: '100%', boxShadow: Shadow.overlay } as never,
+  cardPadded: { padding: 20, gap: 16 },
+  sheetColumn: { flex: 1, justifyContent: 'flex-end' },
+  sheetPanel: {
+    ...(FloatSurface as object),
+    borderBottomWidth: 0,
+    borderBottomLeftRadius: 0,
+    borderBottomRightRadius: 0,
+    maxHeight: '85%',
+    paddingTop: 8,
+    paddingBottom: 12,
+  } as never,
+  handle: { alignSelf: 'center', width: 36, height: 4, borderRadius: 2, backgroundColor: Border.hover, marginBottom: 8 },
+  sheetTitle: { ...Typography.h3, color: TextColor.primary, paddingHorizontal: 20, paddingVertical: 8 },
+  toast: {
+    position: 'fixed' as never,
+    right: 24,
+    bottom: 24,
+    zIndex: 200,
+    minHeight: 36,
+    paddingHorizontal: 14,
+    paddingVertical: 9,
+    borderRadius: 10,
+    backgroundColor: Surface.elevated,
+    borderWidth: 1,
+    borderColor: Border.hover,
+    flexDirection: 'row',
+    alignItems: 'center',
+    gap: 12,
+  },
+  toastText: { flexShrink: 1, fontSize: 13, lineHeight: 18, fontWeight: '500', fontFamily: Typography.small.fontFamily, color: TextColor.primary },
+  toastUndo: { fontSize: 13, lineHeight: 18, fontWeight: '600', fontFamily: Typography.small.fontFamily },
+});
