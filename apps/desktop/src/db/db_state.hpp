@@ -10,6 +10,9 @@ struct OpenDatabase;  // connection plus its data folder; defined by the databas
 struct DbState {
   std::mutex lock;
   std::unique_ptr<OpenDatabase> open;
+  // Set when a command failed inside the lock by an unexpected fault; from then on every
+  // command refuses, since the pair may be half changed.
+  bool poisoned = false;
   DbState();
   ~DbState();
 };

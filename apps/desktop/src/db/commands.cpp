@@ -1,0 +1,148 @@
+#include "db/commands.hpp"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <vector>
+
+#include "db/key_file.hpp"
+#include "db/open.hpp"
+#include "db/open_database.hpp"
+#include "db/paths.hpp"
+#include "db/values.hpp"
+
+namespace tallowind::db {
+
+DbState::DbState() = default;
+DbState::~DbState() = default;
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kExecuteReturnsRows = "Execute returned results - did you mean to call query?";
+
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  ~Stmt() { sqlite3_finalize(s); }
+};
+
+// Prepares exactly one statement; anything after it other than white space, comments and
+// empty statements is refused before anything runs.
+Result<void> prepare_one(sqlite3* db, const std::string& sql, Stmt& out) {
+  if (sql.size() > INT_MAX) return fail("string or blob too big");
+  if (sql.find('\0') != std::string::npos) return fail("SQL text holds a NUL byte");
+  const char* end = sql.data() + sql.size();
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &out.s, &tail) != SQLITE_OK)
+    return fail(last_error(db));
+  if (!out.s) return fail("no SQL statement given");
+  while (tail && tail < end) {
+    Stmt next;
+    const char* after = nullptr;
+    if (sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next.s, &after) != SQLITE_OK)
+      return fail(last_error(db));
+    if (next.s) return fail("Multiple statements provided");
+    if (!after || after <= tail) break;
+    tail = after;
+  }
+  return {};
+}
+
+std::vector<std::filesystem::path> guarded_dirs(const std::filesystem::path& app_data_dir,
+                                                const std::filesystem::path& folder) {
+  return {folder, default_data_dir(app_data_dir)};
+}
+
+template <class F>
+auto guarded(F&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  } catch (...) {
+    return fail("internal error");
+  }
+}
+
+}  // namespace
+
+Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
+                     const std::optional<std::string>& custom_dir) {
+  return guarded([&]() -> Result<void> {
+    std::filesystem::path folder;
+    if (custom_dir) {
+      auto v = validate_dir(*custom_dir);
+      if (!v) return fail(v.error());
+      folder = v.value();
+    } else {
+      folder = default_data_dir(app_data_dir);
+    }
+    auto key = get_or_create_key(app_data_dir, guarded_dirs(app_data_dir, folder));
+    if (!key) return fail(key.error());
+    auto opened = open_and_migrate(folder, key.value());
+    wipe(key.value());
+    if (!opened) return fail(opened.error());
+
+    // Only the swap happens under the lock: a failed opening above left the current one alone.
+    std::unique_ptr<OpenDatabase> previous;
+    {
+      StateLock lk(state);
+      if (lk.poisoned()) return fail(kPoisoned);
+      previous = std::move(state.open);
+      state.open = std::make_unique<OpenDatabase>(OpenDatabase{std::move(opened.value()), folder});
+    }
+    return {};
+  });
+}
+
+Result<json> db_query(DbState& state, const std::string& sql, const json& params) {
+  return guarded([&]() -> Result<json> {
+    StateLock lk(state);
+    if (lk.poisoned()) return fail(kPoisoned);
+    if (!state.open) return fail(kNotInitialized);
+    sqlite3* db = state.open->conn.get();
+    Stmt st;
+    if (auto p = prepare_one(db, sql, st); !p) return fail(p.error());
+    const int cols = sqlite3_column_count(st.s);
+    std::vector<std::string> texts;
+    if (auto b = bind_params(st.s, params, texts); !b) return fail(b.error());
+    json::array_t rows;
+    for (;;) {
+      int rc = sqlite3_step(st.s);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) return fail(last_error(db));
+      json::array_t row;
+      row.reserve(static_cast<size_t>(cols));
+      for (int i = 0; i < cols; ++i) {
+        auto v = column_to_json(st.s, i);
+        if (!v) return fail(v.error());
+        row.push_back(std::move(v.value()));
+      }
+      rows.emplace_back(std::move(row));
+    }
+    return json(std::move(rows));
+  });
+}
+
+Result<void> db_execute(DbState& state, const std::string& sql, const json& params) {
+  return guarded([&]() -> Result<void> {
+    StateLock lk(state);
+    if (lk.poisoned()) return fail(kPoisoned);
+    if (!state.open) return fail(kNotInitialized);
+    sqlite3* db = state.open->conn.get();
+    Stmt st;
+    if (auto p = prepare_one(db, sql, st); !p) return fail(p.error());
+    // A statement with result columns (SELECT, RETURNING, a reporting PRAGMA) is refused before
+    // it runs, so a refused write is never done behind the page's back.
+    if (sqlite3_column_count(st.s) > 0) return fail(kExecuteReturnsRows);
+    std::vector<std::string> texts;
+    if (auto b = bind_params(st.s, params, texts); !b) return fail(b.error());
+    int rc = sqlite3_step(st.s);
+    if (rc == SQLITE_ROW) return fail(kExecuteReturnsRows);
+    if (rc != SQLITE_DONE) return fail(last_error(db));
+    return {};
+  });
+}
+
+}  // namespace tallowind::db

@@ -1,0 +1,31 @@
+#pragma once
+// The database key: 32 random bytes kept as 64 hex digits in <app data>/.dbkey (mode 0600),
+// written once, atomically, never replaced. The page never sees it.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/result.hpp"
+
+namespace tallowind::db {
+
+inline constexpr const char* kMalformedKey = "stored database key file is malformed";
+
+std::string to_hex(std::span<const std::uint8_t> bytes);
+
+// Reads the key file, or makes one when it does not exist. A key is made only when none of
+// `data_dirs` holds a database: a new key could never open it and would stand in the way of
+// restoring the lost key file, so that case fails instead and changes nothing.
+Result<std::string> get_or_create_key(const std::filesystem::path& app_data_dir,
+                                      const std::vector<std::filesystem::path>& data_dirs);
+
+// Creates key_path holding `key` via a hard link from "<key_path>.tmp"; fails rather than
+// replace an existing key file.
+Result<void> write_key_file(const std::filesystem::path& key_path, const std::string& key);
+
+// Overwrites a key held in memory once it is no longer needed.
+void wipe(std::string& secret);
+
+}  // namespace tallowind::db

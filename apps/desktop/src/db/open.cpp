@@ -1,0 +1,92 @@
+#include "db/open.hpp"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "db/file_ops.hpp"
+#include "db/key_file.hpp"
+#include "db/paths.hpp"
+
+namespace tallowind::db {
+
+namespace {
+
+// SQLCipher logs every failed decryption to stderr; a wrong key is reported to the page as the
+// command's error text instead. The level is process-wide, so one quiet connection suffices.
+void silence_cipher_log() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) == SQLITE_OK)
+      sqlite3_exec(db, "PRAGMA cipher_log_level = NONE", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+  });
+}
+
+bool has_plain_sqlite_header(const std::filesystem::path& file) {
+  static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                       'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  char head[16] = {};
+  std::ifstream in(file, std::ios::binary);
+  return in.read(head, sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+}
+
+}  // namespace
+
+Result<Connection> open_and_migrate(const std::filesystem::path& data_dir, const std::string& key) {
+  return open_and_migrate(data_dir, key, embedded_migrations());
+}
+
+Result<Connection> open_and_migrate(const std::filesystem::path& data_dir, const std::string& key,
+                                    std::span<const Migration> steps) {
+  auto made = create_folder(data_dir);
+  if (!made) return fail(made.error());
+  const auto file = database_file(data_dir);
+  const std::string& name = file.native();
+  if (name.find('\0') != std::string::npos) return fail("database path holds a NUL byte");
+
+  silence_cipher_log();
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &raw,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  Connection conn(raw);
+  if (rc != SQLITE_OK) return fail(raw ? last_error(raw) : std::string(sqlite3_errstr(rc)));
+  sqlite3* db = conn.get();
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+  if (sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) != 0) return fail("SQLITE_LIMIT_ATTACHED is invalid");
+
+  // Raw-key form: the 32 bytes go to the cipher as they are, no passphrase derivation.
+  std::string pragma = "PRAGMA key = \"x'" + key + "'\";";
+  rc = sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+  wipe(pragma);
+  if (rc != SQLITE_OK) return fail(last_error(db));
+
+  // The first statement that reads the file: a wrong key is caught before anything is written.
+  {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    std::string err = rc == SQLITE_ROW ? "" : (rc == SQLITE_DONE ? "no row" : last_error(db));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) {
+      std::string text = kWrongKeyPrefix + err;
+      if (has_plain_sqlite_header(file))
+        text += " (" + file.string() +
+                " is a plain, unencrypted SQLite database, such as the browser version writes; the desktop"
+                " program opens only its own encrypted file)";
+      return fail(text);
+    }
+  }
+
+  auto migrated = run_migrations(db, steps);
+  if (!migrated) return fail(migrated.error());
+  return conn;
+}
+
+}  // namespace tallowind::db
