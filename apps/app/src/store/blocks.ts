@@ -1,0 +1,228 @@
+// Schedule actions: blocks and series occurrences, routines (day templates) and external calendars.
+import type { Block, Calendar, Routine } from '@/rules/types';
+import type { AppActions, GetState, SetState } from './types';
+import { nowIso, parseDayKey, uid } from './rules';
+import { W } from './db';
+import { pushBlockDeletedToGoogle, pushBlockToGoogle } from './google-calendar';
+import { planCalendarRemoval, planOccurrenceDelete, planOccurrenceEdit, type BlockPlan } from './schedule';
+import { mergePatch, replaceById, warn } from './util';
+import { isTime, patchProblem, recordProblem } from './validate';
+
+function deviceTimeZone(): string {
+  try {
+    return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC';
+  } catch {
+    return 'UTC';
+  }
+}
+
+/** Fields a patch empties are written as NULL. */
+function nullsFor(patch: object): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const [k, v] of Object.entries(patch)) out[k] = v === undefined ? null : v;
+  return out;
+}
+
+export function blockActions(get: GetState, set: SetState): Pick<
+  AppActions,
+  | 'addBlock' | 'updateBlock' | 'deleteBlock' | 'editOccurrence' | 'deleteOccurrence'
+  | 'addRoutine' | 'deleteRoutine' | 'applyRoutineToDay' | 'addCalendar' | 'updateCalendar' | 'deleteCalendar'
+> {
+  /** Push a block to its calendar; the link that comes back is stamped as a change of its own, so
+   *  other devices pull the event id instead of creating the event again. */
+  function pushBlock(block: Block) {
+    try {
+      pushBlockToGoogle(block, (link) => {
+        const s = get();
+        const cur = s.blocks.find((b) => b.id === block.id);
+        if (!cur) return;
+        const prev = Date.parse(cur.updatedAt ?? '') || 0;
+        const t = new Date(Math.max(Date.now(), prev + 1)).toISOString();
+        const next = { ...cur, googleEventId: link.googleEventId, googleUpdatedAt: t, updatedAt: t } as Block;
+        set({ blocks: replaceById(s.blocks, block.id, next) });
+        W.patch('blocks', block.id, { googleEventId: link.googleEventId, googleUpdatedAt: t, updatedAt: t });
+      });
+    } catch (e) {
+      warn('[google-calendar] push failed', e);
+    }
+  }
+  function pushBlockDeletion(block: Block) {
+    try {
+      pushBlockDeletedToGoogle(block);
+    } catch (e) {
+      warn('[google-calendar] delete push failed', e);
+    }
+  }
+
+  function applyBlockPlan(plan: BlockPlan) {
+    if (!plan.insert.length && !plan.update.length && !plan.remove.length) return;
+    const s = get();
+    const removed = new Set(plan.remove.map((b) => b.id));
+    const patches = new Map(plan.update.map((u) => [u.id, u.patch]));
+    const blocks = [
+      ...s.blocks.filter((b) => !removed.has(b.id)).map((b) => (patches.has(b.id) ? mergePatch(b, patches.get(b.id)!) : b)),
+      ...plan.insert,
+    ];
+    set({ blocks });
+    W.insertMany('blocks', plan.insert);
+    for (const u of plan.update) W.patch('blocks', u.id, nullsFor(u.patch));
+    W.removeMany('blocks', [...removed]);
+    const byId = new Map(blocks.map((b) => [b.id, b]));
+    for (const u of plan.update) {
+      const b = byId.get(u.id);
+      if (b) pushBlock(b);
+    }
+    for (const b of plan.insert) pushBlock(b);
+    for (const b of plan.remove) {
+      if (b.seriesId && removed.has(b.seriesId)) continue;
+      pushBlockDeletion(b);
+    }
+  }
+
+  function linksProblem(s: ReturnType<GetState>, b: Partial<Block>): 'not-found' | null {
+    if (b.taskId && !s.tasks.some((t) => t.id === b.taskId)) return 'not-found';
+    if (b.habitId && !s.habits.some((h) => h.id === b.habitId)) return 'not-found';
+    if (b.calendarId && !s.calendars.some((c) => c.id === b.calendarId)) return 'not-found';
+    return null;
+  }
+
+  return {
+    addBlock(input) {
+      const s = get();
+      const now = nowIso();
+      const rule = input.recurrenceRule;
+      const block = {
+        id: uid(), start: input.start, end: input.end, type: input.type, taskId: input.taskId, habitId: input.habitId,
+        calendarId: input.calendarId, title: input.title, isRecurring: rule ? true : !!input.isRecurring,
+        ...(rule ? { recurrenceRule: rule, timeZone: deviceTimeZone() } : {}), createdAt: now, updatedAt: now,
+      } as Block;
+      for (const k of Object.keys(block) as (keyof Block)[]) if (block[k] === undefined) delete block[k];
+      if (recordProblem('blocks', block as never)) return 'invalid';
+      const link = linksProblem(s, block);
+      if (link) return link;
+      set({ blocks: [...s.blocks, block] });
+      W.insert('blocks', block);
+      pushBlock(block);
+      return block;
+    },
+
+    updateBlock(id, patch) {
+      const s = get();
+      const block = s.blocks.find((b) => b.id === id);
+      if (!block) return 'not-found';
+      if (patchProblem('blocks', patch as never)) return 'invalid';
+      const link = linksProblem(s, patch);
+      if (link) return link;
+      const merged = mergePatch(block, patch);
+      if (Date.parse(merged.end) < Date.parse(merged.start)) return 'invalid';
+      const now = nowIso();
+      const write: Record<string, unknown> = { ...patch };
+      if ('calendarId' in patch && patch.calendarId !== block.calendarId && block.googleEventId) {
+        pushBlockDeletion(block);
+        delete merged.googleEventId;
+        delete merged.googleUpdatedAt;
+        write.googleEventId = null;
+        write.googleUpdatedAt = null;
+      }
+      if ('calendarId' in patch && patch.calendarId === undefined) write.calendarId = null;
+      const next = { ...merged, updatedAt: now } as Block;
+      set({ blocks: replaceById(s.blocks, id, next) });
+      W.patch('blocks', id, { ...nullsFor(write), updatedAt: now });
+      pushBlock(next);
+    },
+
+    deleteBlock(id) {
+      const s = get();
+      const block = s.blocks.find((b) => b.id === id);
+      if (!block) return;
+      set({ blocks: s.blocks.filter((b) => b.id !== id) });
+      W.remove('blocks', id);
+      pushBlockDeletion(block);
+    },
+
+    editOccurrence(occurrence, scope, patch) {
+      if (!occurrence || !isTime(occurrence.originalStart)) return;
+      if ((patch.start && !isTime(patch.start)) || (patch.end && !isTime(patch.end))) return;
+      applyBlockPlan(planOccurrenceEdit(get().blocks, occurrence, scope, patch, nowIso(), uid));
+    },
+
+    deleteOccurrence(occurrence, scope) {
+      if (!occurrence || !isTime(occurrence.originalStart)) return;
+      applyBlockPlan(planOccurrenceDelete(get().blocks, occurrence, scope, nowIso()));
+    },
+
+    addRoutine(input) {
+      const s = get();
+      const now = nowIso();
+      if (!Array.isArray(input?.blocks)) return 'invalid';
+      const routine = {
+        id: uid(), title: input.title, blocks: input.blocks.map((b) => ({ ...b, id: uid() })), createdAt: now, updatedAt: now,
+      } as Routine;
+      if (recordProblem('routines', routine as never)) return 'invalid';
+      set({ routines: [...s.routines, routine] });
+      W.insert('routines', routine);
+      return routine;
+    },
+
+    deleteRoutine(id) {
+      const s = get();
+      if (!s.routines.some((r) => r.id === id)) return;
+      set({ routines: s.routines.filter((r) => r.id !== id) });
+      W.remove('routines', id);
+    },
+
+    applyRoutineToDay(routineId, dayKey) {
+      const s = get();
+      const routine = s.routines.find((r) => r.id === routineId);
+      if (!routine || !parseDayKey(dayKey)) return [];
+      const [y, m, d] = dayKey.split('-').map(Number);
+      const now = nowIso();
+      const blocks = (routine.blocks ?? []).map((rb) => ({
+        id: uid(),
+        start: new Date(y, m - 1, d, 0, rb.startMinute).toISOString(),
+        end: new Date(y, m - 1, rb.endMinute <= rb.startMinute ? d + 1 : d, 0, rb.endMinute).toISOString(),
+        type: rb.type, title: rb.title, isRecurring: false, createdAt: now, updatedAt: now,
+      }) as Block);
+      if (!blocks.length) return [];
+      set({ blocks: [...s.blocks, ...blocks] });
+      W.insertMany('blocks', blocks);
+      return blocks;
+    },
+
+    addCalendar(input) {
+      const s = get();
+      const now = nowIso();
+      const cal = { id: uid(), name: input.name, colorKey: input.colorKey, googleCalendarId: input.googleCalendarId, createdAt: now, updatedAt: now } as Calendar;
+      if (recordProblem('calendars', cal as never)) return 'invalid';
+      set({ calendars: [...s.calendars, cal] });
+      W.insert('calendars', cal);
+      return cal;
+    },
+
+    updateCalendar(id, patch) {
+      const s = get();
+      const cal = s.calendars.find((c) => c.id === id);
+      if (!cal) return 'not-found';
+      if (patchProblem('calendars', patch as never)) return 'invalid';
+      const now = nowIso();
+      set({ calendars: replaceById(s.calendars, id, { ...mergePatch(cal, patch), updatedAt: now }) });
+      W.patch('calendars', id, { ...patch, updatedAt: now });
+    },
+
+    deleteCalendar(id) {
+      const s = get();
+      if (!s.calendars.some((c) => c.id === id)) return;
+      const now = nowIso();
+      const { drop, keep } = planCalendarRemoval(s.blocks, id, now);
+      const dropped = new Set(drop);
+      const patches = new Map(keep.map((k) => [k.id, k.patch]));
+      set({
+        calendars: s.calendars.filter((c) => c.id !== id),
+        blocks: s.blocks.filter((b) => !dropped.has(b.id)).map((b) => (patches.has(b.id) ? mergePatch(b, patches.get(b.id)!) : b)),
+      });
+      W.remove('calendars', id);
+      W.removeMany('blocks', drop);
+      for (const k of keep) W.patch('blocks', k.id, nullsFor(k.patch));
+    },
+  };
+}

@@ -1,0 +1,121 @@
+// The store's one door to the database: every write goes through the tracked persistence helpers,
+// every read through the query builder. Table names are the store's collection keys.
+import { asc, desc, eq, getTableColumns, inArray, isNotNull, isNull, like } from 'drizzle-orm';
+import { getDb, initDb } from '@/db/client';
+import * as schema from '@/db/schema';
+import {
+  nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch, persistPatchMany,
+  persistUpsert, tombstonePatch, track,
+} from '@/db/persist';
+import { uid } from './rules';
+
+export type TableName =
+  | 'profile' | 'settings' | 'spheres' | 'calendars' | 'goals' | 'plans' | 'stages' | 'tasks' | 'habits'
+  | 'quests' | 'rewards' | 'redemptions' | 'blocks' | 'routines' | 'ledger';
+
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type AnyTable = any;
+const TABLES: Record<TableName, AnyTable> = {
+  profile: schema.profile, settings: schema.settings, spheres: schema.spheres, calendars: schema.calendars,
+  goals: schema.goals, plans: schema.plans, stages: schema.stages, tasks: schema.tasks, habits: schema.habits,
+  quests: schema.quests, rewards: schema.rewards, redemptions: schema.redemptions, blocks: schema.blocks,
+  routines: schema.routines, ledger: schema.ledger,
+};
+export const table = (t: TableName) => TABLES[t];
+
+type Row = Record<string, unknown>;
+
+/** Tracked writes: each call starts one statement at once, in call order, and never throws. */
+export const W = {
+  insert: (t: TableName, row: object) => persistInsert(TABLES[t], row as Row),
+  insertMany: (t: TableName, rows: object[]) => {
+    if (rows.length) persistInsertMany(TABLES[t], rows as Row[]);
+  },
+  /** Insert rows whose ids are derived (quests, rest payouts): a row that exists already stays. */
+  insertManyIgnore: (t: TableName, rows: object[]) => {
+    if (rows.length) track(getDb().insert(TABLES[t]).values(rows as Row[]).onConflictDoNothing());
+  },
+  upsert: (t: TableName, row: object) => persistUpsert(TABLES[t], row as Row),
+  patch: (t: TableName, id: string, patch: object) => persistPatch(TABLES[t], id, patch as Row),
+  /** A generic update: fields the caller cleared are written as NULL. */
+  patchCleared: (t: TableName, id: string, patch: object) => persistPatch(TABLES[t], id, nullCleared(TABLES[t], patch as Row)),
+  patchMany: (t: TableName, ids: string[], patch: object) => {
+    if (ids.length) persistPatchMany(TABLES[t], ids, patch as Row);
+  },
+  remove: (t: TableName, id: string) => persistDelete(TABLES[t], id),
+  removeMany: (t: TableName, ids: string[]) => {
+    if (ids.length) persistDeleteMany(TABLES[t], ids);
+  },
+  /** A tombstone dated with the given time (repairs that must end up newer than the row). */
+  tombstoneAt: (t: TableName, id: string, time: string) => persistPatch(TABLES[t], id, tombstonePatch(TABLES[t], time) as Row),
+  /** An update that leaves `dirty` and `updatedAt` alone. */
+  plainUpdate: (t: TableName, id: string, fields: object) => {
+    const tb = TABLES[t];
+    track(getDb().update(tb).set(fields as Row).where(eq(tb.id, id)));
+  },
+  /** Rows removed outright (no tombstone): seeded copies the account already has. */
+  hardDelete: (t: TableName, ids: string[]) => {
+    if (!ids.length) return;
+    const tb = TABLES[t];
+    track(getDb().delete(tb).where(inArray(tb.id, ids)));
+  },
+};
+
+export const openDb = () => initDb();
+
+/** Every live row of a table, the ledger in a defined order (time, then id). */
+export async function readLive(t: TableName): Promise<Row[]> {
+  const tb = TABLES[t];
+  const q = getDb().select().from(tb).where(isNull(tb.deletedAt));
+  if (t === 'ledger') return (await q.orderBy(asc(tb.occurredAt), asc(tb.id))) as Row[];
+  return (await q) as Row[];
+}
+
+export async function readTombstones(t: TableName): Promise<Row[]> {
+  const tb = TABLES[t];
+  return (await getDb().select().from(tb).where(isNotNull(tb.deletedAt))) as Row[];
+}
+
+/** Wins a one-time seeding step: true for the caller whose id the claim row holds. */
+export async function claimOnce(key: string): Promise<boolean> {
+  const me = uid();
+  const db = getDb();
+  await db.insert(schema.syncState).values({ key, value: me }).onConflictDoNothing();
+  const rows = await db.select().from(schema.syncState).where(eq(schema.syncState.key, key));
+  return rows[0]?.value === me;
+}
+
+/** Of the given ids, those whose row is clean and was never synchronised. */
+export async function cleanUnsyncedIds(t: TableName, ids: string[]): Promise<Set<string>> {
+  if (!ids.length) return new Set();
+  const tb = TABLES[t];
+  const rows = await getDb()
+    .select({ id: tb.id, dirty: tb.dirty, syncedAt: tb.syncedAt })
+    .from(tb)
+    .where(inArray(tb.id, ids));
+  return new Set((rows as Row[]).filter((r) => r.dirty === false && r.syncedAt == null).map((r) => r.id as string));
+}
+
+/** Keep the newest `keep` live redemption rows; older ones become tombstones. Runs after pending writes. */
+export function trimRedemptions(keep: number) {
+  const tb = schema.redemptions;
+  track(
+    (async () => {
+      const rows = await getDb().select({ id: tb.id }).from(tb).where(isNull(tb.deletedAt)).orderBy(desc(tb.occurredAt));
+      const old = (rows as Row[]).slice(keep).map((r) => r.id as string);
+      if (old.length) await getDb().update(tb).set(tombstonePatch(tb) as Row).where(inArray(tb.id, old));
+    })(),
+  );
+}
+
+/** Plain statements the whole-state write runs one after the other. */
+export const bulk = {
+  deleteAll: (t: TableName) => getDb().delete(TABLES[t]),
+  insertChunk: (t: TableName, rows: Row[]) => getDb().insert(TABLES[t]).values(rows),
+  columnCount: (t: TableName) => Object.keys(getTableColumns(TABLES[t])).length,
+  deleteQuestClaims: () => getDb().delete(schema.syncState).where(like(schema.syncState.key, 'quests_seeded:%')),
+  updateSingleton: (t: 'profile' | 'settings', fields: Row) => getDb().update(TABLES[t]).set(fields).where(eq(TABLES[t].id, 'singleton')),
+  deleteGoogleLinks: () => getDb().delete(schema.googleLinks),
+  track,
+};
+

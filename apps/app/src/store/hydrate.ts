@@ -1,0 +1,282 @@
+// Reading the whole database into the store, with the clean-up steps of a start and of the
+// hydration after the first sync, and `init` (quest seeding, expiry, rest payouts).
+import type { Goal, Habit, LedgerEntry, LifeSphere, Locale, Plan, Profile, Quest, Settings, Stage, Task } from '@/rules/types';
+import type { AppData, CollectionKey, GetState, SetState } from './types';
+import { COLLECTION_KEYS } from './types';
+import {
+  DEFAULT_SETTINGS, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
+} from './rules';
+import { W, claimOnce, openDb, readLive, readTombstones, type TableName } from './db';
+import { signedInUserId } from './auth';
+import { getReconciledOnce } from './sync-state';
+import { expireQuests, makeQuests, questTemplates } from './quests';
+import { planSphereMerges, sphereRewrites } from './sphere-identity';
+import { byId, mergePatch } from './util';
+
+export const EPOCH = '1970-01-01T00:00:00.000Z';
+
+/** The six preset life areas of a locale as new records. */
+export function presetSpheres(locale: Locale, now = nowIso()): LifeSphere[] {
+  return spherePresets(locale).map((p: { name: string; colorKey: LifeSphere['colorKey']; icon: string }, i: number) => ({
+    id: uid(), name: p.name, colorKey: p.colorKey, icon: p.icon, isArchived: false, order: i, createdAt: now, updatedAt: now,
+  }));
+}
+
+/** For each id a time after both now and the row's own update time, so a repair always wins. */
+export function bumpedTimes(rows: { id: string; updatedAt?: string | null }[], ids: string[], nowMs = Date.now()): Map<string, string> {
+  const m = byId(rows);
+  const out = new Map<string, string>();
+  for (const id of ids) {
+    const prev = Date.parse(m.get(id)?.updatedAt ?? '');
+    out.set(id, new Date(Math.max(nowMs, (Number.isFinite(prev) ? prev : 0) + 1)).toISOString());
+  }
+  return out;
+}
+
+type Row = Record<string, unknown>;
+const READ: TableName[] = ['profile', 'settings', ...COLLECTION_KEYS];
+
+/**
+ * Actions may run while the reads are under way. Records are never changed in place, so a record
+ * that is not the same object as at the start was changed by an action, and an id that is gone was
+ * removed by one: those changes are laid over what the database gave, instead of being lost (and,
+ * for a completion, paid again).
+ */
+function keepConcurrent<T extends { id: string }>(loaded: T[], before: T[], now: T[]): T[] {
+  if (before === now) return loaded;
+  const old = byId(before);
+  const cur = byId(now);
+  const changed = new Map<string, T>();
+  for (const r of now) if (old.get(r.id) !== r) changed.set(r.id, r);
+  const removed = new Set<string>();
+  for (const r of before) if (!cur.has(r.id)) removed.add(r.id);
+  if (!changed.size && !removed.size) return loaded;
+  const out: T[] = [];
+  const seen = new Set<string>();
+  for (const r of loaded) {
+    if (removed.has(r.id)) continue;
+    seen.add(r.id);
+    out.push(changed.get(r.id) ?? r);
+  }
+  for (const [id, r] of changed) if (!seen.has(id)) out.push(r);
+  return out;
+}
+
+export async function hydrate(get: GetState, set: SetState): Promise<void> {
+  await openDb();
+  const before = get();
+  const read = await Promise.all(READ.map((t) => readLive(t)));
+  const rows = Object.fromEntries(READ.map((t, i) => [t, read[i]])) as Record<TableName, Row[]>;
+  const now = nowIso();
+
+  // Singletons: created with the epoch as update time and clean, so any real row from elsewhere wins.
+  let profileRow = rows.profile[0] as (Profile & Row) | undefined;
+  if (!profileRow) {
+    profileRow = { id: 'singleton', name: '', createdAt: now, updatedAt: EPOCH, deletedAt: null, syncedAt: null, dirty: false, userId: null };
+    W.upsert('profile', profileRow);
+  }
+  let settingsRow = rows.settings[0] as (Settings & Row) | undefined;
+  if (!settingsRow) {
+    const { uiScale: _u, ...cols } = DEFAULT_SETTINGS as Settings;
+    settingsRow = { ...cols, uiScale: 1, id: 'singleton', updatedAt: EPOCH, deletedAt: null, syncedAt: null, dirty: false, userId: null } as Settings & Row;
+    W.upsert('settings', settingsRow);
+  }
+  const { uiScale: _ui, ...stored } = settingsRow;
+  const settings: Settings = settingsFromRow(stored as Partial<Settings>);
+  const ranges = setPaused(settings.pauseRanges ?? [], !!settings.pauseMode, todayKey(settings.dayStartHour));
+  if (ranges !== settings.pauseRanges) {
+    settings.pauseRanges = ranges;
+    W.plainUpdate('settings', 'singleton', { pauseRanges: ranges });
+  }
+
+  const pendingFirstSync = !(signedInUserId() && (await getReconciledOnce()));
+
+  let spheres = rows.spheres as unknown as LifeSphere[];
+  if (!spheres.length) {
+    const presets = presetSpheres(before.locale, now);
+    if (await claimOnce('spheres_seeded')) {
+      for (const p of presets) W.upsert('spheres', { ...p, deletedAt: null, syncedAt: null, userId: null, dirty: !pendingFirstSync });
+      spheres = presets;
+    }
+  } else if (!pendingFirstSync) {
+    const local = spheres.filter((a) => a.dirty === false && a.syncedAt == null).map((a) => a.id);
+    if (local.length) {
+      if (spheres.some((a) => a.syncedAt != null)) {
+        W.hardDelete('spheres', local);
+        const gone = new Set(local);
+        spheres = spheres.filter((a) => !gone.has(a.id));
+      } else W.patchMany('spheres', local, {});
+    }
+  }
+
+  let quests = rows.quests as unknown as Quest[];
+  if (!pendingFirstSync) {
+    const local = quests.filter((q) => q.dirty === false && q.syncedAt == null);
+    if (local.length) {
+      const synced = new Set(quests.filter((q) => q.syncedAt != null).map((q) => `${q.scope}|${q.periodStart}`));
+      const drop = local.filter((q) => synced.has(`${q.scope}|${q.periodStart}`)).map((q) => q.id);
+      const upload = local.filter((q) => !synced.has(`${q.scope}|${q.periodStart}`)).map((q) => q.id);
+      W.hardDelete('quests', drop);
+      W.patchMany('quests', upload, {});
+      const gone = new Set(drop);
+      quests = quests.filter((q) => !gone.has(q.id));
+    }
+  }
+
+  // Older inline checklists become child tasks.
+  let tasks = rows.tasks as unknown as Task[];
+  const children: Task[] = [];
+  const parents: string[] = [];
+  for (const t of tasks) {
+    if (!Array.isArray(t.subtasks) || !t.subtasks.length) continue;
+    parents.push(t.id);
+    for (const item of t.subtasks) {
+      const child: Task = {
+        id: uid(), title: String(item?.title ?? ''), kind: 'single', parentTaskId: t.id, difficulty: 'trivial', xp: 0,
+        status: item?.done ? 'done' : 'open', subtasks: [], currentCount: 0, checkIns: [], createdAt: now, updatedAt: now,
+      } as Task;
+      for (const k of ['sphereId', 'goalId', 'stageId'] as const) if (t[k]) child[k] = t[k];
+      children.push(child);
+    }
+  }
+  if (parents.length) {
+    const ps = new Set(parents);
+    tasks = [...tasks.map((t) => (ps.has(t.id) ? { ...t, subtasks: [] } : t)), ...children];
+    W.insertMany('tasks', children);
+    W.patchMany('tasks', parents, { subtasks: [] });
+  }
+
+  const loaded: Partial<AppData> = {
+    spheres,
+    calendars: rows.calendars as never,
+    goals: rows.goals as never,
+    plans: rows.plans as never,
+    stages: rows.stages as never,
+    tasks,
+    habits: rows.habits as never,
+    quests,
+    rewards: rows.rewards as never,
+    redemptions: [...(rows.redemptions as { occurredAt: string }[])].sort((a, b) => (a.occurredAt < b.occurredAt ? 1 : a.occurredAt > b.occurredAt ? -1 : 0)) as never,
+    blocks: rows.blocks as never,
+    routines: rows.routines as never,
+    ledger: rows.ledger as never,
+  };
+
+  const cur = get();
+  const next: Partial<AppData> = {
+    profile: cur.profile !== before.profile ? cur.profile : { name: String(profileRow.name ?? ''), createdAt: String(profileRow.createdAt ?? now) },
+    settings: cur.settings !== before.settings ? cur.settings : settings,
+    pendingFirstSync,
+  };
+  for (const k of COLLECTION_KEYS) {
+    (next as Record<string, unknown>)[k] = keepConcurrent(loaded[k] as { id: string }[], before[k] as { id: string }[], cur[k] as { id: string }[]);
+  }
+  set(next);
+
+  if (!pendingFirstSync) {
+    await repairOrphans(get, set);
+    await mergeSpheres(get, set);
+  }
+  await init(get, set);
+}
+
+async function repairOrphans(get: GetState, set: SetState) {
+  const [goals, plans, stages] = await Promise.all([readTombstones('goals'), readTombstones('plans'), readTombstones('stages')]);
+  if (!goals.length && !plans.length && !stages.length) return;
+  const s = get();
+  const o = findOrphans(s, { goals: goals as unknown as Goal[], plans: plans as unknown as Plan[], stages: stages as unknown as Stage[] });
+  if (!o.tasks.length && !o.habitIds.length && !o.heldEntryIds.length) return;
+  const nowMs = Date.now();
+  const tTimes = bumpedTimes(s.tasks, o.tasks.map((t: { id: string }) => t.id), nowMs);
+  const hTimes = bumpedTimes(s.habits, o.habitIds, nowMs);
+  const eTimes = bumpedTimes(s.ledger, o.heldEntryIds, nowMs);
+  const repair = new Map<string, { stageId?: string; goalId?: string }>(o.tasks.map((t: { id: string; stageId?: string; goalId?: string }) => [t.id, t]));
+  const held = new Set<string>(o.heldEntryIds);
+  set({
+    tasks: s.tasks.map((t) => {
+      const r = repair.get(t.id);
+      return r ? ({ ...mergePatch(t, { stageId: r.stageId ?? undefined, goalId: r.goalId ?? undefined }), updatedAt: tTimes.get(t.id) } as Task) : t;
+    }),
+    habits: s.habits.map((h) => (hTimes.has(h.id) ? ({ ...mergePatch(h, { goalId: undefined }), updatedAt: hTimes.get(h.id) } as Habit) : h)),
+    ledger: s.ledger.filter((e) => !held.has(e.id)),
+  });
+  for (const [id, r] of repair) W.patch('tasks', id, { stageId: r.stageId ?? null, goalId: r.goalId ?? null, updatedAt: tTimes.get(id) });
+  for (const id of o.habitIds) W.patch('habits', id, { goalId: null, updatedAt: hTimes.get(id) });
+  for (const id of o.heldEntryIds) W.tombstoneAt('ledger', id, eTimes.get(id)!);
+}
+
+async function mergeSpheres(get: GetState, set: SetState) {
+  const dead = (await readTombstones('spheres')) as unknown as LifeSphere[];
+  const s = get();
+  const plan = planSphereMerges(s.spheres, dead);
+  if (!plan.length) return;
+  const rw = sphereRewrites(plan, s);
+  const dupIds = plan.flatMap((p) => p.duplicateIds);
+  const survivors = plan.filter((p) => p.unhide || Object.keys(p.inherit).length);
+  const nowMs = Date.now();
+  const sTimes = bumpedTimes(s.spheres, [...survivors.map((p) => p.survivorId), ...dupIds], nowMs);
+  const gTimes = bumpedTimes(s.goals, rw.goals.map((g) => g.id), nowMs);
+  const tTimes = bumpedTimes(s.tasks, rw.tasks.map((t) => t.id), nowMs);
+  const hTimes = bumpedTimes(s.habits, rw.habits.map((h) => h.id), nowMs);
+  const lTimes = bumpedTimes(s.ledger, rw.ledger.map((e) => e.id), nowMs);
+  const dups = new Set(dupIds);
+  const surv = new Map(survivors.map((p) => [p.survivorId, { ...(p.unhide ? { isArchived: false } : {}), ...p.inherit }]));
+  const gMap = new Map(rw.goals.map((g) => [g.id, g]));
+  const tMap = new Map(rw.tasks.map((t) => [t.id, t.sphereId]));
+  const hMap = new Map(rw.habits.map((h) => [h.id, h.sphereId]));
+  const lMap = new Map(rw.ledger.map((e) => [e.id, e.sphereId]));
+  set({
+    spheres: s.spheres.filter((a) => !dups.has(a.id)).map((a) => (surv.has(a.id) ? { ...a, ...surv.get(a.id), updatedAt: sTimes.get(a.id) } : a)),
+    goals: s.goals.map((g) => (gMap.has(g.id) ? { ...g, ...gMap.get(g.id), updatedAt: gTimes.get(g.id) } : g)),
+    tasks: s.tasks.map((t) => (tMap.has(t.id) ? { ...t, sphereId: tMap.get(t.id), updatedAt: tTimes.get(t.id) } : t)),
+    habits: s.habits.map((h) => (hMap.has(h.id) ? { ...h, sphereId: hMap.get(h.id)!, updatedAt: hTimes.get(h.id) } : h)),
+    ledger: s.ledger.map((e) => (lMap.has(e.id) ? ({ ...e, sphereId: lMap.get(e.id), updatedAt: lTimes.get(e.id)! } as LedgerEntry) : e)),
+  });
+  for (const g of rw.goals) W.patch('goals', g.id, { primarySphereId: g.primarySphereId, secondarySphereIds: g.secondarySphereIds, updatedAt: gTimes.get(g.id) });
+  for (const t of rw.tasks) W.patch('tasks', t.id, { sphereId: t.sphereId, updatedAt: tTimes.get(t.id) });
+  for (const h of rw.habits) W.patch('habits', h.id, { sphereId: h.sphereId, updatedAt: hTimes.get(h.id) });
+  for (const e of rw.ledger) W.patch('ledger', e.id, { sphereId: e.sphereId, updatedAt: lTimes.get(e.id) });
+  for (const [id, patch] of surv) W.patch('spheres', id, { ...patch, updatedAt: sTimes.get(id) });
+  for (const id of dupIds) W.tombstoneAt('spheres', id, sTimes.get(id)!);
+}
+
+/** Seed the current quests (unless paused), expire past ones, pay honoured rest blocks, set `ready`. */
+export async function init(get: GetState, set: SetState): Promise<void> {
+  const first = get();
+  const nowDate = new Date();
+  const st = first.settings;
+  const t = questTemplates(nowDate, st.dayStartHour, st.dailyNormWeight, first.locale);
+  const present = (scope: string, start: string) => first.quests.some((q) => q.scope === scope && q.periodStart?.slice(0, 10) === start.slice(0, 10));
+  const created = nowIso(nowDate);
+  const seeded: Quest[] = [];
+  if (!st.pauseMode) {
+    const [day, week] = await Promise.all([
+      present('daily', t.dayStart) ? false : claimOnce(`quests_seeded:daily:${t.dayStart}`),
+      present('weekly', t.weekStart) ? false : claimOnce(`quests_seeded:weekly:${t.weekStart}`),
+    ]);
+    if (day) seeded.push(...makeQuests(t.daily, t.dayStart, t.dayEnd, created));
+    if (week) seeded.push(...makeQuests(t.weekly, t.weekStart, t.weekEnd, created));
+  }
+  // From here on nothing waits: the state read below is the one replaced.
+  const s = get();
+  const now = nowIso();
+  const { quests, expired } = expireQuests(s.quests, Date.now(), now);
+  const have = new Set(quests.map((q) => q.id));
+  const fresh = seeded.filter((q) => !have.has(q.id));
+  set({ quests: [...quests, ...fresh], ready: true });
+  W.insertManyIgnore('quests', fresh.map((q) => ({ ...q, updatedAt: q.createdAt, syncedAt: null, dirty: !s.pendingFirstSync })));
+  W.patchMany('quests', expired, { status: 'expired', updatedAt: now });
+
+  const s2 = get();
+  const honoured = honoredRestBlocks(s2.blocks, s2.tasks, s2.ledger, new Date(), s2.settings.dayStartHour) as { block: { id: string; end: string }; dayKey: string }[];
+  if (!honoured.length) return;
+  const rest = s2.spheres.find((a) => a.colorKey === 'rest');
+  const entries = honoured.map(({ block, dayKey }) => ({
+    ...(makeEntry({ sourceType: 'rest', sourceId: block.id, xpDelta: REST_BLOCK_XP, coinDelta: 0, sphereId: rest?.id }, block.end) as LedgerEntry),
+    id: restPayoutId(dayKey),
+  }));
+  set({ ledger: [...s2.ledger, ...entries], restPaidXp: s2.restPaidXp + REST_BLOCK_XP * entries.length });
+  W.insertManyIgnore('ledger', entries);
+}
+
+export type { CollectionKey };

@@ -1,0 +1,81 @@
+// The app store: all user data in memory, changed only through its actions.
+import { create } from 'zustand';
+import type { AppData, AppState, GetState, SetState } from './types';
+import { SCHEMA_VERSION } from './types';
+import { DEFAULT_SETTINGS, goalProgress, ledgerTotals, levelFromTotalXp, nowIso } from './rules';
+import { getStoredLocale } from './prefs';
+import { presetSpheres, hydrate, init } from './hydrate';
+import { taskActions, selectTaskSections } from './tasks';
+import { goalActions } from './goals';
+import { profileActions } from './profile';
+import { habitActions } from './habits';
+import { rewardActions } from './rewards';
+import { sphereActions } from './spheres';
+import { blockActions } from './blocks';
+import { questActions, selectQuestsWithProgress } from './quests';
+import { transferActions } from './transfer';
+import { W } from './db';
+import { startStore } from './startup';
+
+export function initialData(): AppData {
+  const locale = getStoredLocale();
+  return {
+    schemaVersion: SCHEMA_VERSION,
+    profile: { name: '', createdAt: nowIso() },
+    settings: { ...DEFAULT_SETTINGS },
+    locale,
+    spheres: presetSpheres(locale),
+    calendars: [], goals: [], plans: [], stages: [], tasks: [], habits: [], quests: [], rewards: [],
+    redemptions: [], blocks: [], routines: [], ledger: [],
+    ready: false,
+    restPaidXp: 0,
+    pendingFirstSync: false,
+    dbError: null,
+    dbErrorDetail: null,
+  };
+}
+
+export function createAppStore() {
+  return create<AppState>()((set, get) => {
+    const s = set as unknown as SetState;
+    const g = get as GetState;
+    return {
+      ...initialData(),
+      hydrate: () => hydrate(g, s),
+      init: () => init(g, s),
+      ...profileActions(g, s),
+      ...sphereActions(g, s),
+      ...goalActions(g, s),
+      ...taskActions(g, s),
+      ...habitActions(g, s),
+      ...rewardActions(g, s),
+      ...blockActions(g, s),
+      ...questActions(g, s, W),
+      ...transferActions(g, s),
+    };
+  });
+}
+
+export const useAppStore = createAppStore();
+
+export { SCHEMA_VERSION };
+export const selectLevel = (s: Pick<AppData, 'ledger'>) => levelFromTotalXp(ledgerTotals(s.ledger).totalXp);
+export const selectCoinBalance = (s: Pick<AppData, 'ledger'>) => ledgerTotals(s.ledger).coinBalance;
+export function selectGoalProgress(s: Pick<AppData, 'goals' | 'plans' | 'stages' | 'tasks' | 'locale'>, goalId: string) {
+  const goal = s.goals.find((x) => x.id === goalId);
+  return goal ? goalProgress(goal, s.plans, s.stages, s.tasks, s.locale) : null;
+}
+export { selectTaskSections, selectQuestsWithProgress };
+export { todayKey, dayKeyOf, weekStartKey, addDaysKey } from './rules';
+export { questTitle, questTemplates } from './quests';
+export { lastImportRefusal } from './transfer';
+export { IMPORT_MAX_CHARS, IMPORT_MAX_ROWS, IMPORT_TABLE_KEYS, pickImportData, checkImportData } from './import-validation';
+export {
+  CUSTOM_SPHERE_COLORS, canHideSphere, guardSpherePatch, nextSphereColor, pickableSpheres, planSphereMerges, sphereKey,
+  sphereKeyTaken, sphereRewrites,
+} from './sphere-identity';
+export { isRefusal } from './types';
+export type * from './types';
+
+// Loading the store in a page starts its hydration at once.
+if (typeof window !== 'undefined') startStore(useAppStore);

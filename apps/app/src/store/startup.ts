@@ -1,0 +1,24 @@
+// Start-up side effects of the store in a page: hydrate, map an open failure to the database-error
+// state, follow database failures that the persistence layer reports, restore the session.
+import type { StoreApi, UseBoundStore } from 'zustand';
+import type { AppState } from './types';
+import { restoreIfConfigured, subscribeAuth } from './auth';
+import { errorDetail, onDatabaseFailure, WebStorageUnavailableError } from './db-errors';
+
+export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: string | null } {
+  if (err instanceof WebStorageUnavailableError) return { dbError: err.reason, dbErrorDetail: errorDetail(err) };
+  return { dbError: 'unknown', dbErrorDetail: errorDetail(err) };
+}
+
+export function startStore(store: UseBoundStore<StoreApi<AppState>>) {
+  store.getState().hydrate().catch((err) => {
+    // eslint-disable-next-line no-console
+    console.error('[store] hydrate failed', err);
+    store.setState(dbErrorOf(err));
+  });
+  // Writes that keep failing put the store into its error state rather than losing work silently.
+  onDatabaseFailure((err) => store.setState(dbErrorOf(err)));
+  void restoreIfConfigured()
+    .catch(() => {})
+    .then(() => subscribeAuth());
+}

@@ -1,0 +1,165 @@
+// The whole data set at once: the plain export, the import of a backup and the reset to presets.
+import type { AppData, CollectionKey, GetState, ImportResult, SetState } from './types';
+import { COLLECTION_KEYS, SCHEMA_VERSION } from './types';
+import { DEFAULT_SETTINGS, nowIso } from './rules';
+import { bulk } from './db';
+import { signedInUserId } from './auth';
+import { clearAgentTables, clearSyncState } from './sync-state';
+import { googlePullIdle, wipeGoogleCalendarState } from './google-calendar';
+import { clearOnboardingFlags } from './prefs';
+import { endGuidedTour } from './tour';
+import { checkImportData, IMPORT_MAX_CHARS } from './import-validation';
+import { EPOCH, presetSpheres } from './hydrate';
+import { warn } from './util';
+
+const SETTINGS_COLUMNS = [
+  'theme', 'penaltiesEnabled', 'penaltyDailyCap', 'hardcoreBalance', 'escrow', 'qualityPromptEnabled', 'pauseMode',
+  'pauseRanges', 'dayStartHour', 'dailyNormWeight', 'questCount',
+] as const;
+
+type Row = Record<string, unknown>;
+
+function rowFor(t: CollectionKey, rec: Row, asSeed: boolean, now: string): Row {
+  const row: Row = { ...rec };
+  if (t === 'quests') row.updatedAt = rec.createdAt;
+  else if (t === 'redemptions') row.updatedAt = rec.occurredAt;
+  else if (t === 'ledger') row.updatedAt = rec.updatedAt ?? rec.occurredAt;
+  else row.updatedAt = rec.updatedAt ?? rec.createdAt ?? now;
+  row.deletedAt = null;
+  if (asSeed) {
+    row.dirty = false;
+    row.syncedAt = null;
+  }
+  return row;
+}
+
+/**
+ * Replace every user table with the given state: one sequence of statements, tracked as one
+ * pending write, stopping at the first failure (which rejects).
+ */
+export function writeWholeState(s: AppData, asSeed = false, keepLinks = false): Promise<void> {
+  const now = nowIso();
+  const run = (async () => {
+    for (const t of COLLECTION_KEYS) await bulk.deleteAll(t);
+    await bulk.deleteQuestClaims();
+    for (const t of COLLECTION_KEYS) {
+      const rows = (s[t] as unknown as Row[]).map((r) => rowFor(t, r, asSeed, now));
+      const per = Math.max(1, Math.floor(900 / bulk.columnCount(t)));
+      for (let i = 0; i < rows.length; i += per) await bulk.insertChunk(t, rows.slice(i, i + per));
+    }
+    const stamp = asSeed ? { updatedAt: EPOCH, dirty: false } : { updatedAt: now, dirty: true };
+    await bulk.updateSingleton('profile', { name: s.profile.name, ...stamp });
+    const fields: Row = {};
+    for (const k of SETTINGS_COLUMNS) fields[k] = (s.settings as unknown as Row)[k];
+    await bulk.updateSingleton('settings', { ...fields, ...stamp });
+    if (!keepLinks) {
+      await bulk.deleteGoogleLinks();
+      await clearSyncState();
+    }
+  })();
+  bulk.track(run);
+  return run;
+}
+
+/** The data part of the state (everything but `ready` and the actions). */
+function dataOf(s: AppData): AppData {
+  const out = { schemaVersion: s.schemaVersion, profile: s.profile, settings: s.settings, locale: s.locale } as AppData;
+  for (const k of COLLECTION_KEYS) (out as unknown as Row)[k] = s[k];
+  Object.assign(out, { ready: s.ready, restPaidXp: s.restPaidXp, pendingFirstSync: s.pendingFirstSync, dbError: s.dbError, dbErrorDetail: s.dbErrorDetail });
+  return out;
+}
+
+let lastRefusal: string | null = null;
+/** Why the last import answered "invalid". */
+export const lastImportRefusal = () => lastRefusal;
+
+export function transferActions(get: GetState, set: SetState) {
+  return {
+    exportState(): string {
+      const s = get();
+      const out: Row = { schemaVersion: SCHEMA_VERSION, profile: { name: s.profile.name, createdAt: s.profile.createdAt }, settings: s.settings, locale: s.locale };
+      for (const k of COLLECTION_KEYS) out[k] = s[k];
+      Object.assign(out, { restPaidXp: s.restPaidXp, pendingFirstSync: s.pendingFirstSync, dbError: s.dbError, dbErrorDetail: s.dbErrorDetail });
+      return JSON.stringify(out, null, 2);
+    },
+
+    async importState(text: string): Promise<ImportResult> {
+      lastRefusal = null;
+      if (typeof text !== 'string' || text.length > IMPORT_MAX_CHARS) {
+        lastRefusal = 'the backup is too large';
+        return 'invalid';
+      }
+      if (signedInUserId()) {
+        lastRefusal = 'signed in: import replaces rows outside sync';
+        return 'invalid';
+      }
+      let parsed: unknown;
+      try {
+        parsed = JSON.parse(text);
+      } catch {
+        lastRefusal = 'the backup is not JSON';
+        return 'invalid';
+      }
+      const check = checkImportData(parsed);
+      if (!check.ok) {
+        lastRefusal = check.reason;
+        return 'invalid';
+      }
+      const picked = check.data;
+      const current = get();
+      const remembered = dataOf(current);
+      const next = { ...remembered } as AppData;
+      for (const k of COLLECTION_KEYS) if (picked[k]) (next as unknown as Row)[k] = picked[k];
+      if (picked.profile) next.profile = { ...picked.profile };
+      if (picked.locale) next.locale = picked.locale;
+      next.settings = { ...DEFAULT_SETTINGS, ...(picked.settings ?? current.settings) } as AppData['settings'];
+      next.ready = true;
+      set(next);
+      try {
+        await writeWholeState(next);
+        return 'ok';
+      } catch {
+        set({ ...remembered, ready: true });
+        try {
+          await writeWholeState(remembered, false, true);
+          return 'write-failed';
+        } catch {
+          return 'rollback-failed';
+        }
+      }
+    },
+
+    async resetAll(): Promise<boolean> {
+      const s = get();
+      const now = nowIso();
+      const reset = {
+        ...dataOf(s),
+        schemaVersion: SCHEMA_VERSION,
+        profile: { name: s.profile.name, createdAt: now },
+        settings: { ...DEFAULT_SETTINGS },
+        spheres: presetSpheres(s.locale, now),
+      } as AppData;
+      for (const k of COLLECTION_KEYS) if (k !== 'spheres') (reset as unknown as Row)[k] = [];
+      set(reset);
+      clearOnboardingFlags();
+      endGuidedTour();
+      try {
+        await googlePullIdle();
+      } catch {
+        /* a failed pull counts as settled */
+      }
+      try {
+        await writeWholeState(reset, true);
+        await clearAgentTables();
+      } catch {
+        return false;
+      }
+      try {
+        await wipeGoogleCalendarState();
+      } catch (e) {
+        warn('[google-calendar] wipe failed', e);
+      }
+      return true;
+    },
+  };
+}

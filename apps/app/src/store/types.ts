@@ -1,0 +1,204 @@
+// The app store's state record, the results of its actions and its action table.
+import type {
+  Block,
+  Calendar,
+  Goal,
+  Habit,
+  LedgerEntry,
+  LevelInfo,
+  LifeSphere,
+  Locale,
+  Plan,
+  Profile,
+  Quest,
+  Redemption,
+  Reward,
+  Routine,
+  Settings,
+  Stage,
+  Task,
+} from '@/rules/types';
+
+export type { Block, Calendar, Goal, Habit, LedgerEntry, LifeSphere, Locale, Plan, Profile, Quest, Redemption, Reward, Routine, Settings, Stage, Task };
+
+export const SCHEMA_VERSION = 1;
+
+/** The collections the store holds, by state key. */
+export interface Collections {
+  spheres: LifeSphere[];
+  calendars: Calendar[];
+  goals: Goal[];
+  plans: Plan[];
+  stages: Stage[];
+  tasks: Task[];
+  habits: Habit[];
+  quests: Quest[];
+  rewards: Reward[];
+  redemptions: Redemption[];
+  blocks: Block[];
+  routines: Routine[];
+  ledger: LedgerEntry[];
+}
+export type CollectionKey = keyof Collections;
+
+export const COLLECTION_KEYS: CollectionKey[] = [
+  'spheres', 'calendars', 'goals', 'plans', 'stages', 'tasks', 'habits',
+  'quests', 'rewards', 'redemptions', 'blocks', 'routines', 'ledger',
+];
+
+export interface AppData extends Collections {
+  schemaVersion: number;
+  profile: Profile;
+  settings: Settings;
+  locale: Locale;
+  ready: boolean;
+  restPaidXp: number;
+  pendingFirstSync: boolean;
+  dbError: string | null;
+  dbErrorDetail: string | null;
+}
+
+/** Why an action refused: a referenced record is missing, or a value is out of its range. */
+export type Refusal = 'not-found' | 'invalid';
+export const isRefusal = (v: unknown): v is Refusal => v === 'not-found' || v === 'invalid';
+
+export interface StageReadiness {
+  stageReadyToComplete?: { stage: Stage; heldToRelease: number };
+  planReadyToComplete?: Plan;
+  goalReadyToComplete?: Goal;
+}
+
+export interface TaskCompletion extends StageReadiness {
+  xpPaid: number;
+  xpHeld: number;
+  coinsPaid: number;
+  levelBefore: number;
+  levelAfter: number;
+  leveledUp: boolean;
+  streakJustCompleted: boolean;
+}
+
+export interface TaskSections {
+  overdue: Task[];
+  today: Task[];
+  upcoming: Task[];
+  noDate: Task[];
+}
+
+export interface StageCompletion {
+  bonusXp: number;
+  escrowReleased: number;
+  levelAfter: number;
+  planReadyToComplete?: Plan;
+}
+
+export interface RedeemResult {
+  ok: boolean;
+  reason?: 'not-found' | 'already-redeemed' | 'not-enough-coins';
+  coinsSpent: number;
+  xpEarned: number;
+}
+
+export type DeleteMode = 'unlink' | 'delete';
+export type OccurrenceScope = 'this' | 'following' | 'all';
+export interface Occurrence { seriesId: string; originalStart: string; start: string; end: string }
+export interface RoutineBlockInput { id?: string; title: string; type: 'rest' | 'free'; startMinute: number; endMinute: number }
+export type ImportResult = 'ok' | 'invalid' | 'write-failed' | 'rollback-failed';
+
+export type QuestWithProgress = Quest & { current: number };
+
+export type TaskInput = Partial<Omit<Task, 'id' | 'status' | 'createdAt' | 'updatedAt'>> & { title: string };
+export type GoalInput = Partial<Omit<Goal, 'id' | 'status' | 'createdAt' | 'updatedAt'>> & {
+  title: string;
+  primarySphereId: string;
+  createPlan?: boolean;
+  planStages?: string[];
+};
+export interface PlanInput { goalId: string; title: string; description?: string; deadline?: string; bonusXp?: number; stageTitles?: string[] }
+export interface StageInput { planId: string; title: string; deadline?: string; bonusXp?: number }
+export type HabitInput = Partial<Omit<Habit, 'id' | 'createdAt' | 'updatedAt'>> & { title: string; sphereId: string };
+export interface RewardInput { title: string; category: 'bonus' | 'recovery'; cost?: number; icon?: string; isRepeatable?: boolean }
+export interface BlockInput {
+  start: string; end: string; type: Block['type'];
+  taskId?: string; habitId?: string; calendarId?: string; title?: string;
+  isRecurring?: boolean; recurrenceRule?: string;
+}
+export interface SphereInput { name: string; colorKey: LifeSphere['colorKey']; icon?: string; description?: string }
+export interface CalendarInput { name: string; colorKey: string; googleCalendarId: string }
+
+export interface AppActions {
+  hydrate(): Promise<void>;
+  init(): Promise<void>;
+  setProfileName(name: string): void;
+  setLocale(locale: Locale): Promise<void>;
+  updateSettings(patch: Partial<Settings>): Refusal | void;
+
+  addSphere(input: SphereInput): LifeSphere | Refusal;
+  updateSphere(id: string, patch: Partial<LifeSphere>): Refusal | void;
+
+  addCalendar(input: CalendarInput): Calendar | Refusal;
+  updateCalendar(id: string, patch: Partial<Calendar>): Refusal | void;
+  deleteCalendar(id: string): void;
+
+  addGoal(input: GoalInput): Goal | Refusal;
+  updateGoal(id: string, patch: Partial<Goal>): Refusal | void;
+  completeGoal(id: string): { bonusXp: number; levelAfter: number } | null;
+  archiveGoal(id: string): void;
+  restoreGoal(id: string): void;
+  abandonGoal(id: string): void;
+  deleteGoal(id: string, mode: DeleteMode): void;
+
+  addPlan(input: PlanInput): Plan | Refusal;
+  updatePlan(id: string, patch: Partial<Plan>): Refusal | void;
+  completePlan(id: string): { bonusXp: number } | null;
+  restorePlan(id: string): boolean;
+  archivePlan(id: string): void;
+  deletePlan(id: string, mode: DeleteMode): void;
+
+  addStage(input: StageInput): Stage | Refusal;
+  updateStage(id: string, patch: Partial<Stage>): Refusal | void;
+  completeStage(id: string): StageCompletion | null;
+  deleteStage(id: string, mode: DeleteMode): void;
+
+  addTask(input: TaskInput): Task | Refusal;
+  updateTask(id: string, patch: Partial<Task>): Refusal | void;
+  completeTask(id: string, quality?: Task['quality']): TaskCompletion | null;
+  reopenTask(id: string): { reversed: boolean } | null;
+  deleteTask(id: string): void;
+  checkInStreak(id: string): TaskCompletion | null;
+
+  addHabit(input: HabitInput): Habit | Refusal;
+  updateHabit(id: string, patch: Partial<Habit>): Refusal | void;
+  checkInHabit(id: string): { xp: number; streak: number } | null;
+  uncheckHabit(id: string, dayKey: string): void;
+  slipHabit(id: string): { coins: number; entryId?: string } | null;
+  undoSlip(entryId: string): boolean;
+  deleteHabit(id: string): void;
+
+  addReward(input: RewardInput): Reward | Refusal;
+  updateReward(id: string, patch: Partial<Reward>): Refusal | void;
+  deleteReward(id: string): void;
+  redeemReward(id: string): RedeemResult;
+  applyManualPenalty(coins: number, note?: string): { applied: number };
+
+  addBlock(input: BlockInput): Block | Refusal;
+  updateBlock(id: string, patch: Partial<Block>): Refusal | void;
+  deleteBlock(id: string): void;
+  editOccurrence(occurrence: Occurrence, scope: OccurrenceScope, patch: { start?: string; end?: string; title?: string }): void;
+  deleteOccurrence(occurrence: Occurrence, scope: OccurrenceScope): void;
+  addRoutine(input: { title: string; blocks: RoutineBlockInput[] }): Routine | Refusal;
+  deleteRoutine(id: string): void;
+  applyRoutineToDay(routineId: string, dayKey: string): Block[];
+
+  claimQuest(id: string): { xp: number; coins: number } | null;
+
+  exportState(): string;
+  importState(text: string): Promise<ImportResult>;
+  resetAll(): Promise<boolean>;
+}
+
+export type AppState = AppData & AppActions;
+export type LevelResult = LevelInfo;
+
+export type SetState = (partial: Partial<AppState> | ((s: AppState) => Partial<AppState>)) => void;
+export type GetState = () => AppState;

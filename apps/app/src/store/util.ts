@@ -1,0 +1,65 @@
+// Small helpers shared by the action families.
+import { sha256 } from '@noble/hashes/sha2.js';
+import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
+import type { LedgerEntry } from '@/rules/types';
+import { ledgerTotals, levelFromTotalXp } from './rules';
+
+/** A UUID-shaped id derived from a name, so that two devices deriving the same row agree on its id. */
+export function derivedId(name: string): string {
+  const h = bytesToHex(sha256(utf8ToBytes(name))).slice(0, 32);
+  const variant = ((parseInt(h[16], 16) & 0x3) | 0x8).toString(16);
+  return `${h.slice(0, 8)}-${h.slice(8, 12)}-5${h.slice(13, 16)}-${variant}${h.slice(17, 20)}-${h.slice(20, 32)}`;
+}
+
+/** The id of the next occurrence a completion of a recurring task creates. */
+export const nextOccurrenceId = (taskId: string) => derivedId(`next-occurrence:${taskId}`);
+
+export function levelOf(ledger: LedgerEntry[]): number {
+  return levelFromTotalXp(ledgerTotals(ledger).totalXp).level;
+}
+
+/** Ids of entries that a reversal names. */
+export function reversedIds(ledger: LedgerEntry[]): Set<string> {
+  const out = new Set<string>();
+  for (const e of ledger) {
+    if (e.sourceType === 'reversal' && typeof e.note === 'string' && e.note.startsWith('reversal:')) out.add(e.note.slice(9));
+  }
+  return out;
+}
+
+/** Whether reversing entries that paid these coins keeps the balance from going below 0. */
+export function reversibleCoins(ledger: LedgerEntry[], coins: number): boolean {
+  return coins <= 0 || ledgerTotals(ledger).coinBalance - coins >= 0;
+}
+
+export function replaceById<T extends { id: string }>(list: T[], id: string, next: T): T[] {
+  return list.map((x) => (x.id === id ? next : x));
+}
+
+export function byId<T extends { id: string }>(list: T[]): Map<string, T> {
+  const m = new Map<string, T>();
+  for (const x of list) m.set(x.id, x);
+  return m;
+}
+
+/** Copy without the keys whose value is undefined. */
+export function defined<T extends object>(o: T): T {
+  const out = {} as T;
+  for (const [k, v] of Object.entries(o)) if (v !== undefined) (out as Record<string, unknown>)[k] = v;
+  return out;
+}
+
+/** Merge a patch: keys given as undefined clear the field. */
+export function mergePatch<T extends object>(rec: T, patch: object): T {
+  const out = { ...rec } as Record<string, unknown>;
+  for (const [k, v] of Object.entries(patch)) {
+    if (v === undefined) delete out[k];
+    else out[k] = v;
+  }
+  return out as T;
+}
+
+export function warn(tag: string, err?: unknown) {
+  // eslint-disable-next-line no-console
+  console.warn(tag, err ?? '');
+}
