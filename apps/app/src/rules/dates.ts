@@ -1,0 +1,191 @@
+// Day keys and the logical day. A day key names a local calendar date ("YYYY-MM-DD"); the logical
+// day of a key runs from `dayStartHour` on that date to the same hour on the next date.
+// Local dates are always built at noon, so a 23- or 25-hour day never moves a date.
+import {
+  civilFromDays,
+  daysFromCivil,
+  daysInMonth,
+  daysOfKey,
+  keyFromDays,
+  keyFromParts,
+  lenientParts,
+  pad2,
+  strictParts,
+  weekdayOfDays,
+} from './calendar';
+import { roundHalfUp } from './math';
+import type { DayKey } from './types';
+
+export { pad2 };
+export type { DayKey };
+
+export type Instant = Date | string | number;
+
+export const DAY_START_HOUR_DEFAULT = 4;
+const DAY_MS = 86_400_000;
+
+/** A whole hour 0-23; anything unreadable falls back to the default start hour. */
+export function normalizeDayStartHour(h: unknown): number {
+  if (typeof h !== 'number' || !Number.isFinite(h)) return DAY_START_HOUR_DEFAULT;
+  return Math.min(23, Math.max(0, Math.floor(h)));
+}
+
+/** Local date-time; years below 100 are kept as such instead of being read as 19xx. */
+export function localDate(y: number, month1: number, d: number, h = 12, mi = 0, s = 0, ms = 0): Date {
+  if (y >= 100) return new Date(y, month1 - 1, d, h, mi, s, ms);
+  const dt = new Date(2000, month1 - 1, d, h, mi, s, ms);
+  dt.setFullYear(y, month1 - 1, d);
+  return dt;
+}
+
+export function toDate(instant: Instant): Date {
+  if (instant instanceof Date) return new Date(instant.getTime());
+  if (typeof instant === 'number') return new Date(instant);
+  if (typeof instant === 'string') return new Date(instant);
+  return new Date(NaN);
+}
+
+function localKeyOfDate(d: Date): DayKey {
+  return keyFromParts(d.getFullYear(), d.getMonth() + 1, d.getDate());
+}
+
+/**
+ * Whether the calendar date of a day number has a local noon. A zone that jumps over a whole
+ * date (Pacific/Apia skipped 2011-12-30) has none; such dates are never a logical day here.
+ */
+export function existsLocally(z: number): boolean {
+  const [y, m, d] = civilFromDays(z);
+  return localDate(y, m, d).getDate() === d;
+}
+
+/** Day number n local days after z, stepping over dates the local zone skipped. */
+export function stepDays(z: number, n: number): number {
+  let t = z + n;
+  const dir = n < 0 ? -1 : 1;
+  for (let i = 0; i < 4 && !existsLocally(t); i++) t += dir;
+  return t;
+}
+
+function noonMs(z: number): number {
+  const [y, m, d] = civilFromDays(z);
+  return localDate(y, m, d).getTime();
+}
+
+export function dayKeyOf(instant: Instant, dayStartHour: number = DAY_START_HOUR_DEFAULT): DayKey {
+  const d = toDate(instant);
+  if (Number.isNaN(d.getTime())) return '';
+  const z = daysFromCivil(d.getFullYear(), d.getMonth() + 1, d.getDate());
+  return keyFromDays(d.getHours() < normalizeDayStartHour(dayStartHour) ? stepDays(z, -1) : z);
+}
+
+export function todayKey(dayStartHour: number = DAY_START_HOUR_DEFAULT, now: Instant = Date.now()): DayKey {
+  return dayKeyOf(now, dayStartHour);
+}
+
+/** Local 12:00 of the key's date; a missing month or day reads as 1; unreadable gives an invalid date. */
+export function dateFromKey(key: DayKey): Date {
+  const p = lenientParts(key);
+  return p ? localDate(p[0], p[1], p[2]) : new Date(NaN);
+}
+
+/**
+ * The value itself when it is exactly "YYYY-MM-DD" naming a real calendar date, else null.
+ * The test is the calendar's, not the machine zone's, so a key written on another device
+ * stays valid here.
+ */
+export function parseDayKey(value: unknown): DayKey | null {
+  return strictParts(value) ? (value as string) : null;
+}
+
+/** n calendar days later (n may be negative); an unreadable key or count gives the key back. */
+export function addDaysKey(key: DayKey, n: number): DayKey {
+  const z = daysOfKey(key);
+  if (Number.isNaN(z) || typeof n !== 'number' || !Number.isFinite(n)) return key;
+  return keyFromDays(stepDays(z, roundHalfUp(n)));
+}
+
+/** Whole days from a to b, measured between the two local noons; 0 when either is unreadable. */
+export function daysBetweenKeys(a: DayKey, b: DayKey): number {
+  const za = daysOfKey(a);
+  const zb = daysOfKey(b);
+  if (Number.isNaN(za) || Number.isNaN(zb)) return 0;
+  return roundHalfUp((noonMs(zb) - noonMs(za)) / DAY_MS);
+}
+
+/** Local hour:minute inside the key's logical day, as UTC text; '' for an unreadable key. */
+export function isoAt(key: DayKey, hour: number, minute: number, dayStartHour: number): string {
+  const z = daysOfKey(key);
+  if (Number.isNaN(z)) return '';
+  const h = Number.isFinite(hour) ? Math.trunc(hour) : 0;
+  const mi = Number.isFinite(minute) ? Math.trunc(minute) : 0;
+  const day = h < normalizeDayStartHour(dayStartHour) ? stepDays(z, 1) : z;
+  const [y, m, d] = civilFromDays(day);
+  return localDate(y, m, d, h, mi, 0, 0).toISOString();
+}
+
+/** The last minute that begins inside the logical day: 03:59 next date for 4, 23:59 for 0. */
+export function endOfLogicalDay(key: DayKey, dayStartHour: number): string {
+  const h = normalizeDayStartHour(dayStartHour);
+  return isoAt(key, (h + 23) % 24, 59, h);
+}
+
+/** 0 = Monday … 6 = Sunday; −1 for an unreadable key. */
+export function weekdayOfKey(key: DayKey): number {
+  const z = daysOfKey(key);
+  return Number.isNaN(z) ? -1 : weekdayOfDays(z);
+}
+
+/** The Monday on or before the key (a calendar date, whatever the zone). */
+export function weekStartKey(key: DayKey): DayKey {
+  const z = daysOfKey(key);
+  return Number.isNaN(z) ? key : keyFromDays(z - weekdayOfDays(z));
+}
+
+/** ISO-8601 week number; 0 for an unreadable key. */
+export function isoWeekNumber(key: DayKey): number {
+  const z = daysOfKey(key);
+  if (Number.isNaN(z)) return 0;
+  const thursday = z - weekdayOfDays(z) + 3;
+  const year = civilFromDays(thursday)[0];
+  const jan4 = daysFromCivil(year, 1, 4);
+  const firstThursday = jan4 - weekdayOfDays(jan4) + 3;
+  return 1 + roundHalfUp((thursday - firstThursday) / 7);
+}
+
+/**
+ * The 42 keys of six Monday-first weeks from the Monday on or before the 1st of the key's month.
+ * A grid keeps every calendar date so its columns stay weekdays; empty for an unreadable key.
+ */
+export function monthGridKeys(key: DayKey): DayKey[] {
+  const p = lenientParts(key);
+  if (!p) return [];
+  const first = daysFromCivil(p[0], p[1], 1);
+  const start = first - weekdayOfDays(first);
+  const out: DayKey[] = [];
+  for (let i = 0; i < 42; i++) out.push(keyFromDays(start + i));
+  return out;
+}
+
+/** The same day n months later, clamped to the target month's last day. */
+export function addMonthsKey(key: DayKey, n: number): DayKey {
+  const p = lenientParts(key);
+  if (!p || typeof n !== 'number' || !Number.isFinite(n)) return key;
+  const idx = p[0] * 12 + (p[1] - 1) + roundHalfUp(n);
+  const y = Math.floor(idx / 12);
+  const m = idx - y * 12 + 1;
+  return keyFromParts(y, m, Math.min(p[2], daysInMonth(y, m)));
+}
+
+/** The local calendar date of an instant (no logical-day shift), as a day key; '' when invalid. */
+export function localKeyOf(instant: Instant): DayKey {
+  const d = toDate(instant);
+  return Number.isNaN(d.getTime()) ? '' : localKeyOfDate(d);
+}
+
+/**
+ * Whether every calendar date from day number a to b (a ≤ b) exists locally. One comparison of
+ * the two noons settles it; a daylight-saving hour is absorbed by the rounding.
+ */
+export function allDaysExistLocally(a: number, b: number): boolean {
+  return roundHalfUp((noonMs(b) - noonMs(a)) / DAY_MS) === b - a;
+}
