@@ -1,7 +1,7 @@
 // Reveal, press and haptic primitives. They run on React Native's own Animated driver with the
 // platform's native driver off, which works the same in the browser, the desktop webview and tests.
 import { forwardRef, useEffect, useMemo, useRef, useState, type ComponentProps, type ReactNode } from 'react';
-import { Animated, Easing, Pressable, StyleSheet, type StyleProp, type ViewStyle } from 'react-native';
+import { Animated, Easing, Pressable, StyleSheet, type GestureResponderEvent, type MouseEvent, type StyleProp, type ViewStyle } from 'react-native';
 import { Duration, Spring, prefersReducedMotion, REDUCED_MOTION_QUERY, type SpringConfig } from '@/theme';
 
 /** Whether the system asks for reduced motion; follows changes of the media query. */
@@ -111,21 +111,21 @@ export const PressableScale = forwardRef<unknown, PressableScaleProps>(function 
     <AnimatedPressable
       ref={ref as never}
       {...(rest as object)}
-      onPressIn={(e: never) => {
+      onPressIn={(e: GestureResponderEvent) => {
         springTo(scale, scaleTo, Spring.press).start();
         timeTo(dim, 0.7, Duration.fast).start();
         onPressIn?.(e);
       }}
-      onPressOut={(e: never) => {
+      onPressOut={(e: GestureResponderEvent) => {
         springTo(scale, 1, Spring.release).start();
         timeTo(dim, 1, Duration.base).start();
         onPressOut?.(e);
       }}
-      onHoverIn={(e: never) => {
+      onHoverIn={(e: MouseEvent) => {
         setHovered(true);
         onHoverIn?.(e);
       }}
-      onHoverOut={(e: never) => {
+      onHoverOut={(e: MouseEvent) => {
         setHovered(false);
         onHoverOut?.(e);
       }}

@@ -1,7 +1,9 @@
 // The interface languages and the few functions where languages differ in punctuation and word order.
 
-export const LOCALES = ['en', 'ru', 'uk', 'ro', 'de', 'fr', 'es'] as const;
-export type Locale = (typeof LOCALES)[number];
+import { LOCALES, type Locale, type LocaleTable } from '@/rules/types';
+
+export { LOCALES };
+export type { Locale };
 
 export const isLocale = (v: unknown): v is Locale => typeof v === 'string' && (LOCALES as readonly string[]).includes(v);
 
@@ -35,7 +37,7 @@ export const formatPercent = (n: number, locale: Locale | string) => (locale ===
 export const atTimeEs = (hm: string) => (/^0?1:/.test(hm) ? `a la ${hm}` : `a las ${hm}`);
 
 /** A module's text table: one record of the same keys per locale. */
-export type TextTable<T> = Record<Locale, T>;
+export type TextTable<T> = LocaleTable<T>;
 
 /** The entry of the current locale, English for anything unknown. */
 export function t<T>(table: TextTable<T>, locale: unknown): T {

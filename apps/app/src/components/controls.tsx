@@ -1,0 +1,429 @@
+// Form controls: switch, checkbox, segmented control, choice pills, field label, AM/PM toggle,
+// life-area picker and the quality checklist card.
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
+import { t, type TextTable } from '@/i18n';
+import type { LifeSphere } from '@/rules/types';
+import {
+  Border, ControlFill, Functional, KNOB_WHITE, Shadow, Sphere, Spring, Surface, TextColor, Typography, withAlpha,
+  type AccentPair,
+} from '@/theme';
+import { Icon } from './icons/Icon';
+import { HelpHint } from './rows';
+import { AnimatedPressable, RevealView, springTo, useReducedMotion } from './motion';
+import { DropdownLayer } from './overlays';
+import { useThemeColors, useUi } from './UiContext';
+import { dataSet, webStyle } from './web';
+
+const HIT44 = dataSet({ hit: '44' });
+const HIT44Y = dataSet({ hit: '44y' });
+
+const TEXT: TextTable<{ required: string; optional: string }> = {
+  en: { required: 'required', optional: 'optional' },
+  ru: { required: 'обязательно', optional: 'необязательно' },
+  uk: { required: "обов'язково", optional: "необов'язково" },
+  ro: { required: 'obligatoriu', optional: 'opțional' },
+  de: { required: 'erforderlich', optional: 'optional' },
+  fr: { required: 'obligatoire', optional: 'facultatif' },
+  es: { required: 'obligatorio', optional: 'opcional' },
+};
+
+function useSpringedFlag(on: boolean, spring = Spring.snappy) {
+  const reduced = useReducedMotion();
+  const v = useRef(new Animated.Value(on ? 1 : 0)).current;
+  useEffect(() => {
+    if (reduced) v.setValue(on ? 1 : 0);
+    // A spring started from the current value reverses smoothly when toggled back mid-way.
+    else springTo(v, on ? 1 : 0, spring).start();
+  }, [on, reduced, v, spring]);
+  return v;
+}
+
+function usePressSpring(to: number) {
+  const v = useRef(new Animated.Value(1)).current;
+  return {
+    scale: v,
+    onPressIn: () => springTo(v, to, Spring.press).start(),
+    onPressOut: () => springTo(v, 1, Spring.release).start(),
+  };
+}
+
+export interface ToggleProps {
+  value: boolean;
+  onValueChange: (v: boolean) => void;
+  accent?: AccentPair;
+  label?: string;
+  disabled?: boolean;
+}
+
+export function Toggle({ value, onValueChange, accent, label, disabled }: ToggleProps) {
+  const { palette, accent: themeAccentPair } = useThemeColors();
+  const on = useSpringedFlag(value);
+  const press = usePressSpring(0.94);
+  // Colours interpolate, so the track needs concrete values rather than variable references.
+  const track = on.interpolate({ inputRange: [0, 1], outputRange: [palette.border.grid, (accent ?? themeAccentPair).primary] });
+  const knobX = on.interpolate({ inputRange: [0, 1], outputRange: [0, 16] });
+  return (
+    <AnimatedPressable
+      role="switch"
+      aria-checked={value}
+      aria-label={label}
+      disabled={disabled}
+      hitSlop={10}
+      onPress={() => onValueChange(!value)}
+      onPressIn={press.onPressIn}
+      onPressOut={press.onPressOut}
+      {...HIT44}
+      style={[styles.toggle, { backgroundColor: track, transform: [{ scale: press.scale }] } as never, disabled && styles.disabled]}
+    >
+      <Animated.View style={[styles.knob, webStyle({ boxShadow: Shadow.thumb }), { transform: [{ translateX: knobX }] } as never]} />
+    </AnimatedPressable>
+  );
+}
+
+export interface CheckboxProps {
+  checked: boolean;
+  onPress?: () => void;
+  size?: number;
+  checkTint?: string;
+  label?: string;
+}
+
+export const checkboxHitSlop = (size: number) => Math.max(0, Math.round((44 - size) / 2));
+
+export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card, label }: CheckboxProps) {
+  const reduced = useReducedMotion();
+  const mark = useSpringedFlag(checked);
+  const bounce = useRef(new Animated.Value(1)).current;
+  const press = usePressSpring(0.86);
+  const was = useRef(checked);
+  useEffect(() => {
+    if (checked && !was.current && !reduced) {
+      Animated.sequence([springTo(bounce, 1.3, Spring.bouncy), springTo(bounce, 1, Spring.snappy)]).start();
+    }
+    was.current = checked;
+  }, [checked, reduced, bounce]);
+  return (
+    <AnimatedPressable
+      role="checkbox"
+      aria-checked={checked}
+      aria-label={label}
+      hitSlop={checkboxHitSlop(size)}
+      onPress={onPress}
+      onPressIn={press.onPressIn}
+      onPressOut={press.onPressOut}
+      {...HIT44}
+      style={[
+        styles.checkbox,
+        { width: size, height: size, borderRadius: size / 2 },
+        checked && { backgroundColor: Functional.success, borderColor: Functional.success },
+        { transform: [{ scale: Animated.multiply(press.scale, bounce) }] } as never,
+      ]}
+    >
+      {checked ? (
+        <Animated.View style={{ transform: [{ scale: mark }] } as never}>
+          <Icon name="check" size={Math.round(size * 0.6)} color={checkTint} />
+        </Animated.View>
+      ) : null}
+    </AnimatedPressable>
+  );
+}
+
+export interface SegmentedItem<K extends string> {
+  id: K;
+  label: string;
+  a11y?: string;
+}
+export interface SegmentedProps<K extends string> {
+  items: readonly SegmentedItem<K>[];
+  value: K;
+  onChange: (id: K) => void;
+}
+
+export function Segmented<K extends string>({ items, value, onChange }: SegmentedProps<K>) {
+  const [hover, setHover] = useState<K | null>(null);
+  return (
+    <View role="tablist" style={styles.segTrack}>
+      {items.map((it) => {
+        const active = it.id === value;
+        return (
+          <Pressable
+            key={it.id}
+            role="tab"
+            aria-selected={active}
+            aria-label={it.a11y}
+            onPress={() => onChange(it.id)}
+            onHoverIn={() => setHover(it.id)}
+            onHoverOut={() => setHover((h) => (h === it.id ? null : h))}
+            {...HIT44Y}
+            style={[styles.segment, active ? styles.segActive : hover === it.id && styles.segHover]}
+          >
+            <Text style={[styles.segText, active && styles.segTextActive]}>{it.label}</Text>
+          </Pressable>
+        );
+      })}
+    </View>
+  );
+}
+
+export interface PillOption<K> {
+  key: K;
+  label: string;
+  color?: string;
+}
+export interface SegmentedPillsProps<K> {
+  options: readonly PillOption<K>[];
+  value: K;
+  onChange: (key: K) => void;
+}
+
+export function SegmentedPills<K>({ options, value, onChange }: SegmentedPillsProps<K>) {
+  const { accent, tint } = useThemeColors();
+  return (
+    <View style={styles.pills}>
+      {options.map((o, i) => {
+        const on = Object.is(o.key, value);
+        return (
+          <Pressable
+            key={i}
+            role="button"
+            aria-pressed={on}
+            onPress={() => onChange(o.key)}
+            {...HIT44Y}
+            style={[styles.pill, on && { backgroundColor: o.color ? withAlpha(o.color, 0.14) : tint }]}
+          >
+            <Text style={[styles.pillText, on && { color: o.color ?? accent.primary, fontWeight: '600' }]}>{o.label}</Text>
+          </Pressable>
+        );
+      })}
+    </View>
+  );
+}
+
+export interface FieldLabelProps {
+  label: string;
+  required?: boolean;
+  optional?: boolean;
+  hint?: string;
+  help?: Parameters<typeof HelpHint>[0]['id'];
+  /** The XP guide link, drawn after the label. */
+  xpGuide?: ReactNode;
+}
+
+export function FieldLabel({ label, required, optional, hint, help, xpGuide }: FieldLabelProps) {
+  const { locale } = useUi();
+  const { accent } = useThemeColors();
+  const tx = t(TEXT, locale);
+  return (
+    <View style={styles.fieldLabelCol}>
+      <View style={styles.fieldLabelRow}>
+        <Text style={styles.fieldLabel}>
+          {label}
+          {required ? (
+            <Text aria-label={tx.required} style={{ color: accent.primary }}>
+              {' \u2217'}
+            </Text>
+          ) : null}
+        </Text>
+        {optional && !required ? <Text style={styles.caption}>{tx.optional}</Text> : null}
+        {help ? <HelpHint id={help} /> : null}
+        {xpGuide ?? null}
+      </View>
+      {hint ? <Text style={styles.caption}>{hint}</Text> : null}
+    </View>
+  );
+}
+
+export function AmPmToggle({ label, pm, onChange }: { label: string; pm: boolean; onChange: (pm: boolean) => void }) {
+  return (
+    <Segmented
+      items={[
+        { id: 'am', label: 'AM', a11y: `${label}, AM` },
+        { id: 'pm', label: 'PM', a11y: `${label}, PM` },
+      ]}
+      value={pm ? 'pm' : 'am'}
+      onChange={(id) => onChange(id === 'pm')}
+    />
+  );
+}
+
+export interface SpherePickerProps {
+  label: string;
+  spheres: readonly Pick<LifeSphere, 'id' | 'name' | 'colorKey'>[];
+  selectedId?: string | null;
+  onSelect: (id: string) => void;
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+}
+
+export const sphereColor = (colorKey: string | undefined) =>
+  colorKey && Object.prototype.hasOwnProperty.call(Sphere, colorKey) ? Sphere[colorKey as keyof typeof Sphere] : TextColor.dim;
+
+export function SpherePicker({ label, spheres, selectedId, onSelect, open, onOpenChange }: SpherePickerProps) {
+  const { accent } = useThemeColors();
+  const fieldRef = useRef<View>(null);
+  const selected = spheres.find((s) => s.id === selectedId);
+
+  useEffect(() => {
+    if (!open || typeof document === 'undefined') return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Escape') onOpenChange(false);
+    };
+    const onClick = (e: MouseEvent) => {
+      const field = fieldRef.current as unknown as Node | null;
+      if (field && e.target instanceof Node && field.contains(e.target)) return;
+      onOpenChange(false);
+    };
+    document.addEventListener('keydown', onKey);
+    // One tick later, so the click that opened the panel does not close it.
+    const id = setTimeout(() => document.addEventListener('click', onClick, true), 0);
+    return () => {
+      clearTimeout(id);
+      document.removeEventListener('keydown', onKey);
+      document.removeEventListener('click', onClick, true);
+    };
+  }, [open, onOpenChange]);
+
+  return (
+    <View ref={fieldRef} style={[styles.pickerField, open && { zIndex: 40 }]}>
+      <Pressable role="button" aria-expanded={open} aria-label={label} onPress={() => onOpenChange(!open)} style={styles.pickerRow}>
+        <FieldLabel label={label} required />
+        <View style={styles.pickerValue}>
+          {selected ? (
+            <>
+              <View style={[styles.dot, { backgroundColor: sphereColor(selected.colorKey) }]} />
+              <Text style={styles.pickerName} numberOfLines={1}>
+                {selected.name}
+              </Text>
+            </>
+          ) : null}
+          <Icon name="unfold_more" size={18} color={TextColor.secondary} />
+        </View>
+      </Pressable>
+      {open ? (
+        <DropdownLayer anchor={fieldRef} onClose={() => onOpenChange(false)}>
+          <RevealView fromY={-4} fromScale={0.98} duration={120} {...({ role: 'listbox' } as object)} style={[styles.pickerPanel, webStyle({ boxShadow: Shadow.float })]}>
+            <ScrollView style={{ maxHeight: 264 }}>
+              {spheres.map((s) => (
+                <Pressable
+                  key={s.id}
+                  role="option"
+                  aria-selected={s.id === selectedId}
+                  onPress={() => {
+                    onOpenChange(false);
+                    onSelect(s.id);
+                  }}
+                  style={(({ hovered }: { hovered?: boolean }) => [styles.option, hovered && { backgroundColor: Surface.hover }]) as never}
+                >
+                  <View style={[styles.dot, { backgroundColor: sphereColor(s.colorKey) }]} />
+                  <Text style={styles.optionText}>{s.name}</Text>
+                  {s.id === selectedId ? <Icon name="check" size={18} color={accent.primary} /> : null}
+                </Pressable>
+              ))}
+            </ScrollView>
+          </RevealView>
+        </DropdownLayer>
+      ) : null}
+    </View>
+  );
+}
+
+export interface CheckListItem {
+  id: string;
+  label: string;
+  hint?: string;
+  ok: boolean;
+  manual?: boolean;
+}
+export interface CheckListProps {
+  title: string;
+  verdict: string;
+  tone: 'good' | 'fair' | 'weak';
+  items: readonly CheckListItem[];
+  onToggle?: (id: string) => void;
+}
+
+const TONE_COLOR = { good: Functional.success, fair: Functional.xpGold, weak: TextColor.muted };
+
+export function CheckList({ title, verdict, tone, items, onToggle }: CheckListProps) {
+  const { accent } = useThemeColors();
+  return (
+    <View style={styles.checkList}>
+      <View style={styles.checkHead}>
+        <Text style={styles.checkTitle}>{title}</Text>
+        <Text style={[styles.smallText, { color: TONE_COLOR[tone] }]}>{verdict}</Text>
+      </View>
+      {items.map((it) => {
+        const marker = (
+          <View style={[styles.marker, it.ok && { backgroundColor: accent.primary, borderColor: accent.primary }]}>
+            {it.ok ? <Icon name="check" size={14} color={accent.onPrimary} /> : null}
+          </View>
+        );
+        const body = (
+          <View style={styles.checkText}>
+            <Text style={[styles.bodyText, { color: it.ok ? TextColor.secondary : TextColor.primary }]}>{it.label}</Text>
+            {!it.ok && it.hint ? <Text style={[styles.smallText, { color: TextColor.muted }]}>{it.hint}</Text> : null}
+          </View>
+        );
+        return it.manual ? (
+          <Pressable key={it.id} role="checkbox" aria-checked={it.ok} onPress={() => onToggle?.(it.id)} style={styles.checkItem}>
+            {marker}
+            {body}
+          </Pressable>
+        ) : (
+          <View key={it.id} style={styles.checkItem}>
+            {marker}
+            {body}
+          </View>
+        );
+      })}
+    </View>
+  );
+}
+
+const styles = StyleSheet.create({
+  disabled: { opacity: 0.5 },
+  toggle: { width: 40, height: 24, borderRadius: 12, padding: 2 },
+  knob: { width: 20, height: 20, borderRadius: 10, backgroundColor: KNOB_WHITE },
+  checkbox: { borderWidth: 1.5, borderColor: TextColor.secondary, alignItems: 'center', justifyContent: 'center' },
+  segTrack: { ...ControlFill, flexDirection: 'row', alignSelf: 'flex-start', borderRadius: 10, padding: 2, gap: 2 },
+  segment: { height: 28, paddingHorizontal: 12, borderRadius: 8, alignItems: 'center', justifyContent: 'center' },
+  segActive: { backgroundColor: Surface.active, boxShadow: Shadow.thumb } as never,
+  segHover: { backgroundColor: Surface.hover },
+  segText: { ...Typography.smallMed, color: TextColor.secondary },
+  segTextActive: { color: TextColor.primary, fontWeight: '600' },
+  pills: { flexDirection: 'row', flexWrap: 'wrap', gap: 4 },
+  pill: { height: 30, borderRadius: 8, paddingHorizontal: 12, alignItems: 'center', justifyContent: 'center' },
+  pillText: { ...Typography.smallMed, color: TextColor.secondary },
+  fieldLabelCol: { gap: 2 },
+  fieldLabelRow: { flexDirection: 'row', flexWrap: 'wrap', alignItems: 'center', gap: 6 },
+  fieldLabel: { ...Typography.smallMed, color: TextColor.secondary },
+  caption: { ...Typography.caption, color: TextColor.muted },
+  pickerField: { position: 'relative' },
+  pickerRow: { minHeight: 44, flexDirection: 'row', alignItems: 'center', justifyContent: 'space-between', gap: 12 },
+  pickerValue: { flexDirection: 'row', alignItems: 'center', gap: 6, flexShrink: 1 },
+  pickerName: { ...Typography.body, color: TextColor.primary },
+  dot: { width: 8, height: 8, borderRadius: 4 },
+  pickerPanel: {
+    position: 'absolute',
+    top: 46,
+    left: 8,
+    right: 8,
+    zIndex: 50,
+    backgroundColor: Surface.elevated,
+    borderWidth: 0.5,
+    borderColor: Border.hover,
+    borderRadius: 10,
+    paddingVertical: 4,
+  },
+  option: { minHeight: 36, flexDirection: 'row', alignItems: 'center', gap: 8, paddingHorizontal: 12 },
+  optionText: { ...Typography.body, color: TextColor.primary, flex: 1 },
+  checkList: { backgroundColor: Surface.elevated, borderRadius: 12, borderWidth: 1, borderColor: Border.hairline, padding: 14, gap: 16 },
+  checkHead: { flexDirection: 'row', justifyContent: 'space-between', alignItems: 'baseline', gap: 8 },
+  checkTitle: { ...Typography.h3, color: TextColor.primary },
+  checkItem: { flexDirection: 'row', gap: 10, alignItems: 'flex-start' },
+  marker: { width: 20, height: 20, borderRadius: 10, borderWidth: 1.5, borderColor: Border.hover, alignItems: 'center', justifyContent: 'center' },
+  checkText: { flex: 1, gap: 2 },
+  bodyText: { ...Typography.body },
+  smallText: { ...Typography.small },
+});

@@ -1,0 +1,281 @@
+// Settings rows and groups, section header, filter row, empty state, not-found page, the "no deadline"
+// marker, the life-area dot, the side-panel glyph and the help hint.
+import { useState, type ReactNode } from 'react';
+import { ActivityIndicator, Pressable, StyleSheet, Text, View, type StyleProp, type TextStyle, type ViewStyle } from 'react-native';
+import Svg, { Rect } from 'react-native-svg';
+import { t, type TextTable } from '@/i18n';
+import { NO_DEADLINE } from '@/rules/progress';
+import type { LifeSphere } from '@/rules/types';
+import { Border, Functional, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import { helpTopic, type HelpTopicId } from './helpTopics';
+import { Icon, type IconName } from './icons/Icon';
+import { RevealView } from './motion';
+import { Dialog } from './overlays';
+import { sphereColor } from './controls';
+import { useThemeColors, useUi } from './UiContext';
+import { dataSet } from './web';
+
+const TEXT: TextTable<{ notFoundSubtitle: string; goBack: string; whatIsThis: string; gotIt: string }> = {
+  en: { notFoundSubtitle: 'It may have been deleted here or on another device.', goBack: 'Go back', whatIsThis: 'What is this', gotIt: 'Got it' },
+  ru: { notFoundSubtitle: 'Возможно, это удалили здесь или на другом устройстве.', goBack: 'Назад', whatIsThis: 'Что это', gotIt: 'Понятно' },
+  uk: { notFoundSubtitle: 'Можливо, це видалили тут або на іншому пристрої.', goBack: 'Назад', whatIsThis: 'Що це', gotIt: 'Зрозуміло' },
+  ro: { notFoundSubtitle: 'Poate a fost șters aici sau pe alt dispozitiv.', goBack: 'Înapoi', whatIsThis: 'Ce este asta', gotIt: 'Am înțeles' },
+  de: { notFoundSubtitle: 'Es wurde vielleicht hier oder auf einem anderen Gerät gelöscht.', goBack: 'Zurück', whatIsThis: 'Was ist das', gotIt: 'Verstanden' },
+  fr: { notFoundSubtitle: 'Il a peut-être été supprimé ici ou sur un autre appareil.', goBack: 'Retour', whatIsThis: "Qu'est-ce que c'est", gotIt: 'Compris' },
+  es: { notFoundSubtitle: 'Puede que se haya eliminado aquí o en otro dispositivo.', goBack: 'Volver', whatIsThis: '¿Qué es esto?', gotIt: 'Entendido' },
+};
+
+export function SectionHeader({ title, count, tone = 'neutral' }: { title: string; count?: number | string; tone?: 'neutral' | 'danger' }) {
+  const { isMobile } = useUi();
+  return (
+    <View style={styles.sectionHeader}>
+      <Text role="heading" style={[styles.h2, isMobile && styles.h2Phone]}>
+        {title}
+      </Text>
+      {count !== undefined ? <Text style={[styles.count, tone === 'danger' && { color: Functional.danger }]}>{count}</Text> : null}
+    </View>
+  );
+}
+
+export function SettingsSection({ title, raised, children }: { title: string; raised?: boolean; children?: ReactNode }) {
+  return (
+    <View style={[styles.section, raised && styles.raised]}>
+      <SectionHeader title={title} />
+      {children}
+    </View>
+  );
+}
+
+export function SettingsGroup({ clip = true, raised, children }: { clip?: boolean; raised?: boolean; children?: ReactNode }) {
+  return <View style={[styles.group, clip && styles.clip, raised && styles.raised]}>{children}</View>;
+}
+
+export const RowDivider = () => <View style={styles.divider} />;
+
+export interface SettingRowProps {
+  leading?: ReactNode;
+  title: string;
+  desc?: string;
+  control?: ReactNode;
+  stacked?: boolean;
+  help?: ReactNode;
+  danger?: boolean;
+  onPress?: () => void;
+  children?: ReactNode;
+}
+
+export function SettingRow({ leading, title, desc, control, stacked, help, danger, onPress, children }: SettingRowProps) {
+  const head = (
+    <>
+      <View style={styles.rowHead}>
+        {leading ?? null}
+        <View style={styles.rowText}>
+          <View style={styles.rowTitleLine}>
+            <Text numberOfLines={2} style={[styles.rowTitle, danger && { color: Functional.danger }]}>
+              {title}
+            </Text>
+            {help ?? null}
+          </View>
+          {desc ? <Text style={styles.rowDesc}>{desc}</Text> : null}
+        </View>
+        {!stacked && control ? <View style={styles.rowControl}>{control}</View> : null}
+        {onPress ? <Icon name="chevron_right" size={20} color={TextColor.dim} /> : null}
+      </View>
+      {stacked && control ? <View style={styles.stackedControl}>{control}</View> : null}
+      {children}
+    </>
+  );
+  if (!onPress) return <View style={styles.row}>{head}</View>;
+  return (
+    <Pressable role="button" onPress={onPress} style={({ pressed }) => [styles.row, pressed && { backgroundColor: Surface.hover }]}>
+      {head}
+    </Pressable>
+  );
+}
+
+export interface RowButtonProps {
+  label: string;
+  onPress: () => void;
+  disabled?: boolean;
+  busy?: boolean;
+  tone?: 'accent' | 'danger';
+}
+
+export function RowButton({ label, onPress, disabled, busy, tone = 'accent' }: RowButtonProps) {
+  const { accent, tint } = useThemeColors();
+  const color = tone === 'danger' ? Functional.danger : accent.primary;
+  const inactive = disabled || busy;
+  return (
+    <Pressable
+      role="button"
+      aria-label={label}
+      aria-busy={busy}
+      disabled={inactive}
+      onPress={onPress}
+      style={[styles.rowButton, { backgroundColor: tone === 'danger' ? withAlpha(Functional.danger, 0.12) : tint }, inactive && styles.half]}
+    >
+      {busy ? <ActivityIndicator size="small" color={color} /> : <Text style={[styles.rowButtonText, { color }]}>{label}</Text>}
+    </Pressable>
+  );
+}
+
+/** A wrapping row of chips. */
+export function FilterRow({ style, children }: { style?: StyleProp<ViewStyle>; children?: ReactNode }) {
+  return <View style={[styles.filterRow, style]}>{children}</View>;
+}
+
+export interface EmptyStateProps {
+  icon?: IconName;
+  title: string;
+  subtitle?: string;
+  actionLabel?: string;
+  onAction?: () => void;
+  accent?: boolean;
+}
+
+export function EmptyState({ icon = 'inbox', title, subtitle, actionLabel, onAction, accent }: EmptyStateProps) {
+  const { accent: pair } = useThemeColors();
+  return (
+    <RevealView duration={260} style={styles.empty}>
+      <Icon name={icon} size={32} color={TextColor.dim} />
+      <Text style={styles.emptyTitle}>{title}</Text>
+      {subtitle ? <Text style={styles.emptySubtitle}>{subtitle}</Text> : null}
+      {actionLabel && onAction ? (
+        <Pressable role="button" onPress={onAction} style={styles.emptyAction}>
+          <Text style={[styles.emptyActionText, { color: accent ? pair.primary : TextColor.primary }]}>{actionLabel}</Text>
+        </Pressable>
+      ) : null}
+    </RevealView>
+  );
+}
+
+/** The page of a detail screen whose item is gone. */
+export function NotFound({ title, fallback }: { title: string; fallback: string }) {
+  const { locale, goBack, replace } = useUi();
+  const tx = t(TEXT, locale);
+  return (
+    <View style={styles.notFound}>
+      <EmptyState
+        icon="search_off"
+        title={title}
+        subtitle={tx.notFoundSubtitle}
+        actionLabel={tx.goBack}
+        onAction={() => {
+          if (!goBack()) replace(fallback);
+        }}
+      />
+    </View>
+  );
+}
+
+export function NoDeadline() {
+  const { locale } = useUi();
+  return (
+    <View style={styles.inlineRow}>
+      <Icon name="all_inclusive" size={14} color={TextColor.secondary} />
+      <Text style={styles.noDeadline}>{t(NO_DEADLINE, locale).toLocaleLowerCase(locale)}</Text>
+    </View>
+  );
+}
+
+export interface SphereDotProps {
+  sphereId?: string | null;
+  spheres: readonly Pick<LifeSphere, 'id' | 'name' | 'colorKey'>[];
+  showLabel?: boolean;
+  labelStyle?: StyleProp<TextStyle>;
+}
+
+export function SphereDot({ sphereId, spheres, showLabel = true, labelStyle }: SphereDotProps) {
+  const sphere = sphereId ? spheres.find((s) => s.id === sphereId) : undefined;
+  if (!sphere) return null;
+  return (
+    <View style={styles.sphereDot}>
+      <View style={[styles.dot, { backgroundColor: sphereColor(sphere.colorKey) }]} />
+      {showLabel ? (
+        <Text numberOfLines={1} style={[styles.sphereLabel, labelStyle]}>
+          {sphere.name}
+        </Text>
+      ) : null}
+    </View>
+  );
+}
+
+export function PanelGlyph() {
+  const stroke = { style: { stroke: TextColor.secondary } } as object;
+  const fill = { style: { fill: TextColor.secondary } } as object;
+  return (
+    <Svg width={14} height={11} viewBox="0 0 14 11" aria-hidden>
+      <Rect x={0.75} y={0.625} width={12.75} height={9.75} rx={2} strokeWidth={1.5} fill="none" {...stroke} />
+      <Rect x={4.1} y={0.625} width={1.5} height={9.75} {...fill} />
+    </Svg>
+  );
+}
+
+/** A small "?" that explains a term in a dialog. */
+export function HelpHint({ id }: { id: HelpTopicId }) {
+  const { locale } = useUi();
+  const { accent } = useThemeColors();
+  const [open, setOpen] = useState(false);
+  const tx = t(TEXT, locale);
+  const topic = helpTopic(id, locale);
+  return (
+    <>
+      <Pressable role="button" aria-label={tx.whatIsThis} hitSlop={10} onPress={() => setOpen(true)} {...dataSet({ hit: '44' })} style={styles.help}>
+        <Text style={styles.helpMark}>?</Text>
+      </Pressable>
+      <Dialog visible={open} onDismiss={() => setOpen(false)} label={topic?.title}>
+        {topic ? (
+          <>
+            <Text role="heading" style={styles.h2}>
+              {topic.title}
+            </Text>
+            <Text style={styles.helpBody}>{topic.body}</Text>
+          </>
+        ) : null}
+        <Pressable role="button" onPress={() => setOpen(false)} style={[styles.gotIt, { backgroundColor: accent.primary }]}>
+          <Text style={[styles.gotItText, { color: accent.onPrimary }]}>{tx.gotIt}</Text>
+        </Pressable>
+      </Dialog>
+    </>
+  );
+}
+
+const styles = StyleSheet.create({
+  h2: { ...Typography.h2, color: TextColor.primary },
+  h2Phone: { fontSize: 20, lineHeight: 25 },
+  sectionHeader: { flexDirection: 'row', alignItems: 'baseline', gap: 8 },
+  count: { fontSize: 15, lineHeight: 20, fontWeight: '500', fontFamily: Typography.body.fontFamily, color: TextColor.secondary },
+  section: { gap: 8 },
+  raised: { zIndex: 40 },
+  group: { backgroundColor: Surface.card, borderRadius: Radius.card },
+  clip: { overflow: 'hidden' },
+  divider: { height: StyleSheet.hairlineWidth, backgroundColor: Border.hairline, marginLeft: 16 },
+  row: { minHeight: 44, paddingHorizontal: 16, paddingVertical: 10, justifyContent: 'center' },
+  rowHead: { flexDirection: 'row', alignItems: 'center', gap: 12 },
+  rowText: { flexGrow: 1, flexShrink: 1, flexBasis: 140, gap: 2 },
+  rowTitleLine: { flexDirection: 'row', alignItems: 'center', gap: 6 },
+  rowTitle: { fontSize: 15, lineHeight: 20, fontFamily: Typography.body.fontFamily, color: TextColor.primary, flexShrink: 1 },
+  rowDesc: { ...Typography.small, color: TextColor.secondary },
+  rowControl: { marginLeft: 'auto' },
+  stackedControl: { marginTop: 8 },
+  rowButton: { height: 32, borderRadius: 10, paddingHorizontal: 14, alignItems: 'center', justifyContent: 'center', alignSelf: 'flex-start' },
+  rowButtonText: { fontSize: 15, lineHeight: 20, fontWeight: '500', fontFamily: Typography.body.fontFamily },
+  half: { opacity: 0.5 },
+  filterRow: { flexDirection: 'row', flexWrap: 'wrap', gap: 8 },
+  empty: { alignItems: 'center', gap: 8, paddingVertical: 48 },
+  emptyTitle: { ...Typography.h3, color: TextColor.secondary, textAlign: 'center' },
+  emptySubtitle: { ...Typography.small, color: TextColor.secondary, maxWidth: 360, textAlign: 'center' },
+  emptyAction: { minHeight: 44, justifyContent: 'center', paddingHorizontal: 12 },
+  emptyActionText: { ...Typography.bodyMed },
+  notFound: { flex: 1, backgroundColor: Surface.canvas, justifyContent: 'center' },
+  inlineRow: { flexDirection: 'row', alignItems: 'center', gap: 4 },
+  noDeadline: { fontSize: 13, lineHeight: 17, fontStyle: 'italic', fontFamily: Typography.small.fontFamily, color: TextColor.secondary },
+  sphereDot: { flexDirection: 'row', alignItems: 'center', gap: 6, flexShrink: 1 },
+  dot: { width: 8, height: 8, borderRadius: 4 },
+  sphereLabel: { ...Typography.caption, color: TextColor.secondary },
+  help: { width: 16, height: 16, borderRadius: 8, borderWidth: 1, borderColor: Border.hover, alignItems: 'center', justifyContent: 'center' },
+  helpMark: { fontSize: 10, lineHeight: 12, fontWeight: '700', fontFamily: Typography.small.fontFamily, color: TextColor.secondary },
+  helpBody: { ...Typography.body, color: TextColor.secondary },
+  gotIt: { alignSelf: 'flex-end', height: 44, paddingHorizontal: 20, borderRadius: 10, justifyContent: 'center' },
+  gotItText: { ...Typography.bodyMed, fontWeight: '600' },
+});
