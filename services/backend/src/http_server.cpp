@@ -1,0 +1,231 @@
+#include "http_server.hpp"
+
+#include "http_client.hpp"
+#include "pg.hpp"
+
+#include <libsoup/soup.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace backend {
+
+namespace {
+const char* kFinished = "tallowind-finished";
+
+void apply(SoupServerMessage* msg, const Response& r) {
+  soup_server_message_set_status(msg, guint(r.status), nullptr);
+  SoupMessageHeaders* h = soup_server_message_get_response_headers(msg);
+  for (const auto& [k, v] : r.headers) soup_message_headers_append(h, k.c_str(), v.c_str());
+  if (!r.content_type.empty() || !r.body.empty())
+    soup_server_message_set_response(msg, r.content_type.empty() ? "application/octet-stream" : r.content_type.c_str(),
+                                     SOUP_MEMORY_COPY, r.body.data(), r.body.size());
+}
+
+Response too_large() {
+  return Response::json(413, {{"code", "PGRST413"}, {"message", "request body is too large"}, {"details", nullptr},
+                              {"hint", nullptr}});
+}
+}  // namespace
+
+struct HttpServer::Impl {
+  ServerOptions options;
+  Handler handler;
+  GMainContext* context = nullptr;
+  GMainLoop* loop = nullptr;
+  SoupServer* server = nullptr;
+  std::thread loop_thread;
+  std::vector<std::thread> workers;
+
+  struct Job {
+    Request request;
+    SoupServerMessage* msg;
+  };
+  std::mutex mu;
+  std::condition_variable cv;
+  std::deque<Job> jobs;
+  bool stopping = false;
+
+  struct Delivery {
+    Impl* impl;
+    SoupServerMessage* msg;
+    Response response;
+  };
+
+  static gboolean deliver(gpointer data) {
+    auto* d = static_cast<Delivery*>(data);
+    if (!g_object_get_data(G_OBJECT(d->msg), kFinished)) {
+      apply(d->msg, d->response);
+      soup_server_message_unpause(d->msg);
+    }
+    g_object_unref(d->msg);
+    delete d;
+    return G_SOURCE_REMOVE;
+  }
+
+  static void on_finished(SoupServerMessage* msg, gpointer) {
+    g_object_set_data(G_OBJECT(msg), kFinished, GINT_TO_POINTER(1));
+  }
+
+  static void on_got_headers(SoupServerMessage* msg, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    goffset len = soup_message_headers_get_content_length(soup_server_message_get_request_headers(msg));
+    if (len > goffset(impl->options.max_body)) apply(msg, too_large());
+  }
+
+  static void on_request_started(SoupServer*, SoupServerMessage* msg, gpointer data) {
+    g_signal_connect(msg, "got-headers", G_CALLBACK(on_got_headers), data);
+    g_signal_connect(msg, "finished", G_CALLBACK(on_finished), nullptr);
+  }
+
+  static void on_request(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    if (soup_server_message_get_status(msg) == 413) return;  // answered in got-headers
+    Request req;
+    req.method = soup_server_message_get_method(msg);
+    req.path = path;
+    GUri* uri = soup_server_message_get_uri(msg);
+    const char* q = g_uri_get_query(uri);
+    req.query = q ? q : "";
+    const char* host = soup_server_message_get_remote_host(msg);
+    req.remote = host ? host : "";
+    soup_message_headers_foreach(
+        soup_server_message_get_request_headers(msg),
+        [](const char* name, const char* value, gpointer out) {
+          auto& headers = *static_cast<std::map<std::string, std::string>*>(out);
+          std::string key = name;
+          for (auto& c : key) c = char(g_ascii_tolower(c));
+          auto it = headers.find(key);
+          if (it == headers.end())
+            headers[key] = value;
+          else
+            it->second += std::string(", ") + value;
+        },
+        &req.headers);
+    SoupMessageBody* body = soup_server_message_get_request_body(msg);
+    if (body->length > goffset(impl->options.max_body)) {
+      apply(msg, too_large());
+      return;
+    }
+    if (body->length > 0) {
+      GBytes* b = soup_message_body_flatten(body);
+      gsize n = 0;
+      const char* d = static_cast<const char*>(g_bytes_get_data(b, &n));
+      req.body.assign(d, n);
+      g_bytes_unref(b);
+    }
+    g_object_ref(msg);
+    soup_server_message_pause(msg);
+    {
+      std::lock_guard<std::mutex> lock(impl->mu);
+      impl->jobs.push_back(Job{std::move(req), msg});
+    }
+    impl->cv.notify_one();
+  }
+
+  void work() {
+    Pg db(options.pg_conninfo);
+    HttpClient http;
+    Worker w{&db, &http};
+    while (true) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mu);
+        cv.wait(lock, [&] { return stopping || !jobs.empty(); });
+        if (jobs.empty()) return;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      Response r;
+      try {
+        r = handler(job.request, w);
+      } catch (const std::exception& e) {
+        r = Response::json(500, {{"code", "internal"}, {"message", "internal error"}});
+      }
+      if (db.in_transaction()) {
+        PgError ignored;
+        db.exec("ROLLBACK", ignored);
+      }
+      auto* d = new Delivery{this, job.msg, std::move(r)};
+      g_main_context_invoke(context, deliver, d);
+    }
+  }
+};
+
+HttpServer::HttpServer(ServerOptions options, Handler handler) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->handler = std::move(handler);
+}
+
+HttpServer::~HttpServer() { stop(); }
+
+int HttpServer::start() {
+  Impl* impl = impl_.get();
+  impl->context = g_main_context_new();
+  impl->loop = g_main_loop_new(impl->context, FALSE);
+  g_main_context_push_thread_default(impl->context);
+  impl->server = soup_server_new("server-header", "tallowind-backend", nullptr);
+  g_signal_connect(impl->server, "request-started", G_CALLBACK(Impl::on_request_started), impl);
+  soup_server_add_handler(impl->server, nullptr, Impl::on_request, impl, nullptr);
+  GInetAddress* addr = g_inet_address_new_from_string(impl->options.host.c_str());
+  if (!addr) {
+    g_main_context_pop_thread_default(impl->context);
+    throw std::runtime_error("invalid listen address");
+  }
+  GSocketAddress* sa = g_inet_socket_address_new(addr, guint16(impl->options.port));
+  g_object_unref(addr);
+  GError* error = nullptr;
+  gboolean ok = soup_server_listen(impl->server, sa, SoupServerListenOptions(0), &error);
+  g_object_unref(sa);
+  g_main_context_pop_thread_default(impl->context);
+  if (!ok) {
+    std::string m = error ? error->message : "listen failed";
+    if (error) g_error_free(error);
+    throw std::runtime_error(m);
+  }
+  int port = 0;
+  GSList* uris = soup_server_get_uris(impl->server);
+  if (uris) port = g_uri_get_port(static_cast<GUri*>(uris->data));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+  for (int i = 0; i < impl->options.workers; ++i) impl->workers.emplace_back([impl] { impl->work(); });
+  impl->loop_thread = std::thread([impl] {
+    g_main_context_push_thread_default(impl->context);
+    g_main_loop_run(impl->loop);
+    g_main_context_pop_thread_default(impl->context);
+  });
+  return port;
+}
+
+void HttpServer::stop() {
+  Impl* impl = impl_.get();
+  if (!impl || !impl->loop) return;
+  {
+    std::lock_guard<std::mutex> lock(impl->mu);
+    impl->stopping = true;
+  }
+  impl->cv.notify_all();
+  for (auto& t : impl->workers) t.join();
+  impl->workers.clear();
+  // deliveries queued by the workers run before the loop quits
+  g_main_context_invoke(
+      impl->context, [](gpointer l) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(l));
+        return G_SOURCE_REMOVE;
+      },
+      impl->loop);
+  if (impl->loop_thread.joinable()) impl->loop_thread.join();
+  g_main_context_push_thread_default(impl->context);
+  soup_server_disconnect(impl->server);
+  g_object_unref(impl->server);
+  g_main_context_pop_thread_default(impl->context);
+  g_main_loop_unref(impl->loop);
+  g_main_context_unref(impl->context);
+  impl->loop = nullptr;
+}
+
+}  // namespace backend

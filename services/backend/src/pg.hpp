@@ -1,0 +1,58 @@
+// One libpq connection with reconnect, used by one worker thread at a time.
+#pragma once
+#include <libpq-fe.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+using Param = std::optional<std::string>;
+
+struct PgError {
+  std::string sqlstate;  // empty for a connection failure
+  std::string message;
+  std::string detail;
+  std::string hint;
+  bool connection = false;
+};
+
+class PgResult {
+ public:
+  PgResult() = default;
+  explicit PgResult(PGresult* r) : r_(r, PQclear) {}
+  int rows() const { return r_ ? PQntuples(r_.get()) : 0; }
+  int cols() const { return r_ ? PQnfields(r_.get()) : 0; }
+  bool null(int row, int col) const { return PQgetisnull(r_.get(), row, col); }
+  std::string get(int row, int col) const { return PQgetvalue(r_.get(), row, col); }
+  std::string name(int col) const { return PQfname(r_.get(), col); }
+  long affected() const;
+
+ private:
+  std::shared_ptr<PGresult> r_;
+};
+
+class Pg {
+ public:
+  explicit Pg(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+  ~Pg();
+  Pg(const Pg&) = delete;
+  Pg& operator=(const Pg&) = delete;
+
+  // Runs one statement; on failure returns false and fills err. Reconnects lazily when the
+  // connection was lost, so a restarted database is picked up by the next request.
+  bool exec(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err);
+  bool exec(const std::string& sql, PgError& err);
+  // Multi-statement script without parameters (migrations).
+  bool exec_script(const std::string& sql, PgError& err);
+  bool in_transaction() const;
+
+ private:
+  bool ensure(PgError& err);
+  std::string conninfo_;
+  PGconn* conn_ = nullptr;
+};
+
+}  // namespace backend

@@ -1,0 +1,276 @@
+// Tables and remote procedures, run in PostgreSQL under the caller's role and claims so that
+// the row rules in the SQL decide what each account sees.
+#include "gateway_internal.hpp"
+#include "rest_query.hpp"
+#include "util.hpp"
+
+namespace backend {
+
+namespace {
+
+struct Prefer {
+  std::string ret = "";  // minimal, representation, headers-only or empty
+  bool count = false;
+};
+
+Prefer parse_prefer(const std::string& header) {
+  Prefer p;
+  size_t start = 0;
+  while (start <= header.size()) {
+    size_t comma = header.find(',', start);
+    std::string item = trim(header.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (item == "count=exact" || item == "count=planned" || item == "count=estimated") p.count = true;
+    if (item.rfind("return=", 0) == 0) p.ret = item.substr(7);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return p;
+}
+
+bool wants_object(const Request& req) {
+  return req.header("accept").find("application/vnd.pgrst.object+json") != std::string::npos;
+}
+
+std::string content_range(long long offset, long long n, std::optional<long long> total) {
+  std::string t = total ? std::to_string(*total) : "*";
+  if (n == 0) return "*/" + t;
+  return std::to_string(offset) + "-" + std::to_string(offset + n - 1) + "/" + t;
+}
+
+// The caller's role and claims, set for this transaction only.
+bool begin_as(Worker& w, const Gateway::Principal& who, bool read_only, PgError& err, bool& session_gone) {
+  session_gone = false;
+  if (!w.db->exec(read_only ? "BEGIN READ ONLY" : "BEGIN", err)) return false;
+  PgResult r;
+  if (who.role == "authenticated") {
+    // the session lookup runs before the role switch; an ended session yields no row
+    if (!w.db->exec("SELECT set_config('request.jwt.claims', $1, true), set_config('role', 'authenticated', true)"
+                    " FROM auth.sessions WHERE id = $2::uuid AND user_id = $3::uuid",
+                    {who.claims.dump(), who.session_id, who.user_id}, r, err))
+      return false;
+    if (r.rows() == 0) {
+      session_gone = true;
+      return false;
+    }
+    return true;
+  }
+  return w.db->exec("SELECT set_config('request.jwt.claims', $1, true), set_config('role', $2, true)",
+                    {who.claims.dump(), who.role}, r, err);
+}
+
+Response finish(Worker& w, const PgError& err, const std::string& role) {
+  PgError ignored;
+  w.db->exec("ROLLBACK", ignored);
+  return pg_error_response(err, role);
+}
+
+Response single_or_error(const std::string& array_text, const Request& req, Response r) {
+  if (!wants_object(req)) {
+    r.body = array_text;
+    return r;
+  }
+  json rows = json::parse(array_text);
+  if (!rows.is_array() || rows.size() != 1)
+    return rest_error(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                      "The result contains " + std::to_string(rows.is_array() ? rows.size() : 0) + " rows");
+  r.body = rows[0].dump();
+  return r;
+}
+
+// JSON argument value as the text PostgreSQL parses for the parameter's type.
+Param param_text(const json& v) {
+  if (v.is_null()) return std::nullopt;
+  if (v.is_string()) return v.get<std::string>();
+  return v.dump();
+}
+
+}  // namespace
+
+Response RestApi::handle(Gateway& g, const Request& req, Worker& w, const Gateway::Principal& who,
+                         const std::string& sub) {
+  for (const char* h : {"accept-profile", "content-profile"}) {
+    std::string prof = req.header(h);
+    if (!prof.empty() && prof != "public")
+      return rest_error(406, "PGRST106", "The schema must be one of the following: public");
+  }
+  const std::string& m = req.method;
+  Prefer prefer = parse_prefer(req.header("prefer"));
+  PgError err;
+  PgResult r;
+  bool gone = false;
+  auto session_ended = [] { return rest_error(401, "PGRST301", "session has ended"); };
+
+  if (sub.rfind("rpc/", 0) == 0) {
+    std::string name = sub.substr(4);
+    auto it = g.procedures_.find(name);
+    json args = json::object();
+    if (m == "POST") {
+      auto body = parse_json(req.body.empty() ? "{}" : req.body);
+      if (!body || !body->is_object()) return rest_error(400, "PGRST102", "Empty or invalid json");
+      args = *body;
+    } else if (m == "GET" || m == "HEAD") {
+      // arguments in the query; only plain values
+      std::string q = req.query;
+      size_t start = 0;
+      while (!q.empty() && start <= q.size()) {
+        size_t amp = q.find('&', start);
+        std::string part = q.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        size_t eq = part.find('=');
+        if (!part.empty()) args[url_decode(part.substr(0, eq), true)] = eq == std::string::npos ? "" : url_decode(part.substr(eq + 1), true);
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+      }
+    } else {
+      return rest_error(405, "PGRST101", "Only GET, HEAD and POST are allowed for procedures");
+    }
+    auto missing = [&] {
+      std::string names;
+      for (auto& [k, v] : args.items()) names += (names.empty() ? "" : ", ") + k;
+      return rest_error(404, "PGRST202",
+                        "Could not find the function public." + name + "(" + names + ") in the schema cache");
+    };
+    if (it == g.procedures_.end()) return missing();
+    const auto& proc = it->second;
+    std::vector<Param> params;
+    std::string call = "public." + rest::quote_ident(name) + "(";
+    size_t required = proc.arg_names.size() - size_t(proc.n_defaults);
+    for (auto& [k, v] : args.items()) {
+      auto pos = std::find(proc.arg_names.begin(), proc.arg_names.end(), k);
+      if (pos == proc.arg_names.end()) return missing();
+    }
+    bool first = true;
+    for (size_t i = 0; i < proc.arg_names.size(); ++i) {
+      const auto& n = proc.arg_names[i];
+      if (!args.contains(n)) {
+        if (i < required) return missing();
+        continue;
+      }
+      params.push_back(param_text(args[n]));
+      call += (first ? "" : ", ") + rest::quote_ident(n) + " => $" + std::to_string(params.size()) + "::" +
+              proc.arg_types[i];
+      first = false;
+    }
+    call += ")";
+    std::string sql;
+    if (proc.returns_void) sql = "SELECT " + call;
+    else if (proc.returns_set || proc.returns_composite)
+      sql = "SELECT coalesce(json_agg(r), '[]')::text FROM " + call + " r";
+    else sql = "SELECT to_json(" + call + ")::text";
+    if (!begin_as(w, who, false, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
+    if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
+    if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
+    if (proc.returns_void) return Response::empty(204);
+    Response out;
+    if (m == "HEAD") {
+      out.body.clear();
+      return out;
+    }
+    if (proc.returns_set || proc.returns_composite) {
+      if (!proc.returns_set && !wants_object(req)) {
+        // a single composite value is answered as one object
+        json rows = json::parse(r.get(0, 0));
+        out.body = rows.size() == 1 ? rows[0].dump() : "null";
+        return out;
+      }
+      return single_or_error(r.get(0, 0), req, out);
+    }
+    out.body = r.null(0, 0) ? "null" : r.get(0, 0);
+    return out;
+  }
+
+  auto tit = g.tables_.find(sub);
+  if (tit == g.tables_.end())
+    return rest_error(404, "PGRST205", "Could not find the table 'public." + sub + "' in the schema cache");
+  const auto& columns = tit->second.columns;
+  std::string table = "public." + rest::quote_ident(sub);
+  auto parsed = rest::parse(req.query, columns);
+  if (auto* bad = std::get_if<rest::ParseError>(&parsed)) return rest_error(400, "PGRST100", bad->message);
+  const rest::Query& q = std::get<rest::Query>(parsed);
+  std::vector<Param> params;
+
+  if (m == "GET" || m == "HEAD") {
+    std::string where = rest::build_where(q, params).sql;
+    std::string sql = "SELECT coalesce(json_agg(q), '[]')::text, count(*)" +
+                      std::string(prefer.count ? ", (SELECT count(*) FROM " + table + " " + where + ")" : "") +
+                      " FROM (SELECT " + rest::build_select_list(q) + " FROM " + table + " " + where +
+                      rest::build_order_limit(q, g.config_.max_rows) + ") q";
+    if (!begin_as(w, who, true, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
+    if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
+    if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
+    long long n = std::stoll(r.get(0, 1));
+    std::optional<long long> total;
+    if (prefer.count) total = std::stoll(r.get(0, 2));
+    Response out;
+    out.headers.push_back({"Content-Range", content_range(q.offset.value_or(0), n, total)});
+    if (m == "HEAD") return out;
+    return single_or_error(r.get(0, 0), req, out);
+  }
+
+  bool representation = prefer.ret == "representation";
+  if (m == "POST" || m == "PATCH") {
+    auto body = parse_json(req.body);
+    if (!body) return rest_error(400, "PGRST102", "Empty or invalid json");
+    if (m == "PATCH" && !body->is_object()) return rest_error(400, "PGRST102", "Expected a JSON object");
+    json rows = body->is_array() ? *body : json::array({*body});
+    std::vector<std::string> cols;
+    for (const auto& row : rows) {
+      if (!row.is_object()) return rest_error(400, "PGRST102", "All object keys must match");
+      for (auto& [k, v] : row.items()) {
+        if (!columns.count(k))
+          return rest_error(400, "PGRST204", "Could not find the '" + k + "' column of '" + sub + "' in the schema cache");
+        if (std::find(cols.begin(), cols.end(), k) == cols.end()) cols.push_back(k);
+      }
+    }
+    std::string list;
+    for (size_t i = 0; i < cols.size(); ++i) list += (i ? ", " : "") + rest::quote_ident(cols[i]);
+    std::string sql;
+    if (m == "POST") {
+      if (rows.empty()) {
+        Response out = Response::empty(201);
+        return out;
+      }
+      params.push_back(rows.dump());
+      sql = cols.empty() ? "INSERT INTO " + table + " SELECT FROM json_array_elements($1::json)"
+                         : "INSERT INTO " + table + " (" + list + ") SELECT " + list +
+                               " FROM json_populate_recordset(NULL::" + table + ", $1::json)";
+      if (cols.empty()) sql = "INSERT INTO " + table + " DEFAULT VALUES";
+      if (cols.empty()) params.clear();
+    } else {
+      if (cols.empty()) return rest_error(400, "PGRST102", "Nothing to update");
+      params.push_back((*body).dump());
+      std::string where = rest::build_where(q, params).sql;
+      sql = "UPDATE " + table + " SET (" + list + ") = (SELECT " + list + " FROM json_populate_record(NULL::" + table +
+            ", $1::json)) " + where;
+    }
+    if (representation) sql = "WITH w AS (" + sql + " RETURNING *) SELECT coalesce(json_agg(w), '[]')::text, count(*) FROM w";
+    if (!begin_as(w, who, false, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
+    if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
+    if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
+    int status = m == "POST" ? 201 : 200;
+    long long n = representation ? std::stoll(r.get(0, 1)) : r.affected();
+    if (!representation) {
+      Response out = Response::empty(m == "POST" ? 201 : 204);
+      out.headers.push_back({"Content-Range", "*/" + std::to_string(n)});
+      return out;
+    }
+    Response out;
+    out.status = status;
+    out.headers.push_back({"Content-Range", "*/" + std::to_string(n)});
+    return single_or_error(r.get(0, 0), req, out);
+  }
+
+  if (m == "DELETE") {
+    std::string where = rest::build_where(q, params).sql;
+    std::string sql = "DELETE FROM " + table + " " + where;
+    if (representation) sql = "WITH w AS (" + sql + " RETURNING *) SELECT coalesce(json_agg(w), '[]')::text, count(*) FROM w";
+    if (!begin_as(w, who, false, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
+    if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
+    if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
+    if (!representation) return Response::empty(204);
+    Response out;
+    return single_or_error(r.get(0, 0), req, out);
+  }
+  return rest_error(405, "PGRST101", "method not allowed");
+}
+
+}  // namespace backend
