@@ -1,0 +1,228 @@
+#include <cmath>
+#include <limits>
+
+#include "db/commands.hpp"
+#include "db/key_file.hpp"
+#include "db/open_database.hpp"
+#include "db/paths.hpp"
+#include "db_test_support.hpp"
+
+namespace tallowind::db {
+namespace {
+
+using namespace testing;
+using json = nlohmann::json;
+
+class CommandsTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    app_ = root_ / "app";
+  }
+  void init(const std::optional<std::string>& dir = std::nullopt) {
+    auto r = db_init(app_, state_, dir);
+    ASSERT_TRUE(r.ok()) << r.error();
+  }
+  json query(const std::string& sql, json params = json::array()) {
+    auto r = db_query(state_, sql, params);
+    EXPECT_TRUE(r.ok()) << sql << ": " << r.error();
+    return r.ok() ? r.value() : json();
+  }
+  std::string query_error(const std::string& sql, json params = json::array()) {
+    auto r = db_query(state_, sql, params);
+    return r.ok() ? "<no error>" : r.error();
+  }
+  void exec(const std::string& sql, json params = json::array()) {
+    auto r = db_execute(state_, sql, params);
+    EXPECT_TRUE(r.ok()) << sql << ": " << r.error();
+  }
+  std::string exec_error(const std::string& sql, json params = json::array()) {
+    auto r = db_execute(state_, sql, params);
+    return r.ok() ? "<no error>" : r.error();
+  }
+  fs::path app_;
+  DbState state_;
+};
+
+TEST_F(CommandsTest, NothingRunsBeforeInit) {
+  EXPECT_EQ(query_error("SELECT 1"), kNotInitialized);
+  EXPECT_EQ(exec_error("CREATE TABLE t (x)"), kNotInitialized);
+}
+
+TEST_F(CommandsTest, InitFolderChoices) {
+  struct Case {
+    std::optional<std::string> dir;
+    std::string error;  // empty: opens
+  } cases[] = {
+      {std::nullopt, ""},
+      {(root_ / "custom").string(), ""},
+      {(root_ / "." / "dotted").string(), ""},
+      {"data", kFolderError},
+      {(root_ / "a" / ".." / "b").string(), kFolderError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir.value_or("<default>"));
+    auto r = db_init(app_, state_, c.dir);
+    EXPECT_EQ(r.ok() ? "" : r.error(), c.error);
+    if (r.ok()) {
+      EXPECT_TRUE(fs::exists(database_file(c.dir ? fs::path(*c.dir) : default_data_dir(app_))));
+      EXPECT_EQ(state_.open->folder, c.dir ? fs::path(*c.dir) : default_data_dir(app_));
+    }
+  }
+  EXPECT_FALSE(fs::exists(root_ / "custom" / ".dbkey")) << "the key stays in the per-app folder";
+  EXPECT_TRUE(fs::exists(key_file_path(app_)));
+}
+
+TEST_F(CommandsTest, FailedInitKeepsThePreviousDatabase) {
+  init();
+  exec("CREATE TABLE t (x)");
+  exec("INSERT INTO t VALUES (?1)", {7});
+  write_all(root_ / "file", "x");
+  auto r = db_init(app_, state_, (root_ / "file").string());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(query("SELECT x FROM t"), json::parse("[[7]]"));
+
+  // A second init for another folder switches; the first file stays on disk.
+  init((root_ / "other").string());
+  EXPECT_EQ(query_error("SELECT x FROM t"), "no such table: t");
+  EXPECT_TRUE(fs::exists(database_file(default_data_dir(app_))));
+}
+
+TEST_F(CommandsTest, KeyLostWhileTheDatabaseExists) {
+  init();
+  exec("INSERT INTO sync_state (key, value) VALUES ('k', 'v')");
+  state_.open.reset();
+  const std::string key = read_all(key_file_path(app_));
+  fs::remove(key_file_path(app_));
+  const std::string before = read_all(database_file(default_data_dir(app_)));
+
+  for (const auto& dir : {std::optional<std::string>{}, std::optional<std::string>{(root_ / "fresh").string()}}) {
+    auto r = db_init(app_, state_, dir);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("database key file is missing"), std::string::npos) << r.error();
+    EXPECT_FALSE(fs::exists(key_file_path(app_)));
+    EXPECT_EQ(read_all(database_file(default_data_dir(app_))), before);
+  }
+  EXPECT_FALSE(fs::exists(root_ / "fresh"));
+  // Restoring the key file brings the data back.
+  write_all(key_file_path(app_), key);
+  init();
+  EXPECT_EQ(query("SELECT value FROM sync_state"), json::parse(R"([["v"]])"));
+}
+
+TEST_F(CommandsTest, ValueMapping) {
+  init();
+  struct Case {
+    const char* sql;
+    json params;
+    json row;  // the single row expected back
+  } cases[] = {
+      {"SELECT ?1, ?2", {true, false}, {1, 0}},
+      {"SELECT ?1, typeof(?1)", {9223372036854775807LL}, {9223372036854775807LL, "integer"}},
+      {"SELECT ?1, typeof(?1)", {std::numeric_limits<std::int64_t>::min()},
+       {std::numeric_limits<std::int64_t>::min(), "integer"}},
+      {"SELECT typeof(?1), ?1 = 9223372036854775808.0", json::parse("[9223372036854775808]"), {"real", 1}},
+      {"SELECT typeof(?1)", json::parse("[18446744073709551616]"), {"real"}},
+      {"SELECT typeof(?1)", json::parse("[-9223372036854775809]"), {"real"}},
+      {"SELECT ?1, typeof(?1), typeof(?2)", json::parse("[1.5, 1e3]"), {1.5, "real", "real"}},
+      {"SELECT ?1, typeof(?1)", json::parse(R"([{"b":1,"a":2}])"), {R"({"a":2,"b":1})", "text"}},
+      {"SELECT ?1", json::parse(R"([[1, "x", null, {"k": [true]}]])"), {R"([1,"x",null,{"k":[true]}])"}},
+      {"SELECT ?1, typeof(?1)", {nullptr}, {nullptr, "null"}},
+      {"SELECT ?1, typeof(?1)", {"it's; -- not SQL"}, {"it's; -- not SQL", "text"}},
+      {"SELECT typeof(?1), ?1", {std::nan("")}, {"null", nullptr}},
+      {"SELECT typeof(?1), ?1", {std::numeric_limits<double>::infinity()}, {"real", nullptr}},
+      {"SELECT typeof(?1), ?1", {-std::numeric_limits<double>::infinity()}, {"real", nullptr}},
+      {"SELECT 9223372036854775807, 1e999, -1e999, x'00ff', x'', NULL, 'ü'",
+       json::array(),
+       {9223372036854775807LL, nullptr, nullptr, "00ff", "", nullptr, "ü"}},
+      {"SELECT 1; -- trailing comment", json::array(), {1}},
+      {"SELECT 2;;  ", json::array(), {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sql) + " " + c.params.dump());
+    EXPECT_EQ(query(c.sql, c.params), json::array({c.row}));
+  }
+  // Integers are exact over the whole 64-bit range.
+  EXPECT_EQ(query("SELECT 9007199254740993")[0][0].dump(), "9007199254740993");
+}
+
+TEST_F(CommandsTest, StatementErrors) {
+  init();
+  exec("CREATE TABLE t (id TEXT PRIMARY KEY)");
+  struct Case {
+    const char* sql;
+    json params;
+    std::string error;
+  } cases[] = {
+      {"SELECT 1; SELECT 2", json::array(), "Multiple statements provided"},
+      {"SELECT ?1, ?2", {1}, "Wrong number of parameters passed to query. Got 1, needed 2"},
+      {"SELECT ?1, ?2", {1, 2, 3, 4}, "Wrong number of parameters passed to query. Got 4, needed 2"},
+      {"SELECT CAST(x'ff' AS TEXT)", json::array(), "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"SELECT CAST(x'41e282' AS TEXT)", json::array(), "incomplete utf-8 byte sequence from index 1"},
+      {"SELECT CAST(x'41e228' AS TEXT)", json::array(), "invalid utf-8 sequence of 1 bytes from index 1"},
+      {"SELECT * FROM missing", json::array(), "no such table: missing"},
+      {"SELEC 1", json::array(), "near \"SELEC\": syntax error"},
+      {"", json::array(), "no SQL statement given"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(query_error(c.sql, c.params), c.error);
+  }
+  EXPECT_EQ(query("SELECT * FROM t"), json::array());
+}
+
+TEST_F(CommandsTest, OneStatementPerCallAndNothingHalfRun) {
+  init();
+  exec("CREATE TABLE t (x)");
+  EXPECT_EQ(exec_error("INSERT INTO t VALUES (1); DROP TABLE t"), "Multiple statements provided");
+  EXPECT_EQ(query_error("INSERT INTO t VALUES (2); INSERT INTO t VALUES (3)"), "Multiple statements provided");
+  EXPECT_EQ(exec_error(std::string("INSERT INTO t VALUES (4)\0; DROP TABLE t", 38)), "SQL text holds a NUL byte");
+  EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse("[[0]]"));
+}
+
+TEST_F(CommandsTest, ExecuteRefusesStatementsWithResultsBeforeTheyRun) {
+  init();
+  exec("CREATE TABLE t (id INTEGER PRIMARY KEY, x)");
+  const std::string refused = "Execute returned results - did you mean to call query?";
+  EXPECT_EQ(exec_error("SELECT 1"), refused);
+  EXPECT_EQ(exec_error("INSERT INTO t (x) VALUES (?1) RETURNING id", {"w"}), refused);
+  EXPECT_EQ(exec_error("UPDATE t SET x = 1 RETURNING *"), refused);
+  EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse("[[0]]")) << "a refused write must not be done";
+
+  // Query runs writes too, and answers their rows or nothing.
+  EXPECT_EQ(query("INSERT INTO t (x) VALUES (?1) RETURNING id, x", {"q"}), json::parse(R"([[1, "q"]])"));
+  EXPECT_EQ(query("UPDATE t SET x = 'u'"), json::array());
+  EXPECT_EQ(exec_error("INSERT INTO t (id, x) VALUES (1, 'dup')"), "UNIQUE constraint failed: t.id");
+  EXPECT_EQ(query("SELECT x FROM t"), json::parse(R"([["u"]])"));
+}
+
+TEST_F(CommandsTest, LargeValuesRoundTrip) {
+  init();
+  exec("CREATE TABLE big (t TEXT, b BLOB)");
+  std::string text(10 * 1024 * 1024, 'x');
+  for (size_t i = 0; i < text.size(); i += 4099) text[i] = static_cast<char>('a' + i % 26);
+  exec("INSERT INTO big (t, b) VALUES (?1, randomblob(1048576))", {text});
+  auto rows = query("SELECT t, b, hex(b) FROM big");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].get_ref<const std::string&>(), text);
+  const auto& hex = rows[0][1].get_ref<const std::string&>();
+  EXPECT_EQ(hex.size(), 2u * 1048576);
+  EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos);
+  std::string upper = rows[0][2];
+  for (auto& c : upper) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(hex, upper);
+}
+
+TEST_F(CommandsTest, PoisonedStateRefusesEveryCommand) {
+  init();
+  state_.poisoned = true;
+  EXPECT_EQ(query_error("SELECT 1"), kPoisoned);
+  EXPECT_EQ(exec_error("SELECT 1"), kPoisoned);
+  auto i = db_init(app_, state_, std::nullopt);
+  EXPECT_EQ(i.ok() ? "" : i.error(), kPoisoned);
+  auto r = db_relocate(app_, state_, (root_ / "x").string());
+  EXPECT_EQ(r.ok() ? "" : r.error(), kPoisoned);
+}
+
+}  // namespace
+}  // namespace tallowind::db
