@@ -1,0 +1,18 @@
+// A stand-in for react-native-svg in jsdom: its web build pulls in react-native internals that only the
+// app bundler resolves. Draws the same DOM elements with the props passed through.
+import { createElement, forwardRef, type ReactNode } from 'react';
+
+type Props = Record<string, unknown> & { children?: ReactNode };
+const el = (tag: string) =>
+  forwardRef<Element, Props>(function SvgElement({ children, style, ...rest }, ref) {
+    const css = Array.isArray(style) ? Object.assign({}, ...style) : style;
+    return createElement(tag, { ...rest, style: css, ref }, children);
+  });
+
+const Svg = el('svg');
+export default Svg;
+export { Svg };
+export const Path = el('path');
+export const Circle = el('circle');
+export const Rect = el('rect');
+export const G = el('g');
