@@ -1,9 +1,18 @@
 import { fileURLToPath } from 'node:url';
-import { defineConfig } from 'vitest/config';
+import { defineConfig, type Plugin } from 'vitest/config';
 
 const src = fileURLToPath(new URL('./src', import.meta.url));
 
+// The schema's .sql files are imported as text, as Metro's transformer does for the export.
+const sqlText = (): Plugin => ({
+  name: 'sql-text',
+  transform(code, id) {
+    if (id.endsWith('.sql')) return { code: `export default ${JSON.stringify(code)};`, map: null };
+  },
+});
+
 export default defineConfig({
+  plugins: [sqlText()],
   resolve: {
     alias: [
       { find: /^react-native$/, replacement: 'react-native-web' },

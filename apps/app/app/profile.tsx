@@ -1,0 +1,5 @@
+import { RoutePlaceholder } from '@/platform/RoutePlaceholder';
+
+export default function Screen() {
+  return <RoutePlaceholder name="profile" />;
+}

@@ -1,0 +1,74 @@
+// The browser back end: SQLite in a worker over the origin-private file system, guarded by the
+// storage checks and the one-tab lock, migrated by the page's own runner inside the worker.
+import type { DbBackend, Method, ProxyResult } from './backend';
+import {
+  clearAutoRetries, holdDbLock, isOpenInAnotherTabError, isPrivateWindow, isUnreadableDatabaseError, moveDatabaseAside,
+  requestPersistentStorage, takeStartFreshRequest, webStorageUnavailableReason, WebStorageUnavailableError,
+} from './storage-guards';
+import { fromWireError } from './worker-core';
+import type { WorkerReply, WorkerRequest } from './worker';
+import { createDbWorker } from './worker-factory';
+
+export const BROWSER_DB_NAME = 'tallowind.db';
+
+type Pending = { resolve: (v: unknown) => void; reject: (e: Error) => void };
+
+/** The page's end of the worker: one request per message, answered in order. */
+export class WorkerClient {
+  private nextId = 1;
+  private pending = new Map<number, Pending>();
+  constructor(private readonly worker: Worker) {
+    worker.onmessage = (event: MessageEvent<WorkerReply>) => {
+      const reply = event.data;
+      const p = this.pending.get(reply.id);
+      if (!p) return;
+      this.pending.delete(reply.id);
+      if (reply.ok) p.resolve(reply.rows);
+      else p.reject(fromWireError(reply.error));
+    };
+    worker.onerror = (event) => {
+      const err = new Error(`database worker failed: ${(event as ErrorEvent).message ?? 'unknown'}`);
+      for (const p of this.pending.values()) p.reject(err);
+      this.pending.clear();
+    };
+  }
+  request(msg: Omit<WorkerRequest, 'id'>): Promise<unknown> {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      this.worker.postMessage({ ...msg, id });
+    });
+  }
+}
+
+export function createBrowserBackend(createWorker: () => Worker = createDbWorker): DbBackend {
+  let client: WorkerClient | null = null;
+  return {
+    async open() {
+      const startFresh = takeStartFreshRequest();
+      const reason = webStorageUnavailableReason();
+      if (reason) throw new WebStorageUnavailableError(reason);
+      if (await isPrivateWindow()) throw new WebStorageUnavailableError('private-window');
+      if (!(await holdDbLock())) throw new WebStorageUnavailableError('open-in-another-tab');
+      if (startFresh) {
+        const names = await moveDatabaseAside(BROWSER_DB_NAME);
+        console.warn('[db] started fresh, backup kept:', names);
+      }
+      const c = new WorkerClient(createWorker());
+      try {
+        await c.request({ op: 'open', name: BROWSER_DB_NAME });
+      } catch (e) {
+        if (isOpenInAnotherTabError(e)) throw new WebStorageUnavailableError('open-in-another-tab');
+        if (isUnreadableDatabaseError(e)) throw new WebStorageUnavailableError('database-unreadable');
+        throw e;
+      }
+      client = c;
+      clearAutoRetries();
+      requestPersistentStorage();
+    },
+    async query(sql: string, params: unknown[], method: Method): Promise<ProxyResult> {
+      if (!client) throw new Error('database not open');
+      return { rows: await client.request({ op: 'query', sql, params, method }) };
+    },
+  };
+}

@@ -1,0 +1,67 @@
+// The browser database worker: wa-sqlite (the build that ships with expo-sqlite) over the
+// origin-private file system, in the same folder and file layout as expo-sqlite's own worker. One
+// message is one statement; messages run strictly one after the other in arrival order.
+/// <reference lib="webworker" />
+// @ts-ignore plain JavaScript of the package
+import { AccessHandlePoolVFS } from '../../node_modules/expo-sqlite/web/wa-sqlite/AccessHandlePoolVFS.js';
+// @ts-ignore plain JavaScript of the package
+import * as SQLite from '../../node_modules/expo-sqlite/web/wa-sqlite/sqlite-api.js';
+// @ts-ignore plain JavaScript of the package
+import WaSQLiteFactory from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sqlite.js';
+// @ts-expect-error the wasm file is an asset: its import is its address
+import wasmUrl from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sqlite.wasm';
+import { runBrowserMigrations } from './migrations';
+import { migrationTarget, runStatement, toWireError, type Method, type SqliteApi } from './worker-core';
+
+export type WorkerRequest =
+  | { id: number; op: 'open'; name: string }
+  | { id: number; op: 'query'; sql: string; params: unknown[]; method: Method };
+
+export type WorkerReply = { id: number; ok: true; rows?: unknown } | { id: number; ok: false; error: ReturnType<typeof toWireError> };
+
+const VFS_NAME = 'expo-sqlite';
+const SQLITE_OPEN_READWRITE = 0x2;
+const SQLITE_OPEN_CREATE = 0x4;
+
+let sqlite3: SqliteApi | null = null;
+let db = 0;
+
+async function open(name: string): Promise<void> {
+  if (db) return;
+  const module = await WaSQLiteFactory({ locateFile: () => wasmUrl });
+  const api = SQLite.Factory(module);
+  const vfs = await AccessHandlePoolVFS.create(VFS_NAME, module);
+  api.vfs_register(vfs, true);
+  const pointer = await api.open_v2(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, VFS_NAME);
+  try {
+    await runBrowserMigrations(migrationTarget(api as unknown as SqliteApi, pointer));
+  } catch (e) {
+    await api.close(pointer).catch(() => {});
+    await vfs.close?.();
+    throw e;
+  }
+  sqlite3 = api as unknown as SqliteApi;
+  db = pointer;
+}
+
+async function handle(msg: WorkerRequest): Promise<unknown> {
+  if (msg.op === 'open') return open(msg.name);
+  if (!sqlite3 || !db) throw new Error('database not open');
+  return runStatement(sqlite3, db, msg.sql, msg.params, msg.method);
+}
+
+const scope = self as unknown as DedicatedWorkerGlobalScope;
+let chain: Promise<void> = Promise.resolve();
+
+scope.onmessage = (event: MessageEvent<WorkerRequest>) => {
+  const msg = event.data;
+  chain = chain.then(async () => {
+    let reply: WorkerReply;
+    try {
+      reply = { id: msg.id, ok: true, rows: await handle(msg) };
+    } catch (e) {
+      reply = { id: msg.id, ok: false, error: toWireError(e) };
+    }
+    scope.postMessage(reply);
+  });
+};

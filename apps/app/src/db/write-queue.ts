@@ -1,0 +1,113 @@
+// Tracked writes. Statements start in call order and run one at a time, so an insert followed by a
+// patch of the same row lands in that order, and a write that fails is retried before anything
+// after it runs (a later write must never be overtaken by an earlier one). A write that keeps
+// failing, or the host reporting that it lost its database, puts the page into the database-error
+// state; the queued writes are kept and retried from then on.
+import { describeError } from './errors';
+import { databaseFailure, HOST_NOT_INITIALIZED, reportDatabaseFailure } from './failure';
+
+/** A statement whose re-run cannot succeed: it is logged and dropped instead of blocking the rest. */
+const STATEMENT_FAULT =
+  /constraint failed|syntax error|no such (table|column)|has no column|Wrong number of parameters|Execute returned results|Multiple statements|datatype mismatch|too many SQL variables|no statement in the SQL text/i;
+
+export const RETRY_DELAYS_MS = [200, 1000, 4000];
+export const FAILED_RETRY_MS = 5000;
+
+type Runnable = PromiseLike<unknown> | (() => PromiseLike<unknown>);
+
+interface Entry {
+  run: () => PromiseLike<unknown>;
+  failures: number;
+  release: () => void;
+  done: Promise<void>;
+}
+
+const queue: Entry[] = [];
+const watched = new Set<Promise<void>>();
+let pumping = false;
+let delays = { retry: RETRY_DELAYS_MS, failed: FAILED_RETRY_MS };
+
+const sleep = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
+const isPromise = (v: unknown): v is Promise<unknown> => v instanceof Promise;
+
+function logFailure(e: unknown) {
+  console.warn('[db] write failed', describeError(e));
+}
+
+function enqueue(run: () => PromiseLike<unknown>): void {
+  let release!: () => void;
+  const done = new Promise<void>((r) => (release = r));
+  const entry: Entry = { run, failures: 0, release, done };
+  queue.push(entry);
+  if (databaseFailure()) entry.release(); // a flush must not wait for a database that is gone
+  void pump();
+}
+
+async function pump(): Promise<void> {
+  if (pumping) return;
+  pumping = true;
+  try {
+    while (queue.length) {
+      const head = queue[0];
+      try {
+        await head.run();
+        queue.shift();
+        head.release();
+        continue;
+      } catch (e) {
+        logFailure(e);
+        const text = describeError(e);
+        if (STATEMENT_FAULT.test(text) && !text.includes(HOST_NOT_INITIALIZED)) {
+          queue.shift();
+          head.release();
+          continue;
+        }
+        head.failures += 1;
+        if (text.includes(HOST_NOT_INITIALIZED) || head.failures > delays.retry.length) {
+          reportDatabaseFailure(text);
+        }
+        if (databaseFailure()) {
+          for (const q of queue) q.release();
+          await sleep(delays.failed);
+        } else {
+          await sleep(delays.retry[head.failures - 1]);
+        }
+      }
+    }
+  } finally {
+    pumping = false;
+  }
+}
+
+/**
+ * Starts a write without making the caller wait. A query of the builder or a function that starts
+ * the write is queued and retried; an already running promise is only watched (it cannot be re-run).
+ */
+export function track(write: Runnable): void {
+  if (typeof write === 'function') {
+    enqueue(write);
+  } else if (isPromise(write)) {
+    const w = write.then(
+      () => undefined,
+      (e) => logFailure(e),
+    );
+    watched.add(w);
+    void w.finally(() => watched.delete(w));
+  } else {
+    // The builder's queries run again on every then(): the same object serves every retry.
+    enqueue(() => write);
+  }
+}
+
+/** Settles once every write pending now has settled (or been kept after a database failure). */
+export function flushDb(): Promise<void> {
+  const waits = [...queue.map((e) => e.done), ...watched];
+  return Promise.all(waits).then(() => undefined);
+}
+
+export const pendingWrites = () => queue.length + watched.size;
+
+/** Tests only. */
+export function configureWriteQueueForTests(d: { retry: number[]; failed: number }): void {
+  delays = d;
+}

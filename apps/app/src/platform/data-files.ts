@@ -1,0 +1,102 @@
+// File operations of the page: the data folder (moved by the host), the database file's path, and
+// JSON files through the shell's dialogs in the desktop shell or a download and a file input in a
+// browser.
+import { FOLDER_DIALOG_TITLE, getCustomDataDir, getStoredLocale, PREF_KEYS, setCustomDataDir } from './prefs';
+import { removeLocalGuarded } from './env';
+import { invoke, isDesktopShell } from './shell';
+
+const JSON_FILTER = [{ name: 'JSON', extensions: ['json'] }];
+
+export async function chooseDataDir(): Promise<string | null> {
+  if (!isDesktopShell()) return null;
+  const picked = await invoke('plugin:dialog|open', {
+    directory: true,
+    multiple: false,
+    title: FOLDER_DIALOG_TITLE[getStoredLocale()],
+  });
+  if (typeof picked !== 'string') return null;
+  await invoke('db_relocate', { newDir: picked });
+  setCustomDataDir(picked);
+  return picked;
+}
+
+/** Only forgets the folder: the caller has moved the database back with db_relocate first. */
+export async function clearCustomDataDir(): Promise<void> {
+  removeLocalGuarded(PREF_KEYS.customDataDir);
+}
+
+const join = (...paths: string[]) => invoke<string>('plugin:path|join', { paths });
+
+export async function getCurrentDataFilePath(): Promise<string> {
+  const custom = getCustomDataDir();
+  if (custom) return join(custom, 'tallowind.db');
+  const appData = await invoke<string>('plugin:path|resolve_directory', { directory: 'AppData' });
+  return join(await join(appData, 'tallowind'), 'tallowind.db');
+}
+
+function toBase64(bytes: Uint8Array): string {
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(s);
+}
+
+function fromBase64(text: string): Uint8Array {
+  const bin = atob(text);
+  const out = new Uint8Array(bin.length);
+  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
+  return out;
+}
+
+export async function exportToJsonFile(text: string, fileName: string): Promise<boolean> {
+  if (isDesktopShell()) {
+    const path = await invoke('plugin:dialog|save', { defaultPath: fileName, filters: JSON_FILTER });
+    if (typeof path !== 'string') return false;
+    await invoke('plugin:fs|write_file', { path, data: toBase64(new TextEncoder().encode(text)) });
+    return true;
+  }
+  try {
+    const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+    try {
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = fileName;
+      a.click();
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export async function importFromJsonFile(): Promise<string | null> {
+  if (isDesktopShell()) {
+    const path = await invoke('plugin:dialog|open', { multiple: false, filters: JSON_FILTER });
+    if (typeof path !== 'string') return null;
+    const data = await invoke<string>('plugin:fs|read_file', { path });
+    // TextDecoder drops a leading byte-order mark and replaces invalid sequences.
+    return new TextDecoder('utf-8').decode(fromBase64(data));
+  }
+  return new Promise<string | null>((resolve, reject) => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = 'application/json';
+    // A chooser closed without a file fires "cancel", not "change": answer null then too.
+    input.addEventListener('cancel', () => resolve(null), { once: true });
+    if (!('oncancel' in input)) {
+      // Older engines: the window regains focus when the chooser closes; a change comes first.
+      window.addEventListener('focus', () => setTimeout(() => { if (!input.files?.length) resolve(null); }, 1000), { once: true });
+    }
+    input.addEventListener(
+      'change',
+      () => {
+        const file = input.files?.[0];
+        if (!file) return resolve(null);
+        file.text().then(resolve, reject);
+      },
+      { once: true },
+    );
+    input.click();
+  });
+}
