@@ -1,0 +1,215 @@
+// The one row that shows a task wherever tasks are listed.
+import { useEffect, useRef, useState } from 'react';
+import { Animated, Pressable, StyleSheet, Text, View } from 'react-native';
+import { t } from '@/i18n';
+import { DIFFICULTY_LABELS, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules/difficulty';
+import { streakSegments } from '@/rules/habits';
+import type { LifeSphere, Quality, Task } from '@/rules/types';
+import { Border, Difficulty, Duration, Fonts, Functional, Inset, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import { Checkbox } from '../controls';
+import { timeTo, useReducedMotion } from '../motion';
+import { Dialog } from '../overlays';
+import { XPBadge } from '../progress';
+import { SphereDot } from '../rows';
+import { useThemeColors, useUi } from '../UiContext';
+import { taskDueLabel } from './dueLabel';
+import { TASK_CARD_TEXT } from './texts';
+
+/** The store actions a card calls when no list takes its checkbox over. */
+export interface TaskCardActions {
+  completeTask: (id: string, quality?: Quality) => unknown;
+  reopenTask: (id: string) => unknown;
+  checkInStreak: (id: string) => unknown;
+}
+
+export type TaskCardTask = Pick<
+  Task,
+  'id' | 'title' | 'status' | 'kind' | 'difficulty' | 'xp' | 'sphereId' | 'deadline' | 'scheduledStart' | 'checkIns' | 'currentCount' | 'targetCount'
+>;
+
+export interface TaskCardProps {
+  task: TaskCardTask;
+  /** Takes the checkbox over; the card then does nothing else. */
+  onToggle?: () => void;
+  /** Inside a grouped list: square corners. */
+  grouped?: boolean;
+  spheres: readonly Pick<LifeSphere, 'id' | 'name' | 'colorKey'>[];
+  /** Today's logical day key. */
+  todayKey: string;
+  actions?: TaskCardActions;
+  qualityPromptEnabled?: boolean;
+  /** Opens the task; by default the route /tasks/{id}. */
+  onOpen?: (id: string) => void;
+}
+
+const NOTE_MS = 2500;
+
+export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, qualityPromptEnabled, onOpen }: TaskCardProps) {
+  const { locale, timeFormat, dayStartHour, isMobile, navigate } = useUi();
+  const { accent } = useThemeColors();
+  const reduced = useReducedMotion();
+  const tx = t(TASK_CARD_TEXT, locale);
+  const [hovered, setHovered] = useState(false);
+  const [askQuality, setAskQuality] = useState(false);
+  const [note, setNote] = useState(false);
+  const noteTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const flash = useRef(new Animated.Value(0)).current;
+  const done = task.status === 'done';
+  const wasDone = useRef(done);
+
+  useEffect(() => {
+    if (done && !wasDone.current && !reduced) {
+      Animated.sequence([timeTo(flash, 1, Duration.fast), timeTo(flash, 0, Duration.slow * 2)]).start();
+    }
+    wasDone.current = done;
+  }, [done, reduced, flash]);
+  useEffect(() => () => {
+    if (noteTimer.current) clearTimeout(noteTimer.current);
+  }, []);
+
+  const showNote = () => {
+    setNote(true);
+    if (noteTimer.current) clearTimeout(noteTimer.current);
+    noteTimer.current = setTimeout(() => setNote(false), NOTE_MS);
+  };
+
+  const toggle = () => {
+    if (onToggle) return onToggle();
+    if (!actions) return;
+    if (done) return void actions.reopenTask(task.id);
+    if (task.kind === 'streak') {
+      const result = actions.checkInStreak(task.id);
+      if (result == null && (task.checkIns ?? []).includes(todayKey)) showNote();
+      return;
+    }
+    if (qualityPromptEnabled && (task.difficulty === 'medium' || task.difficulty === 'hard' || task.difficulty === 'epic')) {
+      return setAskQuality(true);
+    }
+    actions.completeTask(task.id);
+  };
+
+  const finish = (quality?: Quality) => {
+    setAskQuality(false);
+    actions?.completeTask(task.id, quality);
+  };
+
+  const due = taskDueLabel(task, { dayStartHour, todayKey, locale, timeFormat });
+  const difficultyLabel = t(DIFFICULTY_LABELS, locale)[task.difficulty];
+  const difficultyColor = (Difficulty as Record<string, string>)[task.difficulty] ?? TextColor.secondary;
+  const showStreak = task.kind === 'streak' && (task.targetCount ?? 0) > 0;
+
+  return (
+    <View
+      onPointerEnter={() => setHovered(true)}
+      onPointerLeave={() => setHovered(false)}
+      style={[styles.card, isMobile && { minHeight: 60 }, !grouped && { borderRadius: Radius.card }, hovered && { backgroundColor: Surface.hover }]}
+    >
+      <View style={styles.checkSlot}>
+        <Checkbox checked={done} onPress={toggle} label={task.title} />
+      </View>
+      <Pressable role="link" onPress={() => (onOpen ? onOpen(task.id) : navigate(`/tasks/${task.id}`))} style={styles.content}>
+        <Text
+          numberOfLines={2}
+          style={[isMobile ? styles.titlePhone : styles.title, done && { color: TextColor.secondary, textDecorationLine: 'line-through' }]}
+        >
+          {task.title}
+        </Text>
+        <View style={[styles.meta, done && { opacity: 0.5 }]}>
+          <SphereDot sphereId={task.sphereId} spheres={spheres} />
+          <Text style={[styles.metaText, { color: difficultyColor }]}>{difficultyLabel}</Text>
+          {due ? <Text style={[styles.metaText, due.tone === 'danger' && { color: Functional.danger }]}>{due.text}</Text> : null}
+        </View>
+        {showStreak ? (
+          <View style={styles.streakRow}>
+            <View style={styles.segments}>
+              {streakSegments(task).map((on, i) => (
+                <View key={i} style={[styles.segment, { backgroundColor: on ? accent.primary : Border.hairline }]} />
+              ))}
+            </View>
+            <Text style={styles.count}>{`${task.currentCount ?? 0} / ${task.targetCount}`}</Text>
+          </View>
+        ) : null}
+        {note ? (
+          <Text role="status" style={styles.note}>
+            {tx.alreadyToday}
+          </Text>
+        ) : null}
+      </Pressable>
+      <View style={styles.xp}>
+        <XPBadge xp={task.xp} />
+      </View>
+      <Animated.View
+        pointerEvents="none"
+        style={[StyleSheet.absoluteFill, { backgroundColor: withAlpha(Functional.success, 0.15), opacity: flash, borderRadius: grouped ? 0 : Radius.card }]}
+      />
+      <Dialog visible={askQuality} label={tx.howDidItGo}>
+        <Text role="heading" style={styles.h3}>
+          {tx.howDidItGo}
+        </Text>
+        <View style={styles.qualityRow}>
+          {QUALITY_LEVELS.map((q) => (
+            <Pressable key={q} role="button" onPress={() => finish(q)} style={[styles.qualityBtn, { backgroundColor: accent.primary }]}>
+              <Text style={[styles.qualityText, { color: accent.onPrimary }]}>{t(QUALITY_LABELS, locale)[q]}</Text>
+            </Pressable>
+          ))}
+        </View>
+        <Pressable role="button" onPress={() => finish()} style={styles.skip}>
+          <Text style={styles.skipText}>{tx.skip}</Text>
+        </Pressable>
+      </Dialog>
+    </View>
+  );
+}
+
+/** Keeps just-completed tasks visible, in place, in lists that hide done tasks. */
+export function useStickyCompleted<T extends { id: string; status: string }>(visible: readonly T[], all: readonly T[]): T[] {
+  const seen = useRef<string[]>([]);
+  const known = useRef(new Set<string>());
+  for (const task of visible) {
+    if (!known.current.has(task.id)) {
+      known.current.add(task.id);
+      seen.current.push(task.id);
+    }
+  }
+  if (seen.current.length === 0) return visible as T[];
+  const shown = new Set(visible.map((x) => x.id));
+  const byId = new Map(all.map((x) => [x.id, x]));
+  const extra: T[] = [];
+  for (const id of seen.current) {
+    if (shown.has(id)) continue;
+    const rec = byId.get(id);
+    if (rec && rec.status === 'done') extra.push(rec);
+  }
+  return extra.length ? [...visible, ...extra] : (visible as T[]);
+}
+
+const styles = StyleSheet.create({
+  card: {
+    minHeight: 56,
+    flexDirection: 'row',
+    flexWrap: 'wrap',
+    alignItems: 'center',
+    paddingVertical: Inset.row,
+    paddingRight: Inset.card,
+    backgroundColor: Surface.card,
+    position: 'relative',
+  },
+  checkSlot: { width: 44, alignItems: 'center', justifyContent: 'center' },
+  content: { flexGrow: 1, flexShrink: 1, flexBasis: 200, gap: 4 },
+  title: { fontSize: 15, lineHeight: 20, fontFamily: Fonts.sans, color: TextColor.primary },
+  titlePhone: { fontSize: 17, lineHeight: 22, fontFamily: Fonts.sans, color: TextColor.primary },
+  meta: { flexDirection: 'row', flexWrap: 'wrap', alignItems: 'center', columnGap: 12, rowGap: 2 },
+  metaText: { ...Typography.caption, color: TextColor.secondary },
+  streakRow: { flexDirection: 'row', alignItems: 'center', gap: 8 },
+  segments: { flexDirection: 'row', gap: 3 },
+  segment: { width: 12, height: 6, borderRadius: 2 },
+  count: { ...Typography.mono, fontSize: 12, color: TextColor.secondary },
+  note: { ...Typography.caption, color: TextColor.muted },
+  xp: { marginLeft: 'auto', paddingLeft: 8 },
+  h3: { ...Typography.h3, color: TextColor.primary },
+  qualityRow: { flexDirection: 'row', gap: 8 },
+  qualityBtn: { flex: 1, height: 40, borderRadius: 10, alignItems: 'center', justifyContent: 'center' },
+  qualityText: { ...Typography.bodyMed, fontWeight: '600' },
+  skip: { alignSelf: 'center', minHeight: 32, justifyContent: 'center', paddingHorizontal: 8 },
+  skipText: { ...Typography.small, color: TextColor.secondary },
+});
