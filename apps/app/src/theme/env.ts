@@ -39,3 +39,11 @@ export function systemIsDark(): boolean {
 export function prefersReducedMotion(): boolean {
   return mediaMatches(REDUCED_MOTION_QUERY) === true;
 }
+
+export function writeLocalSafe(key: string, value: string): void {
+  try {
+    if (typeof localStorage !== 'undefined') localStorage.setItem(key, value);
+  } catch {
+    // Preferences are optional: a failed write is dropped.
+  }
+}
