@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -138,6 +140,22 @@ TEST_F(OpenTest, FilesThatDoNotOpenAreLeftAsTheyWere) {
   EXPECT_EQ(browser.error().rfind(std::string(kWrongKeyPrefix) + "file is not a database", 0), 0u);
   EXPECT_NE(browser.error().find("plain, unencrypted SQLite database"), std::string::npos) << browser.error();
   EXPECT_EQ(read_all(database_file(plain)), plain_bytes);
+}
+
+TEST_F(OpenTest, WrongKeyIsAnErrorTextNotLogNoise) {
+  { ASSERT_TRUE(open_and_migrate(data(), kKeyA).ok()); }
+  const fs::path log = root_ / "stderr.txt";
+  fflush(stderr);
+  int saved = ::dup(2);
+  int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(fd, 2);
+  auto wrong = open_and_migrate(data(), kKeyB);
+  fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(fd);
+  ::close(saved);
+  EXPECT_FALSE(wrong.ok());
+  EXPECT_EQ(read_all(log), "");
 }
 
 TEST_F(OpenTest, FolderThatIsAFile) {
