@@ -1,3 +1,3 @@
 // The database layer's failure types and its failure signal, as the store uses them.
-export { errorDetail, WebStorageUnavailableError } from '@/db/guards';
-export { onDatabaseFailure } from '@/db/persist';
+export { errorDetail, WebStorageUnavailableError } from '@/db/storage-guards';
+export { onDatabaseFailure } from '@/db/failure';

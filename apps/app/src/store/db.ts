@@ -5,7 +5,7 @@ import { getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
 import {
   nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch, persistPatchMany,
-  persistUpsert, tombstonePatch, track,
+  persistUpsert, tombstonePatch, track, flushDb,
 } from '@/db/persist';
 import { uid } from './rules';
 
@@ -99,13 +99,11 @@ export async function cleanUnsyncedIds(t: TableName, ids: string[]): Promise<Set
 /** Keep the newest `keep` live redemption rows; older ones become tombstones. Runs after pending writes. */
 export function trimRedemptions(keep: number) {
   const tb = schema.redemptions;
-  track(
-    (async () => {
-      const rows = await getDb().select({ id: tb.id }).from(tb).where(isNull(tb.deletedAt)).orderBy(desc(tb.occurredAt));
-      const old = (rows as Row[]).slice(keep).map((r) => r.id as string);
-      if (old.length) await getDb().update(tb).set(tombstonePatch(tb) as Row).where(inArray(tb.id, old));
-    })(),
-  );
+  track(async () => {
+    const rows = await getDb().select({ id: tb.id }).from(tb).where(isNull(tb.deletedAt)).orderBy(desc(tb.occurredAt));
+    const old = (rows as Row[]).slice(keep).map((r) => r.id as string);
+    if (old.length) await getDb().update(tb).set(tombstonePatch(tb) as Row).where(inArray(tb.id, old));
+  });
 }
 
 /** Plain statements the whole-state write runs one after the other. */
@@ -116,6 +114,8 @@ export const bulk = {
   deleteQuestClaims: () => getDb().delete(schema.syncState).where(like(schema.syncState.key, 'quests_seeded:%')),
   updateSingleton: (t: 'profile' | 'settings', fields: Row) => getDb().update(TABLES[t]).set(fields).where(eq(TABLES[t].id, 'singleton')),
   deleteGoogleLinks: () => getDb().delete(schema.googleLinks),
+  /** Wait for the writes queued so far, so a whole-state write is not overtaken by an older one. */
+  settle: () => flushDb(),
   track,
 };
 

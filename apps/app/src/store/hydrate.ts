@@ -63,8 +63,9 @@ function keepConcurrent<T extends { id: string }>(loaded: T[], before: T[], now:
 }
 
 export async function hydrate(get: GetState, set: SetState): Promise<void> {
-  await openDb();
+  // Taken before anything waits, so every action from here on counts as concurrent.
   const before = get();
+  await openDb();
   const read = await Promise.all(READ.map((t) => readLive(t)));
   const rows = Object.fromEntries(READ.map((t, i) => [t, read[i]])) as Record<TableName, Row[]>;
   const now = nowIso();

@@ -6,7 +6,7 @@ import { restoreIfConfigured, subscribeAuth } from './auth';
 import { errorDetail, onDatabaseFailure, WebStorageUnavailableError } from './db-errors';
 
 export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: string | null } {
-  if (err instanceof WebStorageUnavailableError) return { dbError: err.reason, dbErrorDetail: errorDetail(err) };
+  if (err instanceof WebStorageUnavailableError) return { dbError: (err as { reason: string }).reason, dbErrorDetail: errorDetail(err) };
   return { dbError: 'unknown', dbErrorDetail: errorDetail(err) };
 }
 
@@ -17,7 +17,7 @@ export function startStore(store: UseBoundStore<StoreApi<AppState>>) {
     store.setState(dbErrorOf(err));
   });
   // Writes that keep failing put the store into its error state rather than losing work silently.
-  onDatabaseFailure((err) => store.setState(dbErrorOf(err)));
+  onDatabaseFailure((f) => store.setState({ dbError: 'unknown', dbErrorDetail: f.detail }));
   void restoreIfConfigured()
     .catch(() => {})
     .then(() => subscribeAuth());

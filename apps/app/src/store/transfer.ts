@@ -40,6 +40,7 @@ function rowFor(t: CollectionKey, rec: Row, asSeed: boolean, now: string): Row {
 export function writeWholeState(s: AppData, asSeed = false, keepLinks = false): Promise<void> {
   const now = nowIso();
   const run = (async () => {
+    await bulk.settle();
     for (const t of COLLECTION_KEYS) await bulk.deleteAll(t);
     await bulk.deleteQuestClaims();
     for (const t of COLLECTION_KEYS) {

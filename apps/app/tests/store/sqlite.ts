@@ -1,0 +1,98 @@
+// A real SQLite for the store's tests: the wa-sqlite build that the browser database uses, run in
+// Node over an in-memory file system, with the schema's migration steps applied.
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const appDir = path.resolve(here, '../..');
+const waDir = path.join(appDir, 'node_modules/expo-sqlite/web/wa-sqlite');
+const schemaDir = path.resolve(appDir, '../../schema');
+
+type Method = 'run' | 'all' | 'get' | 'values';
+export interface TestSqlite {
+  /** The query builder's callback: SQL text, parameters, method → raw rows. */
+  exec(sql: string, params: unknown[], method: Method): Promise<{ rows: unknown[] }>;
+  /** Rows as objects, for checks. */
+  rows(sql: string, params?: unknown[]): Promise<Record<string, unknown>[]>;
+  /** Fail every statement whose SQL matches, until cleared. */
+  failWhen(test: ((sql: string) => boolean) | null): void;
+  statements: string[];
+}
+
+let factoryPromise: Promise<{ sqlite3: any; mod: any; MemoryVFS: any }> | null = null;
+
+async function factory() {
+  if (!factoryPromise) {
+    factoryPromise = (async () => {
+      const require = createRequire(import.meta.url);
+      const Factory = require(path.join(waDir, 'wa-sqlite.js'));
+      const SQLite = await import(path.join(waDir, 'sqlite-api.js'));
+      const { MemoryVFS } = await import(path.join(waDir, 'MemoryVFS.js'));
+      const mod = await Factory({ wasmBinary: fs.readFileSync(path.join(waDir, 'wa-sqlite.wasm')) });
+      const sqlite3 = SQLite.Factory(mod);
+      return { sqlite3, mod, MemoryVFS };
+    })();
+  }
+  return factoryPromise;
+}
+
+let counter = 0;
+
+export async function openTestSqlite(): Promise<TestSqlite> {
+  const { sqlite3, mod, MemoryVFS } = await factory();
+  const vfsName = `mem${++counter}`;
+  const vfs = await MemoryVFS.create(vfsName, mod);
+  sqlite3.vfs_register(vfs, false);
+  const db = await sqlite3.open_v2(`test${counter}.db`, undefined, vfsName);
+  const steps = JSON.parse(fs.readFileSync(path.join(schemaDir, 'migrations.json'), 'utf8')) as { file: string }[];
+  for (const s of steps) await sqlite3.exec(db, fs.readFileSync(path.join(schemaDir, s.file), 'utf8'));
+
+  let fail: ((sql: string) => boolean) | null = null;
+  const statements: string[] = [];
+  // One statement at a time, in arrival order, as the worker does.
+  let queue: Promise<unknown> = Promise.resolve();
+
+  async function runOne(sql: string, params: unknown[]): Promise<unknown[][]> {
+    const out: unknown[][] = [];
+    for await (const stmt of sqlite3.statements(db, sql)) {
+      if (params.length) sqlite3.bind_collection(stmt, params.map((p) => (typeof p === 'boolean' ? (p ? 1 : 0) : p === undefined ? null : p)));
+      while ((await sqlite3.step(stmt)) === 100) out.push(sqlite3.row(stmt));
+    }
+    return out;
+  }
+
+  const api: TestSqlite = {
+    statements,
+    failWhen(t) {
+      fail = t;
+    },
+    exec(sql, params, method) {
+      const p = queue.then(async () => {
+        statements.push(sql);
+        if (fail && fail(sql)) throw new Error('simulated write failure');
+        const rows = await runOne(sql, params);
+        if (method === 'run') return { rows: [] };
+        if (method === 'get') return { rows: rows[0] ?? [] };
+        return { rows };
+      });
+      queue = p.catch(() => {});
+      return p;
+    },
+    async rows(sql, params = []) {
+      await queue;
+      const out: Record<string, unknown>[] = [];
+      for await (const stmt of sqlite3.statements(db, sql)) {
+        if (params.length) sqlite3.bind_collection(stmt, params as never);
+        const cols: string[] = sqlite3.column_names(stmt);
+        while ((await sqlite3.step(stmt)) === 100) {
+          const r = sqlite3.row(stmt);
+          out.push(Object.fromEntries(cols.map((c, i) => [c, r[i]])));
+        }
+      }
+      return out;
+    },
+  };
+  return api;
+}

@@ -1,0 +1,129 @@
+// Export, import with its checks, and reset.
+import { describe, expect, test } from 'vitest';
+import { setupStore } from './harness';
+import { checkImportData, IMPORT_MAX_CHARS } from '@/store/import-validation';
+import { lastImportRefusal } from '@/store/transfer';
+import type { Task } from '@/rules/types';
+
+const SYNC = new Set(['deletedAt', 'syncedAt', 'dirty', 'userId']);
+/** The lists' contents, without empty fields and sync columns, which a read from disk adds. */
+const lists = (s: object) =>
+  JSON.parse(
+    JSON.stringify(['spheres', 'goals', 'plans', 'stages', 'tasks', 'habits', 'rewards', 'ledger'].map((k) => (s as Record<string, unknown>)[k])),
+    (key, v) => (v === null || SYNC.has(key) ? undefined : v),
+  );
+
+async function populated() {
+  const h = await setupStore();
+  const s = h.store.getState();
+  const goal = s.addGoal({ title: 'g', primarySphereId: s.spheres[0].id, createPlan: true, planStages: ['a', 'b'] });
+  if (typeof goal === 'string') throw new Error(goal);
+  const t = s.addTask({ title: 't', goalId: goal.id, xp: 25 }) as Task;
+  s.completeTask(t.id);
+  s.addHabit({ title: 'h', sphereId: s.spheres[1].id, cadence: { type: 'custom', days: [0, 2] } });
+  s.updateSettings({ theme: 'dark', dayStartHour: 5 });
+  await h.flush();
+  return h;
+}
+
+test('export then import gives back the same lists and settings, and the same rows on disk', async () => {
+  const h = await populated();
+  const text = h.store.getState().exportState();
+  const before = lists(h.store.getState());
+  const parsed = JSON.parse(text);
+  expect(Object.keys(parsed).slice(0, 4)).toEqual(['schemaVersion', 'profile', 'settings', 'locale']);
+
+  const other = await setupStore();
+  expect(await other.store.getState().importState(text)).toBe('ok');
+  expect(lists(other.store.getState())).toEqual(before);
+  expect(other.store.getState().settings).toMatchObject({ theme: 'dark', dayStartHour: 5 });
+  await other.store.getState().hydrate();
+  expect(lists(other.store.getState()).slice(1)).toEqual(before.slice(1));
+  // The claims went with the old data; the imported quests cover this period, so none is seeded again.
+  expect(await other.db.rows("select count(*) n from sync_state where key like 'quests_seeded:%'")).toEqual([{ n: 0 }]);
+  expect(await other.db.rows('select count(*) n from quests')).toEqual([{ n: 5 }]);
+});
+
+test('a file holding only the ledger replaces only the ledger; missing settings keep the current ones', async () => {
+  const h = await populated();
+  const tasks = h.store.getState().tasks;
+  expect(await h.store.getState().importState('{"ledger": []}')).toBe('ok');
+  expect(h.store.getState().ledger).toEqual([]);
+  expect(h.store.getState().tasks).toEqual(tasks);
+  expect(h.store.getState().settings.theme).toBe('dark');
+  expect(await h.store.getState().importState('{"ledger": [], "settings": {"theme": "light"}}')).toBe('ok');
+  expect(h.store.getState().settings).toMatchObject({ theme: 'light', dayStartHour: 4 });
+});
+
+describe('import refusals', () => {
+  const entry = { id: 'e', occurredAt: '2030-01-01T00:00:00.000Z', sourceType: 'task', sourceId: 't', xpDelta: 5, coinDelta: 1, status: 'paid', updatedAt: '2030-01-01T00:00:00.000Z' };
+  test.each([
+    ['no ledger', { tasks: [] }],
+    ['a repeated id', { ledger: [entry, entry] }],
+    ['a row that is a list', { ledger: [[1]] }],
+    ['a numeric id', { ledger: [{ ...entry, id: 5 }] }],
+    ['NaN-like XP', { ledger: [{ ...entry, xpDelta: '5' }] }],
+    ['a fractional amount', { ledger: [{ ...entry, coinDelta: 1.5 }] }],
+    ['an unknown status', { ledger: [{ ...entry, status: 'gift' }] }],
+    ['a time that does not parse', { ledger: [{ ...entry, occurredAt: 'yesterday' }] }],
+    ['a task without a title', { ledger: [], tasks: [{ id: 't', kind: 'single', difficulty: 'easy', xp: 1, status: 'open', subtasks: [], currentCount: 0, checkIns: [], createdAt: '2030-01-01T00:00:00.000Z' }] }],
+    ['escrow with a bad percent', { ledger: [], settings: { escrow: { enabled: true, payoutPercent: 'all' } } }],
+    ['a profile without a name', { ledger: [], profile: { name: null, createdAt: '2030-01-01T00:00:00.000Z' } }],
+    ['too many rows', { ledger: Array.from({ length: 100_001 }, (_, i) => ({ ...entry, id: `e${i}` })) }],
+  ])('%s', (_why, value) => {
+    const r = checkImportData(value);
+    expect(r.ok).toBe(false);
+    if (!r.ok) expect(r.reason).toBeTruthy();
+  });
+
+  test('quietly dropped: a mistyped setting and an unknown language; 100000 rows pass', () => {
+    const r = checkImportData({ ledger: Array.from({ length: 100_000 }, (_, i) => ({ ...entry, id: `e${i}` })), settings: { theme: 3, dayStartHour: 6 }, locale: 'it' });
+    expect(r.ok && r.data.settings).toEqual({ dayStartHour: 6 });
+    expect(r.ok && r.data.locale).toBeUndefined();
+  });
+
+  test('an oversize or broken text is refused before anything changes', async () => {
+    const h = await populated();
+    const before = h.store.getState().tasks;
+    expect(await h.store.getState().importState('x'.repeat(IMPORT_MAX_CHARS + 1))).toBe('invalid');
+    expect(await h.store.getState().importState('{"ledger": [')).toBe('invalid');
+    expect(await h.store.getState().importState(JSON.stringify({ ledger: [{ ...entry, xpDelta: 1e300 }] }))).toBe('invalid');
+    expect(lastImportRefusal()).toMatch(/xpDelta/);
+    expect(h.store.getState().tasks).toBe(before);
+  });
+});
+
+test('a failed write puts memory and disk back as they were; a failed rollback says so', async () => {
+  const h = await populated();
+  const keep = lists(h.store.getState());
+  let calls = 0;
+  h.db.failWhen((sql) => /^insert into "tasks"/i.test(sql) && ++calls === 1);
+  expect(await h.store.getState().importState(JSON.stringify({ ledger: [] }))).toBe('write-failed');
+  h.db.failWhen(null);
+  expect(lists(h.store.getState())).toEqual(keep);
+  await h.store.getState().hydrate();
+  expect(lists(h.store.getState()).slice(1)).toEqual(keep.slice(1));
+
+  h.db.failWhen((sql) => /^insert into "goals"/i.test(sql));
+  expect(await h.store.getState().importState(JSON.stringify({ ledger: [] }))).toBe('rollback-failed');
+  h.db.failWhen(null);
+  expect(lists(h.store.getState())).toEqual(keep);
+});
+
+test('reset keeps the name, seeds new presets clean, empties the rest and drops quest claims only', async () => {
+  const h = await populated();
+  h.store.getState().setProfileName('Ada');
+  const oldIds = h.store.getState().spheres.map((a) => a.id);
+  expect(await h.store.getState().resetAll()).toBe(true);
+  const s = h.store.getState();
+  expect(s.profile.name).toBe('Ada');
+  expect(s.spheres).toHaveLength(6);
+  expect(s.spheres.some((a) => oldIds.includes(a.id))).toBe(false);
+  expect([s.goals, s.tasks, s.habits, s.ledger, s.quests]).toEqual([[], [], [], [], []]);
+  expect(s.settings.theme).toBe('system');
+  expect(await h.db.rows('select key from sync_state order by key')).toEqual([{ key: 'spheres_seeded' }]);
+  expect(await h.db.rows('select count(*) n from spheres where dirty = 0 and deleted_at is null')).toEqual([{ n: 6 }]);
+  expect(await h.db.rows('select name, updated_at, dirty from profile')).toEqual([{ name: 'Ada', updated_at: '1970-01-01T00:00:00.000Z', dirty: 0 }]);
+  await s.init();
+  expect(h.store.getState().quests).toHaveLength(5);
+});
