@@ -1,4 +1,7 @@
-import { describe, expect, it } from 'vitest';
+// @vitest-environment jsdom
+import { describe, expect, it, vi } from 'vitest';
+
+vi.mock('react-native-svg', () => import('./svgStub'));
 import { claimsSwipe, isProgressHosted, progressSections, progressStartHref, swipeStep } from '@/components/pager';
 
 describe('progress pager', () => {
