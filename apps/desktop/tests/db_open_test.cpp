@@ -90,6 +90,14 @@ TEST_F(OpenTest, NewFolderGetsAnEncryptedFileWithTheWholeSchema) {
   EXPECT_EQ(bytes.find("CREATE TABLE"), std::string::npos) << "schema text must not be readable on disk";
 }
 
+TEST_F(OpenTest, BuiltOnTheExpectedSqlcipher) {
+  auto conn = open_and_migrate(data(), kKeyA);
+  ASSERT_TRUE(conn.ok());
+  EXPECT_EQ(column_texts(conn->get(), "PRAGMA cipher_version"), std::vector<std::string>{"4.14.0 community"});
+  EXPECT_EQ(column_texts(conn->get(), "PRAGMA cipher_provider"), std::vector<std::string>{"openssl"});
+  EXPECT_STREQ(sqlite3_libversion(), "3.51.3");
+}
+
 TEST_F(OpenTest, ReopeningRunsNoStepAgain) {
   std::vector<std::string> first;
   {
