@@ -1,7 +1,151 @@
-#include "jwt.hpp"
-#include "rest_query.hpp"
-#include "util.hpp"
+// The gateway in this process against a throw-away PostgreSQL cluster: faults the client
+// library cannot provoke from outside (a database restart under load) and the migrations.
+#include "cluster.hpp"
+#include "gateway.hpp"
+#include "http_client.hpp"
+#include "migrate.hpp"
+#include "pg.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace backend;
+using nlohmann::json;
+
+namespace {
+
+struct Stack {
+  EphemeralCluster cluster;
+  std::unique_ptr<Gateway> gateway;
+  std::unique_ptr<HttpServer> server;
+  std::string url;
+  Config config;
+
+  Stack() {
+    cluster.start();
+    Pg db(cluster.conninfo());
+    apply_migrations(db, BACKEND_SQL_DIR);
+    config.jwt_secret = "test-secret";
+    config.anon_key = "sb_publishable_test";
+    config.service_key = "sb_secret_test";
+    config.pbkdf2_iterations = 1000;
+    gateway = std::make_unique<Gateway>(config);
+    gateway->load_schema(db);
+    ServerOptions o;
+    o.workers = 4;
+    o.pg_conninfo = cluster.conninfo();
+    server = std::make_unique<HttpServer>(o, [this](const Request& r, Worker& w) { return gateway->handle(r, w); });
+    url = "http://127.0.0.1:" + std::to_string(server->start());
+    gateway->set_public_url(url);
+  }
+  ~Stack() {
+    server->stop();
+    cluster.stop();
+  }
+};
+
+Stack* stack = nullptr;
+
+class Env : public ::testing::Environment {
+ public:
+  void SetUp() override { stack = new Stack(); }
+  void TearDown() override {
+    delete stack;
+    stack = nullptr;
+  }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
+
+HttpReply call(HttpClient& http, const std::string& method, const std::string& path, const std::string& body = "",
+               const std::string& token = "") {
+  std::map<std::string, std::string> h = {{"apikey", stack->config.anon_key}};
+  if (!token.empty()) h["Authorization"] = "Bearer " + token;
+  return http.request(method, stack->url + path, h, "application/json", body);
+}
+
+std::string sign_up(HttpClient& http, const std::string& email) {
+  auto r = call(http, "POST", "/auth/v1/signup", json{{"email", email}, {"password", "secret-1"}}.dump());
+  EXPECT_EQ(r.status, 200) << r.body;
+  return json::parse(r.body).value("access_token", "");
+}
+
+}  // namespace
+
+TEST(Migrations, ApplyingAgainChangesNothing) {
+  Pg db(stack->cluster.conninfo());
+  EXPECT_NO_THROW(apply_migrations(db, BACKEND_SQL_DIR));
+  PgResult r;
+  PgError err;
+  ASSERT_TRUE(db.exec("SELECT count(*) FROM public.__backend_migrations", {}, r, err)) << err.message;
+  EXPECT_EQ(r.get(0, 0), "5");
+}
+
+TEST(Gateway, AnswersPreflightAndRefusesMissingKeys) {
+  HttpClient http;
+  auto r = http.request("OPTIONS", stack->url + "/rest/v1/sync_rows", {{"Origin", "http://localhost:8081"}}, "", "");
+  EXPECT_EQ(r.status, 204);
+  r = http.request("GET", stack->url + "/rest/v1/sync_rows", {}, "", "");
+  EXPECT_EQ(r.status, 401);
+  r = http.request("POST", stack->url + "/auth/v1/signup", {{"apikey", "sb_publishable_nope"}}, "application/json", "{}");
+  EXPECT_EQ(r.status, 401);
+}
+
+TEST(Gateway, RowRulesHoldForDirectSql) {
+  // the SQL alone keeps accounts apart, whatever the gateway does
+  HttpClient http;
+  std::string a = sign_up(http, "rls-a@example.com");
+  sign_up(http, "rls-b@example.com");
+  auto push = call(http, "POST", "/rest/v1/rpc/push_sync_rows",
+                   R"({"p_rows":[{"table_name":"tasks","id":"x","updated_at":"2024-01-01T00:00:00Z","ciphertext_hex":"01"}]})", a);
+  ASSERT_EQ(push.status, 200) << push.body;
+  Pg db(stack->cluster.conninfo());
+  PgResult r;
+  PgError err;
+  ASSERT_TRUE(db.exec("BEGIN", err));
+  ASSERT_TRUE(db.exec("SELECT set_config('request.jwt.claims', json_build_object('sub', id)::text, true),"
+                      " set_config('role', 'authenticated', true) FROM auth.users WHERE email = 'rls-b@example.com'",
+                      {}, r, err))
+      << err.message;
+  ASSERT_TRUE(db.exec("SELECT count(*) FROM public.sync_rows", {}, r, err)) << err.message;
+  EXPECT_EQ(r.get(0, 0), "0");
+  EXPECT_FALSE(db.exec("SELECT count(*) FROM auth.users", {}, r, err));
+  EXPECT_EQ(err.sqlstate, "42501");
+  db.exec("ROLLBACK", err);
+}
+
+TEST(Gateway, DatabaseRestartUnderLoadFailsCleanlyAndRecovers) {
+  HttpClient setup;
+  std::string token = sign_up(setup, "restart@example.com");
+  std::atomic<bool> stop{false};
+  std::atomic<int> ok{0}, unavailable{0}, other{0};
+  std::vector<std::thread> load;
+  for (int i = 0; i < 4; ++i)
+    load.emplace_back([&] {
+      HttpClient http;
+      while (!stop) {
+        auto r = call(http, "GET", "/rest/v1/sync_rows?select=seq&limit=1", "", token);
+        if (r.status == 200) ++ok;
+        else if (r.status == 503) ++unavailable;
+        else ++other;
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  stack->cluster.restart();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  stop = true;
+  for (auto& t : load) t.join();
+  EXPECT_GT(ok.load(), 0);
+  EXPECT_EQ(other.load(), 0) << "every failure is a clean 503";
+  // after the restart every worker serves again
+  HttpClient http;
+  for (int i = 0; i < 12; ++i) {
+    auto r = call(http, "GET", "/rest/v1/sync_rows?select=seq&limit=1", "", token);
+    EXPECT_EQ(r.status, 200) << r.body;
+  }
+  auto r = call(http, "POST", "/auth/v1/token?grant_type=password",
+                R"({"email":"restart@example.com","password":"secret-1"})");
+  EXPECT_EQ(r.status, 200) << r.body;
+}
