@@ -1,0 +1,136 @@
+// End-to-end checks of the exported web build in headless chromium: the database opens, persists
+// across a reload, refuses a second tab and offers recovery for a damaged file.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { chromium } from 'playwright-core';
+import { createServer } from '../../scripts/serve.mjs';
+
+const dist = process.env.TALLOWIND_DIST ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../dist');
+const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-e2e-'));
+let server, base, browser, context;
+const problems = [];
+
+before(async () => {
+  server = createServer(dist);
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  base = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  context = await browser.newContext({ viewport: { width: 1100, height: 720 } });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  console.log(`screenshots in ${shots}`);
+});
+
+function watch(page) {
+  page.on('console', (m) => {
+    if (m.type() === 'error' && /Content Security Policy|Refused to/.test(m.text())) problems.push(m.text());
+  });
+  page.on('pageerror', (e) => problems.push(String(e)));
+}
+
+async function openApp(page) {
+  await page.goto(base + '/');
+  await page.waitForFunction(() => !document.getElementById('boot') || document.getElementById('boot').classList.contains('out'), null, { timeout: 20000 });
+}
+
+// Sends one request straight into the page's database worker and waits for its answer.
+async function workerQuery(page, sql, params, method) {
+  const worker = page.workers()[0] ?? (await page.waitForEvent('worker', { timeout: 10000 }));
+  return worker.evaluate(
+    ([sql, params, method]) =>
+      new Promise((resolve, reject) => {
+        const id = 900000 + Math.floor(Math.random() * 1000);
+        const original = self.postMessage;
+        self.postMessage = (msg) => {
+          if (msg && msg.id === id) {
+            self.postMessage = original;
+            return msg.ok ? resolve(msg.rows) : reject(new Error(msg.error.message));
+          }
+          return original.call(self, msg);
+        };
+        self.onmessage({ data: { id, op: 'query', sql, params, method } });
+      }),
+    [sql, params, method],
+  );
+}
+
+test('a row written to the browser database is there after a reload', async () => {
+  const page = await context.newPage();
+  watch(page);
+  await openApp(page);
+  await page.getByText('today', { exact: true }).waitFor();
+  await workerQuery(page, 'INSERT INTO profile (id, name, created_at, updated_at) VALUES (?, ?, ?, ?)',
+    ['singleton', 'Ada', '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z'], 'run');
+  await page.reload();
+  await page.getByText('today', { exact: true }).waitFor();
+  const rows = await workerQuery(page, 'SELECT name, dirty FROM profile WHERE id = ?', ['singleton'], 'all');
+  assert.deepEqual(rows, [['Ada', 1]]);
+  const tables = await workerQuery(page, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", [], 'get');
+  assert.deepEqual(tables, [22]);
+  await page.screenshot({ path: path.join(shots, 'web-open.png') });
+
+  const second = await context.newPage();
+  watch(second);
+  await second.goto(base + '/tasks');
+  await second.locator('[data-db-error="open-in-another-tab"]').waitFor({ timeout: 20000 });
+  await second.getByText('Try again').waitFor();
+  await second.screenshot({ path: path.join(shots, 'web-second-tab.png') });
+  await second.close();
+  await page.close();
+});
+
+test('a damaged database file is set aside on request, not deleted', async () => {
+  for (const p of context.pages()) await p.close();
+  const page = await context.newPage();
+  watch(page);
+  // A page of the same origin that does not start the app: overwrite the database's first page.
+  await page.goto(base + '/robots.txt');
+  const damaged = await page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    const dir = await root.getDirectoryHandle('expo-sqlite');
+    for await (const [, handle] of dir.entries()) {
+      if (handle.kind !== 'file') continue;
+      const head = new Uint8Array(await (await handle.getFile()).slice(0, 512).arrayBuffer());
+      const end = head.indexOf(0);
+      if (new TextDecoder().decode(head.subarray(0, end)) !== '/tallowind.db') continue;
+      const w = await handle.createWritable({ keepExistingData: true });
+      await w.write({ type: 'write', position: 4096, data: new Uint8Array(4096).fill(0x5a) });
+      await w.close();
+      return true;
+    }
+    return false;
+  });
+  assert.equal(damaged, true);
+  await page.goto(base + '/');
+  await page.locator('[data-db-error="database-unreadable"]').waitFor({ timeout: 20000 });
+  await page.screenshot({ path: path.join(shots, 'web-unreadable.png') });
+  await page.getByText('Start fresh').click();
+  await page.getByText('Set the damaged database aside and start with an empty one').click();
+  await page.getByText('today', { exact: true }).waitFor({ timeout: 20000 });
+  const backups = await page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    const dir = await root.getDirectoryHandle('tallowind-backups');
+    const names = [];
+    for await (const [name, h] of dir.entries()) names.push([name, (await h.getFile()).size]);
+    return names;
+  });
+  assert.ok(backups.some(([name, size]) => /-tallowind\.db$/.test(name) && size > 4096), JSON.stringify(backups));
+  const profiles = await workerQuery(page, 'SELECT count(*) FROM profile', [], 'get');
+  assert.deepEqual(profiles, [0]);
+  await page.screenshot({ path: path.join(shots, 'web-fresh.png') });
+  await page.close();
+});
+
+test('no content security policy violation or page error', () => {
+  assert.deepEqual(problems, []);
+});
