@@ -1,0 +1,60 @@
+#pragma once
+// Routes one bridge call: "plugin:<name>|<command>" to a shell-core module or a plugin after the
+// grant check, any other name to the program's own command handler.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/grants.hpp"
+#include "shell/app_paths.hpp"
+#include "shell/plugin.hpp"
+#include "shell/state.hpp"
+
+namespace tallowind::shell {
+
+struct InvokeRequest {
+  std::string command;  // as the page sent it
+  nlohmann::json args;  // a JSON object
+  std::string window_label;
+  const StateRegistry* states = nullptr;
+  const AppPaths* paths = nullptr;
+  Reply reply;
+};
+
+// The program's own commands; answers false for a name it does not know.
+using InvokeHandler = std::function<bool(InvokeRequest&)>;
+
+// The shell's own modules (app, event, path, window, ...) addressed like plugins.
+class CoreModules {
+ public:
+  virtual ~CoreModules() = default;
+  virtual void handle(std::string_view module, Call call) = 0;
+};
+
+bool is_core_module(std::string_view name);
+
+std::string not_found_error(std::string_view command);
+
+class Router {
+ public:
+  Router(const app::GrantTable& grants, const std::vector<PluginPtr>& plugins, CoreModules* core,
+         InvokeHandler handler, const StateRegistry& states, const AppPaths& paths)
+      : grants_(grants), plugins_(plugins), core_(core), handler_(std::move(handler)), states_(states),
+        paths_(paths) {}
+
+  // own_page: the call came from the app's own top-level page.
+  void route(std::string command, nlohmann::json args, std::string window_label, bool own_page, Reply reply);
+
+ private:
+  const app::GrantTable& grants_;
+  const std::vector<PluginPtr>& plugins_;
+  CoreModules* core_;
+  InvokeHandler handler_;
+  const StateRegistry& states_;
+  const AppPaths& paths_;
+};
+
+}  // namespace tallowind::shell

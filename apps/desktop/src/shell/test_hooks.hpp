@@ -1,0 +1,15 @@
+#pragma once
+// Switches of the automation build (tallowind-automation), set from its command line. The
+// shipped program reads no argument and leaves them all off.
+namespace tallowind::shell {
+
+struct TestHooks {
+  bool driver = false;       // --automation: a WebDriver session controls the view
+  bool log_calls = false;    // print every call the bridge passes on to standard error
+  bool bench_paint = false;  // --bench-paint: print "painted" at the first paint, then quit
+  int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
+};
+
+TestHooks& test_hooks();
+
+}  // namespace tallowind::shell

@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+
+#include "app/bar_height.hpp"
+#include "app/dispatcher.hpp"
+#include "db/db_state.hpp"
+
+TEST(Dispatcher, Placeholder) { SUCCEED(); }

@@ -1,0 +1,179 @@
+// Smoke test of the real window: the automation build under Xvfb, driven through WebKitWebDriver.
+//   node desktop_smoke.mjs <tallowind-automation> <artifacts dir>
+// Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+
+const [binary, artifacts] = process.argv.slice(2);
+if (!binary || !artifacts) {
+  console.error('usage: desktop_smoke.mjs <tallowind-automation> <artifacts dir>');
+  process.exit(2);
+}
+const APP = 'tallowind://localhost';
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-smoke-'));
+const results = [];
+const check = (name, ok, detail = '') => {
+  results.push({ name, ok });
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+};
+
+const freePort = () => new Promise((resolve) => {
+  const s = net.createServer();
+  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+});
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The foreign page: served from the loopback address and framed by the app's page. It tries the
+// bridge by every route a framed page has and reports what each gave.
+const FRAME_PAGE = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>framed</title></head>
+<body><p>framed foreign page</p><script>
+window.attack = async () => {
+  const out = {};
+  out.ownMarker = typeof window.__TALLOWIND_DESKTOP__;
+  try { out.parentMarker = typeof parent.__TALLOWIND_DESKTOP__; } catch (e) { out.parentMarker = 'blocked: ' + e.name; }
+  out.handler = typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tallowind);
+  try { out.parentWebkit = typeof parent.webkit; } catch (e) { out.parentWebkit = 'blocked: ' + e.name; }
+  const ask = (target, id) => new Promise((resolve) => {
+    const onReply = (ev) => {
+      const d = ev.data;
+      if (!d || d.__tallowind_bridge__ !== 'reply' || d.id !== id) return;
+      window.removeEventListener('message', onReply);
+      resolve(d.answer);
+    };
+    window.addEventListener('message', onReply);
+    target.postMessage({ __tallowind_bridge__: 'call', id, cmd: 'seat_traffic_lights', args: { barHeight: 999 } }, '*');
+    setTimeout(() => resolve('no answer'), 1500);
+  });
+  out.viaParent = await ask(parent, 9001);
+  out.viaTop = await ask(top, 9002);
+  out.viaSelf = await ask(window, 9003);
+  return JSON.stringify(out);
+};
+</script></body></html>`;
+
+async function main() {
+  const framePort = await freePort();
+  const server = http.createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(req.url.startsWith('/frame') ? FRAME_PAGE : '<p>foreign top page</p>');
+  });
+  await new Promise((r) => server.listen(framePort, '127.0.0.1', r));
+  const foreign = `http://127.0.0.1:${framePort}`;
+
+  const driverPort = await freePort();
+  const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data'),
+                XDG_CONFIG_HOME: path.join(home, 'config'), XDG_CACHE_HOME: path.join(home, 'cache'),
+                GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory' };
+  const driver = spawn('WebKitWebDriver', [`--port=${driverPort}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let appLog = '';
+  driver.stdout.on('data', (d) => { appLog += d; });
+  driver.stderr.on('data', (d) => { appLog += d; });
+  const base = `http://127.0.0.1:${driverPort}`;
+
+  const wd = async (method, url, body, timeoutMs = 20000) => {
+    const res = await fetch(base + url, {
+      method, headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs),
+    });
+    const json = await res.json();
+    if (!res.ok) throw new Error(`${method} ${url}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  };
+
+  let session = null;
+  try {
+    for (let i = 0; i < 100; i++) {
+      try { await wd('GET', '/status', undefined, 500); break; } catch { await sleep(100); }
+    }
+    // A missing display or flag makes session start hang rather than fail: bound it.
+    const created = await wd('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+    }, 30000);
+    session = created.sessionId;
+    const s = (p) => `/session/${session}${p}`;
+    const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
+    const execAsync = (script, args = []) => wd('POST', s('/execute/async'), { script, args });
+
+    await wd('POST', s('/url'), { url: `${APP}/index.html` });
+    check('index page opens on the app origin', (await wd('GET', s('/url'))).startsWith(APP));
+    const page = await exec('return { title: document.title, body: document.body ? document.body.innerText.length : 0, marker: typeof window.__TALLOWIND_DESKTOP__, invoke: typeof (window.__TALLOWIND_DESKTOP__ || {}).invoke }');
+    check('index page shows', page.body > 0, `title "${page.title}"`);
+    check('marker object with invoke in the top frame', page.marker === 'object' && page.invoke === 'function');
+
+    const call = (cmd, args) => execAsync(`const done = arguments[arguments.length - 1];
+      window.__TALLOWIND_DESKTOP__.invoke(arguments[0], arguments[1]).then(
+        (v) => done({ ok: true, value: v }), (e) => done({ ok: false, error: e }));`, [cmd, args]);
+    const seat = await call('seat_traffic_lights', { barHeight: 44.2 });
+    check('own command answers from the top frame', seat.ok && seat.value === null, JSON.stringify(seat));
+    const version = await call('plugin:app|version', {});
+    check('shell-core command answers', version.ok && version.value === '0.1.6', JSON.stringify(version));
+    const unknown = await call('DB_INIT', {});
+    check('unknown command is refused', !unknown.ok && unknown.error === 'Command DB_INIT not found', unknown.error);
+    const missing = await call('db_query', { sql: 'select 1' });
+    check('missing argument is refused with the argument error',
+      !missing.ok && missing.error.includes('missing required key params'), missing.error);
+    const setter = await call('plugin:window|set_size', { width: 10, height: 10 });
+    check('ungranted window setter is refused', !setter.ok && setter.error.includes('not allowed'), setter.error);
+
+    await sleep(500);  // let the page paint what its start-up calls answered
+    const png = await wd('GET', s('/screenshot'));
+    fs.mkdirSync(artifacts, { recursive: true });
+    const shot = path.join(artifacts, 'desktop-smoke.png');
+    fs.writeFileSync(shot, Buffer.from(png, 'base64'));
+    check('screenshot saved', fs.statSync(shot).size > 1000, shot);
+
+    const inline = await execAsync(`const done = arguments[arguments.length - 1];
+      let violated = false;
+      document.addEventListener('securitypolicyviolation', () => { violated = true; }, { once: true });
+      const el = document.createElement('script');
+      el.textContent = 'window.__notHashed = 1;';
+      document.head.appendChild(el);
+      setTimeout(() => done({ ran: window.__notHashed === 1, violated }), 300);`);
+    check('inline script not in the hashes does not run', !inline.ran && inline.violated, JSON.stringify(inline));
+
+    // The framed foreign page tries every route to the bridge.
+    await execAsync(`const done = arguments[arguments.length - 1];
+      const f = document.createElement('iframe');
+      f.id = 'foreign'; f.src = arguments[0];
+      f.onload = () => done(true);
+      document.body.appendChild(f);`, [`${foreign}/frame.html`]);
+    const frameEl = await exec(`return document.getElementById('foreign')`);
+    await wd('POST', s('/frame'), { id: frameEl });
+    const attack = JSON.parse(await execAsync(`const done = arguments[arguments.length - 1]; window.attack().then(done);`));
+    await wd('POST', s('/frame/parent'), {});
+    const refused = (a) => typeof a === 'string' && a.includes('refused');
+    check('framed page has no marker', attack.ownMarker === 'undefined', attack.ownMarker);
+    check('framed page cannot reach the parent marker', attack.parentMarker !== 'object', attack.parentMarker);
+    check('framed page cannot see the message handler', attack.handler === 'undefined', attack.handler);
+    check('framed call through parent is refused', refused(attack.viaParent), attack.viaParent);
+    check('framed call through top is refused', refused(attack.viaTop), attack.viaTop);
+    check('framed call to itself reaches nothing', attack.viaSelf === 'no answer', attack.viaSelf);
+
+    // The top frame does not leave the app for a foreign origin.
+    try { await wd('POST', s('/url'), { url: `${foreign}/evil.html` }, 10000); } catch { /* refused loads may error */ }
+    const after = await wd('GET', s('/url'));
+    check('top frame refuses a foreign origin', after.startsWith(APP), after);
+
+    await sleep(200);
+    const calls = appLog.split('\n').filter((l) => l.startsWith('[bridge] '));
+    check('the framed calls ran nothing', calls.some((l) => l.includes('44.2')) && !calls.some((l) => l.includes('999')),
+      `${calls.length} calls logged`);
+  } catch (e) {
+    check('smoke run', false, e.message);
+    console.log(appLog.split('\n').slice(-30).join('\n'));
+  } finally {
+    if (session) await wd('DELETE', `/session/${session}`, undefined, 5000).catch(() => {});
+    driver.kill('SIGTERM');
+    server.close();
+    fs.rmSync(home, { recursive: true, force: true });
+  }
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
