@@ -3,7 +3,7 @@
 import { setBackendForTests } from '@/db/client';
 import { flushDb } from '@/db/persist';
 import { createAppStore } from '@/store';
-import { openTestSqlite, type TestSqlite } from './sqlite';
+import { freshTestSqlite, type TestSqlite } from './sqlite';
 
 export interface Harness {
   store: ReturnType<typeof createAppStore>;
@@ -12,7 +12,8 @@ export interface Harness {
 }
 
 export async function setupStore(opts: { hydrate?: boolean } = {}): Promise<Harness> {
-  const db = await openTestSqlite();
+  await flushDb();
+  const db = await freshTestSqlite();
   setBackendForTests({ open: async () => {}, query: (sql, params, method) => db.exec(sql, params, method) });
   const store = createAppStore();
   if (opts.hydrate !== false) await store.getState().hydrate();

@@ -96,3 +96,18 @@ export async function openTestSqlite(): Promise<TestSqlite> {
   };
   return api;
 }
+
+let shared: TestSqlite | null = null;
+
+/** An empty database with the schema: the file's one instance, emptied (much cheaper than migrating anew). */
+export async function freshTestSqlite(): Promise<TestSqlite> {
+  if (!shared) {
+    shared = await openTestSqlite();
+    return shared;
+  }
+  shared.failWhen(null);
+  const tables = await shared.rows("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'");
+  for (const t of tables) await shared.exec(`delete from "${t.name as string}"`, [], 'run');
+  shared.statements.length = 0;
+  return shared;
+}

@@ -1,6 +1,9 @@
 // Export, import with its checks, and reset.
 import { describe, expect, test } from 'vitest';
 import { setupStore } from './harness';
+import { openTestSqlite } from './sqlite';
+import { setBackendForTests } from '@/db/client';
+import { createAppStore } from '@/store';
 import { checkImportData, IMPORT_MAX_CHARS } from '@/store/import-validation';
 import { lastImportRefusal } from '@/store/transfer';
 import type { Task } from '@/rules/types';
@@ -33,7 +36,11 @@ test('export then import gives back the same lists and settings, and the same ro
   const parsed = JSON.parse(text);
   expect(Object.keys(parsed).slice(0, 4)).toEqual(['schemaVersion', 'profile', 'settings', 'locale']);
 
-  const other = await setupStore();
+  // A second device: its own database and store.
+  const db2 = await openTestSqlite();
+  setBackendForTests({ open: async () => {}, query: (sql, params, method) => db2.exec(sql, params, method) });
+  const other = { db: db2, store: createAppStore() };
+  await other.store.getState().hydrate();
   expect(await other.store.getState().importState(text)).toBe('ok');
   expect(lists(other.store.getState())).toEqual(before);
   expect(other.store.getState().settings).toMatchObject({ theme: 'dark', dayStartHour: 5 });
