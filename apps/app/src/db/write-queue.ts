@@ -111,3 +111,8 @@ export const pendingWrites = () => queue.length + watched.size;
 export function configureWriteQueueForTests(d: { retry: number[]; failed: number }): void {
   delays = d;
 }
+
+/** Tests only: drop every queued write. */
+export function clearWriteQueueForTests(): void {
+  for (const e of queue.splice(0)) e.release();
+}

@@ -1,0 +1,97 @@
+import { eq } from 'drizzle-orm';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createDb } from '@/db/client';
+import { createDesktopBackend } from '@/db/desktop';
+import { databaseFailure, resetDatabaseFailure } from '@/db/failure';
+import { errorDetail } from '@/db/storage-guards';
+import * as schema from '@/db/schema';
+
+function fakeHost(answers: Record<string, (args: any) => unknown>) {
+  const calls: { command: string; args: any }[] = [];
+  const invoke = vi.fn(async (command: string, args?: any) => {
+    calls.push({ command, args });
+    const f = answers[command];
+    if (!f) throw new Error(`unexpected ${command}`);
+    return f(args);
+  });
+  return { invoke, calls };
+}
+
+afterEach(() => {
+  resetDatabaseFailure();
+  vi.unstubAllGlobals();
+});
+
+describe('desktop back end', () => {
+  it('opens with the stored custom folder and sends reads and writes as db_query and db_execute', async () => {
+    vi.stubGlobal('localStorage', { getItem: (k: string) => (k === 'tallowind-custom-data-dir' ? '/data/x' : null) });
+    const host = fakeHost({
+      db_init: () => null,
+      db_execute: () => null,
+      db_query: () => [['singleton', 'Ada', '2026-01-01', '2026-01-02', null, null, 1, null]],
+    });
+    const backend = createDesktopBackend(host.invoke);
+    await backend.open();
+    const db = createDb(backend);
+    await db.update(schema.profile).set({ name: 'Ada', dirty: true }).where(eq(schema.profile.id, 'singleton'));
+    const rows = await db.select().from(schema.profile);
+    expect(host.calls[0]).toEqual({ command: 'db_init', args: { customDir: '/data/x' } });
+    expect(host.calls[1].command).toBe('db_execute');
+    expect(host.calls[1].args.sql).toMatch(/^update "profile" set "name" = \?, "dirty" = \? where "profile"."id" = \?$/);
+    expect(host.calls[1].args.params).toEqual(['Ada', 1, 'singleton']);
+    expect(host.calls[2].command).toBe('db_query');
+    expect(rows[0]).toMatchObject({ id: 'singleton', name: 'Ada', dirty: true });
+  });
+
+  it('answers a get that finds no row as not found', async () => {
+    const host = fakeHost({ db_init: () => null, db_query: () => [] });
+    const backend = createDesktopBackend(host.invoke);
+    await backend.open();
+    const row = await createDb(backend).select().from(schema.profile).where(eq(schema.profile.id, 'x')).get();
+    expect(row).toBeUndefined();
+  });
+
+  it('keeps bound values out of a failed query error and its detail', async () => {
+    const host = fakeHost({
+      db_init: () => null,
+      db_execute: () => {
+        throw new Error('UNIQUE constraint failed: agent_state.key');
+      },
+    });
+    const backend = createDesktopBackend(host.invoke);
+    await backend.open();
+    const secret = 'sk-or-v1-very-secret';
+    const err = await createDb(backend)
+      .insert(schema.agentState)
+      .values({ key: 'api_key', value: secret })
+      .then(() => null, (e: unknown) => e as Error);
+    expect(err).toBeInstanceOf(Error);
+    expect(err!.message).toMatch(/^Failed query: insert into "agent_state"/);
+    expect(JSON.stringify(err, Object.getOwnPropertyNames(err))).not.toContain(secret);
+    expect(errorDetail(err)).toBe(`${err!.message}\nUNIQUE constraint failed: agent_state.key`);
+  });
+
+  it('reports a lost host connection after a successful open as a database failure', async () => {
+    const host = fakeHost({
+      db_init: () => null,
+      db_query: () => {
+        throw new Error('db not initialized - call db_init first');
+      },
+    });
+    const backend = createDesktopBackend(host.invoke);
+    await expect(backend.query('select 1', [], 'all')).rejects.toThrow();
+    expect(databaseFailure()).toBeNull(); // not opened yet: the open's own failure belongs to the caller
+    await backend.open();
+    await expect(backend.query('select 1', [], 'all')).rejects.toThrow();
+    expect(databaseFailure()?.detail).toBe('db not initialized - call db_init first');
+  });
+
+  it('passes a failing db_init on with the host text', async () => {
+    const host = fakeHost({
+      db_init: () => {
+        throw new Error('failed to open encrypted database (wrong key or corrupt file): file is not a database');
+      },
+    });
+    await expect(createDesktopBackend(host.invoke).open()).rejects.toThrow(/wrong key or corrupt file/);
+  });
+});
