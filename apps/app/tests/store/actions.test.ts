@@ -1,0 +1,179 @@
+// Refusals of made-up input (the assistant's tools call the same actions), life areas, quests,
+// the locale change and the schedule actions.
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import { setupStore, type Harness } from './harness';
+import { provideGoogleCalendar } from '@/store/google-calendar';
+import { questTemplates, selectQuestsWithProgress } from '@/store/quests';
+import { nextSphereColor, sphereKey } from '@/store/sphere-identity';
+import type { Block, Goal, Task } from '@/rules/types';
+
+let h: Harness;
+beforeEach(async () => {
+  h = await setupStore();
+});
+afterEach(() => provideGoogleCalendar(null));
+const st = () => h.store.getState();
+
+test('actions refuse unknown references and bad values, and change nothing', () => {
+  const sphere = st().spheres[0].id;
+  const before = JSON.stringify([st().tasks, st().goals, st().habits, st().blocks, st().rewards]);
+  const cases: [string, () => unknown, string][] = [
+    ['task in a missing stage', () => st().addTask({ title: 't', stageId: 'nope' }), 'not-found'],
+    ['task under a missing parent', () => st().addTask({ title: 't', parentTaskId: 'nope' }), 'not-found'],
+    ['task with NaN XP', () => st().addTask({ title: 't', xp: NaN }), 'invalid'],
+    ['task with fractional XP', () => st().addTask({ title: 't', xp: 2.5 }), 'invalid'],
+    ['task with a deadline that does not parse', () => st().addTask({ title: 't', deadline: 'tomorrow' }), 'invalid'],
+    ['streak task without a target', () => st().addTask({ title: 't', kind: 'streak' }), 'invalid'],
+    ['goal in a missing life area', () => st().addGoal({ title: 'g', primarySphereId: 'nope' }), 'not-found'],
+    ['goal with a negative bonus', () => st().addGoal({ title: 'g', primarySphereId: sphere, bonusXp: -5 }), 'invalid'],
+    ['plan of a missing goal', () => st().addPlan({ goalId: 'nope', title: 'p' }), 'not-found'],
+    ['habit in a missing area', () => st().addHabit({ title: 'h', sphereId: 'nope' }), 'not-found'],
+    ['habit with no weekday', () => st().addHabit({ title: 'h', sphereId: sphere, cadence: { type: 'custom', days: [] } }), 'invalid'],
+    ['habit eight times a week', () => st().addHabit({ title: 'h', sphereId: sphere, cadence: { type: 'xPerWeek', n: 8 } }), 'invalid'],
+    ['reward with a string cost', () => st().addReward({ title: 'r', category: 'bonus', cost: '5' as never }), 'invalid'],
+    ['block ending before it starts', () => st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T09:00:00.000Z', type: 'free' }), 'invalid'],
+    ['block for a missing task', () => st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T11:00:00.000Z', type: 'task', taskId: 'nope' }), 'not-found'],
+    ['update of a missing task', () => st().updateTask('nope', { title: 'x' }), 'not-found'],
+    ['settings with day start 24', () => st().updateSettings({ dayStartHour: 24 }), 'invalid'],
+    ['settings with escrow at 60 %', () => st().updateSettings({ escrow: { enabled: true, payoutPercent: 60 as 50 } }), 'invalid'],
+  ];
+  for (const [why, run, want] of cases) expect(run(), why).toBe(want);
+  expect(JSON.stringify([st().tasks, st().goals, st().habits, st().blocks, st().rewards])).toBe(before);
+  const t = st().addTask({ title: 'ok' }) as Task;
+  expect(st().updateTask(t.id, { xp: -1 })).toBe('invalid');
+  expect(st().updateTask(t.id, { title: undefined })).toBe('invalid');
+  expect(st().tasks.find((x) => x.id === t.id)).toEqual(t);
+  expect(st().applyManualPenalty(Infinity)).toEqual({ applied: 0 });
+  expect(st().completeTask('nope')).toBeNull();
+  expect(st().reopenTask('nope')).toBeNull();
+  expect(st().checkInHabit('nope')).toBeNull();
+  expect(st().claimQuest('nope')).toBeNull();
+  expect(st().applyRoutineToDay('nope', '2030-01-01')).toEqual([]);
+});
+
+describe('life areas', () => {
+  test('equal identities return the existing area; guards keep a rest area and a visible one', async () => {
+    const health = st().spheres.find((a) => a.colorKey === 'health')!;
+    expect(st().addSphere({ name: ' здоровье ', colorKey: 'health' })).toBe(health);
+    const custom = st().addSphere({ name: 'Health', colorKey: 'career' });
+    expect(typeof custom !== 'string' && custom.id !== health.id).toBe(true);
+    const rest = st().spheres.find((a) => a.colorKey === 'rest')!;
+    st().updateSphere(rest.id, { isArchived: true, colorKey: 'growth', description: 'calm' });
+    expect(st().spheres.find((a) => a.id === rest.id)).toMatchObject({ isArchived: false, colorKey: 'rest', description: 'calm' });
+    st().updateSphere(health.id, { name: 'Career', colorKey: 'career' });
+    expect(st().spheres.find((a) => a.id === health.id)).toMatchObject({ name: health.name, colorKey: 'health' });
+    expect(sphereKey({ name: 'Gesundheit', colorKey: 'health' })).toBe('health:preset');
+    expect(nextSphereColor([])).toBe('career');
+  });
+
+  test('after the first sync, presets this device seeded are dropped where the account has its own, and equal areas merge', async () => {
+    // The account's copies, synchronised, older than the local presets.
+    const old = '2020-01-01T00:00:00.000Z';
+    await h.flush();
+    await h.db.exec(
+      `insert into spheres (id, name, color_key, icon, is_archived, sort_order, created_at, updated_at, synced_at, dirty)
+       values ('acc-career', 'Career', 'career', 'briefcase', 0, 0, ?, ?, ?, 0), ('dup-career', 'Karriere', 'career', 'rocket', 0, 1, ?, ?, ?, 0)`,
+      [old, old, old, '2021-01-01T00:00:00.000Z', '2021-01-01T00:00:00.000Z', old], 'run');
+    const goal = st().addGoal({ title: 'g', primarySphereId: 'dup-career' }) as Goal;
+    expect(goal).toBe('not-found'); // not in memory yet
+    await h.db.exec("insert into sync_state (key, value) values ('reconciled_once', '1')", [], 'run');
+    const { provideAuth } = await import('@/store/auth');
+    provideAuth({ signedInUserId: () => 'user-1' });
+    try {
+      await st().hydrate();
+      const s = st();
+      expect(s.pendingFirstSync).toBe(false);
+      expect(s.spheres.map((a) => a.id)).toEqual(['acc-career']);
+      expect(s.spheres[0].icon).toBe('rocket');
+      await h.flush();
+      expect(await h.db.rows('select id, deleted_at is not null as gone from spheres order by id')).toEqual([
+        { id: 'acc-career', gone: 0 }, { id: 'dup-career', gone: 1 },
+      ]);
+    } finally {
+      provideAuth({ signedInUserId: () => null });
+    }
+  });
+});
+
+describe('quests', () => {
+  test('targets follow the daily norm', () => {
+    const t = (n: number) => {
+      const q = questTemplates(new Date(), 4, n, 'en');
+      return [...q.daily, ...q.weekly].map((x) => x.target);
+    };
+    expect(t(15)).toEqual([3, 60, 1, 1, 400]);
+    expect(t(1)).toEqual([1, 10, 1, 1, 70]);
+    expect(t(12)).toEqual([2, 50, 1, 1, 330]);
+    expect(questTemplates(new Date(), 4, 15, 'en').daily[0].title).toBe('Close 3 tasks');
+  });
+
+  test('earnXp follows paid, unreversed XP; a done quest pays once', () => {
+    const earn = () => selectQuestsWithProgress(st()).find((q) => q.scope === 'daily' && q.kind === 'earnXp')!;
+    const a = st().addTask({ title: 'a', xp: 40 }) as Task;
+    const b = st().addTask({ title: 'b', xp: 25 }) as Task;
+    st().completeTask(a.id);
+    st().completeTask(b.id);
+    expect(earn()).toMatchObject({ current: 65, status: 'done' });
+    st().reopenTask(a.id);
+    expect(earn()).toMatchObject({ current: 25, status: 'active' });
+    st().completeTask(a.id);
+    expect(st().claimQuest(earn().id)).toEqual({ xp: 15, coins: 3 });
+    expect(st().claimQuest(earn().id)).toBeNull();
+  });
+});
+
+test('changing the language renames untouched presets only', async () => {
+  await h.flush();
+  const health = st().spheres.find((a) => a.colorKey === 'health')!;
+  const finance = st().spheres.find((a) => a.colorKey === 'finance')!;
+  st().updateSphere(finance.id, { description: 'touched' }); // now dirty
+  await h.flush();
+  await st().setLocale('de');
+  expect(st().locale).toBe('de');
+  expect(st().spheres.find((a) => a.id === health.id)!.name).toBe('Gesundheit');
+  expect(st().spheres.find((a) => a.id === finance.id)!.name).toBe('Finance');
+  await h.flush();
+  expect(await h.db.rows('select name, dirty from spheres where id = ?', [health.id])).toEqual([{ name: 'Gesundheit', dirty: 0 }]);
+});
+
+describe('schedule', () => {
+  test('a pushed block stores its event link as a change of its own', async () => {
+    provideGoogleCalendar({ pushBlockToGoogle: (_b, onLinked) => onLinked({ googleEventId: 'ev1', googleUpdatedAt: '2000-01-01T00:00:00.000Z' }) });
+    const cal = st().addCalendar({ name: 'Work', colorKey: '#4285F4', googleCalendarId: 'g1' });
+    if (typeof cal === 'string') throw new Error(cal);
+    const b = st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T11:00:00.000Z', type: 'free', calendarId: cal.id }) as Block;
+    const linked = st().blocks.find((x) => x.id === b.id)!;
+    expect(linked.googleEventId).toBe('ev1');
+    expect(linked.updatedAt! > b.updatedAt!).toBe(true);
+    expect(linked.googleUpdatedAt).toBe(linked.updatedAt);
+    await h.flush();
+    expect(await h.db.rows('select google_event_id, updated_at = google_updated_at as same, dirty from blocks')).toEqual([{ google_event_id: 'ev1', same: 1, dirty: 1 }]);
+  });
+
+  test('a rule makes a block recurring with the device zone; a routine block past midnight ends the next day', () => {
+    const b = st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T11:00:00.000Z', type: 'free', recurrenceRule: 'FREQ=DAILY', isRecurring: false }) as Block;
+    expect(b.isRecurring).toBe(true);
+    expect(b.timeZone).toBeTruthy();
+    const r = st().addRoutine({ title: 'night', blocks: [{ title: 'sleep', type: 'rest', startMinute: 1380, endMinute: 420 }] });
+    if (typeof r === 'string') throw new Error(r);
+    const [blk] = st().applyRoutineToDay(r.id, '2030-03-01');
+    expect(new Date(blk.start).getDate()).toBe(1);
+    expect(new Date(blk.end).getDate()).toBe(2);
+    expect(new Date(blk.end).getHours()).toBe(7);
+  });
+
+  test('deleting a calendar drops its untouched imported blocks and detaches the rest', () => {
+    const cal = st().addCalendar({ name: 'Work', colorKey: '#4285F4', googleCalendarId: 'g1' });
+    if (typeof cal === 'string') throw new Error(cal);
+    const t = '2030-01-01T00:00:00.000Z';
+    h.store.setState({
+      blocks: [
+        { id: 'imp', start: t, end: t, type: 'free', isRecurring: false, calendarId: cal.id, importedFromGoogle: true, googleUpdatedAt: t, updatedAt: t, createdAt: t },
+        { id: 'own', start: t, end: t, type: 'rest', isRecurring: false, calendarId: cal.id, createdAt: t, updatedAt: t },
+      ] as Block[],
+    });
+    st().deleteCalendar(cal.id);
+    expect(st().calendars).toEqual([]);
+    expect(st().blocks.map((b) => [b.id, b.calendarId])).toEqual([['own', undefined]]);
+  });
+});
