@@ -15,13 +15,13 @@ export const ShortcutsBlock = () => <View {...dataSet({ shortcutsBlock: '' })} s
 /** The UI scale as CSS zoom, for layers drawn outside the app's zoomed wrapper. */
 function ZoomLayer({ children, center }: { children: ReactNode; center?: boolean }) {
   const { uiScale } = useUi();
+  const win = useWindowDimensions();
   const zoom = uiScale > 0 ? uiScale : 1;
-  const size = `${100 / zoom}%` as DimensionValue;
+  // The window size divided by the zoom, in pixels: zoom scales absolute lengths in every engine,
+  // while engines disagree on whether it scales percentages.
+  const size = { width: win.width / zoom, height: win.height / zoom };
   return (
-    <View
-      pointerEvents="box-none"
-      style={[styles.zoom, center && styles.center, webStyle({ zoom }), { width: size, height: size }]}
-    >
+    <View pointerEvents="box-none" style={[styles.zoom, center && styles.center, webStyle({ zoom }), size]}>
       {children}
     </View>
   );

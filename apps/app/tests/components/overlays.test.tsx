@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Text, TextInput } from 'react-native';
+import { Dimensions, Text, TextInput } from 'react-native';
 import { Dialog, Toast, useToast } from '@/components/overlays';
 import { UiProvider } from '@/components/UiContext';
 
@@ -123,7 +123,9 @@ describe('Dialog', () => {
     );
     const zoomed = [...document.querySelectorAll<HTMLElement>('div')].find((d) => d.style.zoom === '1.4');
     expect(zoomed).toBeTruthy();
-    expect(zoomed!.style.width).toBe(`${100 / 1.4}%`);
-    expect(zoomed!.style.height).toBe(`${100 / 1.4}%`);
+    // jsdom has no layout; the covering itself is measured in chromium.
+    const win = Dimensions.get('window');
+    expect(zoomed!.style.width).toBe(`${win.width / 1.4}px`);
+    expect(zoomed!.style.height).toBe(`${win.height / 1.4}px`);
   });
 });

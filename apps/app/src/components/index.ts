@@ -1,0 +1,15 @@
+export * from './UiContext';
+export * from './motion';
+export * from './overlays';
+export * from './controls';
+export * from './rows';
+export * from './progress';
+export * from './pager';
+export * from './links';
+export * from './helpTopics';
+export { Icon, isIconName, type IconName, type IconProps } from './icons/Icon';
+export { DateField, DeadlineField, dateFieldLabel, type DateFieldProps, type DeadlineFieldProps } from './date/DateField';
+export { MonthCalendar, type MonthCalendarProps } from './date/MonthCalendar';
+export { readDateValue } from './date/dateText';
+export { TaskCard, useStickyCompleted, type TaskCardActions, type TaskCardProps, type TaskCardTask } from './task/TaskCard';
+export { taskDueLabel, type DueLabel } from './task/dueLabel';
