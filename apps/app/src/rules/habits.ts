@@ -1,6 +1,6 @@
 // Habit rules: when a habit is due, its streak over the days or weeks it was due, one freeze per
 // calendar month, check-ins and their undo; and the check-in of a streak task.
-import { civilFromDays, daysOfKey, weekdayOfDays } from './calendar';
+import { civilFromDays, daysFromCivil, daysOfKey, strictParts, weekdayOfDays } from './calendar';
 import type { Instant } from './dates';
 import { allDaysExistLocally, dayKeyOf, existsLocally, parseDayKey, toDate } from './dates';
 import { finiteOr, roundHalfUp, wholeAmount } from './math';
@@ -69,10 +69,13 @@ function monthOf(z: number): number {
   return y * 12 + (m - 1);
 }
 
+/** Day numbers of the readable keys; anything else is ignored. */
 function checkInDays(checkIns: readonly DayKey[] | null | undefined): number[] {
   const out: number[] = [];
-  for (const k of checkIns ?? []) {
-    if (parseDayKey(k)) out.push(daysOfKey(k));
+  if (!Array.isArray(checkIns)) return out;
+  for (const k of checkIns) {
+    const p = strictParts(k);
+    if (p) out.push(daysFromCivil(p[0], p[1], p[2]));
   }
   return out;
 }

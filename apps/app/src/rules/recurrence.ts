@@ -1,7 +1,7 @@
 // Recurring tasks: "daily", "weekdays", a comma list of mon … sun, or "monthly:" with a day 1-31
 // or "last". Dates move on local calendar dates and keep their local clock time, so an occurrence
 // stays at 09:00 across a daylight-saving change.
-import { civilFromDays, daysFromCivil, daysInMonth } from './calendar';
+import { civilFromDays, daysFromCivil, daysInMonth, weekdayOfDays } from './calendar';
 import { weekdayShort } from './date-format';
 import type { Instant } from './dates';
 import { dayKeyOf, localDate, toDate } from './dates';
@@ -50,42 +50,59 @@ function atClock(y: number, m: number, d: number, clock: Date): Date {
   return localDate(y, m, d, clock.getHours(), clock.getMinutes(), clock.getSeconds(), clock.getMilliseconds());
 }
 
-function fits(t: Date, rule: unknown): boolean {
+/** A rule read once: its monthly day, or else its weekday set. */
+interface ParsedRule {
+  monthly: MonthlyDay | null;
+  days: Set<number>;
+}
+
+function readRule(rule: unknown): ParsedRule {
   const monthly = parseMonthlyRule(rule);
-  if (monthly !== null) return t.getDate() === clampDay(monthly, t.getFullYear(), t.getMonth() + 1);
-  return ruleWeekdays(rule).has(localWeekday(t));
+  return { monthly, days: monthly === null ? ruleWeekdays(rule) : EVERY_DAY };
+}
+
+function fits(t: Date, rule: ParsedRule): boolean {
+  if (rule.monthly !== null) return t.getDate() === clampDay(rule.monthly, t.getFullYear(), t.getMonth() + 1);
+  return rule.days.has(localWeekday(t));
+}
+
+function nextAfter(t: Date, rule: ParsedRule): Date {
+  const y = t.getFullYear();
+  const m = t.getMonth() + 1;
+  if (rule.monthly !== null) {
+    const here = clampDay(rule.monthly, y, m);
+    if (here > t.getDate()) return atClock(y, m, here, t);
+    const ny = m === 12 ? y + 1 : y;
+    const nm = m === 12 ? 1 : m + 1;
+    return atClock(ny, nm, clampDay(rule.monthly, ny, nm), t);
+  }
+  const z = daysFromCivil(y, m, t.getDate());
+  // The calendar weekday decides; the date is built only for a match, and checked, since a
+  // zone that skipped a date (Pacific/Apia, 2011-12-30) moves it on: then look one week further.
+  let skipped = false;
+  for (let k = 1; k <= 14 && (k <= 7 || skipped); k++) {
+    if (!rule.days.has(weekdayOfDays(z + k))) continue;
+    const [cy, cm, cd] = civilFromDays(z + k);
+    const c = atClock(cy, cm, cd, t);
+    if (c.getDate() !== cd) skipped = true;
+    else if (c.getTime() > t.getTime()) return c;
+  }
+  const [cy, cm, cd] = civilFromDays(z + 1);
+  return atClock(cy, cm, cd, t);
 }
 
 /** The next occurrence strictly after the time, as UTC text; '' for an unreadable time. */
 export function nextOccurrence(time: Instant, rule: string): string {
   const t = toDate(time);
   if (Number.isNaN(t.getTime())) return '';
-  const y = t.getFullYear();
-  const m = t.getMonth() + 1;
-  const monthly = parseMonthlyRule(rule);
-  if (monthly !== null) {
-    const here = clampDay(monthly, y, m);
-    if (here > t.getDate()) return atClock(y, m, here, t).toISOString();
-    const ny = m === 12 ? y + 1 : y;
-    const nm = m === 12 ? 1 : m + 1;
-    return atClock(ny, nm, clampDay(monthly, ny, nm), t).toISOString();
-  }
-  const days = ruleWeekdays(rule);
-  const z = daysFromCivil(y, m, t.getDate());
-  for (let k = 1; k <= 7; k++) {
-    const [cy, cm, cd] = civilFromDays(z + k);
-    const c = atClock(cy, cm, cd, t);
-    if (days.has(localWeekday(c)) && c.getTime() > t.getTime()) return c.toISOString();
-  }
-  const [cy, cm, cd] = civilFromDays(z + 1);
-  return atClock(cy, cm, cd, t).toISOString();
+  return nextAfter(t, readRule(rule)).toISOString();
 }
 
 /** The time itself when it fits the rule, else the next occurrence; '' for an unreadable time. */
 export function firstOccurrenceOnOrAfter(rule: string, time: Instant): string {
   const t = toDate(time);
   if (Number.isNaN(t.getTime())) return '';
-  if (fits(t, rule)) return typeof time === 'string' ? time : t.toISOString();
+  if (fits(t, readRule(rule))) return typeof time === 'string' ? time : t.toISOString();
   return nextOccurrence(t, rule);
 }
 
@@ -126,12 +143,13 @@ export function recurringOccurrenceOn(
   const [cy, cm, cd] = civilFromDays(daysFromCivil(ky, km, kd) - 2);
   const c = atClock(cy, cm, cd, base);
   if (c.getTime() > s.getTime()) s = c;
+  const rule = readRule(task.recurrenceRule);
   for (let i = 0; i < 8; i++) {
-    const u = nextOccurrence(s, task.recurrenceRule);
+    const u = nextAfter(s, rule);
     const uDay = dayKeyOf(u, dayStartHour);
-    if (uDay === day) return u;
-    if (uDay > day || !u) return null;
-    s = toDate(u);
+    if (uDay === day) return u.toISOString();
+    if (uDay > day || !uDay) return null;
+    s = u;
   }
   return null;
 }

@@ -136,6 +136,12 @@ describe.runIf(ZONE === 'Pacific/Apia')('Apia skipped 2011-12-30', () => {
     expect(r.habit.freezesLeft).toBe(1);
   });
 
+  it('moves a weekly Friday over the missing Friday to the next one', () => {
+    // 23 December 2011, 09:00 in Apia (UTC−10).
+    expect(nextOccurrence('2011-12-23T19:00:00.000Z', 'fri')).toBe('2012-01-05T19:00:00.000Z');
+    expect(nextOccurrence('2011-12-29T19:00:00.000Z', 'daily')).toBe('2011-12-30T19:00:00.000Z');
+  });
+
   it('still draws the calendar grid with every date in its weekday column', () => {
     const grid = monthGridKeys('2011-12-15');
     expect(grid).toContain('2011-12-30');
