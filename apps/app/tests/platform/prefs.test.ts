@@ -1,0 +1,85 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  clearOnboardingFlags, getActiveCalendarId, getCustomDataDir, getDataDirForDisplay, getHiddenCalendarIds, getLastOpenedAt,
+  getNotificationPrefs, getOnboardingSeen, getStoredLocale, setActiveCalendarId, setOnboardingSeen,
+} from '@/platform/prefs';
+import { DEFAULT_NOTIFICATION_PREFS, parseNotificationPrefs } from '@/platform/notification-prefs';
+
+let store: Map<string, string>;
+beforeEach(() => {
+  store = new Map();
+  vi.stubGlobal('localStorage', {
+    getItem: (k: string) => (store.has(k) ? store.get(k)! : null),
+    setItem: (k: string, v: string) => void store.set(k, v),
+    removeItem: (k: string) => void store.delete(k),
+  });
+});
+afterEach(() => vi.unstubAllGlobals());
+
+describe('device preferences', () => {
+  it.each([
+    ['["a","b"]', ['a', 'b']],
+    ['5', null],
+    ['{}', null],
+    ['["a",1]', null],
+    ['not json', null],
+    ['', null],
+  ])('hidden calendars %s', (stored, expected) => {
+    store.set('tallowind-visible-calendars', stored);
+    expect(getHiddenCalendarIds()).toEqual(expected);
+  });
+
+  it('filters the locale, the last opening and empty values', () => {
+    store.set('tallowind-locale', 'pt');
+    expect(getStoredLocale()).toBe('en');
+    store.set('tallowind-last-opened-at', 'yesterday');
+    expect(getLastOpenedAt()).toBeNull();
+    store.set('tallowind-custom-data-dir', '');
+    expect(getCustomDataDir()).toBeNull();
+    expect(getDataDirForDisplay()).toBe('Default app folder');
+    setActiveCalendarId('cal');
+    setActiveCalendarId('');
+    expect(getActiveCalendarId()).toBeNull();
+  });
+
+  it('flags read true only for "1", and clearing removes every onboarding key', () => {
+    setOnboardingSeen(true);
+    expect(getOnboardingSeen()).toBe(true);
+    store.set('tallowind-onboarding-seen', 'true');
+    expect(getOnboardingSeen()).toBe(false);
+    store.set('tallowind-tour', '{}');
+    store.set('tallowind-coach-seen', '1');
+    store.set('tallowind-locale', 'de');
+    clearOnboardingFlags();
+    expect([...store.keys()]).toEqual(['tallowind-locale']);
+  });
+
+  it('never throws when storage is refused', () => {
+    vi.stubGlobal('localStorage', {
+      getItem: () => {
+        throw new Error('SecurityError');
+      },
+      setItem: () => {
+        throw new Error('QuotaExceededError');
+      },
+      removeItem: () => {
+        throw new Error('SecurityError');
+      },
+    });
+    expect(getOnboardingSeen()).toBe(false);
+    expect(getNotificationPrefs()).toEqual(DEFAULT_NOTIFICATION_PREFS);
+    expect(() => setOnboardingSeen(true)).not.toThrow();
+    expect(() => clearOnboardingFlags()).not.toThrow();
+  });
+});
+
+describe('notification preferences parsing', () => {
+  it('falls back field by field', () => {
+    const p = parseNotificationPrefs(JSON.stringify({ enabled: true, task: { beforeMinutes: 7, atStart: false }, streak: { time: '25:00' }, extra: 1 }));
+    expect(p.enabled).toBe(true);
+    expect(p.task).toEqual({ before: true, beforeMinutes: 10, atStart: false });
+    expect(p.streak).toEqual({ enabled: true, time: '21:00' });
+    expect('extra' in p).toBe(false);
+    expect(parseNotificationPrefs('[1]')).toEqual(DEFAULT_NOTIFICATION_PREFS);
+  });
+});
