@@ -1,5 +1,6 @@
 // The layers that float above a screen: Dialog, BottomSheet, DropdownLayer and the per-screen Toast.
 import { useCallback, useEffect, useState, type ReactNode, type RefObject } from 'react';
+import { createPortal } from 'react-dom';
 import { Modal, Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
 import { t, type TextTable } from '@/i18n';
 import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
@@ -171,11 +172,11 @@ const TOAST_TEXT: TextTable<{ undo: string }> = {
 };
 
 export function Toast({ toast }: { toast: ToastState | null }) {
-  const { locale } = useUi();
+  const { locale, uiScale } = useUi();
   const { accent } = useThemeColors();
   const { width } = useWindowDimensions();
   if (!toast) return null;
-  return (
+  const bubble = (
     <RevealView
       key={toast.text + (toast.onUndo ? '+undo' : '')}
       fromY={12}
@@ -183,7 +184,11 @@ export function Toast({ toast }: { toast: ToastState | null }) {
       role="status"
       aria-live="polite"
       pointerEvents={toast.onUndo ? 'box-none' : 'none'}
-      style={[styles.toast, { maxWidth: Math.min(480, width - 48) }, webStyle({ boxShadow: Shadow.overlay })]}
+      style={[
+        styles.toast,
+        { maxWidth: Math.min(480, width - 48) },
+        webStyle({ boxShadow: Shadow.overlay, zoom: uiScale > 0 ? uiScale : 1 }),
+      ]}
     >
       <Text style={styles.toastText}>{toast.text}</Text>
       {toast.onUndo ? (
@@ -193,6 +198,8 @@ export function Toast({ toast }: { toast: ToastState | null }) {
       ) : null}
     </RevealView>
   );
+  // Drawn into the body: a scroll view's transform would otherwise pin the bubble to the content.
+  return hasDom ? createPortal(bubble, document.body) : bubble;
 }
 
 const styles = StyleSheet.create({
