@@ -209,9 +209,12 @@ Response Gateway::handle(const Request& req, Worker& w) {
   if (req.method == "OPTIONS") {
     r = Response::empty(204);
     r.headers.push_back({"Access-Control-Allow-Methods", "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS"});
+    // tokens travel in headers, never cookies, so any asked-for header may be allowed
+    std::string asked = req.header("access-control-request-headers");
     r.headers.push_back({"Access-Control-Allow-Headers",
-                         "authorization, apikey, content-type, x-client-info, x-supabase-api-version, prefer, "
-                         "accept-profile, content-profile, range, x-retry-count"});
+                         !asked.empty() ? asked
+                                        : "authorization, apikey, content-type, x-client-info, x-supabase-api-version, "
+                                          "prefer, accept-profile, content-profile, range, x-retry-count"});
     r.headers.push_back({"Access-Control-Max-Age", "600"});
   } else {
     r = route(req, w);

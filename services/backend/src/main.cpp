@@ -6,6 +6,7 @@
 #include "util.hpp"
 
 #include <nlohmann/json.hpp>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -41,6 +42,8 @@ const char* kUsage =
     "  --sync-max-rows N         cloud rows per account (default 200000)\n"
     "  --sync-max-bytes N        ciphertext bytes per account (default 268435456)\n"
     "  --workers N               worker threads with a database connection each (default 8)\n"
+    "  --max-body BYTES          largest request body (default 8388608); larger ones get 413\n"
+    "  --exit-with-parent        stop when the starting process dies (for test harnesses)\n"
     "  --info-file PATH          write url, keys and database address as JSON (mode 0600)\n"
     "Secrets come from the environment, never the command line: TALLOWIND_JWT_SECRET,\n"
     "TALLOWIND_ANON_KEY, TALLOWIND_SERVICE_KEY, TALLOWIND_CAPTCHA_SECRET and\n"
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
   Config config;
   std::string pg_conninfo, sql_dir = BACKEND_SQL_DIR, info_file;
   int port = 0, workers = 8;
+  long long max_body = 8LL << 20;
+  bool exit_with_parent = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -90,6 +95,8 @@ int main(int argc, char** argv) {
     else if (a == "--sync-max-rows") config.sync_max_rows = num();
     else if (a == "--sync-max-bytes") config.sync_max_bytes = num();
     else if (a == "--workers") workers = int(num());
+    else if (a == "--max-body") max_body = num();
+    else if (a == "--exit-with-parent") exit_with_parent = true;
     else if (a == "--info-file") info_file = next();
     else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
@@ -119,6 +126,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (exit_with_parent) prctl(PR_SET_PDEATHSIG, SIGTERM);
 
   std::unique_ptr<EphemeralCluster> cluster;
   std::unique_ptr<HttpServer> server;
@@ -137,6 +145,7 @@ int main(int argc, char** argv) {
     ServerOptions options;
     options.port = port;
     options.workers = workers;
+    options.max_body = size_t(max_body);
     options.pg_conninfo = pg_conninfo;
     server = std::make_unique<HttpServer>(options, [&gateway](const Request& r, Worker& w) { return gateway.handle(r, w); });
     int bound = server->start();

@@ -80,7 +80,7 @@ async function startBackend(extraArgs = []) {
   const bin = process.env.TALLOWIND_BACKEND_BIN || path.join(root, 'build/backend/tallowind-backend');
   const jwtSecret = crypto.randomBytes(32).toString('base64url');
   const child = spawn(bin, ['--sql-dir', path.join(root, 'services/backend/sql'), '--info-file', info,
-    '--captcha-verify-url', captcha.url, '--google-token-url', calendar.url, ...extraArgs], {
+    '--captcha-verify-url', captcha.url, '--exit-with-parent', '--max-body', String(1 << 20), '--google-token-url', calendar.url, ...extraArgs], {
     env: { ...process.env, TALLOWIND_JWT_SECRET: jwtSecret, TALLOWIND_CAPTCHA_SECRET: 'captcha-secret',
       TALLOWIND_GOOGLE_CLIENTS: JSON.stringify({ desktop: { id: 'desktop-id', secret: 'desktop-secret' } }) },
     stdio: ['ignore', 'pipe', 'inherit'],
