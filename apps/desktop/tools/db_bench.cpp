@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -56,6 +57,11 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+double cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
@@ -183,12 +189,14 @@ int bridge() {
 
 int cipher() {
   const auto rows = make_rows();
-  std::vector<double> enc, plain;
+  std::vector<double> enc, plain, enc_cpu, plain_cpu;
   for (int run = 0; run < kRuns; ++run) {
     for (bool keyed : {true, false}) {
       fs::path dir = fresh_dir("cipher");
       sqlite3* db = open_raw(dir, keyed);
+      double c0 = cpu_ms();
       auto t = run_c_api(db, rows);
+      (keyed ? enc_cpu : plain_cpu).push_back(cpu_ms() - c0);
       sqlite3_close_v2(db);
       (keyed ? enc : plain).push_back(t.insert_ms + t.select_ms);
       fs::remove_all(dir);
@@ -200,6 +208,8 @@ int cipher() {
   std::printf("plain SQLite (no key) : %8.1f ms   (same library, same build flags)\n", p);
   std::printf("ratio %.2fx (goal <= 1.3x); best runs: %.1f vs %.1f ms, ratio %.2fx\n", e / p, minimum(enc),
               minimum(plain), minimum(enc) / minimum(plain));
+  std::printf("CPU time (less sensitive to a busy machine): %.1f vs %.1f ms, ratio %.2fx\n", median(enc_cpu),
+              median(plain_cpu), median(enc_cpu) / median(plain_cpu));
   return 0;
 }
 
