@@ -15,6 +15,21 @@ using namespace tallowind::shell::plugins;
 
 namespace {
 
+std::string elf_image(std::string_view tail, unsigned machine = 0) {
+#if defined(__x86_64__)
+  if (!machine) machine = 62;
+#elif defined(__aarch64__)
+  if (!machine) machine = 183;
+#endif
+  std::string header(64, '\0');
+  header.replace(0, 4, "\x7f" "ELF");
+  header[4] = 2;
+  header[5] = 1;
+  header[18] = static_cast<char>(machine & 0xff);
+  header[19] = static_cast<char>(machine >> 8);
+  return header + std::string(tail);
+}
+
 // A release host on 127.0.0.1: path -> status and body.
 struct ReleaseHost {
   struct Page {
@@ -69,11 +84,11 @@ struct UpdaterFixture : ::testing::Test {
   ReleaseHost host;
   TestSigner signer;
   Events events;
-  std::string new_program = std::string("\x7f" "ELF", 4) + std::string(200000, 'n');
+  std::string new_program = elf_image(std::string(200000, 'n'));
   std::unique_ptr<UpdaterPlugin> plugin;
 
   void SetUp() override {
-    write_text(program, std::string("\x7f" "ELF", 4) + "old program");
+    write_text(program, old_program());
     chmod(program.c_str(), 0755);
     host.pages["/desktop/tallowind-0.1.7"] = {200, new_program};
     serve_manifest(manifest("0.1.7", host.url("/desktop/tallowind-0.1.7"), signer.sign(new_program)));
@@ -89,7 +104,7 @@ struct UpdaterFixture : ::testing::Test {
     plugin->setup(ctx);
   }
   void serve_manifest(std::string body, unsigned status = 200) { host.pages["/desktop/latest.json"] = {status, std::move(body)}; }
-  std::string old_program() const { return std::string("\x7f" "ELF", 4) + "old program"; }
+  std::string old_program() const { return elf_image("old program"); }
 };
 
 TEST(Versions, OrderLikeSemanticVersions) {
@@ -210,13 +225,16 @@ TEST_F(UpdaterFixture, NothingIsInstalledWithoutAValidSignature) {
     EXPECT_NE(r.error().find("nothing was installed"), std::string::npos) << r.error();
     EXPECT_EQ(read_text(program), old_program()) << c.name;
   }
-  // a signed file that is not a program is refused too
-  std::string text = "#!/bin/sh\necho hi\n";
-  host.pages["/desktop/script"] = {200, text};
-  serve_manifest(manifest("0.1.7", host.url("/desktop/script"), signer.sign(text)));
-  ASSERT_TRUE(call(*plugin, "check"));
-  EXPECT_FALSE(call(*plugin, "download_and_install", {{"channel", "c"}}));
-  EXPECT_EQ(read_text(program), old_program());
+  // a signed file that is not a program for this machine is refused too
+  for (std::string other : {std::string("#!/bin/sh\necho hi\n"), elf_image("arm", 40)}) {
+    host.pages["/desktop/other"] = {200, other};
+    serve_manifest(manifest("0.1.7", host.url("/desktop/other"), signer.sign(other)));
+    ASSERT_TRUE(call(*plugin, "check"));
+    auto r = call(*plugin, "download_and_install", {{"channel", "c"}});
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("not a program for this machine"), std::string::npos) << r.error();
+    EXPECT_EQ(read_text(program), old_program());
+  }
 }
 
 TEST_F(UpdaterFixture, RefusesToInstallWithABrokenKeyOrDownload) {

@@ -83,6 +83,22 @@ void DownloadOp::read_next() {
       this);
 }
 
+// A 64-bit little-endian ELF file for this processor: a signed release for another platform
+// would leave a program that cannot start.
+bool runs_on_this_machine(std::string_view image) {
+#if defined(__x86_64__)
+  constexpr unsigned kMachine = 62;
+#elif defined(__aarch64__)
+  constexpr unsigned kMachine = 183;
+#else
+  constexpr unsigned kMachine = 0;
+#endif
+  if (image.size() < 64 || image.compare(0, 4, "\x7f" "ELF") != 0) return false;
+  if (image[4] != 2 || image[5] != 1) return false;  // ELFCLASS64, little-endian
+  unsigned machine = static_cast<unsigned char>(image[18]) | static_cast<unsigned char>(image[19]) << 8;
+  return kMachine == 0 || machine == kMachine;
+}
+
 }  // namespace
 
 std::string download_event_name(std::string_view channel) { return "updater://download/" + std::string(channel); }
@@ -241,10 +257,14 @@ Result<void> UpdaterPlugin::install(const json& raw) {
   // Nothing touches the installed program before the signature holds.
   auto key = parse_minisign_public_key(settings_.update_pubkey);
   if (!key) return Error{key.error()};
-  if (auto ok = verify_minisign(key.value(), downloaded_->bytes, downloaded_->release.signature); !ok)
+  if (auto ok = verify_minisign(key.value(), downloaded_->bytes, downloaded_->release.signature); !ok) {
+    downloaded_.reset();  // bytes that fail the check are of no further use
     return fail(ok.error() + "; nothing was installed");
-  if (downloaded_->bytes.compare(0, 4, "\x7f" "ELF") != 0)
-    return fail("the release archive is not a Linux program; nothing was installed");
+  }
+  if (!runs_on_this_machine(downloaded_->bytes)) {
+    downloaded_.reset();
+    return fail("the release archive is not a program for this machine; nothing was installed");
+  }
 
   std::filesystem::path target = options_.target;
   if (target.empty()) {
