@@ -18,12 +18,15 @@ void AssetServer::register_scheme(WebKitWebContext* context, const std::string& 
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
-void AssetServer::serve(WebKitURISchemeRequest* request) {
-  // Parse the address ourselves: the path stays percent-encoded and loses query and fragment.
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr);
+std::string request_path(const char* uri) {
+  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr) : nullptr;
   std::string path = parsed ? g_uri_get_path(parsed) : "/";
   if (parsed) g_uri_unref(parsed);
+  return path;
+}
+
+void AssetServer::serve(WebKitURISchemeRequest* request) {
+  const std::string path = request_path(webkit_uri_scheme_request_get_uri(request));
 
   const AssetEntry* entry = assets_.resolve(path);
   if (!entry) {

@@ -11,6 +11,9 @@ typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 
 namespace tallowind::shell {
 
+// The still percent-encoded path of a request address, without query or fragment.
+std::string request_path(const char* uri);
+
 class AssetServer {
  public:
   AssetServer(const AssetTable& table, const app::CspConfig& csp, std::string nonce)
