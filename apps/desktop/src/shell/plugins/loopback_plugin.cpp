@@ -140,12 +140,14 @@ void LoopbackPlugin::answer_redirect(Listener& l, SoupServerMessage* msg, GHashT
   if (l.served.size() >= 16) l.served.erase(l.served.begin());
   std::string token = random_hex(16);
   l.served[token] = path_and_query(soup_server_message_get_uri(msg));
+  // A declined sign-in (error instead of code) is still an answer the program must hear.
+  std::string done_title = param(query, "code").empty() ? "Sign-in not completed" : "Signed in";
   // The page reports location.href, fragment included, which the server itself never sees.
   std::string script =
       "(function(){var m=document.getElementById('m'),t=document.getElementById('t');"
       "fetch('" + std::string(kLoopbackReportPath) + "',{method:'POST',headers:{'Content-Type':'text/plain'},"
       "body:JSON.stringify({token:'" + token + "',url:location.href})})"
-      ".then(function(r){if(!r.ok)throw new Error(r.status);t.textContent='Signed in';"
+      ".then(function(r){if(!r.ok)throw new Error(r.status);t.textContent='" + done_title + "';"
       "m.textContent='You can close this tab and return to tallowind.';})"
       ".catch(function(){t.textContent='Sign-in not finished';"
       "m.textContent='tallowind did not receive the answer. Return to tallowind and try again.';});})();";
