@@ -2,11 +2,11 @@
 import type { Block, Habit, LedgerEntry } from '@/rules/types';
 import type { AppActions, AppData, GetState, SetState } from './types';
 import {
-  checkInHabit as checkInRule, coinsAfterPenalty, dayKeyOf, ledgerTotals, makeEntry, makeReversalEntry, nowIso,
+  checkInHabit as checkInRule, coinsAfterPenalty, dayKeyOf, makeEntry, makeReversalEntry, nowIso,
   penaltyAllowance, todayKey, uid, uncheckHabit as uncheckRule,
 } from './rules';
 import { W } from './db';
-import { mergePatch, replaceById, reversedIds, reversibleCoins } from './util';
+import { mergePatch, replaceById, reversedIds, reversibleCoins, totalsOf } from './util';
 import { patchProblem, recordProblem } from './validate';
 
 const CHECKIN_NOTE = 'checkin:';
@@ -15,7 +15,7 @@ const CHECKIN_NOTE = 'checkin:';
 export function penaltyCharge(s: AppData, wanted: number, now: string): number {
   const st = s.settings;
   const allowed = Math.min(wanted, penaltyAllowance(s.ledger, st.penaltyDailyCap, st.dayStartHour, new Date(now)));
-  const balance = ledgerTotals(s.ledger).coinBalance;
+  const balance = totalsOf(s.ledger).coinBalance;
   return balance - coinsAfterPenalty(balance, allowed, st.hardcoreBalance);
 }
 

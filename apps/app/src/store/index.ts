@@ -2,7 +2,8 @@
 import { create } from 'zustand';
 import type { AppData, AppState, GetState, SetState } from './types';
 import { SCHEMA_VERSION } from './types';
-import { DEFAULT_SETTINGS, goalProgress, ledgerTotals, levelFromTotalXp, nowIso } from './rules';
+import { DEFAULT_SETTINGS, goalProgress, levelFromTotalXp, nowIso } from './rules';
+import { totalsOf } from './util';
 import { getStoredLocale } from './prefs';
 import { presetSpheres, hydrate, init } from './hydrate';
 import { taskActions, selectTaskSections } from './tasks';
@@ -59,8 +60,8 @@ export function createAppStore() {
 export const useAppStore = createAppStore();
 
 export { SCHEMA_VERSION };
-export const selectLevel = (s: Pick<AppData, 'ledger'>) => levelFromTotalXp(ledgerTotals(s.ledger).totalXp);
-export const selectCoinBalance = (s: Pick<AppData, 'ledger'>) => ledgerTotals(s.ledger).coinBalance;
+export const selectLevel = (s: Pick<AppData, 'ledger'>) => levelFromTotalXp(totalsOf(s.ledger).totalXp);
+export const selectCoinBalance = (s: Pick<AppData, 'ledger'>) => totalsOf(s.ledger).coinBalance;
 export function selectGoalProgress(s: Pick<AppData, 'goals' | 'plans' | 'stages' | 'tasks' | 'locale'>, goalId: string) {
   const goal = s.goals.find((x) => x.id === goalId);
   return goal ? goalProgress(goal, s.plans, s.stages, s.tasks, s.locale) : null;

@@ -1,9 +1,9 @@
 // The rewards shop: rewards and their redemption history (newest 200 kept).
 import type { LedgerEntry, Redemption, Reward } from '@/rules/types';
 import type { AppActions, GetState, RedeemResult, SetState } from './types';
-import { ledgerTotals, makeEntry, nowIso, REST_BLOCK_XP, uid } from './rules';
+import { makeEntry, nowIso, REST_BLOCK_XP, uid } from './rules';
 import { W, trimRedemptions } from './db';
-import { mergePatch, replaceById } from './util';
+import { mergePatch, replaceById, totalsOf } from './util';
 import { patchProblem, recordProblem } from './validate';
 
 export const KEPT_REDEMPTIONS = 200;
@@ -49,7 +49,7 @@ export function rewardActions(get: GetState, set: SetState): Pick<AppActions, 'a
       const reward = s.rewards.find((r) => r.id === id);
       if (!reward) return refuse('not-found');
       if (!reward.isRepeatable && reward.timesRedeemed > 0) return refuse('already-redeemed');
-      if (reward.category === 'bonus' && reward.cost > ledgerTotals(s.ledger).coinBalance) return refuse('not-enough-coins');
+      if (reward.category === 'bonus' && reward.cost > totalsOf(s.ledger).coinBalance) return refuse('not-enough-coins');
       const now = nowIso();
       const xp = reward.category === 'recovery' ? REST_BLOCK_XP : 0;
       const coins = reward.category === 'bonus' ? reward.cost : 0;

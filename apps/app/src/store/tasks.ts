@@ -7,7 +7,7 @@ import {
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
 } from './rules';
 import { W } from './db';
-import { byId, levelOf, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins } from './util';
+import { appendEntries, byId, levelOf, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins } from './util';
 import { patchProblem, recordProblem } from './validate';
 
 const CHECKIN_NOTE = 'checkin:';
@@ -19,11 +19,15 @@ function isCompletionEntry(e: LedgerEntry, taskId: string): boolean {
 
 /** The unreversed completion payout of a task, if there is one. */
 export function unreversedCompletion(ledger: LedgerEntry[], taskId: string): LedgerEntry | undefined {
-  const rev = reversedIds(ledger);
+  // A reversal keeps its entry's source id, so the task's own entries are enough to look at.
+  const mine = entriesOf(ledger, taskId);
+  const rev = reversedIds(mine);
   let found: LedgerEntry | undefined;
-  for (const e of ledger) if (e.status === 'paid' && isCompletionEntry(e, taskId) && !rev.has(e.id)) found = e;
+  for (const e of mine) if (e.status === 'paid' && isCompletionEntry(e, taskId) && !rev.has(e.id)) found = e;
   return found;
 }
+
+const entriesOf = (ledger: LedgerEntry[], sourceId: string) => ledger.filter((e) => e.sourceId === sourceId);
 
 /** Readiness flags of a task's stage, its plan and its goal after a completion. */
 export function stageReadiness(s: AppData, tasks: Task[], stage: Stage | undefined, added: LedgerEntry[]): StageReadiness {
@@ -179,7 +183,7 @@ export function taskActions(get: GetState, set: SetState): Pick<
         }
       }
       const readiness = stageReadiness(s, tasks, pay.ctx.stage, added);
-      const ledger = added.length ? [...s.ledger, ...added] : s.ledger;
+      const ledger = appendEntries(s.ledger, added);
       set({ tasks, ledger });
       W.patch('tasks', id, {
         status: 'done', completedAt: now, quality: done.quality ?? null, lastOccurrenceAt: done.lastOccurrenceAt ?? null, updatedAt: now,
@@ -209,16 +213,17 @@ export function taskActions(get: GetState, set: SetState): Pick<
       if (reversed) {
         // Undo exactly what this completion paid: its payout (not a streak check-in), any release of
         // its held part, and drop the part still held.
-        const rev = reversedIds(s.ledger);
+        const mine = entriesOf(s.ledger, id);
+        const rev = reversedIds(mine);
         if (payout) reversals.push(makeReversalEntry(payout, now));
-        for (const e of s.ledger) {
+        for (const e of mine) {
           if (e.sourceType === 'escrow_release' && e.sourceId === id && e.status === 'paid' && !rev.has(e.id)) {
             reversals.push(makeReversalEntry(e, now));
           }
           if (e.status === 'held' && e.sourceType === 'task' && e.sourceId === id) burned.push(e.id);
         }
         const gone = new Set(burned);
-        ledger = [...s.ledger.filter((e) => !gone.has(e.id)), ...reversals];
+        ledger = gone.size ? [...s.ledger.filter((e) => !gone.has(e.id)), ...reversals] : appendEntries(s.ledger, reversals);
       }
       const open = { ...task, status: 'open', updatedAt: now } as Task;
       delete open.completedAt;
@@ -296,7 +301,7 @@ export function taskActions(get: GetState, set: SetState): Pick<
         ];
         xpPaid = STREAK_CHECKIN_XP;
       }
-      const ledger = [...s.ledger, ...added];
+      const ledger = appendEntries(s.ledger, added);
       set({ tasks, ledger });
       W.patch('tasks', id, {
         currentCount: nextTask.currentCount, checkIns: nextTask.checkIns, status: nextTask.status,

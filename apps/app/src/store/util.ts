@@ -1,7 +1,7 @@
 // Small helpers shared by the action families.
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
-import type { LedgerEntry } from '@/rules/types';
+import type { LedgerEntry, LedgerTotals } from '@/rules/types';
 import { ledgerTotals, levelFromTotalXp } from './rules';
 
 /** A UUID-shaped id derived from a name, so that two devices deriving the same row agree on its id. */
@@ -14,8 +14,39 @@ export function derivedId(name: string): string {
 /** The id of the next occurrence a completion of a recurring task creates. */
 export const nextOccurrenceId = (taskId: string) => derivedId(`next-occurrence:${taskId}`);
 
+// Ledger lists are never changed in place, so their totals can be kept per list; a list made by
+// appending entries to one whose totals are known gets its totals by adding just those entries.
+const totalsCache = new WeakMap<readonly LedgerEntry[], LedgerTotals>();
+
+export function totalsOf(ledger: readonly LedgerEntry[]): LedgerTotals {
+  let t = totalsCache.get(ledger);
+  if (!t) {
+    t = ledgerTotals(ledger);
+    totalsCache.set(ledger, t);
+  }
+  return t;
+}
+
+/** The ledger with entries appended (a new list), its totals carried over. */
+export function appendEntries(ledger: LedgerEntry[], added: LedgerEntry[]): LedgerEntry[] {
+  if (!added.length) return ledger;
+  const next = [...ledger, ...added];
+  const known = totalsCache.get(ledger);
+  if (known) {
+    const d = ledgerTotals(added);
+    totalsCache.set(next, {
+      totalXp: known.totalXp + d.totalXp,
+      totalCoinsEarned: known.totalCoinsEarned + d.totalCoinsEarned,
+      coinsSpent: known.coinsSpent + d.coinsSpent,
+      coinBalance: known.coinBalance + d.coinBalance,
+      heldXp: known.heldXp + d.heldXp,
+    });
+  }
+  return next;
+}
+
 export function levelOf(ledger: LedgerEntry[]): number {
-  return levelFromTotalXp(ledgerTotals(ledger).totalXp).level;
+  return levelFromTotalXp(totalsOf(ledger).totalXp).level;
 }
 
 /** Ids of entries that a reversal names. */
@@ -29,7 +60,7 @@ export function reversedIds(ledger: LedgerEntry[]): Set<string> {
 
 /** Whether reversing entries that paid these coins keeps the balance from going below 0. */
 export function reversibleCoins(ledger: LedgerEntry[], coins: number): boolean {
-  return coins <= 0 || ledgerTotals(ledger).coinBalance - coins >= 0;
+  return coins <= 0 || totalsOf(ledger).coinBalance - coins >= 0;
 }
 
 export function replaceById<T extends { id: string }>(list: T[], id: string, next: T): T[] {

@@ -1,11 +1,14 @@
 // Refusals of made-up input (the assistant's tools call the same actions), life areas, quests,
 // the locale change and the schedule actions.
-import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setupStore, type Harness } from './harness';
 import { provideGoogleCalendar } from '@/store/google-calendar';
 import { questTemplates, selectQuestsWithProgress } from '@/store/quests';
 import { nextSphereColor, sphereKey } from '@/store/sphere-identity';
 import type { Block, Goal, Task } from '@/rules/types';
+
+// A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 let h: Harness;
 beforeEach(async () => {

@@ -1,7 +1,10 @@
 // Hydration: singleton rows, seeding by claim, repairs, concurrent actions, quests and rest.
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { setupStore } from './harness';
 import type { Task } from '@/rules/types';
+
+// A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 describe('first start', () => {
   test('creates clean singletons dated at the epoch, seeds presets and quests once, and becomes ready', async () => {

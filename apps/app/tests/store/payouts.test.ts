@@ -3,6 +3,9 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setupStore, type Harness } from './harness';
 import type { LedgerEntry, Stage, Task } from '@/rules/types';
 
+// A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
+
 let h: Harness;
 beforeEach(async () => {
   h = await setupStore();

@@ -1,5 +1,5 @@
 // Export, import with its checks, and reset.
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { setupStore } from './harness';
 import { openTestSqlite } from './sqlite';
 import { setBackendForTests } from '@/db/client';
@@ -7,6 +7,9 @@ import { createAppStore } from '@/store';
 import { checkImportData, IMPORT_MAX_CHARS } from '@/store/import-validation';
 import { lastImportRefusal } from '@/store/transfer';
 import type { Task } from '@/rules/types';
+
+// A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 const SYNC = new Set(['deletedAt', 'syncedAt', 'dirty', 'userId']);
 /** The lists' contents, without empty fields and sync columns, which a read from disk adds. */
