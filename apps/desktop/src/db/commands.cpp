@@ -96,26 +96,38 @@ Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
   });
 }
 
-Result<json> db_query(DbState& state, const std::string& sql, const json& params) {
-  return guarded([&]() -> Result<json> {
+namespace {
+
+// Runs body(db, statement) under the lock on one freshly prepared statement.
+template <class T, class Body>
+Result<T> with_statement(DbState& state, const std::string& sql, Body&& body) {
+  return guarded([&]() -> Result<T> {
     StateLock lk(state);
     if (lk.poisoned()) return fail(kPoisoned);
     if (!state.open) return fail(kNotInitialized);
     sqlite3* db = state.open->conn.get();
     Stmt st;
     if (auto p = prepare_one(db, sql, st); !p) return fail(p.error());
-    const int cols = sqlite3_column_count(st.s);
+    return body(db, st.s);
+  });
+}
+
+}  // namespace
+
+Result<json> db_query(DbState& state, const std::string& sql, const json& params) {
+  return with_statement<json>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<json> {
+    const int cols = sqlite3_column_count(st);
     std::vector<std::string> texts;
-    if (auto b = bind_params(st.s, params, texts); !b) return fail(b.error());
+    if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
     json::array_t rows;
     for (;;) {
-      int rc = sqlite3_step(st.s);
+      int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) return fail(last_error(db));
       json::array_t row;
       row.reserve(static_cast<size_t>(cols));
       for (int i = 0; i < cols; ++i) {
-        auto v = column_to_json(st.s, i);
+        auto v = column_to_json(st, i);
         if (!v) return fail(v.error());
         row.push_back(std::move(v.value()));
       }
@@ -126,19 +138,13 @@ Result<json> db_query(DbState& state, const std::string& sql, const json& params
 }
 
 Result<void> db_execute(DbState& state, const std::string& sql, const json& params) {
-  return guarded([&]() -> Result<void> {
-    StateLock lk(state);
-    if (lk.poisoned()) return fail(kPoisoned);
-    if (!state.open) return fail(kNotInitialized);
-    sqlite3* db = state.open->conn.get();
-    Stmt st;
-    if (auto p = prepare_one(db, sql, st); !p) return fail(p.error());
+  return with_statement<void>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<void> {
     // A statement with result columns (SELECT, RETURNING, a reporting PRAGMA) is refused before
     // it runs, so a refused write is never done behind the page's back.
-    if (sqlite3_column_count(st.s) > 0) return fail(kExecuteReturnsRows);
+    if (sqlite3_column_count(st) > 0) return fail(kExecuteReturnsRows);
     std::vector<std::string> texts;
-    if (auto b = bind_params(st.s, params, texts); !b) return fail(b.error());
-    int rc = sqlite3_step(st.s);
+    if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
+    int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) return fail(kExecuteReturnsRows);
     if (rc != SQLITE_DONE) return fail(last_error(db));
     return {};
