@@ -271,13 +271,13 @@ struct AuthApiImpl {
     std::string hash = sha256_hex(token);
     PgResult r;
     PgError err;
-    // Rotates the token; a token used again within 10 s (two tabs refreshing at once) gets a new
-    // one for the same session, a later reuse ends the session.
+    // Rotates the token; a token used again within a few seconds (two tabs refreshing at once)
+    // gets a new one for the same session, a later reuse looks stolen and ends the session.
     if (!w.db->exec("SELECT rt.session_id::text, s.user_id::text, rt.revoked_at IS NOT NULL,"
-                    " coalesce(now() - rt.revoked_at < interval '10 seconds', false)"
+                    " coalesce(now() - rt.revoked_at < make_interval(secs => $2::int), false)"
                     " FROM auth.refresh_tokens rt JOIN auth.sessions s ON s.id = rt.session_id"
                     " WHERE rt.token_hash = $1",
-                    {hash}, r, err))
+                    {hash, std::to_string(s.refresh_reuse_s)}, r, err))
       return db_unavailable_auth();
     if (r.rows() == 0) return auth_error(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
     std::string session_id = r.get(0, 0), user_id = r.get(0, 1);

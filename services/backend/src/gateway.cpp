@@ -111,7 +111,7 @@ std::variant<Gateway::Principal, Response> resolve_principal(const Config& confi
 Gateway::Gateway(Config config) : config_(std::move(config)) {
   runtime_ = RuntimeSettings{config_.confirm_email, config_.captcha_verify_url, config_.email_send_interval_s,
                              config_.signin_limit,  config_.signin_window_s,    config_.otp_ttl_s,
-                             config_.google_token_url};
+                             config_.refresh_reuse_s, config_.google_token_url};
 }
 
 RuntimeSettings Gateway::settings() {
@@ -310,6 +310,7 @@ Response Gateway::admin(const Request& req, const std::string& sub) {
         else if (k == "signin_limit" && v.is_number_integer()) runtime_.signin_limit = v;
         else if (k == "signin_window_s" && v.is_number_integer()) runtime_.signin_window_s = v;
         else if (k == "otp_ttl_s" && v.is_number_integer()) runtime_.otp_ttl_s = v;
+        else if (k == "refresh_reuse_s" && v.is_number_integer()) runtime_.refresh_reuse_s = v;
         else return Response::json(400, {{"error", "unknown or mistyped setting: " + k}});
       }
     }
@@ -320,7 +321,8 @@ Response Gateway::admin(const Request& req, const std::string& sub) {
                                   {"email_send_interval_s", runtime_.email_send_interval_s},
                                   {"signin_limit", runtime_.signin_limit},
                                   {"signin_window_s", runtime_.signin_window_s},
-                                  {"otp_ttl_s", runtime_.otp_ttl_s}});
+                                  {"otp_ttl_s", runtime_.otp_ttl_s},
+                                  {"refresh_reuse_s", runtime_.refresh_reuse_s}});
   }
   if (sub == "rate-limits" && req.method == "DELETE") {
     std::lock_guard<std::mutex> lock(mu_);

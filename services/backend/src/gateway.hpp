@@ -31,6 +31,7 @@ struct Config {
   std::string captcha_secret;
   int min_password_length = 6;
   int otp_ttl_s = 3600;
+  int refresh_reuse_s = 10;  // a used refresh token still refreshes within this many seconds
   int otp_length = 8;
   int otp_max_attempts = 5;
   int email_send_interval_s = 60;
@@ -52,6 +53,7 @@ struct RuntimeSettings {
   int signin_limit;
   int signin_window_s;
   int otp_ttl_s;
+  int refresh_reuse_s;
   std::string google_token_url;
 };
 

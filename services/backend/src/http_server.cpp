@@ -178,8 +178,16 @@ int HttpServer::start() {
   }
   GSocketAddress* sa = g_inet_socket_address_new(addr, guint16(impl->options.port));
   g_object_unref(addr);
+  // our own socket, for a listen backlog that takes a burst of a thousand connections
   GError* error = nullptr;
-  gboolean ok = soup_server_listen(impl->server, sa, SoupServerListenOptions(0), &error);
+  GSocket* sock = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
+  gboolean ok = sock != nullptr;
+  if (ok) {
+    g_socket_set_listen_backlog(sock, 4096);
+    ok = g_socket_bind(sock, sa, TRUE, &error) && g_socket_listen(sock, &error) &&
+         soup_server_listen_socket(impl->server, sock, SoupServerListenOptions(0), &error);
+  }
+  if (sock) g_object_unref(sock);
   g_object_unref(sa);
   g_main_context_pop_thread_default(impl->context);
   if (!ok) {

@@ -39,6 +39,7 @@ const char* kUsage =
     "  --signin-window S         that window in seconds (default 300)\n"
     "  --otp-ttl S               lifetime of e-mailed codes (default 3600)\n"
     "  --jwt-expiry S            access token lifetime (default 3600)\n"
+    "  --refresh-reuse S         grace for a refresh token used twice (default 10)\n"
     "  --sync-max-rows N         cloud rows per account (default 200000)\n"
     "  --sync-max-bytes N        ciphertext bytes per account (default 268435456)\n"
     "  --workers N               worker threads with a database connection each (default 8)\n"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     else if (a == "--signin-limit") config.signin_limit = int(num());
     else if (a == "--signin-window") config.signin_window_s = int(num());
     else if (a == "--otp-ttl") config.otp_ttl_s = int(num());
+    else if (a == "--refresh-reuse") config.refresh_reuse_s = int(num());
     else if (a == "--jwt-expiry") config.jwt_expiry_s = int(num());
     else if (a == "--sync-max-rows") config.sync_max_rows = num();
     else if (a == "--sync-max-bytes") config.sync_max_bytes = num();

@@ -63,6 +63,22 @@ test('sign-up, sign-in and their refusals', async () => {
   assert.notEqual(ref.data.session.refresh_token, before.refresh_token);
   assert.equal(ref.data.user.id, u.data.user.id);
 
+  // a refresh token used again after the grace period ends its session
+  await b.admin('PATCH', 'settings', { refresh_reuse_s: 0 });
+  try {
+    const e = b.client();
+    const s = await e.auth.signInWithPassword({ email, password: 'secret-1', options: { captchaToken: b.captcha.token() } });
+    const first = s.data.session.refresh_token;
+    const next = await e.auth.refreshSession();
+    assert.equal(next.error, null);
+    const reuse = await b.client().auth.refreshSession({ refresh_token: first });
+    assert.equal(reuse.error.code, 'refresh_token_already_used');
+    const after = await b.client().auth.refreshSession({ refresh_token: next.data.session.refresh_token });
+    assert.ok(after.error, 'the whole session ended');
+  } finally {
+    await b.admin('PATCH', 'settings', { refresh_reuse_s: 10 });
+  }
+
   // sign-out with scope local ends only this session
   assert.equal((await d.auth.signOut({ scope: 'local' })).error, null);
   const stale = b.createClient(b.cfg.url, b.cfg.anon_key, {
