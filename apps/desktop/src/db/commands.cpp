@@ -49,7 +49,7 @@ Result<void> prepare_one(sqlite3* db, const std::string& sql, Stmt& out) {
   return {};
 }
 
-std::vector<std::filesystem::path> guarded_dirs(const std::filesystem::path& app_data_dir,
+std::vector<std::filesystem::path> folders_to_protect(const std::filesystem::path& app_data_dir,
                                                 const std::filesystem::path& folder) {
   return {folder, default_data_dir(app_data_dir)};
 }
@@ -78,7 +78,7 @@ Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
     } else {
       folder = default_data_dir(app_data_dir);
     }
-    auto key = get_or_create_key(app_data_dir, guarded_dirs(app_data_dir, folder));
+    auto key = get_or_create_key(app_data_dir, folders_to_protect(app_data_dir, folder));
     if (!key) return fail(key.error());
     auto opened = open_and_migrate(folder, key.value());
     wipe(key.value());
