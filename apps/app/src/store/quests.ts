@@ -154,6 +154,8 @@ export function questActions(get: GetState, set: SetState, W: typeof import('./d
       const s = get();
       const q = selectQuestsWithProgress(s).find((x) => x.id === id);
       if (!q || (q.status as string) !== 'done' || q.rewardClaimed) return null;
+      // Paid once, also when a hydration brought back an older unclaimed copy of the row.
+      if (s.ledger.some((e) => e.sourceType === 'quest' && e.sourceId === id && e.status === 'paid')) return null;
       const now = nowIso();
       const entry = makeEntry({ sourceType: 'quest', sourceId: id, xpDelta: q.bonusXp, coinDelta: q.bonusCoins }, now) as LedgerEntry;
       set({
