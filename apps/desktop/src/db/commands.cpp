@@ -49,8 +49,9 @@ Result<void> prepare_one(sqlite3* db, const std::string& sql, Stmt& out) {
   return {};
 }
 
+// The databases a newly made key could never open.
 std::vector<std::filesystem::path> folders_to_protect(const std::filesystem::path& app_data_dir,
-                                                const std::filesystem::path& folder) {
+                                                      const std::filesystem::path& folder) {
   return {folder, default_data_dir(app_data_dir)};
 }
 
