@@ -134,11 +134,14 @@ export function recordProblem(table: CollectionKey, row: Record<string, unknown>
   return null;
 }
 
+// Sync columns belong to the persistence layer and the sync engine, never to a caller's patch.
+const SYNC_ONLY = new Set(['deletedAt', 'syncedAt', 'dirty', 'userId']);
+
 /** Checks the fields a patch sets; a required field may not be cleared. Unknown keys pass (they are not columns). */
 export function patchProblem(table: CollectionKey, patch: Record<string, unknown>): string | null {
   const fields = RECORD_FIELDS[table];
   for (const [key, v] of Object.entries(patch)) {
-    if (key === 'id' || key === 'createdAt') return `${key} cannot change`;
+    if (key === 'id' || key === 'createdAt' || SYNC_ONLY.has(key)) return `${key} cannot change`;
     const f = fields[key];
     if (!f) continue;
     if (v === undefined || v === null) {
@@ -165,10 +168,12 @@ export const SETTINGS_CHECKS: Record<string, Check> = {
   uiScale: (v) => typeof v === 'number' && Number.isFinite(v) && v >= 0.5 && v <= 3,
 };
 
+/** Only the settings' own fields, each with a sound value (unknown keys are refused too). */
 export function settingsProblem(patch: Record<string, unknown>): string | null {
   for (const [k, v] of Object.entries(patch)) {
     const c = SETTINGS_CHECKS[k];
-    if (c && !c(v)) return `settings.${k} has a bad value`;
+    if (!c) return `settings.${k} is not a setting`;
+    if (!c(v)) return `settings.${k} has a bad value`;
   }
   return null;
 }

@@ -115,3 +115,53 @@ test('an honoured rest block is paid once, with the day id, even when init runs 
   await h.flush();
   expect(await h.db.rows("select count(*) n from ledger where source_type = 'rest'")).toEqual([{ n: 1 }]);
 });
+
+describe('the hydration after the first sync', () => {
+  async function signedInAndReconciled(h: Awaited<ReturnType<typeof setupStore>>) {
+    await h.flush();
+    await h.db.exec("insert into sync_state (key, value) values ('reconciled_once', '1')", [], 'run');
+    const { provideAuth } = await import('@/store/auth');
+    provideAuth({ signedInUserId: () => 'user-1' });
+    return () => provideAuth({ signedInUserId: () => null });
+  }
+
+  test('drops local quests of periods the account has, uploads the others, and repairs rows pointing at deleted records', async () => {
+    const h = await setupStore();
+    const s = h.store.getState();
+    const goal = s.addGoal({ title: 'g', primarySphereId: s.spheres[0].id, createPlan: true, planStages: ['a'] });
+    if (typeof goal === 'string') throw new Error(goal);
+    const stage = h.store.getState().stages[0];
+    s.updateSettings({ escrow: { enabled: true, payoutPercent: 50 } });
+    const t = s.addTask({ title: 't', stageId: stage.id, goalId: goal.id }) as Task;
+    s.completeTask(t.id);
+    const daily = h.store.getState().quests.find((q) => q.scope === 'daily')!;
+    const done = await signedInAndReconciled(h);
+    try {
+      // The account already has this day's quests (another device's copy of one is synchronised);
+      // another device deleted the stage.
+      await h.db.exec("update quests set synced_at = '2030-01-01T00:00:00.000Z' where id = ?", [daily.id], 'run');
+      await h.db.exec("update stages set deleted_at = '2030-01-01T00:00:00.000Z'", [], 'run');
+      await h.store.getState().hydrate();
+      const after = h.store.getState();
+      expect(after.quests.filter((q) => q.scope === 'daily').map((q) => q.id)).toEqual([daily.id]);
+      const task = after.tasks.find((x) => x.id === t.id)!;
+      expect([task.stageId, task.goalId]).toEqual([undefined, goal.id]);
+      expect(after.ledger.some((e) => e.status === 'held')).toBe(false);
+      await h.flush();
+      expect(await h.db.rows("select count(*) n from quests where scope = 'daily'")).toEqual([{ n: 1 }]);
+      expect(await h.db.rows("select dirty from quests where scope = 'weekly'")).toEqual([{ dirty: 1 }, { dirty: 1 }]);
+      expect(await h.db.rows('select count(*) n from spheres where dirty = 1')).toEqual([{ n: 6 }]);
+    } finally {
+      done();
+    }
+  });
+});
+
+test('pause on and off on the same logical day leaves no range', async () => {
+  const h = await setupStore();
+  h.store.getState().updateSettings({ pauseMode: true });
+  expect(h.store.getState().settings.pauseRanges).toHaveLength(1);
+  h.store.getState().updateSettings({ pauseMode: false });
+  expect(h.store.getState().settings.pauseRanges).toEqual([]);
+  expect(h.store.getState().updateSettings({ id: 'other' } as never)).toBe('invalid');
+});
