@@ -167,6 +167,8 @@ TEST_F(LoopbackFixture, ABrowserRunningThePageDeliversTheAddress) {
   std::string redirect = base + "/?state=abc&code=4%2F0Ab#x=1";
   gchar* argv[] = {const_cast<gchar*>("chromium"), const_cast<gchar*>("--headless"), const_cast<gchar*>("--no-sandbox"),
                    const_cast<gchar*>("--disable-gpu"), const_cast<gchar*>("--no-first-run"),
+                   const_cast<gchar*>("--disable-extensions"), const_cast<gchar*>("--disable-background-networking"),
+                   const_cast<gchar*>("--disable-component-update"), const_cast<gchar*>("--disable-sync"),
                    g_strdup(("--user-data-dir=" + profile.path.string()).c_str()),
                    const_cast<gchar*>("--virtual-time-budget=5000"), const_cast<gchar*>("--dump-dom"),
                    g_strdup(redirect.c_str()), nullptr};
@@ -175,8 +177,8 @@ TEST_F(LoopbackFixture, ABrowserRunningThePageDeliversTheAddress) {
                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
                                                         G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
                                nullptr, nullptr, &pid, nullptr);
-  g_free(argv[5]);
-  g_free(argv[8]);
+  g_free(argv[9]);
+  g_free(argv[12]);
   ASSERT_TRUE(spawned);
   bool exited = false;
   g_child_watch_add(pid, +[](GPid p, gint, gpointer done) { *static_cast<bool*>(done) = true; g_spawn_close_pid(p); }, &exited);
