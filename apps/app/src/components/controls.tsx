@@ -93,18 +93,26 @@ export const checkboxHitSlop = (size: number) => Math.max(0, Math.round((44 - si
 
 export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card, label }: CheckboxProps) {
   const reduced = useReducedMotion();
-  const mark = useSpringedFlag(checked);
-  const bounce = useRef(new Animated.Value(1)).current;
   const press = usePressSpring(0.86);
+  // The pop of the mark and the bounce play only when the box turns checked while shown.
+  const pop = useRef<Animated.Value | null>(null);
   const was = useRef(checked);
+  if (checked && !was.current && !reduced && !pop.current) pop.current = new Animated.Value(0);
   useEffect(() => {
-    if (checked && !was.current && !reduced) {
-      Animated.sequence([springTo(bounce, 1.3, Spring.bouncy), springTo(bounce, 1, Spring.snappy)]).start();
+    const p = pop.current;
+    if (checked && !was.current && p) {
+      Animated.parallel([
+        springTo(p, 1, Spring.snappy),
+        Animated.sequence([springTo(press.scale, 1.3, Spring.bouncy), springTo(press.scale, 1, Spring.snappy)]),
+      ]).start(() => {
+        pop.current = null;
+      });
     }
     was.current = checked;
-  }, [checked, reduced, bounce]);
+  }, [checked, press.scale]);
+  const mark = <Icon name="check" size={Math.round(size * 0.6)} color={checkTint} />;
   return (
-    <AnimatedPressable
+    <Pressable
       role="checkbox"
       aria-checked={checked}
       aria-label={label}
@@ -113,19 +121,18 @@ export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card
       onPressIn={press.onPressIn}
       onPressOut={press.onPressOut}
       {...HIT44}
-      style={[
-        styles.checkbox,
-        { width: size, height: size, borderRadius: size / 2 },
-        checked && { backgroundColor: Functional.success, borderColor: Functional.success },
-        { transform: [{ scale: Animated.multiply(press.scale, bounce) }] } as never,
-      ]}
     >
-      {checked ? (
-        <Animated.View style={{ transform: [{ scale: mark }] } as never}>
-          <Icon name="check" size={Math.round(size * 0.6)} color={checkTint} />
-        </Animated.View>
-      ) : null}
-    </AnimatedPressable>
+      <Animated.View
+        style={[
+          styles.checkbox,
+          { width: size, height: size, borderRadius: size / 2 },
+          checked && { backgroundColor: Functional.success, borderColor: Functional.success },
+          { transform: [{ scale: press.scale }] } as never,
+        ]}
+      >
+        {checked ? pop.current ? <Animated.View style={{ transform: [{ scale: pop.current }] } as never}>{mark}</Animated.View> : mark : null}
+      </Animated.View>
+    </Pressable>
   );
 }
 

@@ -1,20 +1,28 @@
 // Reveal, press and haptic primitives. They run on React Native's own Animated driver with the
 // platform's native driver off, which works the same in the browser, the desktop webview and tests.
-import { forwardRef, useEffect, useMemo, useRef, useState, type ComponentProps, type ReactNode } from 'react';
+import { forwardRef, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ComponentProps, type ReactNode } from 'react';
 import { Animated, Easing, Pressable, StyleSheet, type GestureResponderEvent, type MouseEvent, type StyleProp, type ViewStyle } from 'react-native';
 import { Duration, Spring, prefersReducedMotion, REDUCED_MOTION_QUERY, type SpringConfig } from '@/theme';
 
+// One media-query listener for the whole page, however many components ask.
+let reducedNow = prefersReducedMotion();
+const reducedListeners = new Set<() => void>();
+let reducedQuery: MediaQueryList | null = null;
+function subscribeReduced(listener: () => void) {
+  if (!reducedQuery && typeof window !== 'undefined' && typeof window.matchMedia === 'function') {
+    reducedQuery = window.matchMedia(REDUCED_MOTION_QUERY);
+    reducedQuery.addEventListener?.('change', () => {
+      reducedNow = !!reducedQuery?.matches;
+      reducedListeners.forEach((l) => l());
+    });
+  }
+  reducedListeners.add(listener);
+  return () => void reducedListeners.delete(listener);
+}
+
 /** Whether the system asks for reduced motion; follows changes of the media query. */
 export function useReducedMotion(): boolean {
-  const [reduced, setReduced] = useState(prefersReducedMotion);
-  useEffect(() => {
-    if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return;
-    const mq = window.matchMedia(REDUCED_MOTION_QUERY);
-    const on = () => setReduced(mq.matches);
-    mq.addEventListener?.('change', on);
-    return () => mq.removeEventListener?.('change', on);
-  }, []);
-  return reduced;
+  return useSyncExternalStore(subscribeReduced, () => reducedNow, () => false);
 }
 
 export const springTo = (v: Animated.Value, toValue: number, spring: SpringConfig) =>

@@ -2,7 +2,7 @@
 // (UI scale), locale, open=dialog|sheet|date|picker|toast, bench=cards|divs (1,000 rows for timing).
 import { useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { ScrollView, StyleSheet, Text, View } from 'react-native';
+import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { isLocale } from '@/i18n';
 import { endOfLogicalDay, todayKey as rulesTodayKey } from '@/rules/dates';
 import { applyFontVariables, applyThemeVariables, clampUiScale, Surface, TextColor, Typography } from '@/theme';
@@ -22,6 +22,8 @@ const bench = q.get('bench');
 
 applyThemeVariables(theme);
 applyFontVariables('system');
+// For the browser checks: switch the palette as the root layout does on a theme change.
+(window as unknown as { __setTheme: (t: string) => string }).__setTheme = (t) => applyThemeVariables(t);
 document.body.style.background = 'var(--tallowind-surface-canvas)';
 registerHelpTopics({ en: { escrow: { title: 'Hold XP until the stage closes', body: 'A task inside a stage pays part of its XP at once and holds the rest until the stage is done.' } } });
 
@@ -158,7 +160,7 @@ function Gallery() {
   );
 }
 
-function Bench({ kind }: { kind: 'cards' | 'divs' }) {
+function Bench({ kind }: { kind: 'cards' | 'divs' | 'views' | 'pressables' }) {
   const rows = Array.from({ length: 1000 }, (_, i) => ({ ...baseTask, id: `t${i}`, title: `Task number ${i}`, sphereId: spheres[i % 3].id, xp: 15 }));
   useEffect(() => {
     requestAnimationFrame(() => requestAnimationFrame(() => ((window as unknown as { __rendered: number }).__rendered = performance.now())));
@@ -172,6 +174,21 @@ function Bench({ kind }: { kind: 'cards' | 'divs' }) {
           </div>
         ))}
       </div>
+    );
+  }
+  if (kind === 'views' || kind === 'pressables') {
+    const Row = kind === 'views' ? View : Pressable;
+    return (
+      <View>
+        {rows.map((r) => (
+          <Row key={r.id} style={styles.row} onPress={noop}>
+            <Text>{r.title}</Text>
+            <Text>{spheres[Number(r.id.slice(1)) % 3].name}</Text>
+            <Text>Easy</Text>
+            <Text>+15 XP</Text>
+          </Row>
+        ))}
+      </View>
     );
   }
   return (
@@ -197,7 +214,7 @@ function App() {
   return (
     <UiProvider theme={theme} uiScale={uiScale} locale={locale}>
       <View style={{ flex: 1, backgroundColor: Surface.canvas, zoom: uiScale } as never} {...({ dataSet: { mainWrapper: '' } } as object)}>
-        {bench === 'cards' || bench === 'divs' ? <Bench kind={bench} /> : <Gallery />}
+        {bench === 'cards' || bench === 'divs' || bench === 'views' || bench === 'pressables' ? <Bench kind={bench} /> : <Gallery />}
       </View>
     </UiProvider>
   );

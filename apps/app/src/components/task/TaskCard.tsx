@@ -53,16 +53,19 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
   const [askQuality, setAskQuality] = useState(false);
   const [note, setNote] = useState(false);
   const noteTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const flash = useRef(new Animated.Value(0)).current;
+  // The completion flash exists only while it plays.
+  const [flash, setFlash] = useState<Animated.Value | null>(null);
   const done = task.status === 'done';
   const wasDone = useRef(done);
 
   useEffect(() => {
     if (done && !wasDone.current && !reduced) {
-      Animated.sequence([timeTo(flash, 1, Duration.fast), timeTo(flash, 0, Duration.slow * 2)]).start();
+      const v = new Animated.Value(0);
+      setFlash(v);
+      Animated.sequence([timeTo(v, 1, Duration.fast), timeTo(v, 0, Duration.slow * 2)]).start(() => setFlash(null));
     }
     wasDone.current = done;
-  }, [done, reduced, flash]);
+  }, [done, reduced]);
   useEffect(() => () => {
     if (noteTimer.current) clearTimeout(noteTimer.current);
   }, []);
@@ -138,11 +141,14 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
       <View style={styles.xp}>
         <XPBadge xp={task.xp} />
       </View>
-      <Animated.View
-        pointerEvents="none"
-        style={[StyleSheet.absoluteFill, { backgroundColor: withAlpha(Functional.success, 0.15), opacity: flash, borderRadius: grouped ? 0 : Radius.card }]}
-      />
-      <Dialog visible={askQuality} label={tx.howDidItGo}>
+      {flash ? (
+        <Animated.View
+          pointerEvents="none"
+          style={[StyleSheet.absoluteFill, { backgroundColor: withAlpha(Functional.success, 0.15), opacity: flash, borderRadius: grouped ? 0 : Radius.card }]}
+        />
+      ) : null}
+      {askQuality ? (
+      <Dialog visible label={tx.howDidItGo}>
         <Text role="heading" style={styles.h3}>
           {tx.howDidItGo}
         </Text>
@@ -157,6 +163,7 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
           <Text style={styles.skipText}>{tx.skip}</Text>
         </Pressable>
       </Dialog>
+      ) : null}
     </View>
   );
 }

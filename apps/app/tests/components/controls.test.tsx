@@ -1,0 +1,159 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { Text } from 'react-native';
+import {
+  Checkbox, NotFound, ProgressBar, ProgressLabel, RevealView, RowButton, SettingRow, SphereDot, SpherePicker, Toggle, UiProvider,
+  XPBadge, XPInline, checkboxHitSlop, haptic, openGoalLink, openStageLink, findStageInGoal,
+} from '@/components';
+
+vi.mock('react-native-svg', () => import('./svgStub'));
+afterEach(cleanup);
+
+const spheres = [
+  { id: 's1', name: 'Health', colorKey: 'health' as const },
+  { id: 's2', name: 'Career', colorKey: 'career' as const },
+];
+
+describe('controls', () => {
+  it('checkbox hit slop fills a 44 px target', () => {
+    expect([22, 30, 44, 60].map(checkboxHitSlop)).toEqual([11, 7, 0, 0]);
+    const onPress = vi.fn();
+    render(<Checkbox checked={false} onPress={onPress} label="Buy milk" />);
+    const box = screen.getByRole('checkbox', { name: 'Buy milk' });
+    expect(box.getAttribute('data-hit')).toBe('44');
+    fireEvent.click(box);
+    expect(onPress).toHaveBeenCalled();
+  });
+
+  it('switch reports the flipped value and its state', () => {
+    const onValueChange = vi.fn();
+    render(<Toggle value onValueChange={onValueChange} label="Escrow" />);
+    const sw = screen.getByRole('switch', { name: 'Escrow' });
+    expect(sw.getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(sw);
+    expect(onValueChange).toHaveBeenCalledWith(false);
+  });
+
+  it('life-area picker: an unknown selection shows nothing, an empty list opens empty, a choice closes first', () => {
+    const calls: string[] = [];
+    const { rerender } = render(
+      <SpherePicker label="Life area" spheres={spheres} selectedId="gone" open onSelect={(id) => calls.push(`select:${id}`)} onOpenChange={(o) => calls.push(`open:${o}`)} />,
+    );
+    expect(screen.getAllByRole('option')).toHaveLength(2);
+    expect(screen.getAllByRole('option').every((o) => o.getAttribute('aria-selected') === 'false')).toBe(true);
+    expect(document.querySelector('[data-shortcuts-block]')).not.toBeNull();
+    fireEvent.click(screen.getByText('Career'));
+    expect(calls).toEqual(['open:false', 'select:s2']);
+
+    rerender(<SpherePicker label="Life area" spheres={[]} open onSelect={() => {}} onOpenChange={() => {}} />);
+    expect(screen.queryAllByRole('option')).toHaveLength(0);
+  });
+
+  it('life-area picker closes on Escape and on a click outside, not on the opening click', () => {
+    vi.useFakeTimers();
+    try {
+      const onOpenChange = vi.fn();
+      render(
+        <>
+          <Text testID="outside">elsewhere</Text>
+          <SpherePicker label="Life area" spheres={spheres} selectedId="s1" open onSelect={() => {}} onOpenChange={onOpenChange} />
+        </>,
+      );
+      fireEvent.click(screen.getByTestId('outside'));
+      expect(onOpenChange).not.toHaveBeenCalled();
+      act(() => vi.advanceTimersByTime(1));
+      fireEvent.click(screen.getByTestId('outside'));
+      expect(onOpenChange).toHaveBeenLastCalledWith(false);
+      fireEvent.keyDown(document, { key: 'Escape' });
+      expect(onOpenChange).toHaveBeenCalledTimes(2);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('link values accept only open goals and stages', () => {
+    const goals = [{ id: 'g1', status: 'active' }, { id: 'g2', status: 'archived' }] as never[];
+    const plans = [{ id: 'p1', goalId: 'g1', status: 'active' }, { id: 'p2', goalId: 'g1', status: 'archived' }] as never[];
+    const stages = [{ id: 'st1', planId: 'p1', status: 'active' }, { id: 'st2', planId: 'p2', status: 'pending' }, { id: 'st3', planId: 'p1', status: 'completed' }] as never[];
+    expect(openGoalLink(goals, 'g1')).toBe('goal:g1');
+    expect(openGoalLink(goals, 'g2')).toBeUndefined();
+    expect(openStageLink(stages, plans, goals, 'st1')).toBe('stage:st1');
+    expect(openStageLink(stages, plans, goals, 'st2')).toBeUndefined();
+    expect(openStageLink(stages, plans, goals, 'st3')).toBeUndefined();
+    expect(findStageInGoal(stages, plans, 'g1', 'st2')).toBe(stages[1]);
+    expect(findStageInGoal(stages, plans, 'g2', 'st1')).toBeNull();
+  });
+});
+
+describe('rows', () => {
+  it('a pressable row shows its control and a chevron; a busy button ignores presses', () => {
+    const onPress = vi.fn();
+    render(<SettingRow title="Language" desc="English" onPress={() => {}} control={<RowButton label="Change" busy onPress={onPress} />} />);
+    expect(screen.getByText('Language')).toBeTruthy();
+    const btn = screen.getByRole('button', { name: 'Change' });
+    expect(screen.queryByText('Change')).toBeNull();
+    fireEvent.click(btn);
+    expect(onPress).not.toHaveBeenCalled();
+  });
+
+  it('not found goes back, or replaces the route when there is no history', () => {
+    const replace = vi.fn();
+    render(
+      <UiProvider goBack={() => false} replace={replace} locale="uk">
+        <NotFound title="Завдання не знайдено" fallback="/tasks" />
+      </UiProvider>,
+    );
+    expect(screen.getByText('Можливо, це видалили тут або на іншому пристрої.')).toBeTruthy();
+    fireEvent.click(screen.getByText('Назад'));
+    expect(replace).toHaveBeenCalledWith('/tasks');
+  });
+
+  it('a dot for a deleted life area renders nothing', () => {
+    const { container } = render(<SphereDot sphereId="gone" spheres={spheres} />);
+    expect(container.textContent).toBe('');
+  });
+});
+
+describe('progress and XP', () => {
+  it('clamps the bar and formats the label per locale', () => {
+    render(
+      <UiProvider locale="fr">
+        <ProgressBar percent={130} />
+        <ProgressBar percent={NaN} />
+        <ProgressLabel percent={40} detail="3 sur 8" />
+      </UiProvider>,
+    );
+    expect(screen.getAllByRole('progressbar').map((b) => b.getAttribute('aria-valuenow'))).toEqual(['100', '0']);
+    expect(screen.getByText('40 %')).toBeTruthy();
+    expect(screen.getByText('3 sur 8')).toBeTruthy();
+  });
+
+  it('shows zero XP without a plus', () => {
+    const { container } = render(
+      <>
+        <XPBadge xp={0} />
+        <XPInline xp={0} />
+        <XPInline xp={25} />
+      </>,
+    );
+    expect(screen.getByText('0 XP')).toBeTruthy();
+    expect(container.textContent).toBe('0 XP0XP+25XP');
+  });
+});
+
+describe('motion primitives', () => {
+  // Under NODE_ENV=test React Native's Animated runs its mock driver, which ends every animation at
+  // once; the motion itself is looked at in the browser gallery.
+  it('a reveal ends in place and haptics do nothing', () => {
+    render(
+      <RevealView fromY={12} spring testID="r">
+        <Text>hi</Text>
+      </RevealView>,
+    );
+    const style = (screen.getByTestId('r') as HTMLElement).style;
+    expect(style.opacity).toBe('1');
+    expect(style.transform).toContain('translateY(0px)');
+    expect(haptic('lift')).toBeUndefined();
+  });
+});
