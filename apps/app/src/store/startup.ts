@@ -10,8 +10,9 @@ export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: strin
   return { dbError: 'unknown', dbErrorDetail: errorDetail(err) };
 }
 
-export function startStore(store: UseBoundStore<StoreApi<AppState>>) {
-  store.getState().hydrate().catch((err) => {
+/** Starts the store in a page; the promise settles when the first hydration has (it never rejects). */
+export function startStore(store: UseBoundStore<StoreApi<AppState>>): Promise<void> {
+  const first = store.getState().hydrate().catch((err) => {
     // eslint-disable-next-line no-console
     console.error('[store] hydrate failed', err);
     store.setState(dbErrorOf(err));
@@ -21,4 +22,5 @@ export function startStore(store: UseBoundStore<StoreApi<AppState>>) {
   void restoreIfConfigured()
     .catch(() => {})
     .then(() => subscribeAuth());
+  return first;
 }

@@ -180,3 +180,30 @@ describe('schedule', () => {
     expect(st().blocks.map((b) => [b.id, b.calendarId])).toEqual([['own', undefined]]);
   });
 });
+
+describe('database failures', () => {
+  test('an open failure and a write that keeps failing both put the store into its error state', async () => {
+    const { dbErrorOf, startStore } = await import('@/store/startup');
+    const { WebStorageUnavailableError } = await import('@/db/storage-guards');
+    const { reportDatabaseFailure, resetDatabaseFailure } = await import('@/db/failure');
+    expect(dbErrorOf(new WebStorageUnavailableError('private-window')).dbError).toBe('private-window');
+    expect(dbErrorOf(new Error('failed to open encrypted database (wrong key or corrupt file): x'))).toMatchObject({ dbError: 'unknown' });
+    const started = startStore(h.store);
+    reportDatabaseFailure('disk gone');
+    await started;
+    try {
+      expect(st()).toMatchObject({ dbError: 'unknown', dbErrorDetail: 'disk gone' });
+    } finally {
+      resetDatabaseFailure();
+    }
+  });
+});
+
+test('the 201st redemption drops the oldest from the list and from the live rows', async () => {
+  const r = st().addReward({ title: 'free', category: 'recovery' });
+  if (typeof r === 'string') throw new Error(r);
+  for (let i = 0; i < 201; i++) st().redeemReward(r.id);
+  expect(st().redemptions).toHaveLength(200);
+  await h.flush();
+  expect(await h.db.rows('select count(*) n from redemptions where deleted_at is null')).toEqual([{ n: 200 }]);
+});
