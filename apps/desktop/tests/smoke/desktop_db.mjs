@@ -1,6 +1,6 @@
 // The encrypted database through the real window: db_init from the page, a write, a restart of
 // the program, and the row is still there; the file on disk is encrypted.
-//   node desktop_db.mjs <tallowind-automation>
+//   node desktop_db.mjs <tallowind-automation> [artifacts dir]
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -8,7 +8,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 
-const [binary] = process.argv.slice(2);
+const [binary, artifacts] = process.argv.slice(2);
 if (!binary) {
   console.error('usage: desktop_db.mjs <tallowind-automation>');
   process.exit(2);
@@ -59,11 +59,17 @@ async function withProgram(body) {
           (v) => done({ ok: true, value: v }), (e) => done({ ok: false, error: String(e) }));`,
       args: [cmd, args],
     });
-    await body(call);
+    const screenshot = async (name) => {
+      if (!artifacts) return;
+      fs.mkdirSync(artifacts, { recursive: true });
+      fs.writeFileSync(path.join(artifacts, name), Buffer.from(await wd('GET', `/session/${session}/screenshot`), 'base64'));
+    };
+    await body(call, screenshot);
   } finally {
     if (session) await wd('DELETE', `/session/${session}`).catch(() => {});
+    const exited = new Promise((r) => driver.once('exit', r));
     driver.kill();
-    await sleep(200);
+    await Promise.race([exited, sleep(5000)]);
   }
 }
 
@@ -88,23 +94,25 @@ async function main() {
   }
   check('the key file is owner-only', fs.existsSync(keyFile) && (fs.statSync(keyFile).mode & 0o777) === 0o600);
 
-  await withProgram(async (call) => {
+  await withProgram(async (call, screenshot) => {
     const init = await call('db_init', {});
     check('db_init after the restart', init.ok, JSON.stringify(init));
     const rows = await call('db_query', { sql: 'SELECT value FROM sync_state WHERE key = ?1', params: ['e2e'] });
     check('the row written before the restart is there', rows.ok && JSON.stringify(rows.value) === '[["kept across restarts"]]',
       JSON.stringify(rows));
+    await sleep(1000);  // the page's own start-up opens the same database
+    await screenshot('desktop-db.png');
   });
 }
 
 main().then(
   () => {
-    fs.rmSync(home, { recursive: true, force: true });
+    fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     console.log(failures ? `0 passed, ${failures} failed` : 'desktop database round trip passed');
     process.exit(failures ? 1 : 0);
   },
   (e) => {
     console.error(e);
-    fs.rmSync(home, { recursive: true, force: true });
+    fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     process.exit(1);
   });
