@@ -248,3 +248,43 @@ describe('deletion', () => {
 });
 
 export type { LedgerEntry };
+
+describe('restore and plan deletion', () => {
+  test('restorePlan brings back an archived plan and its abandoned goal; not under a completed goal', () => {
+    const { goal, plan } = goalWithStages(1);
+    st().archivePlan(plan.id);
+    st().abandonGoal(goal.id);
+    expect(st().restorePlan(plan.id)).toBe(true);
+    expect([st().plans[0].status, st().goals[0].status]).toEqual(['active', 'active']);
+    st().archivePlan(plan.id);
+    st().completeGoal(goal.id);
+    expect(st().restorePlan(plan.id)).toBe(false);
+  });
+
+  test('a goal closed with two active plans reopens both on restore; a plan completed by itself stays completed', () => {
+    const { goal, plan } = goalWithStages(1);
+    const second = st().addPlan({ goalId: goal.id, title: 'p2' });
+    const third = st().addPlan({ goalId: goal.id, title: 'p3' });
+    if (typeof second === 'string' || typeof third === 'string') throw new Error('plan');
+    st().completePlan(third.id);
+    st().completeGoal(goal.id);
+    st().restoreGoal(goal.id);
+    const status = new Map(st().plans.map((p) => [p.id, p.status]));
+    expect([status.get(plan.id), status.get(second.id), status.get(third.id)]).toEqual(['active', 'active', 'completed']);
+  });
+
+  test('deleting a plan in mode unlink moves its stage tasks to the goal; mode delete takes subtasks and frees blocks', () => {
+    const a = goalWithStages(1);
+    const t = task({ stageId: a.stages[0].id });
+    st().deletePlan(a.plan.id, 'unlink');
+    expect(st().tasks.find((x) => x.id === t.id)).toMatchObject({ goalId: a.goal.id });
+    expect(st().tasks.find((x) => x.id === t.id)!.stageId).toBeUndefined();
+    const b = goalWithStages(1);
+    const p = task({ stageId: b.stages[0].id });
+    const c = task({ parentTaskId: p.id });
+    st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T11:00:00.000Z', type: 'task', taskId: c.id });
+    st().deleteGoal(b.goal.id, 'delete');
+    expect(st().tasks.some((x) => x.id === p.id || x.id === c.id)).toBe(false);
+    expect(st().blocks.every((x) => x.type === 'free' && !x.taskId)).toBe(true);
+  });
+});
