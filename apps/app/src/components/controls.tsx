@@ -121,6 +121,7 @@ export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card
       onPressIn={press.onPressIn}
       onPressOut={press.onPressOut}
       {...HIT44}
+      style={{ borderRadius: size / 2 }}
     >
       <Animated.View
         style={[

@@ -37,10 +37,15 @@ export interface DialogProps {
   sheet?: boolean;
   /** Spoken name of the dialog. */
   label?: string;
+  /**
+   * How the dialog meets the single-key shortcuts: "block" pauses them (the default), "own" marks a
+   * dialog of the shortcut system itself.
+   */
+  shortcuts?: 'block' | 'own';
   children?: ReactNode;
 }
 
-export function Dialog({ visible, onDismiss, maxWidth = 400, maxHeight, sheet, label, children }: DialogProps) {
+export function Dialog({ visible, onDismiss, maxWidth = 400, maxHeight, sheet, label, shortcuts = 'block', children }: DialogProps) {
   const reduced = useReducedMotion();
   if (!visible) return null;
   return (
@@ -66,7 +71,7 @@ export function Dialog({ visible, onDismiss, maxWidth = 400, maxHeight, sheet, l
             ]}
           >
             {children}
-            <ShortcutsBlock />
+            {shortcuts === 'own' ? <View {...dataSet({ shortcutsOwn: '' })} style={styles.hidden} aria-hidden /> : <ShortcutsBlock />}
           </RevealView>
         </ZoomLayer>
       </View>

@@ -164,6 +164,24 @@ describe('DateField', () => {
     expect(valueText()).toBe('05.03.2026 23:59');
   });
 
+  it('reads 12-hour typing and the AM/PM switch', () => {
+    render(<Field includeTime initial="05.03.2026" timeFormat="12h" />);
+    openField(/5 Mar 2026/);
+    const input = screen.getByLabelText('Time') as HTMLInputElement;
+    fireEvent.change(input, { target: { value: '930' } });
+    expect(input.value).toBe('9:30');
+    expect(valueText()).toBe('05.03.2026 09:30');
+    fireEvent.click(screen.getByRole('tab', { name: 'Time, PM' }));
+    expect(valueText()).toBe('05.03.2026 21:30');
+    fireEvent.change(input, { target: { value: '12:00' } });
+    expect(valueText()).toBe('05.03.2026 12:00');
+    fireEvent.click(screen.getByRole('tab', { name: 'Time, AM' }));
+    expect(valueText()).toBe('05.03.2026 00:00');
+    // An impossible time is never applied.
+    fireEvent.change(input, { target: { value: '24:00' } });
+    expect(valueText()).toBe('05.03.2026 00:00');
+  });
+
   it('in confirm mode applies only on Done', () => {
     const spy = vi.fn();
     render(<Field confirmMode initial="01.03.2026" spy={spy} />);
