@@ -21,6 +21,10 @@ export function profileActions(get: GetState, set: SetState): Pick<AppActions, '
     updateSettings(input) {
       const s = get();
       const patch: Partial<Settings> = { ...input };
+      // A partial escrow object keeps the other member (a caller switching escrow off need not repeat the percent).
+      if (patch.escrow && typeof patch.escrow === 'object' && !Array.isArray(patch.escrow)) {
+        patch.escrow = { ...s.settings.escrow, ...patch.escrow };
+      }
       if (settingsProblem(patch as Record<string, unknown>)) return 'invalid';
       if ('pauseMode' in patch && typeof patch.pauseMode === 'boolean') {
         patch.pauseRanges = setPaused(s.settings.pauseRanges ?? [], patch.pauseMode, todayKey(s.settings.dayStartHour));
