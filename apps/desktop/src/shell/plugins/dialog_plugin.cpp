@@ -126,26 +126,19 @@ void DialogPlugin::show(const DialogRequest& req, Reply reply) {
 }
 
 void DialogPlugin::finish(int response) {
-  nlohmann::json answer = nullptr;
+  Result<nlohmann::json> answer = nlohmann::json(nullptr);
   if (response == GTK_RESPONSE_ACCEPT) {
     GStr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog_)));
     if (name && !g_utf8_validate(name.get(), -1, nullptr)) {
       // the bridge speaks JSON text; such a path could not be handed back unchanged
-      GtkFileChooserNative* done = dialog_;
-      dialog_ = nullptr;
-      g_signal_handlers_disconnect_by_data(done, this);
-      g_object_unref(done);
-      Reply reply = std::move(pending_);
-      pending_ = nullptr;
-      return reply(fail("the chosen path is not valid UTF-8 and cannot be used"));
-    }
-    if (name) {
+      answer = fail("the chosen path is not valid UTF-8 and cannot be used");
+    } else if (name) {
       fs::path picked(name.get());
       if (picking_folder_)
         scope_->add_folder(picked);
       else
         scope_->add_file(picked);
-      answer = picked.string();
+      answer = nlohmann::json(picked.string());
     }
   }
   GtkFileChooserNative* done = dialog_;

@@ -138,13 +138,11 @@ Result<nlohmann::json> FsPlugin::write_file(const nlohmann::json& raw) {
   Args args("write_file", raw);
   auto path = args.string("path");
   if (!path) return Error{path.error()};
-  auto data = args.string("data");
-  if (!data) return Error{data.error()};
-  auto bytes = base64_decode(data.value());
-  if (!bytes) return fail("invalid args `data` for command `write_file`: not standard base64 text");
+  auto bytes = args.bytes("data");
+  if (!bytes) return Error{bytes.error()};
   auto resolved = scope_->resolve(path.value());
   if (!resolved) return Error{resolved.error()};
-  if (auto w = write_file_atomically(resolved.value(), *bytes); !w) return Error{w.error()};
+  if (auto w = write_file_atomically(resolved.value(), bytes.value()); !w) return Error{w.error()};
   return nlohmann::json(nullptr);
 }
 
@@ -191,15 +189,13 @@ Result<nlohmann::json> FsPlugin::write(const nlohmann::json& raw) {
   Args args("write", raw);
   auto rid = args.integer("rid");
   if (!rid) return Error{rid.error()};
-  auto data = args.string("data");
-  if (!data) return Error{data.error()};
-  auto bytes = base64_decode(data.value());
-  if (!bytes) return fail("invalid args `data` for command `write`: not standard base64 text");
+  auto bytes = args.bytes("data");
+  if (!bytes) return Error{bytes.error()};
   auto it = handles_.find(static_cast<std::uint32_t>(rid.value()));
   if (rid.value() < 0 || rid.value() > UINT32_MAX || it == handles_.end())
     return fail("no open file with id " + std::to_string(rid.value()));
-  if (int err = write_all(it->second, *bytes)) return fail("failed to write: " + os_error(err));
-  return nlohmann::json(bytes->size());
+  if (int err = write_all(it->second, bytes.value())) return fail("failed to write: " + os_error(err));
+  return nlohmann::json(bytes.value().size());
 }
 
 Result<void> FsPlugin::close_handle(std::uint32_t rid) {

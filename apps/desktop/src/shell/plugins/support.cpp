@@ -87,6 +87,14 @@ Result<std::optional<std::int64_t>> Args::opt_integer(const char* key) const {
   return mistyped(key, *v, "an integer");
 }
 
+Result<std::string> Args::bytes(const char* key) const {
+  auto text = string(key);
+  if (!text) return Error{text.error()};
+  auto decoded = base64_decode(text.value());
+  if (!decoded) return fail("invalid args `" + std::string(key) + "` for command `" + command_ + "`: not standard base64 text");
+  return std::move(*decoded);
+}
+
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 

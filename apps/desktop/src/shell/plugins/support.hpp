@@ -30,6 +30,8 @@ class Args {
   Result<bool> opt_bool(const char* key, bool fallback) const;
   Result<std::int64_t> integer(const char* key) const;
   Result<std::optional<std::int64_t>> opt_integer(const char* key) const;
+  // Bytes sent as standard base64 text.
+  Result<std::string> bytes(const char* key) const;
   // The value under key when present and not null, else nullptr.
   const json* find(const char* key) const;
 
