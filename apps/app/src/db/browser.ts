@@ -23,7 +23,7 @@ export class WorkerClient {
       const p = this.pending.get(reply.id);
       if (!p) return;
       this.pending.delete(reply.id);
-      if (reply.ok) p.resolve(reply.rows);
+      if (reply.ok) p.resolve(reply.json !== undefined ? JSON.parse(reply.json) : reply.rows);
       else p.reject(fromWireError(reply.error));
     };
     worker.onerror = (event) => {

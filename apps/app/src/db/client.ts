@@ -43,9 +43,11 @@ export function getBackend(): DbBackend {
   return backend;
 }
 
-/** Tests only: install a back end as if it had been opened. */
-export function setBackendForTests(b: DbBackend | null): void {
+/** Tests and benchmarks: install a back end as if it had been opened (null forgets it). */
+export function installBackend(b: DbBackend | null): void {
   backend = b;
   handle = b ? createDb(b) : null;
   opening = b ? Promise.resolve() : null;
 }
+
+export const setBackendForTests = installBackend;

@@ -17,7 +17,20 @@ export type WorkerRequest =
   | { id: number; op: 'open'; name: string }
   | { id: number; op: 'query'; sql: string; params: unknown[]; method: Method };
 
-export type WorkerReply = { id: number; ok: true; rows?: unknown } | { id: number; ok: false; error: ReturnType<typeof toWireError> };
+export type WorkerReply =
+  | { id: number; ok: true; rows?: unknown; json?: string }
+  | { id: number; ok: false; error: ReturnType<typeof toWireError> };
+
+// Large results cross as one JSON text: cheaper to copy than thousands of small arrays. Results
+// holding bytes keep the structured copy.
+const JSON_ROWS = 256;
+function encodeRows(id: number, rows: unknown): WorkerReply {
+  if (Array.isArray(rows) && rows.length >= JSON_ROWS) {
+    const hasBytes = rows.some((r) => Array.isArray(r) && r.some((v) => v instanceof Uint8Array));
+    if (!hasBytes) return { id, ok: true, json: JSON.stringify(rows) };
+  }
+  return { id, ok: true, rows };
+}
 
 const VFS_NAME = 'expo-sqlite';
 const SQLITE_OPEN_READWRITE = 0x2;
@@ -58,7 +71,7 @@ scope.onmessage = (event: MessageEvent<WorkerRequest>) => {
   chain = chain.then(async () => {
     let reply: WorkerReply;
     try {
-      reply = { id: msg.id, ok: true, rows: await handle(msg) };
+      reply = encodeRows(msg.id, await handle(msg));
     } catch (e) {
       reply = { id: msg.id, ok: false, error: toWireError(e) };
     }

@@ -1,8 +1,11 @@
-// Tracked writes. Statements start in call order and run one at a time, so an insert followed by a
-// patch of the same row lands in that order, and a write that fails is retried before anything
-// after it runs (a later write must never be overtaken by an earlier one). A write that keeps
-// failing, or the host reporting that it lost its database, puts the page into the database-error
-// state; the queued writes are kept and retried from then on.
+// Tracked writes. Statements are sent at once, in call order, and both back ends run them in
+// arrival order, so an insert followed by a patch of the same row lands in that order. Results are
+// taken in the same order: when a write fails, it and every write after it are sent again, in
+// order, after a pause. Every write the store makes sets columns to fixed values (or inserts a
+// row that then exists), so replaying the tail leaves each row as the last write meant it and an
+// earlier write can never overwrite a later one. A write that keeps failing, or the host reporting
+// that it lost its database, puts the page into the database-error state; the queued writes are
+// kept and retried from then on.
 import { describeError } from './errors';
 import { databaseFailure, HOST_NOT_INITIALIZED, reportDatabaseFailure } from './failure';
 
@@ -17,6 +20,7 @@ type Runnable = PromiseLike<unknown> | (() => PromiseLike<unknown>);
 
 interface Entry {
   run: () => PromiseLike<unknown>;
+  attempt: Promise<unknown> | null;
   failures: number;
   release: () => void;
   done: Promise<void>;
@@ -25,6 +29,7 @@ interface Entry {
 const queue: Entry[] = [];
 const watched = new Set<Promise<void>>();
 let pumping = false;
+let pausing = false;
 let delays = { retry: RETRY_DELAYS_MS, failed: FAILED_RETRY_MS };
 
 const sleep = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
@@ -34,11 +39,23 @@ function logFailure(e: unknown) {
   console.warn('[db] write failed', describeError(e));
 }
 
+function dispatch(e: Entry): void {
+  let attempt: Promise<unknown>;
+  try {
+    attempt = Promise.resolve(e.run());
+  } catch (err) {
+    attempt = Promise.reject(err);
+  }
+  attempt.catch(() => {}); // looked at in order by the pump
+  e.attempt = attempt;
+}
+
 function enqueue(run: () => PromiseLike<unknown>): void {
   let release!: () => void;
   const done = new Promise<void>((r) => (release = r));
-  const entry: Entry = { run, failures: 0, release, done };
+  const entry: Entry = { run, attempt: null, failures: 0, release, done };
   queue.push(entry);
+  if (!pausing) dispatch(entry); // while pausing, the replay sends it in its turn
   if (databaseFailure()) entry.release(); // a flush must not wait for a database that is gone
   void pump();
 }
@@ -50,7 +67,8 @@ async function pump(): Promise<void> {
     while (queue.length) {
       const head = queue[0];
       try {
-        await head.run();
+        if (!head.attempt) dispatch(head);
+        await head.attempt;
         queue.shift();
         head.release();
         continue;
@@ -66,16 +84,20 @@ async function pump(): Promise<void> {
         if (text.includes(HOST_NOT_INITIALIZED) || head.failures > delays.retry.length) {
           reportDatabaseFailure(text);
         }
+        pausing = true;
         if (databaseFailure()) {
           for (const q of queue) q.release();
           await sleep(delays.failed);
         } else {
           await sleep(delays.retry[head.failures - 1]);
         }
+        pausing = false;
+        for (const q of queue) dispatch(q);
       }
     }
   } finally {
     pumping = false;
+    pausing = false;
   }
 }
 

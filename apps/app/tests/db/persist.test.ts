@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { setBackendForTests } from '@/db/client';
+import { installBackend } from '@/db/client';
 import { resetDatabaseFailure } from '@/db/failure';
 import {
   blankContent, flushDb, nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch,
@@ -19,11 +19,11 @@ const task = (id: string, extra: Record<string, unknown> = {}) => ({
 let t: TestDb;
 beforeEach(async () => {
   t = await openTestDb();
-  setBackendForTests(t.backend);
+  installBackend(t.backend);
   vi.spyOn(console, 'warn').mockImplementation(() => {});
 });
 afterEach(() => {
-  setBackendForTests(null);
+  installBackend(null);
   resetDatabaseFailure();
   vi.restoreAllMocks();
 });

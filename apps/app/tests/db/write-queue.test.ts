@@ -21,27 +21,42 @@ const ok = (log: string[], name: string) => () => {
 };
 
 describe('tracked writes', () => {
-  it('run in call order and flush waits for them', async () => {
-    const log: string[] = [];
-    track(() => new Promise((r) => setTimeout(() => r(log.push('slow')), 10)));
-    track(ok(log, 'fast'));
+  it('start in call order without waiting, and flush waits for them all', async () => {
+    const started: string[] = [];
+    let finished = 0;
+    const slow = (name: string, ms: number) => () => {
+      started.push(name);
+      return new Promise((r) => setTimeout(() => r(finished++), ms));
+    };
+    track(slow('a', 15));
+    track(slow('b', 1));
+    track(slow('c', 5));
+    await Promise.resolve();
+    expect(started).toEqual(['a', 'b', 'c']);
     await flushDb();
-    expect(log).toEqual(['slow', 'fast']);
+    expect(finished).toBe(3);
     expect(pendingWrites()).toBe(0);
   });
 
-  it('a failing write is retried before the writes after it, and its log has no parameters', async () => {
-    const log: string[] = [];
+  it('a failing write is replayed with the writes after it, so the later write still wins; logs carry no parameters', async () => {
+    const row = { v: '' };
+    const applied: string[] = [];
     let attempts = 0;
     track(() => {
       attempts++;
       if (attempts < 3) return Promise.reject(Object.assign(new Error('Failed query: update x set a = ?\nparams: secret-token'), { cause: new Error('disk I/O error') }));
-      log.push('first');
+      applied.push('a');
+      row.v = 'a';
       return Promise.resolve();
     });
-    track(ok(log, 'second'));
+    track(() => {
+      applied.push('b');
+      row.v = 'b';
+      return Promise.resolve();
+    });
     await flushDb();
-    expect(log).toEqual(['first', 'second']);
+    expect(row.v).toBe('b');
+    expect(applied.slice(-2)).toEqual(['a', 'b']);
     expect(databaseFailure()).toBeNull();
     const logged = warn.mock.calls.map((c) => c.join(' ')).join('\n');
     expect(logged).toContain('[db] write failed');
@@ -59,7 +74,8 @@ describe('tracked writes', () => {
     expect(failures).toEqual(['disk I/O error']);
     expect(pendingWrites()).toBe(2);
     broken = false;
-    await vi.waitFor(() => expect(log).toEqual(['kept', 'after']));
+    await vi.waitFor(() => expect(log.slice(-2)).toEqual(['kept', 'after']));
+    expect(log.filter((x) => x === 'kept')).toHaveLength(1);
     off();
   });
 
