@@ -202,8 +202,21 @@ describe('database failures', () => {
 test('the 201st redemption drops the oldest from the list and from the live rows', async () => {
   const r = st().addReward({ title: 'free', category: 'recovery' });
   if (typeof r === 'string') throw new Error(r);
-  for (let i = 0; i < 201; i++) st().redeemReward(r.id);
+  const old = Array.from({ length: 200 }, (_, i) => ({
+    id: `old${i}`, rewardId: r.id, rewardTitle: 'free', category: 'recovery' as const, coinsSpent: 0, xpEarned: 8,
+    occurredAt: new Date(Date.UTC(2020, 0, 1) + (200 - i) * 60_000).toISOString(),
+  }));
+  await h.flush();
+  for (const x of old) {
+    await h.db.exec(
+      'insert into redemptions (id, reward_id, reward_title, category, coins_spent, xp_earned, occurred_at, updated_at) values (?, ?, ?, ?, ?, ?, ?, ?)',
+      [x.id, x.rewardId, x.rewardTitle, x.category, 0, 8, x.occurredAt, x.occurredAt], 'run');
+  }
+  h.store.setState({ redemptions: old });
+  st().redeemReward(r.id);
   expect(st().redemptions).toHaveLength(200);
+  expect(st().redemptions.some((x) => x.id === 'old199')).toBe(false);
   await h.flush();
   expect(await h.db.rows('select count(*) n from redemptions where deleted_at is null')).toEqual([{ n: 200 }]);
+  expect(await h.db.rows("select deleted_at is not null as gone from redemptions where id = 'old199'")).toEqual([{ gone: 1 }]);
 });
