@@ -11,7 +11,8 @@ import { createDbWorker } from './worker-factory';
 
 export const BROWSER_DB_NAME = 'tallowind.db';
 
-type Pending = { resolve: (v: unknown) => void; reject: (e: Error) => void };
+type DistributiveOmit<T, K extends keyof T> = T extends unknown ? Omit<T, K> : never;
+type Pending = { resolve: (v: unknown) => void; reject: (e: Error) => void; parts?: unknown[][][] };
 
 /** The page's end of the worker: one request per message, answered in order. */
 export class WorkerClient {
@@ -22,9 +23,14 @@ export class WorkerClient {
       const reply = event.data;
       const p = this.pending.get(reply.id);
       if (!p) return;
+      if (reply.ok && reply.partial) {
+        (p.parts ??= []).push(reply.rows as unknown[][]);
+        return;
+      }
       this.pending.delete(reply.id);
-      if (reply.ok) p.resolve(reply.json !== undefined ? JSON.parse(reply.json) : reply.rows);
-      else p.reject(fromWireError(reply.error));
+      if (!reply.ok) p.reject(fromWireError(reply.error));
+      else if (p.parts) p.resolve(p.parts.flat().concat(reply.rows as unknown[][]));
+      else p.resolve(reply.rows);
     };
     worker.onerror = (event) => {
       const err = new Error(`database worker failed: ${(event as ErrorEvent).message ?? 'unknown'}`);
@@ -32,7 +38,7 @@ export class WorkerClient {
       this.pending.clear();
     };
   }
-  request(msg: Omit<WorkerRequest, 'id'>): Promise<unknown> {
+  request(msg: DistributiveOmit<WorkerRequest, 'id'>): Promise<unknown> {
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });

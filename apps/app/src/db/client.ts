@@ -18,7 +18,10 @@ let handle: Db | null = null;
 let backend: DbBackend | null = null;
 
 export function createDb(b: DbBackend): Db {
-  return drizzle((sql, params, method) => b.query(sql, params as unknown[], method), { schema });
+  return drizzle(
+    (sql, params, method) => b.query(sql, params as unknown[], method) as Promise<{ rows: any[] }>, // eslint-disable-line @typescript-eslint/no-explicit-any
+    { schema },
+  );
 }
 
 export function initDb(): Promise<void> {

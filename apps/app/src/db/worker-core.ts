@@ -57,6 +57,8 @@ export async function runStatement(
   sql: string,
   params: readonly unknown[],
   method: Method,
+  onChunk?: (rows: unknown[][]) => void,
+  chunkSize = 2000,
 ): Promise<unknown[][] | unknown[] | undefined> {
   const it = sqlite3.statements(db, sql, { unscoped: true })[Symbol.asyncIterator]();
   const { value: stmt } = await it.next();
@@ -74,12 +76,17 @@ export async function runStatement(
       }
       return [];
     }
-    const rows: unknown[][] = [];
+    let rows: unknown[][] = [];
     for (;;) {
       const rc = await sqlite3.step(stmt);
       if (rc === SQLITE_ROW) {
         rows.push(plainRow(sqlite3.row(stmt)));
         if (method === 'get') break;
+        // Long results leave in parts, so the page copies one part while the next is read.
+        if (onChunk && rows.length >= chunkSize) {
+          onChunk(rows);
+          rows = [];
+        }
       } else if (rc === SQLITE_DONE) break;
       else throw new Error(`step returned ${rc}`);
     }

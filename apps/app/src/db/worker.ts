@@ -18,19 +18,8 @@ export type WorkerRequest =
   | { id: number; op: 'query'; sql: string; params: unknown[]; method: Method };
 
 export type WorkerReply =
-  | { id: number; ok: true; rows?: unknown; json?: string }
+  | { id: number; ok: true; rows?: unknown; partial?: true }
   | { id: number; ok: false; error: ReturnType<typeof toWireError> };
-
-// Large results cross as one JSON text: cheaper to copy than thousands of small arrays. Results
-// holding bytes keep the structured copy.
-const JSON_ROWS = 256;
-function encodeRows(id: number, rows: unknown): WorkerReply {
-  if (Array.isArray(rows) && rows.length >= JSON_ROWS) {
-    const hasBytes = rows.some((r) => Array.isArray(r) && r.some((v) => v instanceof Uint8Array));
-    if (!hasBytes) return { id, ok: true, json: JSON.stringify(rows) };
-  }
-  return { id, ok: true, rows };
-}
 
 const VFS_NAME = 'expo-sqlite';
 const SQLITE_OPEN_READWRITE = 0x2;
@@ -57,13 +46,16 @@ async function open(name: string): Promise<void> {
   db = pointer;
 }
 
+const scope = self as unknown as DedicatedWorkerGlobalScope;
+
 async function handle(msg: WorkerRequest): Promise<unknown> {
   if (msg.op === 'open') return open(msg.name);
   if (!sqlite3 || !db) throw new Error('database not open');
-  return runStatement(sqlite3, db, msg.sql, msg.params, msg.method);
+  return runStatement(sqlite3, db, msg.sql, msg.params, msg.method, (rows) =>
+    scope.postMessage({ id: msg.id, ok: true, rows, partial: true } satisfies WorkerReply),
+  );
 }
 
-const scope = self as unknown as DedicatedWorkerGlobalScope;
 let chain: Promise<void> = Promise.resolve();
 
 scope.onmessage = (event: MessageEvent<WorkerRequest>) => {
@@ -71,7 +63,7 @@ scope.onmessage = (event: MessageEvent<WorkerRequest>) => {
   chain = chain.then(async () => {
     let reply: WorkerReply;
     try {
-      reply = encodeRows(msg.id, await handle(msg));
+      reply = { id: msg.id, ok: true, rows: await handle(msg) };
     } catch (e) {
       reply = { id: msg.id, ok: false, error: toWireError(e) };
     }

@@ -84,7 +84,7 @@ export async function importFromJsonFile(): Promise<string | null> {
     input.accept = 'application/json';
     // A chooser closed without a file fires "cancel", not "change": answer null then too.
     input.addEventListener('cancel', () => resolve(null), { once: true });
-    if (!('oncancel' in input)) {
+    if (!('oncancel' in (input as object))) {
       // Older engines: the window regains focus when the chooser closes; a change comes first.
       window.addEventListener('focus', () => setTimeout(() => { if (!input.files?.length) resolve(null); }, 1000), { once: true });
     }

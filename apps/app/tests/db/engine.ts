@@ -5,7 +5,7 @@ import type { DbBackend, Method } from '@/db/backend';
 import { runBrowserMigrations } from '@/db/migrations';
 import { migrationTarget, runStatement, type SqliteApi } from '@/db/worker-core';
 
-const base = fileURLToPath(new URL('../../node_modules/expo-sqlite/web/wa-sqlite/', import.meta.url));
+const base = fileURLToPath(new URL('../../node_modules/expo-sqlite/web/wa-sqlite/', import.meta.url).href);
 
 let apiPromise: Promise<SqliteApi & Record<string, any>> | null = null;
 

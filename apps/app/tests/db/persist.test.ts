@@ -45,7 +45,7 @@ describe('persistence helpers', () => {
     await flushDb();
     const [[dirty, updated]] = await t.query('SELECT dirty, updated_at FROM tasks');
     expect(dirty).toBe(1);
-    expect(updated > T0).toBe(true);
+    expect(String(updated) > T0).toBe(true);
   });
 
   it('empty lists issue no statement', async () => {
