@@ -90,6 +90,22 @@ as $$ select to_char(t at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"') $$;
 
 -- Pushes, rotation commits and resets of one account run one at a time, so seq numbers are
 -- committed in the order they were handed out and a pull after the highest seq seen skips nothing.
+-- Instants arrive as ISO-8601 text with an offset; PostgreSQL's own extras ('now', 'yesterday',
+-- 'infinity', local times without an offset) are refused.
+create or replace function public.parse_instant(t text, what text) returns timestamptz
+language plpgsql stable
+as $$
+begin
+  if t is null then
+    return null;
+  end if;
+  if t !~ '^\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}:\d{2}(\.\d{1,6})?(Z|[+-]\d{2}(:?\d{2})?)$' then
+    raise exception '% must be an ISO-8601 instant with an offset', what using errcode = '22007';
+  end if;
+  return t::timestamptz;
+end
+$$;
+
 create or replace function public.lock_account(u uuid) returns void
 language sql
 as $$ select pg_advisory_xact_lock(7151, hashtext(u::text)) $$;

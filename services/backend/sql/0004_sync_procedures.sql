@@ -35,8 +35,8 @@ begin
     if v_table is null or v_id is null or item ->> 'updated_at' is null or item ->> 'ciphertext_hex' is null then
       raise exception 'push_sync_rows: table_name, id, updated_at and ciphertext_hex are required' using errcode = '22023';
     end if;
-    v_updated := (item ->> 'updated_at')::timestamptz;
-    v_deleted := (item ->> 'deleted_at')::timestamptz;
+    v_updated := public.parse_instant(item ->> 'updated_at', 'updated_at');
+    v_deleted := public.parse_instant(item ->> 'deleted_at', 'deleted_at');
     v_cipher := decode(item ->> 'ciphertext_hex', 'hex');
 
     insert into public.sync_rows as s (seq, user_id, table_name, id, updated_at, deleted_at, ciphertext)
@@ -159,7 +159,8 @@ begin
     raise exception 'dek_rotation: no rotation in progress' using errcode = 'P0001';
   end if;
   insert into public.rotation_staged_rows as r (user_id, table_name, id, updated_at, ciphertext)
-  select u, e ->> 'table_name', e ->> 'id', (e ->> 'updated_at')::timestamptz, decode(e ->> 'ciphertext_hex', 'hex')
+  select u, e ->> 'table_name', e ->> 'id', public.parse_instant(e ->> 'updated_at', 'updated_at'),
+         decode(e ->> 'ciphertext_hex', 'hex')
     from jsonb_array_elements(p_rows) e
   on conflict (user_id, table_name, id) do update
     set updated_at = excluded.updated_at, ciphertext = excluded.ciphertext;
@@ -285,7 +286,7 @@ revoke all on function public.push_sync_rows(jsonb, integer), public.random_serv
   public.rotate_dek_to_passphrase(bytea, bytea, jsonb, text, integer), public.switch_to_server(bytea, text),
   public.reset_cloud_data(), public.lock_account(uuid), public.current_generation(uuid),
   public.server_key_for(uuid, text), public.check_wrap(bytea), public.check_passphrase_wrap(jsonb, text),
-  public.canonical_time(timestamptz)
+  public.canonical_time(timestamptz), public.parse_instant(text, text)
   from public;
 grant execute on function public.push_sync_rows(jsonb, integer), public.random_server_key(),
   public.provision_server_wrap(bytea, text), public.begin_dek_rotation(), public.stage_rotated_rows(jsonb),

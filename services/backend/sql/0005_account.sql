@@ -57,7 +57,7 @@ begin
   end if;
   delete from public.web_push_schedule where user_id = u and endpoint = p_endpoint;
   insert into public.web_push_schedule (user_id, endpoint, fire_at)
-  select distinct u, p_endpoint, (t #>> '{}')::timestamptz from jsonb_array_elements(p_times) t;
+  select distinct u, p_endpoint, public.parse_instant(t #>> '{}', 'p_times') from jsonb_array_elements(p_times) t;
 end
 $$;
 

@@ -149,3 +149,26 @@ TEST(Gateway, DatabaseRestartUnderLoadFailsCleanlyAndRecovers) {
                 R"({"email":"restart@example.com","password":"secret-1"})");
   EXPECT_EQ(r.status, 200) << r.body;
 }
+
+TEST(Gateway, BytesAndTimesMapToHexTextAndMilliseconds) {
+  HttpClient http;
+  std::string token = sign_up(http, "mapping@example.com");
+  auto push = call(http, "POST", "/rest/v1/rpc/push_sync_rows",
+                   R"({"p_rows":[{"table_name":"tasks","id":"m","updated_at":"2024-05-01T12:00:00.123+02:00",)"
+                   R"("deleted_at":"2024-05-01T10:00:00Z","ciphertext_hex":"01ABcd"}]})",
+                   token);
+  ASSERT_EQ(push.status, 200) << push.body;
+  EXPECT_EQ(json::parse(push.body)[0]["out_updated_at"], "2024-05-01T10:00:00.123Z");
+  auto r = call(http, "GET", "/rest/v1/sync_rows?select=ciphertext,updated_at,deleted_at&id=eq.m", "", token);
+  ASSERT_EQ(r.status, 200) << r.body;
+  auto row = json::parse(r.body).at(0);
+  EXPECT_EQ(row["ciphertext"], "\\x01abcd");
+  EXPECT_EQ(row["updated_at"], "2024-05-01T10:00:00.123+00:00");
+  EXPECT_EQ(row["deleted_at"], "2024-05-01T10:00:00+00:00");
+  // a time text that is not a time, or hex that is not hex, refuses the whole batch
+  for (std::string bad : {R"("updated_at":"yesterday","ciphertext_hex":"01")", R"("updated_at":"2024-01-01T00:00:00Z","ciphertext_hex":"0g")"}) {
+    auto b = call(http, "POST", "/rest/v1/rpc/push_sync_rows",
+                  R"({"p_rows":[{"table_name":"tasks","id":"bad",)" + bad + "}]}", token);
+    EXPECT_EQ(b.status, 400) << b.body;
+  }
+}
