@@ -1,11 +1,4 @@
-import { Slot } from 'expo-router';
 import '@/platform/chunk-reload';
-import { DbGate } from '@/platform/DbGate';
+import { RootLayout } from '@/shell/RootLayout';
 
-export default function RootLayout() {
-  return (
-    <DbGate>
-      <Slot />
-    </DbGate>
-  );
-}
+export default RootLayout;

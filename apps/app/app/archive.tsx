@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/platform/RoutePlaceholder';
+import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
 
 export default function Screen() {
-  return <RoutePlaceholder name="archive" />;
+  return <ScreenPlaceholder />;
 }

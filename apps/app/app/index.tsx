@@ -1,5 +1,9 @@
 import { Redirect } from 'expo-router';
+import { useIsMobileShell } from '@/shell/breakpoint';
+import { useDevicePrefs } from '@/shell/devicePrefs';
 
 export default function Index() {
-  return <Redirect href="/today" />;
+  const mobile = useIsMobileShell();
+  const start = useDevicePrefs((s) => s.tabBar.start);
+  return <Redirect href={(mobile ? `/${start}` : '/today') as never} />;
 }

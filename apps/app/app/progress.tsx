@@ -1,5 +1,8 @@
-import { RoutePlaceholder } from '@/platform/RoutePlaceholder';
+import { Redirect } from 'expo-router';
+import { progressStartHref } from '@/components/pager';
+import { useDevicePrefs } from '@/shell/devicePrefs';
 
-export default function Screen() {
-  return <RoutePlaceholder name="progress" />;
+export default function Progress() {
+  const tabs = useDevicePrefs((s) => s.tabBar.tabs);
+  return <Redirect href={progressStartHref(tabs) as never} />;
 }

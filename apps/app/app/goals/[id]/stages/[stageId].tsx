@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/platform/RoutePlaceholder';
+import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
 
 export default function Screen() {
-  return <RoutePlaceholder name="goals/[id]/stages/[stageId]" />;
+  return <ScreenPlaceholder item={{ collection: 'stages', param: 'stageId', fallback: '/goals' }} />;
 }

@@ -1,0 +1,192 @@
+// The command palette: one search over tasks, habits and goals plus the fixed actions.
+import { Fragment, useEffect, useMemo, useState } from 'react';
+import { Modal, Pressable, ScrollView, StyleSheet, Text, TextInput, View, useWindowDimensions } from 'react-native';
+import { useRouter } from 'expo-router';
+import { useThemeColors, useUi } from '@/components';
+import { dataSet, webStyle } from '@/components/web';
+import { t } from '@/i18n';
+import { hasFinePointer, IS_MAC } from '@/platform/env';
+import { useAppStore } from '@/store';
+import { Border, Functional, OverlaySurface, Surface, TextColor, Typography } from '@/theme';
+import { ShellIcon } from './icons/ShellIcon';
+import { paletteRows, PALETTE_TEXT, type PaletteRow } from './palette';
+import { useTodayKey } from './screen';
+import { useCommandPalette, useShortcutsHelp } from './stores';
+
+function Highlight({ text, needle, style }: { text: string; needle: string; style: object }) {
+  const i = needle ? text.toLowerCase().indexOf(needle) : -1;
+  if (i < 0) return <Text numberOfLines={1} style={style}>{text}</Text>;
+  return (
+    <Text numberOfLines={1} style={style}>
+      {text.slice(0, i)}
+      <Text style={{ fontWeight: '700' }}>{text.slice(i, i + needle.length)}</Text>
+      {text.slice(i + needle.length)}
+    </Text>
+  );
+}
+
+function Palette({ close }: { close: () => void }) {
+  const { locale, uiScale } = useUi();
+  const { accent } = useThemeColors();
+  const router = useRouter();
+  const win = useWindowDimensions();
+  const tasks = useAppStore((s) => s.tasks);
+  const habits = useAppStore((s) => s.habits);
+  const goals = useAppStore((s) => s.goals);
+  const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
+  const addTask = useAppStore((s) => s.addTask);
+  const today = useTodayKey(dayStartHour);
+  const [query, setQuery] = useState('');
+  const [sel, setSel] = useState(0);
+  const tx = t(PALETTE_TEXT, locale);
+  const rows = useMemo(
+    () => paletteRows({ query, locale, tasks, habits, goals, today, dayStartHour, apple: IS_MAC }),
+    [query, locale, tasks, habits, goals, today, dayStartHour],
+  );
+  const needle = query.trim().toLowerCase();
+
+  const run = (row: PaletteRow | undefined) => {
+    if (!row) return;
+    const a = row.action;
+    if (a.kind === 'route') {
+      close();
+      router.push(a.href as never);
+    } else if (a.kind === 'help') {
+      close();
+      useShortcutsHelp.getState().setOpen(true);
+    } else {
+      addTask({ title: a.title, difficulty: 'medium' } as never);
+      close();
+    }
+  };
+  const state = { rows, sel, run, close };
+  const live = useMemo(() => ({ current: state }), []); // eslint-disable-line react-hooks/exhaustive-deps
+  live.current = state;
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const { rows: r, sel: s, run: go, close: shut } = live.current;
+      const mod = IS_MAC ? e.metaKey : e.ctrlKey;
+      if (e.key === 'Escape') shut();
+      else if (e.key === 'ArrowDown') r.length && setSel((s + 1) % r.length);
+      else if (e.key === 'ArrowUp') r.length && setSel((s - 1 + r.length) % r.length);
+      else if (e.key === 'Enter') go(mod ? r.find((x) => x.action.kind === 'create') : r[s]);
+      else return;
+      e.preventDefault();
+      e.stopPropagation();
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, [live]);
+
+  const zoom = uiScale > 0 ? uiScale : 1;
+  const hints = hasFinePointer && win.width >= 768;
+  let lastGroup = '';
+  return (
+    <View style={[styles.zoom, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]}>
+      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={close} {...dataSet({ backdrop: '' })} />
+      <View style={[styles.place, { paddingTop: (win.height / zoom) * 0.12 }]} pointerEvents="box-none">
+        <View role="dialog" aria-modal aria-label={tx.placeholder} style={styles.card} {...dataSet({ commandPalette: '' })}>
+          <View style={styles.searchRow} {...dataSet({ shortcutsOwn: '' })}>
+            <ShellIcon name="search" size={22} color={TextColor.muted} />
+            <TextInput
+              autoFocus
+              value={query}
+              onChangeText={(v) => {
+                setQuery(v);
+                setSel(0);
+              }}
+              placeholder={tx.placeholder}
+              placeholderTextColor={TextColor.muted}
+              style={styles.input}
+              aria-label={tx.placeholder}
+            />
+            {hasFinePointer ? <Text style={styles.cap}>esc</Text> : null}
+          </View>
+          <ScrollView style={styles.list} keyboardShouldPersistTaps="handled">
+            {rows.map((row, i) => {
+              const on = i === sel;
+              const label = row.group !== lastGroup ? tx.groups[row.group] : null;
+              lastGroup = row.group;
+              const fg = on ? accent.onPrimary : TextColor.primary;
+              return (
+                <Fragment key={row.key}>
+                  {label ? <Text style={styles.groupLabel}>{label}</Text> : null}
+                  <Pressable
+                    role="option"
+                    aria-selected={on}
+                    onHoverIn={() => setSel(i)}
+                    onPress={() => run(row)}
+                    style={[styles.row, row.meta ? styles.rowMeta : null, on && { backgroundColor: accent.primary }]}
+                    {...dataSet({ paletteRow: row.key })}
+                  >
+                    {row.check !== undefined ? (
+                      <ShellIcon name={row.check ? 'check_circle' : 'radio_button_unchecked'} size={20} color={on ? fg : row.check ? Functional.success : TextColor.muted} />
+                    ) : row.icon ? (
+                      <ShellIcon name={row.icon} size={20} color={on ? fg : accent.primary} />
+                    ) : null}
+                    <View style={styles.rowText}>
+                      <Highlight text={row.title} needle={row.highlight ? needle : ''} style={[styles.title, { color: fg }, on && styles.titleOn] as never} />
+                      {row.meta ? (
+                        <Text numberOfLines={1} style={[styles.meta, on && { color: fg }]}>
+                          {row.meta}
+                          {row.due ? (
+                            <Text style={row.due.overdue && !on ? { color: Functional.danger } : null}>{` \u00b7 ${row.due.text}`}</Text>
+                          ) : null}
+                        </Text>
+                      ) : null}
+                    </View>
+                    {row.xp !== undefined ? <Text style={[styles.xp, on && { color: fg }]}>{`+${row.xp} XP`}</Text> : null}
+                    {row.keyHint && hints ? <Text style={[styles.cap, on && { color: fg }]}>{row.keyHint}</Text> : null}
+                    {row.shortcut && hasFinePointer ? <Text style={[styles.cap, on && { color: fg }]}>{row.shortcut}</Text> : null}
+                    {on && !row.shortcut && hasFinePointer ? <Text style={[styles.cap, { color: fg }]}>↵</Text> : null}
+                  </Pressable>
+                </Fragment>
+              );
+            })}
+          </ScrollView>
+          {hasFinePointer ? (
+            <View style={styles.footer}>
+              {tx.footer.map((f) => (
+                <Text key={f} style={styles.footerText}>{f}</Text>
+              ))}
+            </View>
+          ) : null}
+        </View>
+      </View>
+    </View>
+  );
+}
+
+export function CommandPalette() {
+  const open = useCommandPalette((s) => s.open);
+  const setOpen = useCommandPalette((s) => s.setOpen);
+  if (!open) return null;
+  return (
+    <Modal transparent visible animationType="none" onRequestClose={() => setOpen(false)}>
+      <View style={[StyleSheet.absoluteFill, { backgroundColor: 'rgba(0,0,0,0.22)' }]}>
+        <Palette close={() => setOpen(false)} />
+      </View>
+    </Modal>
+  );
+}
+
+const styles = StyleSheet.create({
+  zoom: { position: 'absolute', top: 0, left: 0 },
+  place: { flex: 1, alignItems: 'center', paddingHorizontal: 16, paddingBottom: 24 },
+  card: { ...(OverlaySurface as object), width: '100%', maxWidth: 640, maxHeight: '80%', backgroundColor: Surface.elevated, overflow: 'hidden' } as never,
+  searchRow: { height: 60, flexDirection: 'row', alignItems: 'center', gap: 12, paddingHorizontal: 18, borderBottomWidth: 0.5, borderBottomColor: Border.hover },
+  input: { flex: 1, fontSize: 20, fontFamily: Typography.body.fontFamily, color: TextColor.primary, outlineStyle: 'none' } as never,
+  cap: { ...Typography.caption, color: TextColor.muted, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 5, paddingHorizontal: 5 },
+  list: { padding: 6 },
+  groupLabel: { ...Typography.caption, fontWeight: '600', color: TextColor.muted, paddingHorizontal: 12, paddingTop: 8, paddingBottom: 4 },
+  row: { minHeight: 44, borderRadius: 9, flexDirection: 'row', alignItems: 'center', gap: 12, paddingHorizontal: 12 },
+  rowMeta: { minHeight: 48 },
+  rowText: { flex: 1, minWidth: 0 },
+  title: { ...Typography.body },
+  titleOn: { fontWeight: '500' },
+  meta: { ...Typography.caption, color: TextColor.secondary },
+  xp: { ...Typography.smallMed, color: Functional.xpGold },
+  footer: { flexDirection: 'row', gap: 16, paddingHorizontal: 18, paddingVertical: 8, borderTopWidth: 0.5, borderTopColor: Border.hover },
+  footerText: { ...Typography.caption, color: TextColor.muted },
+});

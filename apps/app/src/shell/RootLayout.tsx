@@ -1,0 +1,221 @@
+// The one component around every route: decides what the window shows, installs the providers, writes
+// palette, fonts and UI scale into the page and keeps the document title.
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { KeyboardAvoidingView, Pressable, StyleSheet, View, useWindowDimensions } from 'react-native';
+import { Navigator, usePathname, useRouter } from 'expo-router';
+import { StatusBar } from 'expo-status-bar';
+import { GestureHandlerRootView } from 'react-native-gesture-handler';
+import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
+import { UiProvider, RevealView } from '@/components';
+import { dataSet, webStyle } from '@/components/web';
+import { addWindowListener, hasDom, readLocal, removeWindowListener, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
+import { useAppStore } from '@/store';
+import { applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, resolveTheme, SidebarWidth, Surface } from '@/theme';
+import { BootSplash } from './BootSplash';
+import { BottomTabBar } from './BottomTabBar';
+import { useBreakpoint } from './breakpoint';
+import { RootCoach } from './coach';
+import { CommandPalette } from './CommandPalette';
+import { CreateMenuSheet } from './CreateMenu';
+import { DbErrorScreen } from './DbErrorScreen';
+import { useDevicePrefs } from './devicePrefs';
+import { MOBILE_BAR_OVERLAP, MOBILE_TOP_BAR_HEIGHT, MobileTopBar } from './MobileTopBar';
+import { screenTitle } from './nav';
+import { OverlaySlot } from './OverlaySlot';
+import { RouteTransition } from './RouteTransition';
+import { ShortcutsHost } from './ShortcutsHost';
+import { Sidebar } from './Sidebar';
+import { TitleBar } from './TitleBar';
+import { useUpdateChecks } from './updateChecks';
+
+export const SIDEBAR_COLLAPSED_KEY = 'sidebar-collapsed';
+export const SIDEBAR_WIDTH_KEY = 'sidebar-width';
+
+export function storedSidebarWidth(raw: string | null): number {
+  const v = raw === null || raw.trim() === '' ? NaN : Number(raw);
+  return Number.isFinite(v) ? clampSidebarWidth(v) : SidebarWidth.expanded;
+}
+
+function subscribeDark(cb: () => void) {
+  if (!hasDom || typeof window.matchMedia !== 'function') return () => {};
+  const mq = window.matchMedia(DARK_QUERY);
+  mq.addEventListener?.('change', cb);
+  return () => mq.removeEventListener?.('change', cb);
+}
+const darkNow = () => hasDom && typeof window.matchMedia === 'function' && window.matchMedia(DARK_QUERY).matches;
+export const useOsDark = () => useSyncExternalStore(subscribeDark, darkNow, () => false);
+
+export const useAppFonts = () => true;
+
+let guardsInstalled = false;
+function installPageGuards() {
+  if (guardsInstalled || !hasDom) return;
+  guardsInstalled = true;
+  // The page itself never scrolls or bounces: a wheel that nothing under it can take is dropped.
+  addWindowListener(
+    'wheel',
+    (e: WheelEvent) => {
+      if (e.ctrlKey) return;
+      if (wheelHasNowhereToGo(e.target as Element | null, e.deltaX, e.deltaY, (el) => {
+        const cs = getComputedStyle(el);
+        return { x: cs.overflowX, y: cs.overflowY };
+      })) e.preventDefault();
+    },
+    { passive: false },
+  );
+  if (navigator.maxTouchPoints > 0) addWindowListener('gesturestart', (e: Event) => e.preventDefault(), { passive: false });
+}
+
+const Chrome = memo(function Chrome() {
+  const { tier } = useBreakpoint();
+  const path = usePathname();
+  const insets = useSafeAreaInsets();
+  const theme = useAppStore((s) => s.settings.theme);
+  const mobile = tier === 'mobile';
+  const tablet = tier === 'tablet';
+  const [collapsedPref, setCollapsedPref] = useState(() => readLocal(SIDEBAR_COLLAPSED_KEY) === '1');
+  const [width, setWidth] = useState(() => storedSidebarWidth(readLocal(SIDEBAR_WIDTH_KEY)));
+  const [drawerAt, setDrawerAt] = useState<string | null>(null);
+  const drawerOpen = tablet && drawerAt === path;
+  const collapsed = tablet || collapsedPref;
+  const toggle = useCallback(() => {
+    if (tablet) setDrawerAt((at) => (at === path ? null : path));
+    else
+      setCollapsedPref((c) => {
+        writeLocal(SIDEBAR_COLLAPSED_KEY, c ? '0' : '1');
+        return !c;
+      });
+  }, [tablet, path]);
+  const onResize = useCallback((w: number) => {
+    const v = clampSidebarWidth(w);
+    setWidth(v);
+    writeLocal(SIDEBAR_WIDTH_KEY, String(v));
+  }, []);
+  const closeDrawer = useCallback(() => setDrawerAt(null), []);
+  return (
+    <>
+      <StatusBar style={resolveTheme(theme) === 'light' ? 'dark' : 'light'} />
+      <View style={styles.rail} {...dataSet({ tier })}>
+        {mobile ? (
+          <>
+            <MobileTopBar />
+            <CreateMenuSheet />
+          </>
+        ) : null}
+        <View style={mobile ? [styles.bodyMobile, { marginTop: -MOBILE_BAR_OVERLAP }] : styles.body}>
+          {!mobile ? <Sidebar collapsed={collapsed} width={width} onResize={tablet ? undefined : onResize} /> : null}
+          <View style={[styles.main, !mobile && styles.canvas]}>
+            {!mobile ? <TitleBar onToggle={toggle} railCollapsed={collapsed} /> : null}
+            <KeyboardAvoidingView style={styles.fill} keyboardVerticalOffset={MOBILE_TOP_BAR_HEIGHT - MOBILE_BAR_OVERLAP + insets.top}>
+              <RouteTransition>
+                <OverlaySlot />
+              </RouteTransition>
+            </KeyboardAvoidingView>
+          </View>
+        </View>
+        {mobile ? <BottomTabBar /> : null}
+        {drawerOpen ? (
+          <>
+            <Pressable aria-hidden style={styles.drawerBackdrop} onPress={closeDrawer} {...dataSet({ shortcutsBlock: '' })} />
+            <RevealView fromX={-24} duration={180} style={styles.drawer}>
+              <Sidebar overlay onNavigate={closeDrawer} />
+            </RevealView>
+          </>
+        ) : null}
+        <RootCoach />
+        <CommandPalette />
+        <ShortcutsHost onToggleSidebar={mobile ? undefined : toggle} />
+      </View>
+      <BootSplash />
+    </>
+  );
+});
+
+function Providers({ children }: { children: React.ReactNode }) {
+  const router = useRouter();
+  const locale = useAppStore((s) => s.locale);
+  const theme = useAppStore((s) => s.settings.theme);
+  const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
+  const uiScale = useDevicePrefs((s) => s.uiScale);
+  const timeFormat = useDevicePrefs((s) => s.timeFormat);
+  const { tier } = useBreakpoint();
+  const navigate = useCallback((href: string) => router.push(href as never), [router]);
+  const replace = useCallback((href: string) => router.replace(href as never), [router]);
+  const goBack = useCallback(() => {
+    if (!router.canGoBack()) return false;
+    router.back();
+    return true;
+  }, [router]);
+  return (
+    <UiProvider locale={locale} theme={theme} uiScale={uiScale} timeFormat={timeFormat} dayStartHour={dayStartHour} isMobile={tier === 'mobile'}
+      navigate={navigate} replace={replace} goBack={goBack}>
+      {children}
+    </UiProvider>
+  );
+}
+
+function Shell() {
+  const ready = useAppStore((s) => s.ready);
+  const dbError = useAppStore((s) => s.dbError);
+  const dbErrorDetail = useAppStore((s) => s.dbErrorDetail);
+  const locale = useAppStore((s) => s.locale);
+  const theme = useAppStore((s) => s.settings.theme);
+  const font = useDevicePrefs((s) => s.font);
+  const uiScale = useDevicePrefs((s) => s.uiScale);
+  const osDark = useOsDark();
+  const path = usePathname();
+  const win = useWindowDimensions();
+  useUpdateChecks();
+  useEffect(() => void applyThemeVariables(theme), [theme, osDark]);
+  useEffect(() => applyFontVariables(font), [font]);
+  useEffect(() => {
+    if (ready && hasDom) document.title = screenTitle(path, locale);
+  }, [ready, path, locale]);
+  useEffect(installPageGuards, []);
+  // The scale lives on the device; the store's settings carry it for the screens that read it there.
+  useLayoutEffect(() => {
+    if (!ready) return;
+    const s = useAppStore.getState();
+    if (s.settings.uiScale !== uiScale) useAppStore.setState({ settings: { ...s.settings, uiScale } });
+  }, [ready, uiScale]);
+
+  if (dbError) {
+    return (
+      <View style={styles.fill}>
+        <DbErrorScreen kind={dbError} detail={dbErrorDetail} locale={locale} />
+      </View>
+    );
+  }
+  if (!ready) return null;
+  // The welcome flow of a first run takes this place once it exists.
+  return (
+    <View style={[{ width: win.width / uiScale, height: win.height / uiScale }, webStyle({ zoom: uiScale })]} {...dataSet({ uiScale: String(uiScale) })}>
+      <GestureHandlerRootView style={styles.fill}>
+        <SafeAreaProvider style={styles.fill}>
+          <Chrome />
+        </SafeAreaProvider>
+      </GestureHandlerRootView>
+    </View>
+  );
+}
+
+export function RootLayout() {
+  return (
+    <Navigator>
+      <Providers>
+        <Shell />
+      </Providers>
+    </Navigator>
+  );
+}
+
+const styles = StyleSheet.create({
+  fill: { flex: 1 },
+  rail: { flex: 1, backgroundColor: Surface.rail, overflow: 'hidden' },
+  body: { flex: 1, flexDirection: 'row', minHeight: 0 },
+  bodyMobile: { flex: 1, flexDirection: 'column', minHeight: 0 },
+  main: { flex: 1, minWidth: 0, minHeight: 0 },
+  canvas: { backgroundColor: Surface.canvas },
+  drawerBackdrop: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: 'rgba(0,0,0,0.45)', zIndex: 40 },
+  drawer: { position: 'absolute', top: 0, bottom: 0, left: 0, width: SidebarWidth.expanded, zIndex: 41 },
+});

@@ -1,0 +1,40 @@
+// The short rise-and-fade the content plays when the route changes.
+import { useLayoutEffect, useRef, type ReactNode } from 'react';
+import { StyleSheet, View } from 'react-native';
+import { usePathname } from 'expo-router';
+import { hasDom } from '@/platform/env';
+import { Duration, prefersReducedMotion } from '@/theme';
+import { useDevicePrefs } from './devicePrefs';
+import { isOverlayRoute } from './nav';
+import { isProgressSection, type TabId } from './tabs';
+
+/** Whether moving from one path to the next plays the animation. */
+export function routeAnimates(prev: string | null, next: string, tabs: readonly TabId[], reducedMotion: boolean): boolean {
+  if (prev === null || prev === next || reducedMotion) return false;
+  if (isOverlayRoute(prev) || isOverlayRoute(next)) return false;
+  return !(isProgressSection(prev, tabs) && isProgressSection(next, tabs));
+}
+
+export function RouteTransition({ children }: { children: ReactNode }) {
+  const path = usePathname();
+  const tabs = useDevicePrefs((s) => s.tabBar.tabs);
+  const ref = useRef<View>(null);
+  const prev = useRef<string | null>(null);
+  useLayoutEffect(() => {
+    const before = prev.current;
+    prev.current = path;
+    if (!hasDom || !routeAnimates(before, path, tabs, prefersReducedMotion())) return;
+    const el = ref.current as unknown as HTMLElement | null;
+    el?.animate?.(
+      [{ opacity: 0, transform: 'translateY(8px)' }, { opacity: 1, transform: 'translateY(0)' }],
+      { duration: Duration.slow, easing: 'ease-out' },
+    );
+  }, [path, tabs]);
+  return (
+    <View ref={ref} style={styles.fill} {...({ dataSet: { routeTransition: '' } } as object)}>
+      {children}
+    </View>
+  );
+}
+
+const styles = StyleSheet.create({ fill: { flex: 1, width: '100%', height: '100%' } });

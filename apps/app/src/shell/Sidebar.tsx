@@ -1,0 +1,181 @@
+// The sidebar of the tablet and desktop layouts, and its overlay form in the tablet drawer.
+import { memo, useMemo, useRef } from 'react';
+import { ScrollView, StyleSheet, Text, View, type GestureResponderEvent } from 'react-native';
+import { Link, usePathname } from 'expo-router';
+import { PressableScale, useUi } from '@/components';
+import { dataSet, webStyle } from '@/components/web';
+import { t } from '@/i18n';
+import { isDesktopShell } from '@/platform/shell';
+import { levelFromTotalXp, rankLabel } from '@/rules';
+import { selectTaskSections, useAppStore } from '@/store';
+import { AccentColor, Border, Fonts, IS_BETA, Shadow, SidebarWidth, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import { totalsOf } from '@/store/util';
+import { ShellIcon } from './icons/ShellIcon';
+import { archiveItem, bottomItems, isNavActive, navItems, type NavItem } from './nav';
+import { useTodayKey, windowDrag } from './screen';
+import { BETA_LABEL, BRAND_NAME, NAV_TEXT } from './texts';
+
+export const RAIL_TOP_STRIP = 52;
+const EASE = 'cubic-bezier(0.4, 0, 0.2, 1)';
+
+export interface SidebarProps {
+  collapsed?: boolean;
+  overlay?: boolean;
+  onNavigate?: () => void;
+  width?: number;
+  onResize?: (width: number) => void;
+}
+
+function Entry({ item, collapsed, active, count, onNavigate }: { item: NavItem; collapsed: boolean; active: boolean; count?: number; onNavigate?: () => void }) {
+  return (
+    <Link href={item.href as never} asChild>
+      <PressableScale
+        role="link"
+        aria-current={active ? 'page' : undefined}
+        aria-label={item.label}
+        scaleTo={0.97}
+        onPress={onNavigate}
+        hoverStyle={active ? undefined : styles.entryHover}
+        style={[styles.entry, active && styles.entryActive]}
+        {...({ title: collapsed ? item.label : undefined } as object)}
+        {...dataSet({ nav: item.href })}
+      >
+        <ShellIcon name={item.symbol.web} size={20} color={AccentColor} />
+        <Text numberOfLines={1} style={[styles.entryLabel, active && styles.entryLabelActive, collapsed && styles.faded]}>
+          {item.label}
+        </Text>
+        {count && !collapsed ? <Text style={styles.count}>{count}</Text> : null}
+      </PressableScale>
+    </Link>
+  );
+}
+
+function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; active: boolean; onNavigate?: () => void }) {
+  const { locale } = useUi();
+  const name = useAppStore((s) => s.profile.name.trim());
+  const ledger = useAppStore((s) => s.ledger);
+  const info = useMemo(() => levelFromTotalXp(totalsOf(ledger).totalXp), [ledger]);
+  const tx = t(NAV_TEXT, locale);
+  const label = name || tx.profile;
+  return (
+    <Link href="/profile" asChild>
+      <PressableScale role="link" aria-current={active ? 'page' : undefined} aria-label={label} scaleTo={0.97} onPress={onNavigate}
+        hoverStyle={active ? undefined : styles.entryHover} style={[styles.entry, styles.profile, active && styles.entryActive]} {...dataSet({ nav: '/profile' })}>
+        <View style={styles.avatar}>
+          {name ? <Text style={styles.avatarText}>{name[0].toUpperCase()}</Text> : <ShellIcon name="person" size={18} color={TextColor.secondary} />}
+        </View>
+        <View style={[styles.profileText, collapsed && styles.faded]}>
+          <Text numberOfLines={1} style={styles.entryLabel}>{label}</Text>
+          <Text numberOfLines={1} style={styles.levelLine}>
+            {`${tx.level} ${info.level} \u00b7 ${rankLabel(info.rank.id, locale as never)}`}
+          </Text>
+        </View>
+      </PressableScale>
+    </Link>
+  );
+}
+
+function ResizeHandle({ width, onResize }: { width: number; onResize: (w: number) => void }) {
+  const { uiScale } = useUi();
+  const start = useRef<{ x: number; w: number } | null>(null);
+  const onDown = (e: GestureResponderEvent) => {
+    const ev = e.nativeEvent as unknown as PointerEvent;
+    start.current = { x: ev.pageX ?? ev.clientX, w: width };
+    const root = document.documentElement;
+    root.style.cursor = 'col-resize';
+    root.style.userSelect = 'none';
+    root.dataset.resizing = '1';
+    const move = (m: PointerEvent) => start.current && onResize(start.current.w + (m.clientX - start.current.x) / (uiScale || 1));
+    const up = () => {
+      start.current = null;
+      root.style.cursor = '';
+      root.style.userSelect = '';
+      delete root.dataset.resizing;
+      window.removeEventListener('pointermove', move);
+      window.removeEventListener('pointerup', up);
+    };
+    window.addEventListener('pointermove', move);
+    window.addEventListener('pointerup', up);
+  };
+  return <View onPointerDown={onDown as never} style={[styles.handle, webStyle({ cursor: 'col-resize' })]} {...dataSet({ resizeHandle: '' })} />;
+}
+
+export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = false, onNavigate, width = SidebarWidth.expanded, onResize }: SidebarProps) {
+  const { locale } = useUi();
+  const path = usePathname();
+  const desktop = isDesktopShell();
+  const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
+  const todayKeyNow = useTodayKey(dayStartHour);
+  const tasks = useAppStore((s) => s.tasks);
+  const todayCount = useMemo(() => selectTaskSections({ tasks, settings: { dayStartHour } }).today.length, [tasks, dayStartHour, todayKeyNow]); // eslint-disable-line react-hooks/exhaustive-deps
+  const tx = t(NAV_TEXT, locale);
+  const folded = collapsed && !overlay;
+  const w = overlay ? SidebarWidth.expanded : folded ? SidebarWidth.collapsed : width;
+  const main = navItems(locale);
+  const [agent] = main.slice(7);
+  const [settings] = bottomItems(locale);
+  const entry = (item: NavItem, count?: number) => (
+    <Entry key={item.href} item={item} collapsed={folded} active={isNavActive(item.href, path)} count={count} onNavigate={onNavigate} />
+  );
+  return (
+    <View
+      role="navigation"
+      style={[styles.rail, { width: w }, overlay && styles.overlay, webStyle({ transition: `width 290ms ${EASE}` })]}
+      {...dataSet(overlay ? { sidebar: 'overlay', shortcutsBlock: '' } : { sidebar: folded ? 'collapsed' : 'expanded' })}
+    >
+      {desktop ? <View style={[styles.strip, folded && styles.stripFolded]} {...windowDrag} /> : null}
+      <View role="img" aria-label={IS_BETA ? `${BRAND_NAME} ${BETA_LABEL}` : BRAND_NAME} style={[styles.brand, { height: desktop ? 48 : 52 }]} {...windowDrag}>
+        <View style={styles.mark} />
+        <Text numberOfLines={1} style={[styles.brandName, folded && styles.faded]}>{BRAND_NAME}</Text>
+        {IS_BETA && w >= 216 ? <Text style={styles.beta}>{BETA_LABEL}</Text> : null}
+      </View>
+      <ScrollView style={styles.list} contentContainerStyle={styles.listInner} showsVerticalScrollIndicator={false}>
+        <Text style={[styles.group, folded && styles.groupFolded]}>{tx.planner}</Text>
+        {main.slice(0, 4).map((i) => entry(i, i.href === '/today' && todayCount > 0 ? todayCount : undefined))}
+        <Text style={[styles.group, styles.groupGap, folded && styles.groupFolded]}>{tx.progress}</Text>
+        {main.slice(4, 7).map((i) => entry(i))}
+      </ScrollView>
+      <View style={styles.footer}>
+        {entry(agent)}
+        {entry(archiveItem(locale))}
+        {entry(settings)}
+        <ProfileEntry collapsed={folded} active={isNavActive('/profile', path)} onNavigate={onNavigate} />
+      </View>
+      {!overlay && !folded && onResize && typeof document !== 'undefined' ? <ResizeHandle width={width} onResize={onResize} /> : null}
+    </View>
+  );
+});
+
+
+const styles = StyleSheet.create({
+  rail: {
+    backgroundColor: Surface.rail, borderRightWidth: 0.5, borderRightColor: Border.hover, paddingHorizontal: 12, paddingBottom: 12,
+    zIndex: 50, height: '100%', overflow: 'hidden',
+  },
+  overlay: { position: 'absolute', left: 0, top: 0, bottom: 0, boxShadow: Shadow.overlay } as never,
+  strip: { height: RAIL_TOP_STRIP, marginHorizontal: -12 },
+  stripFolded: { marginLeft: -24, marginRight: -24.5, backgroundColor: Surface.canvas, borderBottomWidth: 0.5, borderBottomColor: Border.hover },
+  brand: { flexDirection: 'row', alignItems: 'center', gap: 10, paddingHorizontal: 4 },
+  mark: { width: 28, height: 28, borderRadius: 8, backgroundColor: AccentColor },
+  brandName: { fontFamily: Fonts.brand, fontWeight: '700', fontSize: 22, lineHeight: 28, letterSpacing: -0.5, color: TextColor.primary },
+  beta: { ...Typography.caption, fontWeight: '600', paddingHorizontal: 6, borderRadius: 8, color: AccentColor, backgroundColor: withAlpha(AccentColor, 0.14) },
+  faded: { opacity: 0 },
+  list: { flex: 1 },
+  listInner: { gap: 2 },
+  group: { height: 30, lineHeight: 30, fontSize: 13, fontWeight: '600', fontFamily: Fonts.sans, color: TextColor.secondary, paddingHorizontal: 8 },
+  groupGap: { marginTop: 12 },
+  groupFolded: { height: 0, opacity: 0 },
+  footer: { gap: 2, paddingTop: 8 },
+  entry: { height: 36, borderRadius: 8, flexDirection: 'row', alignItems: 'center', gap: 12, paddingHorizontal: 8 },
+  entryActive: { backgroundColor: Border.grid },
+  entryHover: { backgroundColor: withAlpha(TextColor.primary, 0.06) },
+  entryLabel: { flex: 1, fontSize: 15, lineHeight: 19, fontWeight: '400', fontFamily: Fonts.sans, color: TextColor.primary },
+  entryLabelActive: { fontWeight: '500' },
+  count: { ...Typography.caption, fontWeight: '600', color: TextColor.secondary },
+  profile: { height: 52, paddingHorizontal: 2 },
+  avatar: { width: 32, height: 32, borderRadius: 16, backgroundColor: Surface.card, alignItems: 'center', justifyContent: 'center', borderWidth: 0.5, borderColor: Border.hover },
+  avatarText: { ...Typography.h3, color: TextColor.primary },
+  profileText: { flex: 1, minWidth: 0 },
+  levelLine: { ...Typography.caption, color: TextColor.secondary },
+  handle: { position: 'absolute', top: 0, bottom: 0, right: 0, width: 7, zIndex: 51 },
+});

@@ -1,0 +1,211 @@
+// The top bar of the tablet and desktop layouts: sidebar toggle, back and forward, breadcrumbs,
+// the search field that opens the palette and the Create dropdown. In the desktop shell it tells the
+// host its height, so the window buttons sit centred in it.
+import { memo, useEffect, useRef, useState } from 'react';
+import { Pressable, StyleSheet, Text, View } from 'react-native';
+import { Link, usePathname, useLocalSearchParams } from 'expo-router';
+import { PanelGlyph, RevealView, useUi } from '@/components';
+import { dataSet, webStyle } from '@/components/web';
+import { t, type Locale } from '@/i18n';
+import { hasFinePointer, IS_MAC } from '@/platform/env';
+import { invoke, isDesktopShell } from '@/platform/shell';
+import { formatDayKeyLong } from '@/rules';
+import { useAppStore } from '@/store';
+import { Border, FloatSurface, Surface, TextColor, Typography } from '@/theme';
+import { CreateMenuList, useOpenCreate } from './CreateMenu';
+import { ShellIcon } from './icons/ShellIcon';
+import { navItems, bottomItems, segments } from './nav';
+import { useNavHistory } from './navHistory';
+import { useTodayKey, windowDrag } from './screen';
+import { useCommandPalette } from './stores';
+import { BRAND_NAME, NAV_TEXT } from './texts';
+
+export const TitleBarHeight = 52;
+export const TRAFFIC_LIGHT_GUTTER = 89;
+
+export interface Crumb {
+  label: string;
+  href?: string;
+}
+interface Titles {
+  goal?: (id: string) => string | undefined;
+  stage?: (id: string) => string | undefined;
+  task?: (id: string) => string | undefined;
+  habit?: (id: string) => string | undefined;
+}
+
+/** The breadcrumb trail of a path; titles of items come from the store. */
+export function breadcrumbs(path: string, locale: Locale | string, titles: Titles = {}, parentTask = false): Crumb[] {
+  const tx = t(NAV_TEXT, locale);
+  const [s0, s1, s2, s3] = segments(path);
+  const all = [...navItems(locale), ...bottomItems(locale)];
+  const section = (s: string) => all.find((i) => i.href === '/' + s)?.label;
+  const settings: Crumb = { label: tx.settings, href: '/settings' };
+  if (!s0 || s0 === 'today') return [{ label: tx.today }];
+  if (s0 === 'archive') return [{ label: tx.archive }];
+  if (s0 === 'account') return [settings, { label: tx.account }];
+  if (s0 === 'spheres') return [settings, { label: tx.spheres }];
+  if (s0 === 'guide') return [settings, { label: tx.guide }];
+  if (s0 === 'about') return [settings, { label: tx.about }];
+  if (s0 === 'licenses') return [settings, { label: tx.about, href: '/about' }, { label: tx.licenses }];
+  if (s1 === 'new') {
+    if (s0 === 'tasks' && parentTask) return [{ label: tx.tasks, href: '/tasks' }, { label: tx.newSubtask }];
+    const newLabel = (tx.newItem as Record<string, string>)[s0] ?? tx.new;
+    return [{ label: section(s0) ?? s0, href: '/' + s0 }, { label: newLabel }];
+  }
+  if (s0 === 'goals' && s1) {
+    const out: Crumb[] = [{ label: tx.goals, href: '/goals' }, { label: titles.goal?.(s1) ?? '...', href: `/goals/${s1}` }];
+    if (s2 === 'stages' && s3) out.push({ label: titles.stage?.(s3) ?? '...' });
+    else delete out[1].href;
+    return out;
+  }
+  if (s0 === 'tasks' && s1) return [{ label: tx.tasks, href: '/tasks' }, { label: titles.task?.(s1) ?? '...' }];
+  if (s0 === 'habits' && s1) return [{ label: tx.habits, href: '/habits' }, { label: titles.habit?.(s1) ?? '...' }];
+  return [{ label: section(s0) ?? BRAND_NAME }];
+}
+
+/** Left inset of the first item: clear of the window buttons when the sidebar is folded in the shell. */
+export const titleBarInset = (desktop: boolean, collapsed: boolean, scale: number) =>
+  desktop && collapsed ? Math.max(8, 84 / (scale || 1) - 60) : 8;
+
+export const reportedBarHeight = (scale: number) => TitleBarHeight * (scale || 1);
+
+function useCrumbs(path: string, locale: Locale): Crumb[] {
+  const params = useLocalSearchParams<{ parent?: string; parentId?: string }>();
+  const goals = useAppStore((s) => s.goals);
+  const stages = useAppStore((s) => s.stages);
+  const tasks = useAppStore((s) => s.tasks);
+  const habits = useAppStore((s) => s.habits);
+  return breadcrumbs(path, locale, {
+    goal: (id) => goals.find((g) => g.id === id)?.title,
+    stage: (id) => stages.find((g) => g.id === id)?.title,
+    task: (id) => tasks.find((g) => g.id === id)?.title,
+    habit: (id) => habits.find((g) => g.id === id)?.title,
+  }, !!(params.parent || params.parentId));
+}
+
+function GhostButton({ label, onPress, disabled, children, hint }: { label: string; onPress?: () => void; disabled?: boolean; children: React.ReactNode; hint?: string }) {
+  return (
+    <Pressable role="button" aria-label={label} aria-disabled={disabled} disabled={disabled} onPress={onPress}
+      style={(({ hovered }: { hovered?: boolean }) => [styles.ghost, hovered && !disabled && styles.ghostHover, disabled && styles.dim]) as never}
+      {...({ 'aria-keyshortcuts': hint } as object)}>
+      {children}
+    </Pressable>
+  );
+}
+
+function CreateButton({ label }: { label: string }) {
+  const [open, setOpen] = useState(false);
+  const area = useRef<View>(null);
+  const openCreate = useOpenCreate();
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && setOpen(false);
+    const onDown = (e: MouseEvent) => {
+      const el = area.current as unknown as HTMLElement | null;
+      if (el && e.target instanceof Node && el.contains(e.target)) return;
+      setOpen(false);
+    };
+    const id = setTimeout(() => window.addEventListener('mousedown', onDown, true), 0);
+    window.addEventListener('keydown', onKey, true);
+    return () => {
+      clearTimeout(id);
+      window.removeEventListener('mousedown', onDown, true);
+      window.removeEventListener('keydown', onKey, true);
+    };
+  }, [open]);
+  return (
+    <View ref={area} style={styles.createArea}>
+      <GhostButton label={label} onPress={() => setOpen((o) => !o)}>
+        <View style={styles.createInner}>
+          <ShellIcon name="add" size={18} color={TextColor.primary} />
+          <Text style={styles.createText}>{label}</Text>
+        </View>
+      </GhostButton>
+      {open ? (
+        <RevealView fromY={-4} fromScale={0.98} duration={120} style={[styles.dropdown, FloatSurface as object]} {...dataSet({ shortcutsBlock: '' })}>
+          <CreateMenuList compact onPick={(kind) => { setOpen(false); openCreate(kind); }} />
+        </RevealView>
+      ) : null}
+    </View>
+  );
+}
+
+export const TitleBar = memo(function TitleBar({ onToggle, railCollapsed }: { onToggle?: () => void; railCollapsed?: boolean }) {
+  const { locale } = useUi();
+  const path = usePathname();
+  const uiScale = useAppStore((s) => s.settings.uiScale) || 1;
+  const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
+  const today = useTodayKey(dayStartHour);
+  const nav = useNavHistory();
+  const crumbs = useCrumbs(path, locale);
+  const setPalette = useCommandPalette((s) => s.setOpen);
+  const desktop = isDesktopShell();
+  const tx = t(NAV_TEXT, locale);
+  useEffect(() => {
+    if (desktop) invoke('seat_traffic_lights', { barHeight: reportedBarHeight(uiScale) }).catch(() => {});
+  }, [desktop, uiScale]);
+  const onToday = !segments(path)[0] || segments(path)[0] === 'today';
+  const inset = titleBarInset(desktop, !!railCollapsed, uiScale);
+  const last = crumbs[crumbs.length - 1];
+  return (
+    <View style={[styles.bar, { paddingLeft: inset }, webStyle({ transition: 'padding-left 290ms cubic-bezier(0.4, 0, 0.2, 1)' })]} {...dataSet({ titleBar: '' })}>
+      {onToggle ? (
+        <GhostButton label={tx.toggleSidebar} onPress={onToggle} hint={IS_MAC ? 'Meta+B' : 'Control+B'}>
+          <PanelGlyph />
+        </GhostButton>
+      ) : null}
+      <GhostButton label={tx.back} onPress={nav.goBack} disabled={!nav.canGoBack}>
+        <ShellIcon name="chevron_left" size={18} color={TextColor.secondary} />
+      </GhostButton>
+      <GhostButton label={tx.forward} onPress={nav.goForward} disabled={!nav.canGoForward}>
+        <ShellIcon name="chevron_right" size={18} color={TextColor.secondary} />
+      </GhostButton>
+      <View style={styles.crumbs} role="navigation">
+        {crumbs.slice(0, -1).map((c) => (
+          <View key={c.label + c.href} style={styles.crumbPair}>
+            <Link href={c.href as never} style={styles.crumbLink}>{c.label}</Link>
+            <Text style={styles.slash}>/</Text>
+          </View>
+        ))}
+        <Text numberOfLines={1} style={styles.crumbLast} {...windowDrag}>{last.label}</Text>
+        {onToday ? <Text numberOfLines={1} style={styles.day} {...windowDrag}>{formatDayKeyLong(today, locale)}</Text> : null}
+      </View>
+      <View style={styles.spacer} {...windowDrag} />
+      <Pressable role="button" onPress={() => setPalette(true)} style={styles.search}
+        aria-label={`${tx.search}, ${IS_MAC ? 'Command K' : 'Control K'}`} {...dataSet({ paletteOpener: '' })}>
+        <ShellIcon name="search" size={16} color={TextColor.muted} />
+        <Text style={styles.searchText}>{tx.search}</Text>
+        {hasFinePointer ? <Text style={styles.kbd}>{IS_MAC ? '⌘K' : 'Ctrl K'}</Text> : null}
+      </Pressable>
+      <CreateButton label={tx.create} />
+    </View>
+  );
+});
+
+const styles = StyleSheet.create({
+  bar: {
+    height: TitleBarHeight, flexDirection: 'row', alignItems: 'center', gap: 4, paddingRight: 12, backgroundColor: Surface.canvas,
+    borderBottomWidth: 0.5, borderBottomColor: Border.hover, zIndex: 60,
+  },
+  ghost: { minWidth: 32, height: 32, borderRadius: 8, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 6 },
+  ghostHover: { backgroundColor: Surface.hover },
+  dim: { opacity: 0.4 },
+  crumbs: { flexDirection: 'row', alignItems: 'center', gap: 6, flexShrink: 1, minWidth: 0, marginLeft: 4 },
+  crumbPair: { flexDirection: 'row', alignItems: 'center', gap: 6 },
+  crumbLink: { fontSize: 15, fontWeight: '500', fontFamily: Typography.body.fontFamily, color: TextColor.secondary },
+  slash: { fontSize: 15, color: TextColor.muted },
+  crumbLast: { fontSize: 15, fontWeight: '700', fontFamily: Typography.body.fontFamily, color: TextColor.primary, flexShrink: 1 },
+  day: { fontSize: 15, fontFamily: Typography.body.fontFamily, color: TextColor.secondary, marginLeft: 6 },
+  spacer: { flex: 1, alignSelf: 'stretch' },
+  search: {
+    width: 240, minWidth: 120, flexShrink: 1, height: 32, borderRadius: 8, flexDirection: 'row', alignItems: 'center', gap: 8, paddingHorizontal: 10,
+    backgroundColor: Surface.sunken, borderWidth: 0.5, borderColor: Border.hover,
+  },
+  searchText: { flex: 1, ...Typography.small, color: TextColor.muted },
+  kbd: { ...Typography.caption, color: TextColor.muted },
+  createArea: { position: 'relative' },
+  createInner: { flexDirection: 'row', alignItems: 'center', gap: 4, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 8, height: 32, paddingHorizontal: 8 },
+  createText: { ...Typography.smallMed, color: TextColor.primary },
+  dropdown: { position: 'absolute', top: 36, right: 0, minWidth: 190, padding: 4, zIndex: 70 },
+});

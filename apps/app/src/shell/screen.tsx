@@ -1,0 +1,244 @@
+// What every screen uses of the shell: the page header (whose title moves into the top bar on phones),
+// today's day key that follows the clock, remembered scroll offsets and opening outside links.
+import { useEffect, useId, useLayoutEffect, useRef, useState, useSyncExternalStore, type ReactNode, type RefObject } from 'react';
+import { AppState, ScrollView, StyleSheet, Text, View, type NativeScrollEvent, type NativeSyntheticEvent, type LayoutChangeEvent } from 'react-native';
+import { usePathname } from 'expo-router';
+import { create } from 'zustand';
+import { PressableScale, useThemeColors } from '@/components';
+import { addWindowListener, hasDom, removeWindowListener } from '@/platform/env';
+import { isDesktopShell } from '@/platform/shell';
+import { todayKey } from '@/rules';
+import { TextColor, TitleShadow, Typography } from '@/theme';
+import { useIsMobileShell } from './breakpoint';
+import { useCoachTarget } from './coach';
+import { OVERLAY_ROUTES } from './nav';
+
+export const MOBILE_CONTENT_TOP = 28;
+
+/** Spread on an element whose empty parts move the window in the desktop shell. */
+export const windowDrag = { dataSet: { tallowindDragRegion: '' } } as object;
+
+// Top-bar title.
+interface TopBarTitle {
+  owner: string | null;
+  key: string;
+  node: ReactNode;
+}
+export const useTopBarTitleStore = create<TopBarTitle>()(() => ({ owner: null, key: '', node: null }));
+
+export function useTopBarTitle(node: ReactNode, key: string) {
+  const id = useId();
+  useLayoutEffect(() => {
+    const s = useTopBarTitleStore.getState();
+    if (s.owner !== id || s.key !== key || s.node !== node) useTopBarTitleStore.setState({ owner: id, key, node });
+  });
+  useEffect(
+    () => () => {
+      if (useTopBarTitleStore.getState().owner === id) useTopBarTitleStore.setState({ owner: null, key: '', node: null });
+    },
+    [id],
+  );
+}
+
+const TITLE_MAX = 28;
+const TITLE_MIN = 19.6;
+
+/** A one-line title shrunk (at most four steps, to 70 %) until it fits its width. */
+export function TopBarTitleText({ children }: { children: ReactNode }) {
+  const ref = useRef<Text>(null);
+  useEffect(() => {
+    if (!hasDom) return;
+    const el = ref.current as unknown as HTMLElement | null;
+    if (!el) return;
+    const fit = () => {
+      el.style.fontSize = '';
+      let size = TITLE_MAX;
+      for (let i = 0; i < 4 && el.scrollWidth > el.clientWidth && size > TITLE_MIN; i++) {
+        size = Math.max(TITLE_MIN, Math.floor(size * (el.clientWidth / el.scrollWidth) * 0.98));
+        el.style.fontSize = `${size}px`;
+      }
+    };
+    fit();
+    void document.fonts?.ready.then(fit);
+    addWindowListener('resize', fit);
+    return () => removeWindowListener('resize', fit);
+  }, [children]);
+  return (
+    <Text ref={ref} role="heading" numberOfLines={1} style={styles.topTitle}>
+      {children}
+    </Text>
+  );
+}
+
+export function LargeTitle({ children, leading }: { children: ReactNode; leading?: ReactNode }) {
+  const node = leading ? (
+    <View style={styles.titleGroup}>
+      {leading}
+      <TopBarTitleText>{children}</TopBarTitleText>
+    </View>
+  ) : (
+    <TopBarTitleText>{children}</TopBarTitleText>
+  );
+  useTopBarTitle(node, typeof children === 'string' ? children : String(children ?? ''));
+  return null;
+}
+
+export interface PageHeaderProps {
+  title: string;
+  leading?: ReactNode;
+  action?: { label: string; onPress: () => void; coach?: string };
+  right?: ReactNode;
+  meta?: ReactNode;
+}
+
+function HeaderAction({ action }: { action: NonNullable<PageHeaderProps['action']> }) {
+  const { accent } = useThemeColors();
+  const ref = useCoachTarget(action.coach);
+  return (
+    <PressableScale ref={ref} role="button" onPress={action.onPress} style={[styles.action, { backgroundColor: accent.primary }]}>
+      <Text style={[styles.actionText, { color: accent.onPrimary }]}>{action.label}</Text>
+    </PressableScale>
+  );
+}
+
+export function PageHeader({ title, leading, action, right, meta }: PageHeaderProps) {
+  const mobile = useIsMobileShell();
+  if (mobile) {
+    return (
+      <>
+        <LargeTitle leading={leading}>{title}</LargeTitle>
+        {right || meta ? (
+          <View style={styles.mobileBlock}>
+            {right}
+            {meta}
+          </View>
+        ) : null}
+      </>
+    );
+  }
+  return (
+    <View style={styles.header}>
+      <View style={styles.headerRow}>
+        <View style={styles.titleGroup}>
+          {leading}
+          <Text role="heading" aria-level={1} style={styles.title}>
+            {title}
+          </Text>
+        </View>
+        <View style={styles.rightGroup}>
+          {right}
+          {action ? <HeaderAction action={action} /> : null}
+        </View>
+      </View>
+      {meta}
+    </View>
+  );
+}
+
+// Today's day key: one clock for every user.
+const clockUsers = new Set<() => void>();
+let clockStop: (() => void) | null = null;
+function subscribeClock(cb: () => void) {
+  clockUsers.add(cb);
+  if (!clockStop) {
+    const tick = () => clockUsers.forEach((f) => f());
+    const id = setInterval(tick, 60_000);
+    const sub = AppState.addEventListener('change', (s) => s === 'active' && tick());
+    clockStop = () => {
+      clearInterval(id);
+      sub.remove();
+    };
+  }
+  return () => {
+    clockUsers.delete(cb);
+    if (clockUsers.size === 0 && clockStop) {
+      clockStop();
+      clockStop = null;
+    }
+  };
+}
+
+export function useTodayKey(dayStartHour: number): string {
+  return useSyncExternalStore(subscribeClock, () => todayKey(dayStartHour), () => todayKey(dayStartHour));
+}
+
+// Remembered scroll offsets, for the page's life.
+const offsets = new Map<string, number>();
+export const getScrollOffset = (path: string) => offsets.get(path) ?? 0;
+export const setScrollOffset = (path: string, y: number) => void offsets.set(path, y);
+
+export function scrollKey(path: string): string {
+  for (const r of OVERLAY_ROUTES) if (path === '/' + r) return path.slice(0, -'/new'.length);
+  return path;
+}
+
+
+export function useScrollMemory(external?: RefObject<ScrollView | null>) {
+  const path = usePathname();
+  const key = scrollKey(path);
+  const own = useRef<ScrollView | null>(null);
+  const ref = external ?? own;
+  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0 }).current;
+  const tryRestore = () => {
+    if (st.target === null || st.viewH === 0 || st.contentH === 0) return;
+    const now = Date.now();
+    if (!st.firstTry) st.firstTry = now;
+    if (st.contentH - st.viewH >= st.target - 1) {
+      ref.current?.scrollTo({ y: st.target, animated: false });
+      st.target = null;
+    } else if (now - st.firstTry > 1000) st.target = null;
+  };
+  return {
+    ref,
+    scrollEventThrottle: 32,
+    onScroll: (e: NativeSyntheticEvent<NativeScrollEvent>) => {
+      const y = e.nativeEvent.contentOffset.y;
+      if (st.target !== null) {
+        if (y <= 0) return;
+        st.target = null;
+      }
+      setScrollOffset(key, y);
+    },
+    onScrollBeginDrag: () => {
+      st.target = null;
+    },
+    onLayout: (e: LayoutChangeEvent) => {
+      st.viewH = e.nativeEvent.layout.height;
+      tryRestore();
+    },
+    onContentSizeChange: (_w: number, h: number) => {
+      st.contentH = h;
+      tryRestore();
+    },
+  };
+}
+
+/** No hardware back button here; overlays may still call it. */
+export function useBackToClose(_active: boolean, _close: () => void): void {}
+
+export async function openExternalUrl(url: string): Promise<void> {
+  try {
+    if (isDesktopShell()) {
+      const { openUrl } = await import('@/platform/desktop/opener');
+      await openUrl(url);
+    } else if (/^mailto:/i.test(url) || /^tel:/i.test(url)) {
+      window.location.assign(url);
+    } else {
+      window.open(url, '_blank', 'noopener,noreferrer');
+    }
+  } catch (err) {
+    console.warn('[open-url] could not open', url, err);
+  }
+}
+
+const styles = StyleSheet.create({
+  topTitle: { ...Typography.display, fontSize: 28, lineHeight: 34, color: TextColor.primary, textShadow: TitleShadow } as never,
+  titleGroup: { flexDirection: 'row', alignItems: 'center', gap: 10, flexShrink: 1, minWidth: 0 },
+  mobileBlock: { gap: 8 },
+  header: { gap: 12, zIndex: 20 },
+  headerRow: { flexDirection: 'row', flexWrap: 'wrap', alignItems: 'center', justifyContent: 'space-between', gap: 12 },
+  title: { ...Typography.display, color: TextColor.primary },
+  rightGroup: { flexDirection: 'row', alignItems: 'center', gap: 10 },
+  action: { height: 40, paddingHorizontal: 20, borderRadius: 10, alignItems: 'center', justifyContent: 'center' },
+  actionText: { fontSize: 14, lineHeight: 20, fontWeight: '600', fontFamily: Typography.body.fontFamily },
+});

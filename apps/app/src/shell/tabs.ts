@@ -1,0 +1,103 @@
+// The bottom tab bar's configuration: five tab ids and the one opened on launch. Pure operations.
+import { t, type Locale } from '@/i18n';
+import { progressSections as sectionsOutsideTabs } from '@/components/pager';
+import type { ShellIconName } from './icons/ShellIcon';
+import { navItems, segments } from './nav';
+import { NAV_TEXT } from './texts';
+
+export const TAB_IDS = ['today', 'tasks', 'schedule', 'habits', 'progress', 'goals', 'rewards', 'stats', 'agent'] as const;
+export type TabId = (typeof TAB_IDS)[number];
+export const TAB_SLOTS = 5;
+export const TAB_BAR_HEIGHT = 58;
+export const PROGRESS_SECTIONS = ['goals', 'rewards', 'stats'] as const;
+
+export interface TabBarConfig {
+  tabs: TabId[];
+  start: TabId;
+}
+export const DEFAULT_TABS: TabId[] = ['tasks', 'schedule', 'today', 'habits', 'progress'];
+export const DEFAULT_TAB_CONFIG: TabBarConfig = Object.freeze({ tabs: DEFAULT_TABS, start: 'today' }) as TabBarConfig;
+
+export const isTabId = (v: unknown): v is TabId => typeof v === 'string' && (TAB_IDS as readonly string[]).includes(v);
+export const tabHref = (id: TabId) => `/${id}`;
+
+export function normalizeTabConfig(raw: unknown): TabBarConfig {
+  const obj = raw && typeof raw === 'object' ? (raw as { tabs?: unknown; start?: unknown }) : {};
+  const list = Array.isArray(obj.tabs) ? obj.tabs : [];
+  const tabs: TabId[] = [];
+  for (const v of list) if (tabs.length < TAB_SLOTS && isTabId(v) && !tabs.includes(v)) tabs.push(v);
+  for (const v of [...DEFAULT_TABS, ...TAB_IDS]) if (tabs.length < TAB_SLOTS && !tabs.includes(v)) tabs.push(v);
+  const start = isTabId(obj.start) && tabs.includes(obj.start) ? obj.start : tabs.includes('today') ? 'today' : tabs[0];
+  return { tabs, start };
+}
+
+export function setSlot(config: TabBarConfig, index: number, tabId: TabId): TabBarConfig {
+  if (index < 0 || index >= config.tabs.length || config.tabs[index] === tabId) return config;
+  const tabs = config.tabs.slice();
+  const was = tabs.indexOf(tabId);
+  if (was >= 0) tabs[was] = tabs[index];
+  tabs[index] = tabId;
+  return { tabs, start: tabs.includes(config.start) ? config.start : tabId };
+}
+
+export function moveTab(config: TabBarConfig, from: number, to: number): TabBarConfig {
+  const n = config.tabs.length;
+  if (from === to || from < 0 || to < 0 || from >= n || to >= n) return config;
+  const tabs = config.tabs.slice();
+  const [moved] = tabs.splice(from, 1);
+  tabs.splice(to, 0, moved);
+  return { tabs, start: config.start };
+}
+
+export const setStart = (config: TabBarConfig, tabId: TabId): TabBarConfig =>
+  config.tabs.includes(tabId) && config.start !== tabId ? { tabs: config.tabs, start: tabId } : config;
+
+export const progressSections = (tabs: readonly string[]) => sectionsOutsideTabs(tabs);
+
+export function activeTab(path: string, tabs: readonly TabId[]): TabId | null {
+  const first = segments(path)[0];
+  if (isTabId(first) && tabs.includes(first)) return first;
+  if (tabs.includes('progress') && first && (progressSections(tabs) as string[]).includes(first)) return 'progress';
+  return null;
+}
+
+export function isProgressSection(path: string, tabs: readonly TabId[]): boolean {
+  const segs = segments(path);
+  return segs.length === 1 && tabs.includes('progress') && (progressSections(tabs) as string[]).includes(segs[0]);
+}
+
+export function isTabRoot(path: string, tabs: readonly TabId[]): boolean {
+  const segs = segments(path);
+  return segs.length === 0 || (segs.length === 1 && activeTab(path, tabs) !== null);
+}
+
+export const tabAtX = (x: number, width: number, count: number) =>
+  width <= 0 ? 0 : Math.min(count - 1, Math.max(0, Math.floor((x / width) * count)));
+
+export const dropSlot = (from: number, offset: number, step: number, count: number) =>
+  step <= 0 ? from : Math.min(count - 1, Math.max(0, Math.round(from + offset / step)));
+
+export function slotDuringMove(index: number, from: number, to: number): number {
+  'worklet';
+  if (index === from) return to;
+  if (from < index && index <= to) return index - 1;
+  if (to <= index && index < from) return index + 1;
+  return index;
+}
+
+export function tabMeta(locale: Locale | string): Record<TabId, { label: string; symbol: ShellIconName }> {
+  const items = navItems(locale);
+  const out = {} as Record<TabId, { label: string; symbol: ShellIconName }>;
+  for (const id of TAB_IDS) {
+    const nav = items.find((i) => i.href === tabHref(id));
+    out[id] = nav ? { label: nav.label, symbol: nav.symbol.web } : { label: t(NAV_TEXT, locale).progress, symbol: 'trending_up' };
+  }
+  return out;
+}
+
+/** Label size of every tab, from the window width and the longest label. */
+export function tabLabelSize(windowWidth: number, count: number, longest: number): number {
+  const base = windowWidth < 340 ? 10 : windowWidth < 380 ? 11 : 12;
+  const slot = (windowWidth - 4) / Math.max(1, count);
+  return Math.max(9, Math.min(base, Math.floor(slot / (0.6 * Math.max(1, longest)))));
+}
