@@ -35,18 +35,31 @@ export const DEFAULT_UI: UiSettings = {
   goBack: () => false,
 };
 
-const UiContext = createContext<UiSettings>(DEFAULT_UI);
+export interface ThemeColors {
+  palette: Palette;
+  accent: AccentPair;
+  tint: string;
+}
+const colorsOf = (theme: ThemeSetting): ThemeColors => ({ palette: surfacesFor(theme), accent: themeAccent(theme), tint: accentTint(theme) });
+
+type UiValue = UiSettings & { colors: ThemeColors };
+let defaultValue: UiValue | null = null;
+const UiContext = createContext<UiValue | null>(null);
+const useUiValue = (): UiValue => useContext(UiContext) ?? (defaultValue ??= { ...DEFAULT_UI, colors: colorsOf(DEFAULT_UI.theme) });
 
 export function UiProvider({ children, ...value }: Partial<UiSettings> & { children: ReactNode }) {
-  const parent = useContext(UiContext);
-  const merged = useMemo(() => ({ ...parent, ...value }) as UiSettings, [parent, ...Object.values(value)]); // eslint-disable-line react-hooks/exhaustive-deps
+  const parent = useUiValue();
+  const deps = [parent, ...Object.keys(value), ...Object.values(value)];
+  const merged = useMemo(() => {
+    const next = { ...parent, ...value } as UiValue;
+    // Resolved once here rather than in every component that draws with concrete colours.
+    next.colors = next.theme === parent.theme ? parent.colors : colorsOf(next.theme);
+    return next;
+  }, deps); // eslint-disable-line react-hooks/exhaustive-deps
   return <UiContext.Provider value={merged}>{children}</UiContext.Provider>;
 }
 
-export const useUi = () => useContext(UiContext);
+export const useUi = (): UiSettings => useUiValue();
 
 /** The resolved palette and accent of the current theme setting. */
-export function useThemeColors(): { palette: Palette; accent: AccentPair; tint: string } {
-  const { theme } = useUi();
-  return useMemo(() => ({ palette: surfacesFor(theme), accent: themeAccent(theme), tint: accentTint(theme) }), [theme]);
-}
+export const useThemeColors = (): ThemeColors => useUiValue().colors;

@@ -26,9 +26,25 @@ function mediaMatches(query: string): boolean | null {
   }
 }
 
+// The dark-scheme query is asked once and then followed through its change event: resolving a theme
+// happens on every render of many components.
+let darkQuery: MediaQueryList | null = null;
+let darkNow = false;
+
 export function systemIsDark(): boolean {
-  const m = mediaMatches(DARK_QUERY);
-  if (m !== null) return m;
+  if (darkQuery) return darkNow;
+  if (typeof window !== 'undefined' && typeof window.matchMedia === 'function') {
+    try {
+      darkQuery = window.matchMedia(DARK_QUERY);
+      darkNow = darkQuery.matches;
+      darkQuery.addEventListener?.('change', (e) => {
+        darkNow = e.matches;
+      });
+      return darkNow;
+    } catch {
+      darkQuery = null;
+    }
+  }
   try {
     return Appearance?.getColorScheme?.() === 'dark';
   } catch {

@@ -14,6 +14,7 @@ async function measure(kind) {
   const times = [];
   const fcp = [];
   const heaps = [];
+  const work = [];
   for (let i = 0; i < RUNS; i++) {
     const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
     const cdp = await page.context().newCDPSession(page);
@@ -26,12 +27,15 @@ async function measure(kind) {
     }));
     await cdp.send('HeapProfiler.collectGarbage');
     const { metrics } = await cdp.send('Performance.getMetrics');
-    heaps.push(metrics.find((m) => m.name === 'JSHeapUsedSize').value / 1048576);
+    const metric = (name) => metrics.find((m) => m.name === name).value;
+    heaps.push(metric('JSHeapUsedSize') / 1048576);
+    // Script, style and layout time of the page: less shaken than wall time on a busy machine.
+    work.push((metric('ScriptDuration') + metric('RecalcStyleDuration') + metric('LayoutDuration')) * 1000);
     times.push(r.rendered);
     fcp.push(r.fcp);
     await page.close();
   }
-  return { rendered: median(times), fcp: median(fcp), heap: median(heaps) };
+  return { rendered: median(times), fcp: median(fcp), heap: median(heaps), work: median(work) };
 }
 
 try {
@@ -39,9 +43,12 @@ try {
   const cards = await measure('cards');
   if (process.env.MORE) for (const k of ['views', 'pressables']) console.log(k, await measure(k));
   const f = (n) => n.toFixed(1);
-  console.log(`1,000 plain divs : first paint ${f(divs.fcp)} ms, list painted ${f(divs.rendered)} ms, heap ${f(divs.heap)} MiB`);
-  console.log(`1,000 task cards : first paint ${f(cards.fcp)} ms, list painted ${f(cards.rendered)} ms, heap ${f(cards.heap)} MiB`);
-  console.log(`ratio (cards / divs): list painted ${(cards.rendered / divs.rendered).toFixed(2)}x, heap ${(cards.heap / divs.heap).toFixed(2)}x (goal: at most 3x)`);
+  const line = (name, r) =>
+    console.log(`${name}: first paint ${f(r.fcp)} ms, list painted ${f(r.rendered)} ms, script+style+layout ${f(r.work)} ms, heap ${f(r.heap)} MiB`);
+  line('1,000 plain divs', divs);
+  line('1,000 task cards', cards);
+  const x = (a, b) => `${(a / b).toFixed(2)}x`;
+  console.log(`ratio (cards / divs): list painted ${x(cards.rendered, divs.rendered)}, script+style+layout ${x(cards.work, divs.work)}, heap ${x(cards.heap, divs.heap)} (goal: at most 3x)`);
 } finally {
   await browser.close();
   close();
