@@ -8,7 +8,7 @@ const { startBackend, lastCode } = require('./harness');
 
 let b;
 before(async () => { b = await startBackend(['--email-interval', '2']); });
-after(async () => { await b.stop(); });
+after(async () => { if (b) await b.stop(); });
 
 const hex = (n) => crypto.randomBytes(n).toString('hex');
 let seqEmail = 0;

@@ -86,6 +86,12 @@ async function startBackend(extraArgs = []) {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   let out = '';
+  const cleanUp = () => {
+    child.kill('SIGTERM');
+    captcha.server.close();
+    calendar.server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
   await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('backend did not start: ' + out)), 30000);
     child.stdout.on('data', (d) => {
@@ -93,7 +99,8 @@ async function startBackend(extraArgs = []) {
       if (out.includes('ready')) { clearTimeout(timer); resolve(); }
     });
     child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`backend exited ${code}: ${out}`)); });
-  });
+    child.on('error', (e) => { clearTimeout(timer); reject(e); });
+  }).catch((e) => { cleanUp(); throw e; });
   const cfg = JSON.parse(fs.readFileSync(info, 'utf8'));
   const admin = async (method, sub, body) => {
     const res = await fetch(`${cfg.url}/admin/v1/${sub}`, {
