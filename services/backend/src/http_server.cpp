@@ -27,8 +27,10 @@ void apply(SoupServerMessage* msg, const Response& r) {
 }
 
 Response too_large() {
-  return Response::json(413, {{"code", "PGRST413"}, {"message", "request body is too large"}, {"details", nullptr},
-                              {"hint", nullptr}});
+  Response r = Response::json(413, {{"code", "PGRST413"}, {"message", "request body is too large"},
+                                    {"details", nullptr}, {"hint", nullptr}});
+  r.headers.push_back({"Access-Control-Allow-Origin", "*"});  // so a browser sees the 413 itself
+  return r;
 }
 }  // namespace
 
