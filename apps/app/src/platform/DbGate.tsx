@@ -95,6 +95,8 @@ function DbErrorPanel({ reason, detail }: { reason: string; detail: string }) {
       {confirming ? (
         <Pressable
           accessibilityRole="button"
+          // @ts-expect-error data attributes are a web-only prop of React Native Web
+          dataSet={{ confirmStartFresh: '' }}
           onPress={() => {
             requestStartFresh();
             reload();

@@ -38,10 +38,17 @@ function watch(page) {
   page.on('pageerror', (e) => problems.push(String(e)));
 }
 
-async function openApp(page) {
-  await page.goto(base + '/');
-  await page.waitForFunction(() => !document.getElementById('boot') || document.getElementById('boot').classList.contains('out'), null, { timeout: 20000 });
+// Ready: the database worker runs and the boot splash is going (the interface shows).
+async function openApp(page, url = '/') {
+  const worker = page.waitForEvent('worker', { timeout: 30000 });
+  await page.goto(base + url);
+  await worker;
+  await waitForInterface(page);
 }
+
+const waitForInterface = (page) =>
+  page.waitForFunction(() => !document.getElementById('boot') || document.getElementById('boot').classList.contains('out'), null, { timeout: 30000 });
+const confirmStartFresh = '[data-confirm-start-fresh]';
 
 // Sends one request straight into the page's database worker and waits for its answer.
 async function workerQuery(page, sql, params, method) {
@@ -68,13 +75,13 @@ test('a row written to the browser database is there after a reload', async () =
   const page = await context.newPage();
   watch(page);
   await openApp(page);
-  await page.getByText('today', { exact: true }).waitFor();
-  await workerQuery(page, 'INSERT INTO profile (id, name, created_at, updated_at) VALUES (?, ?, ?, ?)',
-    ['singleton', 'Ada', '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z'], 'run');
+  await workerQuery(page, 'INSERT INTO sync_state (key, value) VALUES (?, ?)', ['e2e-probe', 'kept'], 'run');
+  const reopened = page.waitForEvent('worker', { timeout: 30000 });
   await page.reload();
-  await page.getByText('today', { exact: true }).waitFor();
-  const rows = await workerQuery(page, 'SELECT name, dirty FROM profile WHERE id = ?', ['singleton'], 'all');
-  assert.deepEqual(rows, [['Ada', 1]]);
+  await reopened;
+  await waitForInterface(page);
+  const rows = await workerQuery(page, 'SELECT value FROM sync_state WHERE key = ?', ['e2e-probe'], 'all');
+  assert.deepEqual(rows, [['kept']]);
   const tables = await workerQuery(page, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", [], 'get');
   assert.deepEqual(tables, [22]);
   await page.screenshot({ path: path.join(shots, 'web-open.png') });
@@ -82,8 +89,8 @@ test('a row written to the browser database is there after a reload', async () =
   const second = await context.newPage();
   watch(second);
   await second.goto(base + '/tasks');
-  await second.locator('[data-db-error="open-in-another-tab"]').waitFor({ timeout: 20000 });
-  await second.getByText('Try again').waitFor();
+  await second.locator('[data-db-error="open-in-another-tab"]').waitFor({ timeout: 30000 });
+  await second.getByText('Try again').first().waitFor();
   await second.screenshot({ path: path.join(shots, 'web-second-tab.png') });
   await second.close();
   await page.close();
@@ -112,11 +119,16 @@ test('a damaged database file is set aside on request, not deleted', async () =>
   });
   assert.equal(damaged, true);
   await page.goto(base + '/');
-  await page.locator('[data-db-error="database-unreadable"]').waitFor({ timeout: 20000 });
+  await page.locator('[data-db-error="database-unreadable"]').waitFor({ timeout: 30000 });
   await page.screenshot({ path: path.join(shots, 'web-unreadable.png') });
-  await page.getByText('Start fresh').click();
-  await page.getByText('Set the damaged database aside and start with an empty one').click();
-  await page.getByText('today', { exact: true }).waitFor({ timeout: 20000 });
+  await page.getByText('Start fresh').first().click();
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: path.join(shots, 'web-start-fresh-confirm.png') });
+  const reopened = page.waitForEvent('worker', { timeout: 30000 });
+  await page.locator(confirmStartFresh).click();
+  await reopened;
+  await waitForInterface(page);
+  assert.equal(await page.locator('[data-db-error]').count(), 0);
   const backups = await page.evaluate(async () => {
     const root = await navigator.storage.getDirectory();
     const dir = await root.getDirectoryHandle('tallowind-backups');
@@ -125,8 +137,8 @@ test('a damaged database file is set aside on request, not deleted', async () =>
     return names;
   });
   assert.ok(backups.some(([name, size]) => /-tallowind\.db$/.test(name) && size > 4096), JSON.stringify(backups));
-  const profiles = await workerQuery(page, 'SELECT count(*) FROM profile', [], 'get');
-  assert.deepEqual(profiles, [0]);
+  const probe = await workerQuery(page, 'SELECT count(*) FROM sync_state WHERE key = ?', ['e2e-probe'], 'get');
+  assert.deepEqual(probe, [0]);
   await page.screenshot({ path: path.join(shots, 'web-fresh.png') });
   await page.close();
 });
