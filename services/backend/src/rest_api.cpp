@@ -77,11 +77,50 @@ Response single_or_error(const std::string& array_text, const Request& req, Resp
   return r;
 }
 
-// JSON argument value as the text PostgreSQL parses for the parameter's type.
-Param param_text(const json& v) {
-  if (v.is_null()) return std::nullopt;
-  if (v.is_string()) return v.get<std::string>();
-  return v.dump();
+// Collects the top-level keys of a JSON object without building it: procedure arguments go
+// to PostgreSQL as the body text itself, so large pushes are parsed once, by the database.
+struct TopLevelKeys : nlohmann::json_sax<json> {
+  std::vector<std::string> keys;
+  int depth = 0;
+  bool object = false;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    if (depth == 0) object = true;
+    ++depth;
+    return true;
+  }
+  bool end_object() override {
+    --depth;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    ++depth;
+    return true;
+  }
+  bool end_array() override {
+    --depth;
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (depth == 1) keys.push_back(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+std::string sql_literal(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
 }
 
 }  // namespace
@@ -103,13 +142,17 @@ Response RestApi::handle(Gateway& g, const Request& req, Worker& w, const Gatewa
   if (sub.rfind("rpc/", 0) == 0) {
     std::string name = sub.substr(4);
     auto it = g.procedures_.find(name);
-    json args = json::object();
+    std::vector<std::string> keys;
+    std::string args_text;
     if (m == "POST") {
-      auto body = parse_json(req.body.empty() ? "{}" : req.body);
-      if (!body || !body->is_object()) return rest_error(400, "PGRST102", "Empty or invalid json");
-      args = *body;
+      args_text = req.body.empty() ? "{}" : req.body;
+      TopLevelKeys sax;
+      if (!json::sax_parse(args_text, &sax) || !sax.object)
+        return rest_error(400, "PGRST102", "Empty or invalid json");
+      keys = sax.keys;
     } else if (m == "GET" || m == "HEAD") {
       // arguments in the query; only plain values
+      json args = json::object();
       std::string q = req.query;
       size_t start = 0;
       while (!q.empty() && start <= q.size()) {
@@ -120,42 +163,48 @@ Response RestApi::handle(Gateway& g, const Request& req, Worker& w, const Gatewa
         if (amp == std::string::npos) break;
         start = amp + 1;
       }
+      for (auto& [k, v] : args.items()) keys.push_back(k);
+      args_text = args.dump();
     } else {
       return rest_error(405, "PGRST101", "Only GET, HEAD and POST are allowed for procedures");
     }
     auto missing = [&] {
       std::string names;
-      for (auto& [k, v] : args.items()) names += (names.empty() ? "" : ", ") + k;
+      for (auto& k : keys) names += (names.empty() ? "" : ", ") + k;
       return rest_error(404, "PGRST202",
                         "Could not find the function public." + name + "(" + names + ") in the schema cache");
     };
     if (it == g.procedures_.end()) return missing();
     const auto& proc = it->second;
-    std::vector<Param> params;
+    std::vector<Param> params = {args_text};
     std::string call = "public." + rest::quote_ident(name) + "(";
     size_t required = proc.arg_names.size() - size_t(proc.n_defaults);
-    for (auto& [k, v] : args.items()) {
+    for (auto& k : keys) {
       auto pos = std::find(proc.arg_names.begin(), proc.arg_names.end(), k);
       if (pos == proc.arg_names.end()) return missing();
     }
     bool first = true;
     for (size_t i = 0; i < proc.arg_names.size(); ++i) {
       const auto& n = proc.arg_names[i];
-      if (!args.contains(n)) {
+      if (std::find(keys.begin(), keys.end(), n) == keys.end()) {
         if (i < required) return missing();
         continue;
       }
-      params.push_back(param_text(args[n]));
-      call += (first ? "" : ", ") + rest::quote_ident(n) + " => $" + std::to_string(params.size()) + "::" +
-              proc.arg_types[i];
+      // the names and types come from the catalog, never from the request
+      const std::string& type = proc.arg_types[i];
+      std::string value = type == "jsonb" ? "(x.a -> " + sql_literal(n) + ")"
+                          : type == "json" ? "(x.a -> " + sql_literal(n) + ")::json"
+                                           : "(x.a ->> " + sql_literal(n) + ")::" + type;
+      call += (first ? "" : ", ") + rest::quote_ident(n) + " => " + value;
       first = false;
     }
     call += ")";
+    const std::string from = " FROM (SELECT $1::jsonb AS a) x";
     std::string sql;
-    if (proc.returns_void) sql = "SELECT " + call;
+    if (proc.returns_void) sql = "SELECT " + call + from;
     else if (proc.returns_set || proc.returns_composite)
-      sql = "SELECT coalesce(json_agg(r), '[]')::text FROM " + call + " r";
-    else sql = "SELECT to_json(" + call + ")::text";
+      sql = "SELECT coalesce(json_agg(r), '[]')::text" + from + ", LATERAL " + call + " r";
+    else sql = "SELECT to_json(" + call + ")::text" + from;
     if (!begin_as(w, who, false, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
     if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
     if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
