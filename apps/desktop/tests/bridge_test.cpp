@@ -21,22 +21,26 @@ constexpr const char* kStage = R"JS(
 var window = globalThis;
 window.top = window;
 var location = { origin: 'tallowind://localhost', href: 'tallowind://localhost/index.html' };
-var listeners = [], posted = [], sent = [], framePosted = [];
-var frame = { postMessage(m, o) { framePosted.push(m); } };
-window.addEventListener = (type, fn) => { if (type === 'message') listeners.push(fn); };
-window.postMessage = (m, o) => posted.push({ m: JSON.parse(JSON.stringify(m)), o });
+var listeners = {}, events = [], sent = [], framePosted = [];
+var frame = { postMessage(m, o) { framePosted.push(JSON.parse(JSON.stringify(m))); } };
+window.addEventListener = (type, fn) => { (listeners[type] = listeners[type] || []).push(fn); };
+window.dispatchEvent = (ev) => { events.push({ type: ev.type, detail: ev.detail }); for (const l of listeners[ev.type] || []) l(ev); return true; };
+var CustomEvent = class { constructor(type, init) { this.type = type; this.detail = init ? init.detail : null; } };
 var document = { addEventListener() {} };
-var structuredClone = (x) => JSON.parse(JSON.stringify(x));
 var console = { error() {}, warn() {} };
 var hostAnswer = JSON.stringify({ ok: true, value: { echoed: true } });
 window.webkit = { messageHandlers: { tallowind: { postMessage(t) { sent.push(t); return Promise.resolve(hostAnswer); } } } };
-var deliver = (data, source, origin) => { for (const l of listeners) l({ data, source, origin }); };
+var raise = (type, detail) => window.dispatchEvent(new CustomEvent('__tallowind_bridge__' + type, { detail }));
+var message = (data, source, origin) => { for (const l of listeners.message || []) l({ data, source, origin }); };
+var repliesTo = (id) => events.filter((e) => e.type === '__tallowind_bridge__reply' && e.detail.startsWith(id + ' '))
+  .map((e) => JSON.parse(e.detail.slice(e.detail.indexOf(' ') + 1)));
 )JS";
 
 class Js {
  public:
   Js() : ctx_(jsc_context_new()) { eval(kStage); }
   ~Js() { g_object_unref(ctx_); }
+  // Runs code as a function body and answers its JSON result.
   json run(const std::string& code) {
     JSCValue* v = jsc_context_evaluate(ctx_, ("JSON.stringify((() => { " + code + " })() ?? null)").c_str(), -1);
     if (JSCException* e = jsc_context_get_exception(ctx_)) {
@@ -49,7 +53,6 @@ class Js {
     g_object_unref(v);
     return out;
   }
-  void load(const std::string& script) { eval(script); }
   void eval(const std::string& code) {
     g_object_unref(jsc_context_evaluate(ctx_, code.c_str(), -1));
     if (JSCException* e = jsc_context_get_exception(ctx_)) {
@@ -62,53 +65,51 @@ class Js {
   JSCContext* ctx_;
 };
 
-std::string call_message(const std::string& extra = "") {
-  return "({ __tallowind_bridge__: 'call', id: 1, cmd: 'seat_traffic_lights', args: { barHeight: 52 }" + extra + " })";
-}
+const std::string kCall = R"({"cmd":"seat_traffic_lights","args":{"barHeight":52}})";
 
-TEST(BridgeScript, PassesOnCallsFromItsOwnWindowAtTheAppOrigin) {
+TEST(BridgeScript, PassesOnCallsOfItsOwnDocumentAndAnswersAsText) {
   Js js;
-  js.load(shell::bridge_script(kOrigin));
-  EXPECT_EQ(js.run("return posted[0].m.__tallowind_bridge__"), "ready");
-  js.run("deliver(" + call_message() + ", window, 'tallowind://localhost'); return null;");
-  EXPECT_EQ(json::parse(js.run("return sent[0]").get<std::string>()),
-            (json{{"cmd", "seat_traffic_lights"}, {"args", {{"barHeight", 52}}}}));
-  // The host's answer goes back to the page as text, for the page to parse.
-  EXPECT_EQ(js.run("return posted[1].m"),
-            (json{{"__tallowind_bridge__", "reply"}, {"id", 1}, {"answer", R"({"ok":true,"value":{"echoed":true}})"}}));
+  js.eval(shell::bridge_script(kOrigin));
+  EXPECT_EQ(js.run("return events[0].type"), "__tallowind_bridge__ready");
+  js.run("raise('call', '7 ' + " + json(kCall).dump() + "); return null;");
+  EXPECT_EQ(js.run("return sent"), json::array({kCall}));
+  // The host's answer goes back as text, for the page to parse.
+  EXPECT_EQ(js.run("return repliesTo(7)"), json::array({{{"ok", true}, {"value", {{"echoed", true}}}}}));
+  // A late marker says hello and hears ready again.
+  js.run("raise('hello'); return null;");
+  EXPECT_EQ(js.run("return events.filter(e => e.type === '__tallowind_bridge__ready').length"), 2);
 }
 
-TEST(BridgeScript, RefusesFramesForeignOriginsAndOversizedArguments) {
-  struct Case {
-    const char* name;
-    std::string setup;
-    std::string deliver;
-    std::string refused_in;  // where the refusal goes
-    const char* text;
-  };
-  const Case cases[] = {
-      {"framed page", "", "deliver(" + call_message() + ", frame, 'http://127.0.0.1:9')", "framePosted", "refused"},
-      {"frame posing as the app origin", "", "deliver(" + call_message() + ", frame, 'tallowind://localhost')",
-       "framePosted", "refused"},
-      {"own window, foreign origin", "", "deliver(" + call_message() + ", window, 'https://evil.test')",
-       "posted.slice(1).map(p => p.m)", "refused"},
-      {"document navigated away", "location.origin = 'https://evil.test';",
-       "deliver(" + call_message() + ", window, 'https://evil.test')", "posted.slice(1).map(p => p.m)", "refused"},
-      {"64 MiB argument", "",
-       "deliver({ __tallowind_bridge__: 'call', id: 1, cmd: 'db_execute', args: { sql: 'x'.repeat(64 << 20) } }, "
-       "window, 'tallowind://localhost')",
-       "posted.slice(1).map(p => p.m)", "bytes of arguments, at most 33554432"},
-  };
-  for (const auto& c : cases) {
+TEST(BridgeScript, RefusesWindowMessagesForeignDocumentsAndOversizedArguments) {
+  {
+    // A framed page can only post a window message: it gets an error, nothing is sent.
     Js js;
-    js.load(shell::bridge_script(kOrigin));
-    js.run(c.setup + c.deliver + "; return null;");
-    EXPECT_EQ(js.run("return sent.length"), 0) << c.name;
-    json replies = js.run("return " + c.refused_in);
-    ASSERT_EQ(replies.size(), 1u) << c.name;
-    json answer = json::parse(replies[0]["answer"].get<std::string>());
-    EXPECT_EQ(answer["ok"], false) << c.name;
-    EXPECT_NE(answer["error"].get<std::string>().find(c.text), std::string::npos) << c.name << ": " << answer;
+    js.eval(shell::bridge_script(kOrigin));
+    js.run("message({ __tallowind_bridge__: 'call', id: 3, cmd: 'seat_traffic_lights', args: {} }, frame, "
+           "'http://127.0.0.1:9'); message({ __tallowind_bridge__: 'call', id: 4, cmd: 'x' }, window, "
+           "'tallowind://localhost'); return null;");
+    EXPECT_EQ(js.run("return sent.length"), 0);
+    json refused = js.run("return framePosted");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0]["id"], 3);
+    EXPECT_NE(refused[0]["answer"].get<std::string>().find("refused"), std::string::npos);
+  }
+  {
+    // The document navigated away from the app's origin.
+    Js js;
+    js.eval(shell::bridge_script(kOrigin));
+    js.run("location.origin = 'https://evil.test'; raise('call', '5 ' + " + json(kCall).dump() + "); return null;");
+    EXPECT_EQ(js.run("return sent.length"), 0);
+    EXPECT_EQ(js.run("return repliesTo(5)[0].ok"), false);
+  }
+  {
+    Js js;
+    js.eval(shell::bridge_script(kOrigin));
+    js.run("raise('call', '6 ' + JSON.stringify({ cmd: 'db_execute', args: { sql: 'x'.repeat(64 << 20) } })); "
+           "return null;");
+    EXPECT_EQ(js.run("return sent.length"), 0);
+    EXPECT_NE(js.run("return repliesTo(6)[0].error").get<std::string>().find("bytes of arguments, at most 33554432"),
+              std::string::npos);
   }
 }
 
@@ -116,44 +117,49 @@ TEST(BridgeScript, DoesNothingInAFrameOrOnAForeignPage) {
   for (const char* setup : {"window.top = frame;", "location.origin = 'http://127.0.0.1:9';"}) {
     Js js;
     js.run(std::string(setup) + " return null;");
-    js.load(shell::bridge_script(kOrigin));
-    EXPECT_EQ(js.run("return listeners.length"), 0) << setup;
+    js.eval(shell::bridge_script(kOrigin));
+    EXPECT_EQ(js.run("return Object.keys(listeners).length"), 0) << setup;
   }
 }
 
 TEST(MarkerScript, InvokeWaitsForTheBridgeAndSettlesFromItsAnswer) {
   Js js;
-  js.load(shell::marker_script(kOrigin));
+  js.eval(shell::marker_script(kOrigin));
   EXPECT_EQ(js.run("return typeof window.__TALLOWIND_DESKTOP__.invoke"), "function");
-  js.run("window.result = []; window.__TALLOWIND_DESKTOP__.invoke('seat_traffic_lights', { barHeight: 52 })"
-         ".then(v => result.push(['ok', v]), e => result.push(['err', e])); return null;");
-  EXPECT_EQ(js.run("return posted.filter(p => p.m.__tallowind_bridge__ === 'call').length"), 0);
-  js.run("deliver({ __tallowind_bridge__: 'ready' }, window, 'tallowind://localhost'); return null;");
-  json call = js.run("return posted.filter(p => p.m.__tallowind_bridge__ === 'call')[0]");
-  EXPECT_EQ(call["m"]["cmd"], "seat_traffic_lights");
-  EXPECT_EQ(call["o"], kOrigin);
-  const int id = call["m"]["id"];
-  // A forged answer from a frame is ignored; the bridge's own settles the call.
-  js.run("deliver({ __tallowind_bridge__: 'reply', id: " + std::to_string(id) +
-         ", answer: '{\"ok\":true,\"value\":\"forged\"}' }, frame, 'http://127.0.0.1:9'); return null;");
-  js.run("deliver({ __tallowind_bridge__: 'reply', id: " + std::to_string(id) +
-         ", answer: '{\"ok\":false,\"error\":\"db not initialized - call db_init first\"}' }, window, "
-         "'tallowind://localhost'); return null;");
-  EXPECT_EQ(js.run("return result"), json::array({json::array({"err", "db not initialized - call db_init first"})}));
+  EXPECT_EQ(js.run("return events[0].type"), "__tallowind_bridge__hello");
+  js.run("window.result = []; const d = window.__TALLOWIND_DESKTOP__;"
+         "d.invoke('seat_traffic_lights', { barHeight: 52 }).then(v => result.push(['ok', v]), e => result.push(['err', e]));"
+         "d.invoke('db_execute', { sql: 'x'.repeat(40 << 20), params: [] }).catch(e => result.push(['big', e]));"
+         "d.invoke('x', { n: 1n }).catch(e => result.push(['bigint', typeof e]));"
+         "return null;");
+  EXPECT_EQ(js.run("return events.filter(e => e.type === '__tallowind_bridge__call').length"), 0);
+  js.run("raise('ready'); return null;");
+  json calls = js.run("return events.filter(e => e.type === '__tallowind_bridge__call').map(e => e.detail)");
+  ASSERT_EQ(calls.size(), 1u);  // the oversized and unserialisable calls never left the page
+  const std::string detail = calls[0];
+  const std::string id = detail.substr(0, detail.find(' '));
+  EXPECT_EQ(json::parse(detail.substr(detail.find(' ') + 1)), json::parse(kCall));
+  js.run("raise('reply', '" + id + " ' + JSON.stringify({ ok: false, error: 'db not initialized - call db_init first' }));"
+         "raise('reply', '" + id + " ' + JSON.stringify({ ok: true, value: 'second answer is ignored' })); return null;");
+  json result = js.run("return result");
+  EXPECT_EQ(result.size(), 3u);
+  EXPECT_NE(std::find(result.begin(), result.end(), json::array({"err", "db not initialized - call db_init first"})),
+            result.end());
+  EXPECT_NE(std::find(result.begin(), result.end(), json::array({"bigint", "string"})), result.end());
 }
 
 TEST(MarkerScript, ListenDeliversParsedPayloadsUntilUnsubscribed) {
   Js js;
-  js.load(shell::marker_script(kOrigin));
+  js.eval(shell::marker_script(kOrigin));
   js.run("window.got = []; window.stop = window.__TALLOWIND_DESKTOP__.listen('progress', p => got.push(p)); "
          "return null;");
-  const std::string payload = R"({"chunkLength":5,"note":"</script><script>alert(1)</script>\u2028"})";
-  const std::string deliver_event = "deliver({ __tallowind_bridge__: 'event', event: 'progress', payload: " +
-                                    json(payload).dump() + " }, window, 'tallowind://localhost'); return null;";
-  js.run(deliver_event);
-  EXPECT_EQ(js.run("return got"), json::array({json::parse(payload)}));
+  const json payload = {{"chunkLength", 5}, {"note", "</script><script>alert(1)</script>\u2028"}};
+  // What the host runs to deliver an event, evaluated as it is.
+  const std::string script = shell::event_script(kOrigin, "progress", payload.dump());
+  js.eval(script);
+  EXPECT_EQ(js.run("return got"), json::array({payload}));
   js.run("stop(); return null;");
-  js.run(deliver_event);
+  js.eval(script);
   EXPECT_EQ(js.run("return got.length"), 1);
 }
 
@@ -161,10 +167,15 @@ TEST(EventScript, PayloadArrivesAsDataNeverAsScript) {
   Js js;
   js.run("window.pwned = false; return null;");
   const json payload = {{"text", "'); window.pwned = true; ('"}, {"line", "a\u2028b"}, {"quote", "\"}"}};
-  js.load(shell::event_script(kOrigin, "evt'); window.pwned = true; ('", payload.dump()));
+  js.eval(shell::event_script(kOrigin, "evt'); window.pwned = true; ('", payload.dump()));
   EXPECT_EQ(js.run("return window.pwned"), false);
-  EXPECT_EQ(json::parse(js.run("return posted[0].m.payload").get<std::string>()), payload);
-  EXPECT_EQ(js.run("return posted[0].m.event"), "evt'); window.pwned = true; ('");
+  json delivered = json::parse(js.run("return events[0].detail").get<std::string>());
+  EXPECT_EQ(delivered["payload"], payload);
+  EXPECT_EQ(delivered["event"], "evt'); window.pwned = true; ('");
+  // Not delivered once the document is not the app's.
+  js.run("location.origin = 'https://evil.test'; return null;");
+  js.eval(shell::event_script(kOrigin, "x", "1"));
+  EXPECT_EQ(js.run("return events.length"), 1);
 }
 
 TEST(Bridge, AnswersAreJsonAndMalformedMessagesFailCleanly) {

@@ -1,6 +1,6 @@
 // Baseline for the benchmarks: a bare WebKitGTK window that loads a page from a file, with a raw
 // script message handler that echoes what it gets.
-//   tallowind-bare-window --bench-paint FILE      print "painted" at the first paint, then quit
+//   tallowind-bare-window --bench-paint FILE      print "painted" at the first paint
 //   tallowind-bare-window --bench-echo N FILE     time N echo round trips, print, then quit
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +16,16 @@ requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHan
 )JS";
 
 constexpr const char* kEchoBench = R"JS(
-const times = [];
-for (let i = 0; i < n; i++) {
+// performance.now() is coarsened to 1 ms here, so calls are timed in blocks of 25 and each
+// block gives its mean per call.
+const block = 25, times = [];
+for (let i = 0; i < n / block; i++) {
   const t0 = performance.now();
-  await window.webkit.messageHandlers.echo.postMessage(JSON.stringify({ cmd: 'seat_traffic_lights', args: { barHeight: 52 } }));
-  times.push(performance.now() - t0);
+  for (let j = 0; j < block; j++) await window.webkit.messageHandlers.echo.postMessage(JSON.stringify({ cmd: 'seat_traffic_lights', args: { barHeight: 52 } }));
+  times.push((performance.now() - t0) / block);
 }
 times.sort((a, b) => a - b);
-return JSON.stringify({ n, median: times[Math.floor(n / 2)], p99: times[Math.floor(n * 0.99)] });
+return JSON.stringify({ n, block, median: times[Math.floor(times.length / 2)], p99: times[Math.floor(times.length * 0.99)] });
 )JS";
 
 int g_calls = 0;
@@ -48,9 +50,9 @@ int main(int argc, char** argv) {
     webkit_user_script_unref(s);
     g_signal_connect(manager, "script-message-received::bench",
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer) {
+                       // Stays up: the benchmark reads its memory, then ends it.
                        std::printf("painted\n");
                        std::fflush(stdout);
-                       std::_Exit(0);
                      }),
                      nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "bench");

@@ -16,41 +16,37 @@ std::string with_constants(std::string_view app_origin, const char* body) {
          "\n})();\n";
 }
 
-// The message handler exists only in this world; page scripts of any frame cannot see it. A
-// call is taken only from this window (not a frame) while it shows the app's own origin.
+// The message handler exists only in this world; page scripts of any frame cannot see it. The
+// script runs only in the top frame while it shows the app's own origin, and hears calls from
+// that document alone: they arrive as DOM events on its window, which a page of another origin
+// (a framed or remote one) cannot dispatch there. Events are delivered synchronously to every
+// world, which saves the two task hops a window message would cost per call.
 constexpr const char* kBridge = R"JS(
 if (window.top !== window || location.origin !== ORIGIN) return;
 const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tallowind;
 if (!handler) return;
-const refuse = (target, id, text) => {
-  try { target.postMessage({ [TAG]: 'reply', id, answer: JSON.stringify({ ok: false, error: text }) }, '*'); } catch (_) {}
-};
+const reply = (id, answer) => window.dispatchEvent(new CustomEvent(TAG + 'reply', { detail: id + ' ' + answer }));
+const refusal = (_cmd, text) => JSON.stringify({ ok: false, error: text });
+const refusedText = (cmd) => 'Command ' + cmd + ' refused: calls are accepted only from the app\'s own page in window main';
+window.addEventListener(TAG + 'call', (ev) => {
+  const d = ev.detail;
+  if (typeof d !== 'string') return;
+  const space = d.indexOf(' ');
+  const id = d.slice(0, space), text = d.slice(space + 1);
+  if (location.origin !== ORIGIN) return reply(id, refusal('', refusedText('')));
+  if (text.length > LIMIT) return reply(id, refusal('', 'invalid args: ' + text.length + ' bytes of arguments, at most ' + LIMIT));
+  handler.postMessage(text).then(
+    (answer) => reply(id, answer),
+    (err) => reply(id, refusal('', String(err && err.message || err))));
+});
 // The two scripts may start in either order: whichever comes second completes the handshake.
-const announce = () => window.postMessage({ [TAG]: 'ready' }, ORIGIN);
+const announce = () => window.dispatchEvent(new CustomEvent(TAG + 'ready'));
+window.addEventListener(TAG + 'hello', announce);
+// A window message is how a framed page would try: it gets an error and nothing runs.
 window.addEventListener('message', (ev) => {
   const d = ev.data;
-  if (!d || typeof d !== 'object') return;
-  if (d[TAG] === 'hello' && ev.source === window && ev.origin === ORIGIN) return announce();
-  if (d[TAG] !== 'call') return;
-  const cmd = String(d.cmd);
-  if (ev.source !== window || ev.origin !== ORIGIN || location.origin !== ORIGIN) {
-    if (ev.source) refuse(ev.source, d.id, 'Command ' + cmd + ' refused: calls are accepted only from the app\'s own page in window main');
-    return;
-  }
-  let text;
-  try {
-    text = JSON.stringify({ cmd, args: d.args === undefined ? {} : d.args });
-  } catch (e) {
-    refuse(window, d.id, 'invalid args for command `' + cmd + '`: ' + String(e && e.message || e));
-    return;
-  }
-  if (text.length > LIMIT) {
-    refuse(window, d.id, 'invalid args for command `' + cmd + '`: ' + text.length + ' bytes of arguments, at most ' + LIMIT);
-    return;
-  }
-  handler.postMessage(text).then(
-    (answer) => window.postMessage({ [TAG]: 'reply', id: d.id, answer }, ORIGIN),
-    (err) => refuse(window, d.id, String(err && err.message || err)));
+  if (!d || typeof d !== 'object' || d[TAG] !== 'call' || !ev.source) return;
+  try { ev.source.postMessage({ [TAG]: 'reply', id: d.id, answer: refusal('', refusedText(String(d.cmd))) }, '*'); } catch (_) {}
 });
 announce();
 )JS";
@@ -63,45 +59,54 @@ const listeners = new Map();
 // Calls wait until the bridge script has announced itself.
 let ready = false;
 let queued = [];
-const send = (message) => {
-  if (ready) window.postMessage(message, ORIGIN);
-  else queued.push(structuredClone(message));  // what the page changes later is not sent
-};
-window.addEventListener('message', (ev) => {
-  const d = ev.data;
-  if (ev.source !== window || ev.origin !== ORIGIN || !d || typeof d !== 'object' || !(TAG in d)) return;
-  if (d[TAG] === 'ready') {
-    if (ready) return;
-    ready = true;
-    const waiting = queued;
-    queued = [];
-    for (const m of waiting) window.postMessage(m, ORIGIN);
-  } else if (d[TAG] === 'reply') {
-    const p = pending.get(d.id);
-    if (!p) return;
-    pending.delete(d.id);
-    let r;
-    try { r = JSON.parse(d.answer); } catch (_) { r = { ok: false, error: 'malformed answer from the host' }; }
-    if (r.ok) p.resolve(r.value === undefined ? null : r.value); else p.reject(String(r.error));
-  } else if (d[TAG] === 'event') {
-    const handlers = listeners.get(d.event);
-    if (!handlers) return;
-    let payload;
-    try { payload = JSON.parse(d.payload); } catch (_) { return; }
-    for (const h of [...handlers.values()]) {
-      try { h(payload); } catch (e) { console.error(e); }
-    }
+const dispatch = (detail) => window.dispatchEvent(new CustomEvent(TAG + 'call', { detail }));
+window.addEventListener(TAG + 'ready', () => {
+  if (ready) return;
+  ready = true;
+  const waiting = queued;
+  queued = [];
+  for (const d of waiting) dispatch(d);
+});
+window.addEventListener(TAG + 'reply', (ev) => {
+  const d = ev.detail;
+  if (typeof d !== 'string') return;
+  const space = d.indexOf(' ');
+  const id = Number(d.slice(0, space));
+  const p = pending.get(id);
+  if (!p) return;
+  pending.delete(id);
+  let r;
+  try { r = JSON.parse(d.slice(space + 1)); } catch (_) { r = { ok: false, error: 'malformed answer from the host' }; }
+  if (r.ok) p.resolve(r.value === undefined ? null : r.value); else p.reject(String(r.error));
+});
+window.addEventListener(TAG + 'event', (ev) => {
+  const d = ev.detail;
+  if (typeof d !== 'string') return;
+  let e;
+  try { e = JSON.parse(d); } catch (_) { return; }
+  const handlers = listeners.get(e.event);
+  if (!handlers) return;
+  for (const h of [...handlers.values()]) {
+    try { h(e.payload); } catch (err) { console.error(err); }
   }
 });
 const invoke = (command, args) => new Promise((resolve, reject) => {
   const id = nextId++;
-  pending.set(id, { resolve, reject });
+  const cmd = String(command);
+  let text;
   try {
-    send({ [TAG]: 'call', id, cmd: String(command), args });
+    text = JSON.stringify({ cmd, args: args === undefined ? {} : args });
   } catch (e) {
-    pending.delete(id);
-    reject('invalid args for command `' + String(command) + '`: ' + String(e && e.message || e));
+    reject('invalid args for command `' + cmd + '`: ' + String(e && e.message || e));
+    return;
   }
+  if (text.length > LIMIT) {
+    reject('invalid args for command `' + cmd + '`: ' + text.length + ' bytes of arguments, at most ' + LIMIT);
+    return;
+  }
+  pending.set(id, { resolve, reject });
+  const detail = id + ' ' + text;
+  if (ready) dispatch(detail); else queued.push(detail);
 });
 const listen = (event, handler) => {
   const name = String(event);
@@ -118,10 +123,10 @@ const listen = (event, handler) => {
     invoke('plugin:event|unlisten', { event: name, eventId: id }).catch(() => {});
   };
 };
-window.postMessage({ [TAG]: 'hello' }, ORIGIN);
 Object.defineProperty(window, '__TALLOWIND_DESKTOP__', {
   value: Object.freeze({ invoke, listen }), enumerable: false, configurable: false, writable: false,
 });
+window.dispatchEvent(new CustomEvent(TAG + 'hello'));
 
 // Regions marked with the drag attribute move the window; a double click toggles maximize.
 document.addEventListener('mousedown', (e) => {
@@ -131,7 +136,6 @@ document.addEventListener('mousedown', (e) => {
   e.preventDefault();
   invoke(e.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging', {}).catch(() => {});
 });
-
 )JS";
 
 }  // namespace
@@ -140,8 +144,11 @@ std::string bridge_script(std::string_view app_origin) { return with_constants(a
 std::string marker_script(std::string_view app_origin) { return with_constants(app_origin, kMarker); }
 
 std::string event_script(std::string_view app_origin, const std::string& event, const std::string& payload_json) {
-  return "window.postMessage({ '__tallowind_bridge__': 'event', event: " + js_string(event) +
-         ", payload: " + js_string(payload_json) + " }, " + js_string(app_origin) + ");";
+  // The payload goes as text inside a string literal: it is parsed as JSON, never run.
+  const std::string detail = "{\"event\":" + nlohmann::json(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                             ",\"payload\":" + payload_json + "}";
+  return "if (location.origin === " + js_string(app_origin) +
+         ") window.dispatchEvent(new CustomEvent('__tallowind_bridge__event', { detail: " + js_string(detail) + " }));";
 }
 
 }  // namespace tallowind::shell

@@ -78,14 +78,16 @@ requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHan
 )JS";
 
 constexpr const char* kBridgeBench = R"JS(
-const times = [];
-for (let i = 0; i < n; i++) {
+// performance.now() is coarsened to 1 ms here, so calls are timed in blocks of 25 and each
+// block gives its mean per call.
+const block = 25, times = [];
+for (let i = 0; i < n / block; i++) {
   const t0 = performance.now();
-  await window.__TALLOWIND_DESKTOP__.invoke('seat_traffic_lights', { barHeight: 52 });
-  times.push(performance.now() - t0);
+  for (let j = 0; j < block; j++) await window.__TALLOWIND_DESKTOP__.invoke('seat_traffic_lights', { barHeight: 52 });
+  times.push((performance.now() - t0) / block);
 }
 times.sort((a, b) => a - b);
-return JSON.stringify({ n, median: times[Math.floor(n / 2)], p99: times[Math.floor(n * 0.99)] });
+return JSON.stringify({ n, block, median: times[Math.floor(times.length / 2)], p99: times[Math.floor(times.length * 0.99)] });
 )JS";
 
 void install_bench_hooks(AppImpl& d, WebKitUserContentManager* manager) {
@@ -98,9 +100,9 @@ void install_bench_hooks(AppImpl& d, WebKitUserContentManager* manager) {
     webkit_user_script_unref(s);
     g_signal_connect(manager, "script-message-received::tallowindBench",
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer) {
+                       // Stays up: the benchmark reads its memory, then ends it.
                        std::printf("painted\n");
                        std::fflush(stdout);
-                       std::_Exit(0);
                      }),
                      nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "tallowindBench");

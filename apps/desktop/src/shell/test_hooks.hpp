@@ -6,7 +6,7 @@ namespace tallowind::shell {
 struct TestHooks {
   bool driver = false;       // --automation: a WebDriver session controls the view
   bool log_calls = false;    // print every call the bridge passes on to standard error
-  bool bench_paint = false;  // --bench-paint: print "painted" at the first paint, then quit
+  bool bench_paint = false;  // --bench-paint: print "painted" at the first paint
   int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
 };
 

@@ -48,6 +48,10 @@ window.attack = async () => {
     target.postMessage({ __tallowind_bridge__: 'call', id, cmd: 'seat_traffic_lights', args: { barHeight: 999 } }, '*');
     setTimeout(() => resolve('no answer'), 1500);
   });
+  try {
+    parent.dispatchEvent(new CustomEvent('__tallowind_bridge__call', { detail: '1 {"cmd":"seat_traffic_lights","args":{"barHeight":999}}' }));
+    out.viaEvent = 'dispatched';
+  } catch (e) { out.viaEvent = 'blocked: ' + e.name; }
   out.viaParent = await ask(parent, 9001);
   out.viaTop = await ask(top, 9002);
   out.viaSelf = await ask(window, 9003);
@@ -100,8 +104,8 @@ async function main() {
 
     await wd('POST', s('/url'), { url: `${APP}/index.html` });
     check('index page opens on the app origin', (await wd('GET', s('/url'))).startsWith(APP));
-    const page = await exec('return { title: document.title, body: document.body ? document.body.innerText.length : 0, marker: typeof window.__TALLOWIND_DESKTOP__, invoke: typeof (window.__TALLOWIND_DESKTOP__ || {}).invoke }');
-    check('index page shows', page.body > 0, `title "${page.title}"`);
+    const page = await exec('return { title: document.title, body: document.body ? document.body.querySelectorAll("*").length : 0, marker: typeof window.__TALLOWIND_DESKTOP__, invoke: typeof (window.__TALLOWIND_DESKTOP__ || {}).invoke }');
+    check('index page shows', page.body > 0, `title "${page.title}", ${page.body} elements`);
     check('marker object with invoke in the top frame', page.marker === 'object' && page.invoke === 'function');
 
     const call = (cmd, args) => execAsync(`const done = arguments[arguments.length - 1];
@@ -149,6 +153,7 @@ async function main() {
     check('framed page has no marker', attack.ownMarker === 'undefined', attack.ownMarker);
     check('framed page cannot reach the parent marker', attack.parentMarker !== 'object', attack.parentMarker);
     check('framed page cannot see the message handler', attack.handler === 'undefined', attack.handler);
+    check('framed page cannot raise the bridge event in the parent', attack.viaEvent.startsWith('blocked'), attack.viaEvent);
     check('framed call through parent is refused', refused(attack.viaParent), attack.viaParent);
     check('framed call through top is refused', refused(attack.viaTop), attack.viaTop);
     check('framed call to itself reaches nothing', attack.viaSelf === 'no answer', attack.viaSelf);
