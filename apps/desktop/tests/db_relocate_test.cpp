@@ -92,6 +92,7 @@ TEST_F(RelocateTest, DecisionTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    state_.open.reset();
     TearDown();
     SetUp();
     const std::string k = key();
