@@ -21,6 +21,7 @@ import { DbErrorScreen } from './DbErrorScreen';
 import { useDevicePrefs } from './devicePrefs';
 import { MOBILE_BAR_OVERLAP, MOBILE_TOP_BAR_HEIGHT, MobileTopBar } from './MobileTopBar';
 import { screenTitle } from './nav';
+import { storedSidebarWidth } from './chrome';
 import { OverlaySlot } from './OverlaySlot';
 import { RouteTransition } from './RouteTransition';
 import { ShortcutsHost } from './ShortcutsHost';
@@ -30,11 +31,6 @@ import { useUpdateChecks } from './updateChecks';
 
 export const SIDEBAR_COLLAPSED_KEY = 'sidebar-collapsed';
 export const SIDEBAR_WIDTH_KEY = 'sidebar-width';
-
-export function storedSidebarWidth(raw: string | null): number {
-  const v = raw === null || raw.trim() === '' ? NaN : Number(raw);
-  return Number.isFinite(v) ? clampSidebarWidth(v) : SidebarWidth.expanded;
-}
 
 function subscribeDark(cb: () => void) {
   if (!hasDom || typeof window.matchMedia !== 'function') return () => {};

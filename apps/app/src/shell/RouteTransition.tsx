@@ -5,15 +5,7 @@ import { usePathname } from 'expo-router';
 import { hasDom } from '@/platform/env';
 import { Duration, prefersReducedMotion } from '@/theme';
 import { useDevicePrefs } from './devicePrefs';
-import { isOverlayRoute } from './nav';
-import { isProgressSection, type TabId } from './tabs';
-
-/** Whether moving from one path to the next plays the animation. */
-export function routeAnimates(prev: string | null, next: string, tabs: readonly TabId[], reducedMotion: boolean): boolean {
-  if (prev === null || prev === next || reducedMotion) return false;
-  if (isOverlayRoute(prev) || isOverlayRoute(next)) return false;
-  return !(isProgressSection(prev, tabs) && isProgressSection(next, tabs));
-}
+import { routeAnimates } from './chrome';
 
 export function RouteTransition({ children }: { children: ReactNode }) {
   const path = usePathname();

@@ -13,8 +13,8 @@ import { useDevicePrefs } from './devicePrefs';
 import { useMacAppMenu } from './appMenu';
 import { createMenuOrder, type CreateKind } from './nav';
 import {
-  bindingParts, createMatcher, GO_TARGET, hasShortcutHandler, isTypingTarget, registerShortcutHandlers, runShortcut, shortcutById,
-  shortcutLabel, SHORTCUTS, SHORTCUT_UI, type MatchContext, type ShortcutGroup,
+  bindingParts, createMatcher, readDialogState, GO_TARGET, hasShortcutHandler, isTypingTarget, registerShortcutHandlers, runShortcut, shortcutById,
+  shortcutLabel, SHORTCUTS, SHORTCUT_UI, type ShortcutGroup,
 } from './shortcuts';
 import { useCommandPalette, useShortcutsHelp } from './stores';
 
@@ -26,16 +26,7 @@ export function useShortcutHandlers(map: Record<string, (() => void) | undefined
 }
 
 /** What is open on the page, read at each key press. */
-export function dialogState(doc: Document = document): Omit<MatchContext, 'typing'> {
-  const blocking = doc.querySelector('[data-shortcuts-block]') !== null;
-  const modals = Array.from(doc.querySelectorAll('[aria-modal="true"], dialog[open]'));
-  const foreignDialog = modals.some((m) => !m.querySelector('[data-shortcuts-own]'));
-  return {
-    modal: blocking || modals.length > 0,
-    foreignModal: blocking || foreignDialog,
-    ownModal: useShortcutsHelp.getState().open ? 'help' : null,
-  };
-}
+export const dialogState = (doc: Document = document) => readDialogState(doc, useShortcutsHelp.getState().open);
 
 export const nextZoom = (scale: number | undefined, step: number) => clampUiScale((scale || 1) + step);
 

@@ -1,7 +1,7 @@
 // The sidebar of the tablet and desktop layouts, and its overlay form in the tablet drawer.
 import { memo, useMemo, useRef } from 'react';
 import { ScrollView, StyleSheet, Text, View, type GestureResponderEvent } from 'react-native';
-import { Link, usePathname } from 'expo-router';
+import { usePathname, useRouter } from 'expo-router';
 import { PressableScale, useUi } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
 import { t } from '@/i18n';
@@ -26,15 +26,32 @@ export interface SidebarProps {
   onResize?: (width: number) => void;
 }
 
+/** In a browser an entry is a real link, so a modified click opens a new tab or window. */
+function useEntryPress(href: string, onNavigate?: () => void) {
+  const router = useRouter();
+  const path = usePathname();
+  const desktop = isDesktopShell();
+  return {
+    ...(desktop ? {} : { href }),
+    onPress: (e: GestureResponderEvent) => {
+      const ne = e.nativeEvent as unknown as MouseEvent;
+      if (!desktop && (ne.metaKey || ne.ctrlKey || ne.shiftKey || ne.altKey || (ne.button ?? 0) !== 0)) return;
+      e.preventDefault?.();
+      if (path !== href) router.push(href as never);
+      onNavigate?.();
+    },
+  };
+}
+
 function Entry({ item, collapsed, active, count, onNavigate }: { item: NavItem; collapsed: boolean; active: boolean; count?: number; onNavigate?: () => void }) {
+  const press = useEntryPress(item.href, onNavigate);
   return (
-    <Link href={item.href as never} asChild>
       <PressableScale
+        {...press}
         role="link"
         aria-current={active ? 'page' : undefined}
         aria-label={item.label}
         scaleTo={0.97}
-        onPress={onNavigate}
         hoverStyle={active ? undefined : styles.entryHover}
         style={[styles.entry, active && styles.entryActive]}
         {...({ title: collapsed ? item.label : undefined } as object)}
@@ -46,7 +63,6 @@ function Entry({ item, collapsed, active, count, onNavigate }: { item: NavItem; 
         </Text>
         {count && !collapsed ? <Text style={styles.count}>{count}</Text> : null}
       </PressableScale>
-    </Link>
   );
 }
 
@@ -57,9 +73,9 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
   const info = useMemo(() => levelFromTotalXp(totalsOf(ledger).totalXp), [ledger]);
   const tx = t(NAV_TEXT, locale);
   const label = name || tx.profile;
+  const press = useEntryPress('/profile', onNavigate);
   return (
-    <Link href="/profile" asChild>
-      <PressableScale role="link" aria-current={active ? 'page' : undefined} aria-label={label} scaleTo={0.97} onPress={onNavigate}
+      <PressableScale {...press} role="link" aria-current={active ? 'page' : undefined} aria-label={label} scaleTo={0.97}
         hoverStyle={active ? undefined : styles.entryHover} style={[styles.entry, styles.profile, active && styles.entryActive]} {...dataSet({ nav: '/profile' })}>
         <View style={styles.avatar}>
           {name ? <Text style={styles.avatarText}>{name[0].toUpperCase()}</Text> : <ShellIcon name="person" size={18} color={TextColor.secondary} />}
@@ -71,7 +87,6 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
           </Text>
         </View>
       </PressableScale>
-    </Link>
   );
 }
 

@@ -7,6 +7,7 @@ import { Link, usePathname, useLocalSearchParams } from 'expo-router';
 import { PanelGlyph, RevealView, useUi } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
 import { t, type Locale } from '@/i18n';
+export { TitleBarHeight, TRAFFIC_LIGHT_GUTTER } from './chrome';
 import { hasFinePointer, IS_MAC } from '@/platform/env';
 import { invoke, isDesktopShell } from '@/platform/shell';
 import { formatDayKeyLong } from '@/rules';
@@ -14,61 +15,12 @@ import { useAppStore } from '@/store';
 import { Border, FloatSurface, Surface, TextColor, Typography } from '@/theme';
 import { CreateMenuList, useOpenCreate } from './CreateMenu';
 import { ShellIcon } from './icons/ShellIcon';
-import { navItems, bottomItems, segments } from './nav';
+import { segments } from './nav';
+import { breadcrumbs, reportedBarHeight, titleBarInset, TitleBarHeight, type Crumb } from './chrome';
 import { useNavHistory } from './navHistory';
 import { useTodayKey, windowDrag } from './screen';
 import { useCommandPalette } from './stores';
-import { BRAND_NAME, NAV_TEXT } from './texts';
-
-export const TitleBarHeight = 52;
-export const TRAFFIC_LIGHT_GUTTER = 89;
-
-export interface Crumb {
-  label: string;
-  href?: string;
-}
-interface Titles {
-  goal?: (id: string) => string | undefined;
-  stage?: (id: string) => string | undefined;
-  task?: (id: string) => string | undefined;
-  habit?: (id: string) => string | undefined;
-}
-
-/** The breadcrumb trail of a path; titles of items come from the store. */
-export function breadcrumbs(path: string, locale: Locale | string, titles: Titles = {}, parentTask = false): Crumb[] {
-  const tx = t(NAV_TEXT, locale);
-  const [s0, s1, s2, s3] = segments(path);
-  const all = [...navItems(locale), ...bottomItems(locale)];
-  const section = (s: string) => all.find((i) => i.href === '/' + s)?.label;
-  const settings: Crumb = { label: tx.settings, href: '/settings' };
-  if (!s0 || s0 === 'today') return [{ label: tx.today }];
-  if (s0 === 'archive') return [{ label: tx.archive }];
-  if (s0 === 'account') return [settings, { label: tx.account }];
-  if (s0 === 'spheres') return [settings, { label: tx.spheres }];
-  if (s0 === 'guide') return [settings, { label: tx.guide }];
-  if (s0 === 'about') return [settings, { label: tx.about }];
-  if (s0 === 'licenses') return [settings, { label: tx.about, href: '/about' }, { label: tx.licenses }];
-  if (s1 === 'new') {
-    if (s0 === 'tasks' && parentTask) return [{ label: tx.tasks, href: '/tasks' }, { label: tx.newSubtask }];
-    const newLabel = (tx.newItem as Record<string, string>)[s0] ?? tx.new;
-    return [{ label: section(s0) ?? s0, href: '/' + s0 }, { label: newLabel }];
-  }
-  if (s0 === 'goals' && s1) {
-    const out: Crumb[] = [{ label: tx.goals, href: '/goals' }, { label: titles.goal?.(s1) ?? '...', href: `/goals/${s1}` }];
-    if (s2 === 'stages' && s3) out.push({ label: titles.stage?.(s3) ?? '...' });
-    else delete out[1].href;
-    return out;
-  }
-  if (s0 === 'tasks' && s1) return [{ label: tx.tasks, href: '/tasks' }, { label: titles.task?.(s1) ?? '...' }];
-  if (s0 === 'habits' && s1) return [{ label: tx.habits, href: '/habits' }, { label: titles.habit?.(s1) ?? '...' }];
-  return [{ label: section(s0) ?? BRAND_NAME }];
-}
-
-/** Left inset of the first item: clear of the window buttons when the sidebar is folded in the shell. */
-export const titleBarInset = (desktop: boolean, collapsed: boolean, scale: number) =>
-  desktop && collapsed ? Math.max(8, 84 / (scale || 1) - 60) : 8;
-
-export const reportedBarHeight = (scale: number) => TitleBarHeight * (scale || 1);
+import { NAV_TEXT } from './texts';
 
 function useCrumbs(path: string, locale: Locale): Crumb[] {
   const params = useLocalSearchParams<{ parent?: string; parentId?: string }>();

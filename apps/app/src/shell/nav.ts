@@ -157,3 +157,11 @@ export function isOverlayRoute(pathOrName: string): boolean {
   const p = pathOrName.split('?')[0].replace(/\/+$/, '');
   return OVERLAY_ROUTES.some((r) => p === r || p.endsWith('/' + r));
 }
+
+/** A list and its creation overlay share one remembered scroll offset. */
+export function scrollKey(path: string): string {
+  for (const r of OVERLAY_ROUTES) if (path === '/' + r) return path.slice(0, -'/new'.length);
+  return path;
+}
+
+

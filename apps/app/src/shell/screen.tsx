@@ -11,7 +11,7 @@ import { todayKey } from '@/rules';
 import { TextColor, TitleShadow, Typography } from '@/theme';
 import { useIsMobileShell } from './breakpoint';
 import { useCoachTarget } from './coach';
-import { OVERLAY_ROUTES } from './nav';
+import { scrollKey } from './nav';
 
 export const MOBILE_CONTENT_TOP = 28;
 
@@ -166,12 +166,6 @@ export function useTodayKey(dayStartHour: number): string {
 const offsets = new Map<string, number>();
 export const getScrollOffset = (path: string) => offsets.get(path) ?? 0;
 export const setScrollOffset = (path: string, y: number) => void offsets.set(path, y);
-
-export function scrollKey(path: string): string {
-  for (const r of OVERLAY_ROUTES) if (path === '/' + r) return path.slice(0, -'/new'.length);
-  return path;
-}
-
 
 export function useScrollMemory(external?: RefObject<ScrollView | null>) {
   const path = usePathname();

@@ -373,6 +373,17 @@ export function createMatcher({
   };
 }
 
+/** The dialog part of the match context, from the page. */
+export function readDialogState(doc: Document, helpOpen: boolean): Omit<MatchContext, 'typing'> {
+  const blocking = doc.querySelector('[data-shortcuts-block]') !== null;
+  const modals = Array.from(doc.querySelectorAll('[aria-modal="true"], dialog[open]'));
+  return {
+    modal: blocking || modals.length > 0,
+    foreignModal: blocking || modals.some((m) => !m.querySelector('[data-shortcuts-own]')),
+    ownModal: helpOpen ? 'help' : null,
+  };
+}
+
 // Handlers registered by mounted components; the last registration of an id wins.
 type Handler = () => void;
 const registrations: { map: { current: Record<string, Handler | undefined> } }[] = [];

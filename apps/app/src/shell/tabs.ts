@@ -1,6 +1,5 @@
 // The bottom tab bar's configuration: five tab ids and the one opened on launch. Pure operations.
 import { t, type Locale } from '@/i18n';
-import { progressSections as sectionsOutsideTabs } from '@/components/pager';
 import type { ShellIconName } from './icons/ShellIcon';
 import { navItems, segments } from './nav';
 import { NAV_TEXT } from './texts';
@@ -52,7 +51,8 @@ export function moveTab(config: TabBarConfig, from: number, to: number): TabBarC
 export const setStart = (config: TabBarConfig, tabId: TabId): TabBarConfig =>
   config.tabs.includes(tabId) && config.start !== tabId ? { tabs: config.tabs, start: tabId } : config;
 
-export const progressSections = (tabs: readonly string[]) => sectionsOutsideTabs(tabs);
+/** The progress sections that are not tabs of their own. */
+export const progressSections = (tabs: readonly string[]) => PROGRESS_SECTIONS.filter((s) => !tabs.includes(s));
 
 export function activeTab(path: string, tabs: readonly TabId[]): TabId | null {
   const first = segments(path)[0];

@@ -1,0 +1,150 @@
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, expect, it } from 'vitest';
+import {
+  createMenuOrder, createSteps, isNavActive, isOverlayRoute, resolveNavStep, screenTitle, splitHref,
+} from '@/shell/nav';
+import { breakpointFor } from '@/shell/breakpoint';
+import { breadcrumbs, reportedBarHeight, routeAnimates, storedSidebarWidth, titleBarInset } from '@/shell/chrome';
+import { scrollKey } from '@/shell/nav';
+import type { TabId } from '@/shell/tabs';
+
+const appDir = path.resolve(__dirname, '../../app');
+const ROUTES = [
+  '_layout', 'index', 'today', 'tasks', 'tasks/new', 'tasks/[id]', 'goals', 'goals/new', 'goals/[id]', 'goals/[id]/stages/[stageId]',
+  'archive', 'habits', 'habits/new', 'habits/[id]', 'rewards', 'rewards/new', 'spheres', 'stats', 'profile', 'progress', 'schedule',
+  'agent', 'guide', 'about', 'licenses', 'settings', 'account', 'delete-account', '+not-found',
+];
+
+describe('route table', () => {
+  it('has exactly one file per route', () => {
+    const found: string[] = [];
+    const walk = (dir: string) => {
+      for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+        const p = path.join(dir, e.name);
+        if (e.isDirectory()) walk(p);
+        else found.push(path.relative(appDir, p).replace(/\.tsx$/, ''));
+      }
+    };
+    walk(appDir);
+    expect(found.sort()).toEqual([...ROUTES].sort());
+  });
+
+  it.each([
+    ['tasks/new', true], ['/goals/new', true], ['/habits/new?x=1', true], ['rewards/new', true],
+    ['/tasks', false], ['/tasks/abc', false], ['/mytasks/new', false], ['/schedule', false],
+  ])('isOverlayRoute(%s) = %s', (p, want) => expect(isOverlayRoute(p)).toBe(want));
+
+  it('titles', () => {
+    const cases: [string, string][] = [
+      ['/', 'tallowind'], ['/tasks', 'Tasks · tallowind'], ['/goals/new', 'New goal · tallowind'],
+      ['/goals/g1/stages/s1', 'Stage · tallowind'], ['/habits/h1', 'Habit · tallowind'], ['/about', 'tallowind'],
+      ['/licenses', 'tallowind'], ['/settings', 'Settings · tallowind'], ['/delete-account', 'Delete account · tallowind'],
+      ['/nope/deeper', 'tallowind'],
+    ];
+    for (const [p, want] of cases) expect(screenTitle(p, 'en'), p).toBe(want);
+    expect(screenTitle('/tasks', 'de')).toBe('Aufgaben · tallowind');
+  });
+
+  it('active entry', () => {
+    expect(isNavActive('/goals', '/goals/abc/stages/xyz')).toBe(true);
+    expect(isNavActive('/settings', '/guide')).toBe(true);
+    expect(isNavActive('/settings', '/licenses')).toBe(true);
+    expect(isNavActive('/today', '/')).toBe(true);
+    expect(isNavActive('/tasks', '/today')).toBe(false);
+    expect(isNavActive('/goals', '/goalsx')).toBe(false);
+  });
+});
+
+describe('create menu', () => {
+  it('puts the current section first', () => {
+    expect(createMenuOrder('/goals/abc')[0]).toBe('goal');
+    expect(createMenuOrder('/schedule')[0]).toBe('block');
+    expect(createMenuOrder('/today')).toEqual(['task', 'goal', 'habit', 'reward', 'block', 'template']);
+  });
+  it('pushes the list below the creation route only when needed', () => {
+    expect(createSteps('goal', '/goals')).toEqual({ push: ['/goals/new'] });
+    expect(createSteps('goal', '/today')).toEqual({ push: ['/goals', '/goals/new'] });
+    expect(createSteps('block', '/schedule')).toEqual({ params: { add: 'block' } });
+    expect(createSteps('block', '/today')).toEqual({ push: ['/schedule?add=block'] });
+  });
+  it('splits an address', () => {
+    expect(splitHref('/a?x=1&&y&z=%20b')).toEqual({ path: '/a', params: { x: '1', y: '', z: ' b' } });
+    expect(splitHref('/a?bad=%E0')).toEqual({ path: '/a', params: { bad: '%E0' } });
+  });
+});
+
+describe('history step', () => {
+  const s = (stack: string[], pos: number) => ({ stack, pos });
+  it.each([
+    ['same path', s(['/a'], 0), '/a', null, s(['/a'], 0)],
+    ['push', s(['/a'], 0), '/b', 'push', s(['/a', '/b'], 1)],
+    ['browser back', s(['/a', '/b'], 1), '/a', null, s(['/a', '/b'], 0)],
+    ['browser forward', s(['/a', '/b'], 0), '/b', null, s(['/a', '/b'], 1)],
+    ['replace', s(['/a', '/b'], 1), '/c', 'replace', s(['/a', '/c'], 1)],
+    ['push drops forward entries', s(['/a', '/b', '/c'], 0), '/d', 'push', s(['/a', '/d'], 1)],
+    ['push to the previous path still pushes', s(['/a', '/b'], 1), '/a', 'push', s(['/a', '/b', '/a'], 2)],
+  ] as const)('%s', (_n, from, p, call, want) => expect(resolveNavStep(from as never, p, call)).toEqual(want));
+});
+
+describe('width tiers', () => {
+  it.each([
+    [0, 'mobile', false, false, false],
+    [389, 'mobile', true, false, true],
+    [767, 'mobile', true, false, true],
+    [768, 'tablet', true, false, false],
+    [1000, 'tablet', true, false, false],
+    [1024, 'desktop', true, false, false],
+    [1100, 'desktop', false, true, false],
+    [1280, 'desktop', false, false, false],
+  ])('%i px', (w, tier, narrow, isTablet, isMobile) => {
+    const b = breakpointFor(w, 800);
+    expect([b.tier, b.isNarrow, b.isTablet, b.isMobile]).toEqual([tier, narrow, isTablet, isMobile]);
+    expect(b.isSmallMobile).toBe(w > 0 && w < 390);
+  });
+});
+
+describe('layout state and title bar', () => {
+  it('clamps the stored sidebar width', () => {
+    expect(storedSidebarWidth('500')).toBe(320);
+    expect(storedSidebarWidth('100')).toBe(180);
+    expect(storedSidebarWidth('200.6')).toBe(201);
+    expect(storedSidebarWidth(null)).toBe(264);
+    expect(storedSidebarWidth('wide')).toBe(264);
+  });
+  it('reports the bar height and keeps clear of the window buttons', () => {
+    expect(reportedBarHeight(1.25)).toBe(65);
+    expect(titleBarInset(true, true, 1)).toBe(24);
+    expect(titleBarInset(true, true, 1.4)).toBe(8);
+    expect(titleBarInset(false, true, 1)).toBe(8);
+    expect(titleBarInset(true, false, 1)).toBe(8);
+  });
+  it('breadcrumbs', () => {
+    const labels = (p: string, titles = {}, parent = false) => breadcrumbs(p, 'en', titles, parent).map((c) => c.label);
+    expect(labels('/goals/new')).toEqual(['Goals', 'New goal']);
+    expect(labels('/tasks/gone')).toEqual(['Tasks', '...']);
+    expect(labels('/tasks/new', {}, true)).toEqual(['Tasks', 'New subtask']);
+    expect(labels('/goals/g/stages/s', { goal: () => 'Run', stage: () => 'Base' })).toEqual(['Goals', 'Run', 'Base']);
+    expect(labels('/licenses')).toEqual(['Settings', 'About tallowind', 'Licenses']);
+    expect(labels('/')).toEqual(['Today']);
+  });
+  it('shares one scroll offset between a list and its creation overlay', () => {
+    expect(scrollKey('/tasks/new')).toBe('/tasks');
+    expect(scrollKey('/tasks/abc')).toBe('/tasks/abc');
+  });
+});
+
+describe('route transition', () => {
+  const tabs: TabId[] = ['today', 'tasks', 'schedule', 'habits', 'progress'];
+  it.each([
+    ['/tasks', '/tasks/new', false],
+    ['/tasks/new', '/tasks', false],
+    ['/goals', '/stats', false],
+    ['/today', '/goals', true],
+    ['/today', '/today', false],
+  ])('%s -> %s', (a, b, want) => expect(routeAnimates(a, b, tabs, false)).toBe(want));
+  it('never animates with reduced motion or on the first render', () => {
+    expect(routeAnimates('/today', '/goals', tabs, true)).toBe(false);
+    expect(routeAnimates(null, '/goals', tabs, false)).toBe(false);
+  });
+});
