@@ -63,6 +63,9 @@ export const W = {
 
 export const openDb = () => initDb();
 
+/** Settles once the writes queued so far have. */
+export const settleWrites = () => flushDb();
+
 /** Every live row of a table, the ledger in a defined order (time, then id). */
 export async function readLive(t: TableName): Promise<Row[]> {
   const tb = TABLES[t];

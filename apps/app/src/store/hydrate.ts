@@ -6,7 +6,7 @@ import { COLLECTION_KEYS } from './types';
 import {
   DEFAULT_SETTINGS, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
 } from './rules';
-import { W, claimOnce, openDb, readLive, readTombstones, type TableName } from './db';
+import { W, claimOnce, openDb, readLive, readTombstones, settleWrites, type TableName } from './db';
 import { signedInUserId } from './auth';
 import { getReconciledOnce } from './sync-state';
 import { expireQuests, makeQuests, questTemplates } from './quests';
@@ -66,6 +66,9 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
   // Taken before anything waits, so every action from here on counts as concurrent.
   const before = get();
   await openDb();
+  // Writes queued before this hydration must be on disk before it reads, or it would read the
+  // rows as they were before them (changes made from here on are laid over the reads below).
+  await settleWrites();
   const read = await Promise.all(READ.map((t) => readLive(t)));
   const rows = Object.fromEntries(READ.map((t, i) => [t, read[i]])) as Record<TableName, Row[]>;
   const now = nowIso();

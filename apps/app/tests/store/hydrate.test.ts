@@ -23,9 +23,15 @@ describe('first start', () => {
     // Seeded before any sync: written clean, so the first sync can tell them apart.
     expect(await h.db.rows('select count(*) n from spheres where dirty = 0')).toEqual([{ n: 6 }]);
     expect(await h.db.rows('select count(*) n from quests where dirty = 0')).toEqual([{ n: 5 }]);
-
-    // Two more hydrations at once seed nothing further.
+    // Two more hydrations at once, right after an action, seed nothing further and lose nothing.
+    h.db.slowWrites(5);
+    const added = Array.from({ length: 10 }, (_, i) => (s.addTask({ title: `fresh ${i}` }) as Task).id);
+    await s.hydrate();
+    expect(h.store.getState().tasks.map((x) => x.id)).toEqual(added);
+    h.db.slowWrites(0);
     await Promise.all([s.hydrate(), s.hydrate(), s.init()]);
+    expect(h.store.getState().spheres).toHaveLength(6);
+    expect(h.store.getState().tasks.map((x) => x.id)).toEqual(added);
     await h.flush();
     expect(await h.db.rows('select count(*) n from spheres')).toEqual([{ n: 6 }]);
     expect(await h.db.rows('select count(*) n from quests')).toEqual([{ n: 5 }]);

@@ -18,6 +18,8 @@ export interface TestSqlite {
   rows(sql: string, params?: unknown[]): Promise<Record<string, unknown>[]>;
   /** Fail every statement whose SQL matches, until cleared. */
   failWhen(test: ((sql: string) => boolean) | null): void;
+  /** Answer writes only after a delay, as a worker or the desktop bridge may (0 turns it off). */
+  slowWrites(ms: number): void;
   statements: string[];
 }
 
@@ -50,6 +52,7 @@ export async function openTestSqlite(): Promise<TestSqlite> {
   for (const s of steps) await sqlite3.exec(db, fs.readFileSync(path.join(schemaDir, s.file), 'utf8'));
 
   let fail: ((sql: string) => boolean) | null = null;
+  let writeDelay = 0;
   const statements: string[] = [];
   // One statement at a time, in arrival order, as the worker does.
   let queue: Promise<unknown> = Promise.resolve();
@@ -68,8 +71,13 @@ export async function openTestSqlite(): Promise<TestSqlite> {
     failWhen(t) {
       fail = t;
     },
+    slowWrites(ms) {
+      writeDelay = ms;
+    },
     exec(sql, params, method) {
-      const p = queue.then(async () => {
+      const delay = method === 'run' ? writeDelay : 0;
+      const prev = queue;
+      const p = (delay ? new Promise((r) => setTimeout(r, delay)).then(() => prev) : prev).then(async () => {
         statements.push(sql);
         if (fail && fail(sql)) throw new Error('simulated write failure');
         const rows = await runOne(sql, params);
@@ -106,6 +114,7 @@ export async function freshTestSqlite(): Promise<TestSqlite> {
     return shared;
   }
   shared.failWhen(null);
+  shared.slowWrites(0);
   const tables = await shared.rows("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'");
   for (const t of tables) await shared.exec(`delete from "${t.name as string}"`, [], 'run');
   shared.statements.length = 0;
