@@ -92,6 +92,7 @@ export async function claimOnce(key: string): Promise<boolean> {
 export async function cleanUnsyncedIds(t: TableName, ids: string[]): Promise<Set<string>> {
   if (!ids.length) return new Set();
   const tb = TABLES[t];
+  await flushDb(); // the rows' own pending writes decide whether they are still clean
   const rows = await getDb()
     .select({ id: tb.id, dirty: tb.dirty, syncedAt: tb.syncedAt })
     .from(tb)
