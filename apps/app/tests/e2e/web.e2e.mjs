@@ -96,6 +96,28 @@ test('a row written to the browser database is there after a reload', async () =
   await page.close();
 });
 
+test('once visited, the app opens offline from the service worker', async () => {
+  for (const p of context.pages()) await p.close();
+  const page = await context.newPage();
+  watch(page);
+  await openApp(page);
+  await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.active, null, { timeout: 30000 });
+  await openApp(page); // a load under the active worker fills its caches
+  const caches = await page.evaluate(() => caches.keys());
+  assert.ok(caches.includes('tallowind-v2') && caches.some((n) => /^tallowind-build-1-entry-/.test(n)), JSON.stringify(caches));
+  await page.close();
+  await context.setOffline(true);
+  try {
+    const offline = await context.newPage();
+    await openApp(offline, '/today');
+    const rows = await workerQuery(offline, 'SELECT value FROM sync_state WHERE key = ?', ['e2e-probe'], 'all');
+    assert.deepEqual(rows, [['kept']]);
+    await offline.close();
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
 test('a damaged database file is set aside on request, not deleted', async () => {
   for (const p of context.pages()) await p.close();
   const page = await context.newPage();
