@@ -167,7 +167,7 @@ struct AuthApiImpl {
                           const std::string& method) {
     int64_t now = now_seconds();
     int64_t exp = now + config.jwt_expiry_s;
-    json claims = {{"iss", config.public_url + "/auth/v1"},
+    json claims = {{"iss", g.public_url() + "/auth/v1"},
                    {"sub", user.id},
                    {"aud", "authenticated"},
                    {"exp", exp},

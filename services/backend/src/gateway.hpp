@@ -21,7 +21,6 @@ struct OAuthClient {
 };
 
 struct Config {
-  std::string public_url;  // filled in once the port is known
   std::string jwt_secret;
   std::string anon_key;     // publishable key: the anon role
   std::string service_key;  // secret key: admin endpoints only
@@ -69,7 +68,15 @@ class Gateway {
   explicit Gateway(Config config);
   // Reads the table columns and procedure signatures it exposes; throws when something is missing.
   void load_schema(Pg& db);
-  void set_public_url(const std::string& url) { config_.public_url = url; }
+  // the port is known only once the server listens, so requests may already be running
+  void set_public_url(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mu_);
+    public_url_ = url;
+  }
+  std::string public_url() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return public_url_;
+  }
   Response handle(const Request& req, Worker& w);
 
   // pieces for the handlers
@@ -99,6 +106,7 @@ class Gateway {
   Config config_;
   std::mutex mu_;
   RuntimeSettings runtime_;
+  std::string public_url_;
   std::map<std::string, int64_t> last_send_;
   std::map<std::string, std::deque<int64_t>> attempts_;
   std::deque<Mail> mailbox_;
