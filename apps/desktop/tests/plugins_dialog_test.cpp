@@ -9,6 +9,8 @@ using namespace tallowind::shell::plugins;
 
 namespace {
 
+const auto* kDisplay = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
+
 TEST(DialogRequest, ReadsTheOptionsThePageSends) {
   auto open = parse_dialog_request("open", {{"directory", true}, {"title", "Choose a data folder"}});
   ASSERT_TRUE(open) << open.error();

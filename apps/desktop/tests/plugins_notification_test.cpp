@@ -12,6 +12,8 @@ using namespace tallowind::shell::plugins;
 
 namespace {
 
+const auto* kDisplay = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
+
 // A private session bus for the whole run, so no test talks to the user's desktop.
 class PrivateBus : public ::testing::Environment {
  public:

@@ -6,6 +6,9 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,34 @@ inline Result<json> call(shell::Plugin& plugin, const std::string& command, json
   EXPECT_EQ(replies, 1);
   return std::move(*answer);
 }
+
+// A display of the test's own when none is set: Xvfb picks a free number and tells it through
+// -displayfd, so parallel test runs never race for one. Ended by its pid with the process.
+class OwnDisplay : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (std::getenv("DISPLAY")) return;
+    gchar* argv[] = {const_cast<gchar*>("Xvfb"), const_cast<gchar*>("-displayfd"), const_cast<gchar*>("1"),
+                     const_cast<gchar*>("-screen"), const_cast<gchar*>("0"), const_cast<gchar*>("1280x800x24"),
+                     const_cast<gchar*>("-nolisten"), const_cast<gchar*>("tcp"), nullptr};
+    int out = -1;
+    if (!g_spawn_async_with_pipes(nullptr, argv, nullptr,
+                                  static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                                  nullptr, &pid_, nullptr, &out, nullptr, nullptr))
+      return;  // no Xvfb: the display tests skip themselves
+    std::string number;
+    char c;
+    while (::read(out, &c, 1) == 1 && c != '\n') number += c;
+    ::close(out);
+    if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
+  }
+  void TearDown() override {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+  }
+
+ private:
+  GPid pid_ = 0;
+};
 
 struct Events {
   std::vector<std::pair<std::string, json>> seen;
