@@ -78,5 +78,7 @@ export {
 export { isRefusal } from './types';
 export type * from './types';
 
-// Loading the store in a page starts its hydration at once.
-if (typeof window !== 'undefined') startStore(useAppStore);
+// Loading the store in a page starts its hydration at once (not under the unit-test runner, whose
+// component tests give the store a database of their own).
+const underTest = (globalThis as { process?: { env?: Record<string, string | undefined> } }).process?.env?.VITEST;
+if (typeof window !== 'undefined' && !underTest) void startStore(useAppStore);

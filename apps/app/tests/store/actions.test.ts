@@ -220,3 +220,26 @@ test('the 201st redemption drops the oldest from the list and from the live rows
   expect(await h.db.rows('select count(*) n from redemptions where deleted_at is null')).toEqual([{ n: 200 }]);
   expect(await h.db.rows("select deleted_at is not null as gone from redemptions where id = 'old199'")).toEqual([{ gone: 1 }]);
 });
+
+test('with pause mode on, init seeds nothing but still expires past quests; locale renames this period\'s generated titles', async () => {
+  const q = st().quests.find((x) => x.scope === 'daily' && x.kind === 'closeTasks')!;
+  expect(q.title).toBe('Close 3 tasks');
+  await st().setLocale('de');
+  expect(st().quests.find((x) => x.id === q.id)!.title).toBe('Erledige 3 Aufgaben');
+  await h.flush();
+  const old = { ...q, id: 'old', periodStart: '2020-01-01T04:00:00', periodEnd: '2020-01-02T04:00:00' };
+  h.store.setState({ quests: [old], settings: { ...st().settings, pauseMode: true } });
+  await st().init();
+  expect(st().quests.map((x) => [x.id, x.status])).toEqual([['old', 'expired']]);
+});
+
+test('checkAllHabits counts the positive habits due that day', () => {
+  const sphere = st().spheres[0].id;
+  for (const title of ['a', 'b', 'c']) st().addHabit({ title, sphereId: sphere });
+  st().addHabit({ title: 'never', sphereId: sphere, polarity: 'negative' });
+  const [a, b] = st().habits;
+  st().checkInHabit(a.id);
+  st().checkInHabit(b.id);
+  const quest = selectQuestsWithProgress(st()).find((x) => x.kind === 'checkAllHabits')!;
+  expect([quest.current, quest.target, quest.status]).toEqual([2, 3, 'active']);
+});
