@@ -29,8 +29,8 @@ try {
     if (/\/today-[0-9a-f]+\.js$/.test(p)) routeSeen = true;
     else if (!/\/worker-[0-9a-f]+\.js$/.test(p)) scripts.push(p);
   });
-  await page.goto(`http://127.0.0.1:${server.address().port}/today`);
-  await page.getByText('today', { exact: true }).waitFor({ timeout: 60_000 });
+  await page.goto(`http://127.0.0.1:${server.address().port}/today`, { waitUntil: 'networkidle', timeout: 90_000 });
+  if (!routeSeen) console.log('  (the first route chunk was not requested: every script loaded is counted)');
   let total = 0;
   for (const p of scripts) {
     const bytes = fs.readFileSync(path.join(dist, p));
