@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "db/commands.hpp"
 #include "db/key_file.hpp"
 #include "db/open.hpp"
@@ -141,6 +143,28 @@ TEST_F(RelocateTest, BackToTheDefaultFolderSetsItsOldFileAside) {
   auto backups = backups_in(default_data_dir(app_));
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(read_all(backups[0]), old_default);
+}
+
+TEST_F(RelocateTest, BackupNeverReplacesAnEarlierBackup) {
+  const std::string k = key();
+  make_db(cur_, "current", true, k);
+  make_db(tgt_, "target", true, k);
+  ASSERT_TRUE(db_init(app_, state_, cur_.string()).ok());
+  const std::string target_before = read_all(database_file(tgt_));
+  // Earlier backups under every name the next half second could give.
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch()).count();
+  for (long long ms = now; ms < now + 500; ++ms)
+    write_all(tgt_ / ("tallowind.db.bak-" + std::to_string(ms)), "earlier backup " + std::to_string(ms));
+  ASSERT_TRUE(db_relocate(app_, state_, tgt_.string()).ok());
+  int earlier = 0, ours = 0;
+  for (const auto& b : backups_in(tgt_)) {
+    const std::string content = read_all(b);
+    if (content == target_before) ++ours;
+    else if (content == "earlier backup " + b.filename().string().substr(17)) ++earlier;
+  }
+  EXPECT_EQ(earlier, 500);
+  EXPECT_EQ(ours, 1);
 }
 
 TEST_F(RelocateTest, RefusedFoldersLeaveTheOpenDatabaseAlone) {
