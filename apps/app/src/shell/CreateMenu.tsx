@@ -18,7 +18,11 @@ export function useOpenCreate() {
       const steps = createSteps(kind, path);
       if ('params' in steps) {
         if (Object.keys(steps.params).length) router.setParams(steps.params);
-      } else for (const href of steps.push) router.push(href as never);
+      } else {
+        // One push per turn: the browser history records each, so going back from the creation
+        // screen lands on the list below it.
+        steps.push.forEach((href, i) => (i === 0 ? router.push(href as never) : setTimeout(() => router.push(href as never), 50 * i)));
+      }
     },
     [router, path],
   );

@@ -1,0 +1,78 @@
+// The app shell at desktop width: boot, the sidebar, the command palette and the keyboard shortcuts.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { base, open, pathOf, problems, ROUTES, shots, waitPath } from './shell-harness.mjs';
+
+test('desktop: boot, sidebar, palette and shortcuts reach every screen', async () => {
+  const { context, page } = await open(1280, 800);
+  await waitPath(page, '/today');
+  assert.equal(await page.title(), 'Today · tallowind');
+  assert.equal(await page.locator('#boot').count(), 0);
+  await page.screenshot({ path: path.join(shots, 'shell-desktop.png') });
+
+  for (const href of ROUTES) {
+    await page.locator(`[data-nav="${href}"]`).click();
+    await waitPath(page, href);
+    await page.locator(`[data-placeholder="${href}"]`).waitFor();
+    assert.equal(await page.locator(`[data-nav="${href}"]`).getAttribute('aria-current'), 'page');
+  }
+  // A plain click stays in the page: the store survives, no second boot.
+  assert.equal(page.workers().length, 1);
+
+  // Command palette: Ctrl+K, filter, Return.
+  for (const [query, href] of [['stats', '/stats'], ['archive', '/archive'], ['agent', '/agent'], ['today', '/today']]) {
+    await page.keyboard.press('Control+k');
+    const input = page.locator('[data-command-palette] input');
+    await input.waitFor();
+    await input.fill(query);
+    await page.keyboard.press('Enter');
+    await waitPath(page, href);
+    assert.equal(await page.locator('[data-command-palette]').count(), 0);
+  }
+
+  // Create a task from the palette's search text with Mod+Return; the screen stays.
+  await page.keyboard.press('Control+k');
+  await page.locator('[data-command-palette] input').fill('  buy milk ');
+  await page.keyboard.press('Control+Enter');
+  await page.keyboard.press('Control+k');
+  await page.locator('[data-command-palette] input').fill('milk');
+  await page.locator('[data-palette-row^="task:"]').waitFor();
+  // Typing "n" and "g t" in the field types them.
+  await page.locator('[data-command-palette] input').press('n');
+  assert.equal(pathOf(page), '/today');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('[data-command-palette]').count(), 0);
+
+  // Go-to sequences, the sheet, zoom, the create shortcut, the sidebar toggle.
+  for (const [keys, href] of [['g g', '/goals'], ['g k', '/tasks'], ['g s', '/stats'], ['g ,', '/settings'], ['g t', '/today']]) {
+    for (const k of keys.split(' ')) await page.keyboard.press(k);
+    await waitPath(page, href);
+  }
+  await page.keyboard.press('Shift+?');
+  await page.getByText('Keyboard shortcuts', { exact: true }).first().waitFor();
+  await page.screenshot({ path: path.join(shots, 'shell-shortcuts.png') });
+  await page.keyboard.press('g');
+  await page.keyboard.press('h');
+  assert.equal(pathOf(page), '/today', 'go-to keys are off while the sheet is open');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Control+=');
+  await page.keyboard.press('Control+=');
+  await page.locator('[data-ui-scale="1.1"]').waitFor();
+  await page.keyboard.press('Control+0');
+  await page.locator('[data-ui-scale="1"]').waitFor();
+  await page.keyboard.press('n');
+  await waitPath(page, '/tasks/new');
+  await page.locator('[data-overlay-route="tasks/new"]').waitFor();
+  // The task list stays drawn below the creation overlay.
+  await page.waitForFunction(() => document.querySelectorAll('[data-placeholder]').length === 2, null, { timeout: 5000 });
+  await page.screenshot({ path: path.join(shots, 'shell-overlay.png') });
+  await page.goBack();
+  await waitPath(page, '/tasks');
+  await page.keyboard.press('Control+b');
+  await page.locator('[data-sidebar="collapsed"]').waitFor();
+  await page.keyboard.press('Control+b');
+  await page.locator('[data-sidebar="expanded"]').waitFor();
+  await context.close();
+});
+

@@ -1,0 +1,47 @@
+// Shared set-up of the shell's browser tests: the exported build on a local server and one chromium.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before } from 'node:test';
+import { chromium } from 'playwright-core';
+import { createServer } from '../../scripts/serve.mjs';
+
+const dist = process.env.TALLOWIND_DIST ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../dist');
+export const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-shell-'));
+let server, browser;
+export let base;
+export const problems = [];
+
+before(async () => {
+  server = createServer(dist);
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  base = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  assert.deepEqual(problems, []);
+});
+
+export async function open(width, height, url = '/') {
+  const context = await browser.newContext({ viewport: { width, height } });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.goto(base + url);
+  await page.locator('[data-tier]').waitFor({ timeout: 30000 });
+  return { context, page };
+}
+
+export const pathOf = (page) => new URL(page.url()).pathname;
+export async function waitPath(page, p) {
+  await page.waitForURL((u) => u.pathname === p, { timeout: 5000 });
+  assert.equal(pathOf(page), p);
+}
+export const ROUTES = ['/today', '/tasks', '/schedule', '/habits', '/goals', '/rewards', '/stats', '/agent', '/archive', '/settings', '/profile'];
+
