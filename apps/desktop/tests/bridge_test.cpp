@@ -196,6 +196,10 @@ TEST(Bridge, AnswersAreJsonAndMalformedMessagesFailCleanly) {
     bridge.on_message(bad, [&](std::string a) { answer = std::move(a); });
     EXPECT_EQ(json::parse(answer)["error"], "malformed bridge message") << bad;
   }
+  std::string big;
+  bridge.on_message(std::string(R"({"cmd":"db_execute","args":{"sql":")") + std::string(64u << 20, 'x') + "\"}}",
+                    [&](std::string a) { big = std::move(a); });
+  EXPECT_NE(json::parse(big)["error"].get<std::string>().find("at most 33554432"), std::string::npos);
   // Without a page of the app's own origin in the view, nothing runs.
   std::string answer;
   bridge.on_message(R"({"cmd":"seat_traffic_lights","args":{"barHeight":1}})", [&](std::string a) { answer = a; });

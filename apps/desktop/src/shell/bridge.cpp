@@ -93,17 +93,18 @@ bool Bridge::own_page() const {
 }
 
 void Bridge::on_message(const std::string& text, std::function<void(std::string)> answer) {
+  // The bridge script holds calls to the limit; this is for anything that got past it.
+  if (text.size() > kMaxArgsBytes + 1024) {
+    answer(encode_answer(fail("invalid args: " + std::to_string(text.size()) + " bytes of arguments, at most " +
+                              std::to_string(kMaxArgsBytes))));
+    return;
+  }
   nlohmann::json msg = nlohmann::json::parse(text, nullptr, false);
   if (msg.is_discarded() || !msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
     answer(encode_answer(fail("malformed bridge message")));
     return;
   }
   std::string command = msg["cmd"].get<std::string>();
-  if (text.size() > kMaxArgsBytes + 1024) {
-    answer(encode_answer(fail("invalid args for command `" + command + "`: " + std::to_string(text.size()) +
-                              " bytes of arguments, at most " + std::to_string(kMaxArgsBytes))));
-    return;
-  }
   nlohmann::json args = msg.contains("args") ? std::move(msg["args"]) : nlohmann::json::object();
   if (test_hooks().log_calls) {
     std::string shown = args.dump();
