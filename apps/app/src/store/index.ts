@@ -3,7 +3,7 @@ import { create } from 'zustand';
 import type { AppData, AppState, GetState, SetState } from './types';
 import { SCHEMA_VERSION } from './types';
 import { DEFAULT_SETTINGS, goalProgress, levelFromTotalXp, nowIso } from './rules';
-import { totalsOf } from './util';
+import { memoLast, totalsOf } from './util';
 import { getStoredLocale } from './prefs';
 import { presetSpheres, hydrate, init } from './hydrate';
 import { taskActions, selectTaskSections } from './tasks';
@@ -60,11 +60,23 @@ export function createAppStore() {
 export const useAppStore = createAppStore();
 
 export { SCHEMA_VERSION };
-export const selectLevel = (s: Pick<AppData, 'ledger'>) => levelFromTotalXp(totalsOf(s.ledger).totalXp);
+// Selectors give the same object while their inputs are the same lists, so a screen may pass them
+// to the store hook directly.
+const levelFor = memoLast((ledger: AppData['ledger']) => levelFromTotalXp(totalsOf(ledger).totalXp));
+export const selectLevel = (s: Pick<AppData, 'ledger'>) => levelFor(s.ledger);
 export const selectCoinBalance = (s: Pick<AppData, 'ledger'>) => totalsOf(s.ledger).coinBalance;
+const progressByGoal = new Map<string, ReturnType<typeof progressMemo>>();
+const progressMemo = () =>
+  memoLast((goal: AppData['goals'][number] | undefined, plans: AppData['plans'], stages: AppData['stages'], tasks: AppData['tasks'], locale: string) =>
+    goal ? goalProgress(goal, plans, stages, tasks, locale as AppData['locale']) : null);
 export function selectGoalProgress(s: Pick<AppData, 'goals' | 'plans' | 'stages' | 'tasks' | 'locale'>, goalId: string) {
-  const goal = s.goals.find((x) => x.id === goalId);
-  return goal ? goalProgress(goal, s.plans, s.stages, s.tasks, s.locale) : null;
+  let m = progressByGoal.get(goalId);
+  if (!m) {
+    if (progressByGoal.size > 500) progressByGoal.clear();
+    m = progressMemo();
+    progressByGoal.set(goalId, m);
+  }
+  return m(s.goals.find((x) => x.id === goalId), s.plans, s.stages, s.tasks, s.locale);
 }
 export { selectTaskSections, selectQuestsWithProgress };
 export { todayKey, dayKeyOf, weekStartKey, addDaysKey } from './rules';
@@ -76,7 +88,11 @@ export {
   sphereKeyTaken, sphereRewrites,
 } from './sphere-identity';
 export { isRefusal } from './types';
-export type * from './types';
+export type {
+  AppActions, AppData, AppState, BlockInput, CalendarInput, CollectionKey, Collections, DeleteMode, GoalInput, HabitInput,
+  ImportResult, Occurrence, OccurrenceScope, PlanInput, QuestWithProgress, RedeemResult, Refusal, RewardInput,
+  RoutineBlockInput, SphereInput, StageCompletion, StageInput, StageReadiness, TaskCompletion, TaskInput, TaskSections,
+} from './types';
 
 // Loading the store in a page starts its hydration at once (not under the unit-test runner, whose
 // component tests give the store a database of their own).

@@ -4,7 +4,7 @@ import type { Habit, LedgerEntry, Locale, Quest, Task } from '@/rules/types';
 import type { AppActions, AppData, GetState, QuestWithProgress, SetState } from './types';
 import { addDaysKey, dayKeyOf, habitDueOnDay, makeEntry, nowIso, pad2, plural, todayKey, weekStartKey } from './rules';
 import { selectTaskSections } from './tasks';
-import { reversedIds } from './util';
+import { memoLast, reversedIds } from './util';
 
 export type QuestKind = 'closeTasks' | 'earnXp' | 'checkAllHabits' | 'noOverdueWeek';
 
@@ -101,7 +101,18 @@ export function expireQuests(quests: Quest[], nowMs: number, now: string) {
 
 type ProgressState = Pick<AppData, 'tasks' | 'habits' | 'quests' | 'ledger'> & { settings: { dayStartHour: number } };
 
-export function selectQuestsWithProgress(s: ProgressState, now: Date = new Date()): QuestWithProgress[] {
+/** Quests with their progress; the same list object while the inputs and the minute stay the same. */
+export function selectQuestsWithProgress(s: ProgressState, now?: Date): QuestWithProgress[] {
+  if (now) return questsWithProgress(s.tasks, s.habits, s.quests, s.ledger, s.settings.dayStartHour, now.getTime());
+  return questsMemo(s.tasks, s.habits, s.quests, s.ledger, s.settings.dayStartHour, Math.floor(Date.now() / 60_000) * 60_000);
+}
+
+const questsMemo = memoLast((tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], h: number, nowMs: number) =>
+  questsWithProgress(tasks, habits, quests, ledger, h, nowMs));
+
+function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], dayStartHour: number, atMs: number): QuestWithProgress[] {
+  const s = { tasks, habits, quests, ledger, settings: { dayStartHour } };
+  const now = new Date(atMs);
   const h = s.settings.dayStartHour;
   const overdue = selectTaskSections(s).overdue.length;
   const rev = reversedIds(s.ledger);
@@ -152,7 +163,7 @@ export function questActions(get: GetState, set: SetState, W: typeof import('./d
   return {
     claimQuest(id) {
       const s = get();
-      const q = selectQuestsWithProgress(s).find((x) => x.id === id);
+      const q = selectQuestsWithProgress(s, new Date()).find((x) => x.id === id);
       if (!q || (q.status as string) !== 'done' || q.rewardClaimed) return null;
       // Paid once, also when a hydration brought back an older unclaimed copy of the row.
       if (s.ledger.some((e) => e.sourceType === 'quest' && e.sourceId === id && e.status === 'paid')) return null;

@@ -7,7 +7,7 @@ import {
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
 } from './rules';
 import { W } from './db';
-import { appendEntries, byId, levelOf, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins } from './util';
+import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins } from './util';
 import { patchProblem, recordProblem } from './validate';
 
 const CHECKIN_NOTE = 'checkin:';
@@ -317,7 +317,11 @@ export function taskActions(get: GetState, set: SetState): Pick<
 
 export function selectTaskSections(s: Pick<AppData, 'tasks'> & { settings: { dayStartHour: number } }): TaskSections {
   const h = s.settings.dayStartHour;
-  const today = todayKey(h);
+  return sectionsFor(s.tasks, h, todayKey(h));
+}
+
+const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSections => {
+  const s = { tasks };
   const out: TaskSections = { overdue: [], today: [], upcoming: [], noDate: [] };
   for (const t of s.tasks) {
     if (t.parentTaskId) continue;
@@ -338,6 +342,6 @@ export function selectTaskSections(s: Pick<AppData, 'tasks'> & { settings: { day
     else out.upcoming.push(t);
   }
   return out;
-}
+});
 
 export { byId };

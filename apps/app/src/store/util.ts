@@ -94,3 +94,18 @@ export function warn(tag: string, err?: unknown) {
   // eslint-disable-next-line no-console
   console.warn(tag, err ?? '');
 }
+
+/**
+ * The last result for the same arguments (compared by identity). Selectors hand screens results
+ * that stay the same object while their inputs do, as a store hook needs to avoid endless renders.
+ */
+export function memoLast<A extends unknown[], R>(fn: (...args: A) => R): (...args: A) => R {
+  let last: A | null = null;
+  let value!: R;
+  return (...args: A) => {
+    if (last && last.length === args.length && args.every((x, i) => Object.is(x, last![i]))) return value;
+    value = fn(...args);
+    last = args;
+    return value;
+  };
+}

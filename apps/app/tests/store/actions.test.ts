@@ -243,3 +243,17 @@ test('checkAllHabits counts the positive habits due that day', () => {
   const quest = selectQuestsWithProgress(st()).find((x) => x.kind === 'checkAllHabits')!;
   expect([quest.current, quest.target, quest.status]).toEqual([2, 3, 'active']);
 });
+
+test('selectors give the same object for the same lists, so a store hook can take them directly', async () => {
+  const { selectCoinBalance, selectGoalProgress, selectLevel, selectTaskSections } = await import('@/store');
+  const a = st();
+  expect(selectLevel(a)).toBe(selectLevel(st()));
+  expect(selectTaskSections(a)).toBe(selectTaskSections(st()));
+  expect(selectQuestsWithProgress(a)).toBe(selectQuestsWithProgress(st()));
+  expect(selectGoalProgress(a, 'none')).toBeNull();
+  const before = selectLevel(a);
+  st().completeTask((st().addTask({ title: 'x', xp: 600 }) as Task).id);
+  expect(selectLevel(st())).not.toBe(before);
+  expect(selectLevel(st()).level).toBe(2);
+  expect(selectCoinBalance(st())).toBe(120);
+});
