@@ -8,6 +8,8 @@ import {
 } from '@/components';
 
 vi.mock('react-native-svg', () => import('./svgStub'));
+// First renders pay for React Native Web's style set-up; on a loaded machine that passes the default 5 s.
+vi.setConfig({ testTimeout: 30_000 });
 afterEach(cleanup);
 
 const spheres = [

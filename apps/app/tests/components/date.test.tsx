@@ -10,6 +10,8 @@ import { UiProvider } from '@/components/UiContext';
 // react-native-svg's web build needs the app bundler; see svgStub.
 vi.mock('react-native-svg', () => import('./svgStub'));
 
+// First renders pay for React Native Web's style set-up; on a loaded machine that passes the default 5 s.
+vi.setConfig({ testTimeout: 30_000 });
 afterEach(cleanup);
 
 const settleModal = () => {

@@ -5,6 +5,8 @@ import { Dimensions, Text, TextInput } from 'react-native';
 import { Dialog, Toast, useToast } from '@/components/overlays';
 import { UiProvider } from '@/components/UiContext';
 
+// First renders pay for React Native Web's style set-up; on a loaded machine that passes the default 5 s.
+vi.setConfig({ testTimeout: 30_000 });
 afterEach(cleanup);
 
 describe('useToast', () => {

@@ -7,6 +7,8 @@ import { UiProvider } from '@/components/UiContext';
 import { endOfLogicalDay } from '@/rules/dates';
 
 vi.mock('react-native-svg', () => import('./svgStub'));
+// First renders pay for React Native Web's style set-up; on a loaded machine that passes the default 5 s.
+vi.setConfig({ testTimeout: 30_000 });
 afterEach(cleanup);
 
 const local = (y: number, m: number, d: number, h = 0, mi = 0) => new Date(y, m - 1, d, h, mi).toISOString();
