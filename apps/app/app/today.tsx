@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
+import { TodayScreen } from '@/screens/today/TodayScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default TodayScreen;

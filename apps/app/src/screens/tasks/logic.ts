@@ -1,0 +1,230 @@
+// Pure rules of the task screens: sorting, filtering, the form's values and the completion messages.
+import { addDaysKey, dayKeyOf, endOfLogicalDay, isoAt, parseEstimate, monthlyRule, formatXpAmount } from '@/rules';
+import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority, StreakMode } from '@/rules/types';
+import type { TaskCompletion, TaskInput, TaskSections } from '@/store';
+
+export const dueSortKey = (t: Pick<Task, 'deadline' | 'scheduledStart' | 'createdAt'>) => t.deadline || t.scheduledStart || t.createdAt || '';
+
+/** Ascending by due key; ties keep store order (Array.prototype.sort is stable). */
+export function sortByDue<T extends Pick<Task, 'deadline' | 'scheduledStart' | 'createdAt'>>(list: readonly T[]): T[] {
+  const keyed = list.map((t) => [dueSortKey(t), t] as const);
+  keyed.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+  return keyed.map((x) => x[1]);
+}
+
+export interface TaskFilters {
+  sphereId?: string | null;
+  goalId?: string | null;
+  difficulty?: DifficultyLevel | null;
+  priority?: TaskPriority | null;
+}
+
+export const anyFilter = (f: TaskFilters) => !!(f.sphereId || f.goalId || f.difficulty || f.priority);
+
+/** The task's goal through its stage's plan, looked up once per list. */
+export function stageGoalIndex(stages: readonly Pick<Stage, 'id' | 'planId'>[], plans: readonly Pick<Plan, 'id' | 'goalId'>[]): Map<string, string> {
+  const planGoal = new Map(plans.map((p) => [p.id, p.goalId]));
+  const out = new Map<string, string>();
+  for (const s of stages) {
+    const g = planGoal.get(s.planId);
+    if (g) out.set(s.id, g);
+  }
+  return out;
+}
+
+export function taskPasses(t: Task, f: TaskFilters, stageGoal: Map<string, string>): boolean {
+  if (f.sphereId && t.sphereId !== f.sphereId) return false;
+  if (f.goalId && t.goalId !== f.goalId && !(t.stageId && stageGoal.get(t.stageId) === f.goalId)) return false;
+  if (f.difficulty && t.difficulty !== f.difficulty) return false;
+  if (f.priority && (t.priority ?? 'normal') !== f.priority) return false;
+  return true;
+}
+
+export interface DueLists {
+  overdue: Task[];
+  today: Task[];
+  upcoming: Task[];
+  noDate: Task[];
+}
+
+/** The list's four due lists: streak tasks without a deadline are worked today, so they join Today. */
+export function dueLists(sections: TaskSections, pass: (t: Task) => boolean): DueLists {
+  const f = (l: Task[]) => sortByDue(l.filter(pass));
+  return {
+    overdue: f(sections.overdue),
+    today: sortByDue([...sections.today, ...sections.noDate.filter((t) => t.kind === 'streak')].filter(pass)),
+    upcoming: f(sections.upcoming),
+    noDate: f(sections.noDate.filter((t) => t.kind !== 'streak')),
+  };
+}
+
+export function doneList(tasks: readonly Task[], pass: (t: Task) => boolean): Task[] {
+  const out = tasks.filter((t) => t.status === 'done' && !t.parentTaskId && pass(t));
+  return out.sort((a, b) => {
+    const x = a.completedAt ?? '';
+    const y = b.completedAt ?? '';
+    if (x === y) return 0;
+    if (!x) return 1;
+    if (!y) return -1;
+    return x < y ? 1 : -1;
+  });
+}
+
+// Today.
+
+export function todayProgress(tasks: readonly Task[], sections: TaskSections, dayStartHour: number, dayKey: string) {
+  let done = 0;
+  for (const t of tasks) if (t.status === 'done' && !t.parentTaskId && t.completedAt && dayKeyOf(t.completedAt, dayStartHour) === dayKey) done++;
+  const open = [...sections.overdue, ...sections.today];
+  return { done, planned: done + open.length, xpLeft: open.reduce((n, t) => n + (t.xp > 0 ? t.xp : 0), 0) };
+}
+
+export function quickAddDeadline(todayKey: string, target: 'today' | 'tomorrow', dayStartHour: number): string {
+  return endOfLogicalDay(target === 'tomorrow' ? addDaysKey(todayKey, 1) : todayKey, dayStartHour);
+}
+
+/** More than 40 code points: the first 39 and "...". */
+export function cutTitle(title: string, max = 40): string {
+  const cps = Array.from(title);
+  return cps.length > max ? cps.slice(0, max - 1).join('') + '...' : title;
+}
+
+/**
+ * The evening rest block of the logical day: 19:00 to 23:00 wall time, both inside that day. With a day
+ * start after 19:00 the day's 19:00 falls on the next calendar date and the block ends where the day ends.
+ */
+export function restRange(todayKey: string, dayStartHour: number): { start: string; end: string } {
+  const start = isoAt(todayKey, 19, 0, dayStartHour);
+  const s = new Date(start);
+  const wallEnd = new Date(s.getFullYear(), s.getMonth(), s.getDate(), 23, 0, 0, 0);
+  const dayEnd = new Date(isoAt(addDaysKey(todayKey, 1), dayStartHour, 0, dayStartHour));
+  const end = wallEnd.getTime() > dayEnd.getTime() || wallEnd.getTime() <= s.getTime() ? dayEnd : wallEnd;
+  return { start, end: end.toISOString() };
+}
+
+// The completion flow's first message.
+
+export type CompletionMessage = { kind: 'levelUp'; level: number } | { kind: 'xp'; text: string } | { kind: 'notPaid' };
+
+/** What the toast may say after a completion: a task worth XP that paid nothing was not paid, say so. */
+export function completionMessage(r: TaskCompletion, taskXp: number): CompletionMessage {
+  const whole = r.xpPaid + r.xpHeld;
+  if (whole <= 0 && taskXp > 0) return { kind: 'notPaid' };
+  if (r.leveledUp) return { kind: 'levelUp', level: r.levelAfter };
+  return { kind: 'xp', text: formatXpAmount(whole) };
+}
+
+// The new-task form.
+
+/** "DD.MM.YYYY HH:MM" (blank or "," between): the local instant as ISO text, or null. */
+export function readTypedDateTime(text: string): string | null {
+  const m = /^(\d{2})\.(\d{2})\.(\d{4})\s*[ ,]\s*(\d{2}):(\d{2})$/.exec(text.trim());
+  if (!m) return null;
+  const [d, mo, y, h, mi] = m.slice(1).map(Number);
+  if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59) return null;
+  const date = new Date(y, mo - 1, d, h, mi, 0, 0);
+  // An impossible date (31.02) would roll into the next month: refuse it.
+  if (date.getFullYear() !== y || date.getMonth() !== mo - 1 || date.getDate() !== d) return null;
+  return date.toISOString();
+}
+
+const pad2 = (n: number) => String(n).padStart(2, '0');
+export function typedDateText(d: Date): string {
+  return `${pad2(d.getDate())}.${pad2(d.getMonth() + 1)}.${d.getFullYear()} ${pad2(d.getHours())}:${pad2(d.getMinutes())}`;
+}
+export const instantText = (iso?: string | null) => (iso ? typedDateText(new Date(iso)) : '');
+
+export const leadingInt = (text: string): number | null => {
+  const m = /^\s*(-?\d+)/.exec(text);
+  return m ? parseInt(m[1], 10) : null;
+};
+export const xpValue = (text: string) => Math.max(0, leadingInt(text) ?? 0);
+export const streakTargetValid = (text: string) => (leadingInt(text) ?? 0) > 0;
+
+export type Repeat = 'daily' | 'weekdays' | 'custom' | 'monthly';
+const DAY_CODES = ['mon', 'tue', 'wed', 'thu', 'fri', 'sat', 'sun'];
+
+export function ruleText(repeat: Repeat, picked: readonly boolean[], monthlyDay: number | 'last'): string {
+  if (repeat === 'daily' || repeat === 'weekdays') return repeat;
+  if (repeat === 'monthly') return monthlyRule(monthlyDay);
+  const codes = DAY_CODES.filter((_, i) => picked[i]);
+  return codes.length ? codes.join(',') : 'daily';
+}
+
+export type StepItemId = 'linked' | 'oneSitting' | 'when' | 'firstMove';
+export function checkStep(i: { linked: boolean; difficulty: DifficultyLevel; hasWhen: boolean; confirmed: readonly string[] }) {
+  const items: { id: StepItemId; ok: boolean; manual: boolean }[] = [
+    { id: 'linked', ok: i.linked, manual: false },
+    { id: 'oneSitting', ok: i.difficulty !== 'epic', manual: false },
+    { id: 'when', ok: i.hasWhen, manual: false },
+    { id: 'firstMove', ok: i.confirmed.includes('firstMove'), manual: true },
+  ];
+  const n = items.filter((x) => x.ok).length;
+  return { items, tone: (n === 4 ? 'good' : n >= 2 ? 'fair' : 'weak') as 'good' | 'fair' | 'weak' };
+}
+
+export interface TaskForm {
+  title: string;
+  kind: TaskKind;
+  link: string;
+  sphereId: string | null;
+  difficulty: DifficultyLevel;
+  xpText: string;
+  deadlineText: string;
+  streakTargetText: string;
+  streakMode: StreakMode;
+  repeat: Repeat;
+  pickedDays: boolean[];
+  monthlyDay: number | 'last';
+  startText: string;
+  estimateText: string;
+  priority: TaskPriority;
+  notes: string;
+}
+
+export const touched = (f: TaskForm) =>
+  [f.title, f.notes, f.deadlineText, f.startText, f.estimateText, f.streakTargetText].some((x) => x.trim() !== '');
+
+export const canSubmit = (f: TaskForm) => f.title.trim() !== '' && (f.kind !== 'streak' || streakTargetValid(f.streakTargetText));
+
+/** Per-field problems that keep the form open: a date text that is there but does not read. */
+export function formErrors(f: TaskForm): { deadline?: true; start?: true } {
+  const out: { deadline?: true; start?: true } = {};
+  if (f.deadlineText.trim() && !readTypedDateTime(f.deadlineText)) out.deadline = true;
+  if (f.startText.trim() && !readTypedDateTime(f.startText)) out.start = true;
+  return out;
+}
+
+export function taskInputOf(f: TaskForm, parentId: string | null): TaskInput {
+  const link = f.link;
+  return {
+    title: f.title.trim(),
+    notes: f.notes.trim() || undefined,
+    kind: f.kind,
+    stageId: link.startsWith('stage:') ? link.slice(6) : undefined,
+    goalId: link.startsWith('goal:') ? link.slice(5) : undefined,
+    sphereId: f.sphereId ?? undefined,
+    parentTaskId: parentId ?? undefined,
+    difficulty: f.difficulty,
+    xp: xpValue(f.xpText),
+    deadline: readTypedDateTime(f.deadlineText) ?? undefined,
+    scheduledStart: readTypedDateTime(f.startText) ?? undefined,
+    estimatedMinutes: parseEstimate(f.estimateText),
+    priority: f.priority,
+    targetCount: f.kind === 'streak' ? (leadingInt(f.streakTargetText) ?? undefined) : undefined,
+    streakMode: f.kind === 'streak' ? f.streakMode : undefined,
+    recurrenceRule: f.kind === 'recurring' ? ruleText(f.repeat, f.pickedDays, f.monthlyDay) : undefined,
+  };
+}
+
+/** Link options: "No link", then each active goal followed by its open stages. */
+export function linkOptions(goals: readonly Goal[], plans: readonly Plan[], stages: readonly Stage[]) {
+  const out: { value: string; label: string; type: 'none' | 'goal' | 'stage' }[] = [{ value: 'none', label: '', type: 'none' }];
+  for (const g of goals) {
+    if (g.status !== 'active') continue;
+    out.push({ value: `goal:${g.id}`, label: g.title, type: 'goal' });
+    const planIds = new Set(plans.filter((p) => p.goalId === g.id && p.status === 'active').map((p) => p.id));
+    for (const s of stages) if (planIds.has(s.planId) && s.status !== 'completed') out.push({ value: `stage:${s.id}`, label: `${g.title} · ${s.title}`, type: 'stage' });
+  }
+  return out;
+}

@@ -1,0 +1,50 @@
+// Small building blocks the task screens share: buttons, a grouped card of task rows.
+import type { ReactNode } from 'react';
+import { StyleSheet, Text, View } from 'react-native';
+import { PressableScale, useThemeColors } from '@/components';
+import { Border, Functional, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
+
+export function Button({ label, onPress, tone = 'accent', disabled }: { label: string; onPress: () => void; tone?: 'accent' | 'ghost' | 'tint' | 'danger'; disabled?: boolean }) {
+  const { accent, tint } = useThemeColors();
+  const bg = tone === 'accent' ? accent.primary : tone === 'tint' ? tint : tone === 'danger' ? withAlpha(Functional.danger, 0.14) : 'transparent';
+  const fg = tone === 'accent' ? accent.onPrimary : tone === 'danger' ? Functional.danger : tone === 'tint' ? accent.primary : TextColor.secondary;
+  return (
+    <PressableScale role="button" aria-disabled={disabled || undefined} onPress={onPress} style={[styles.btn, { backgroundColor: bg }, disabled && styles.disabled]}>
+      <Text style={[styles.btnText, { color: fg }]}>{label}</Text>
+    </PressableScale>
+  );
+}
+
+export function DialogBody({ title, subtitle, children }: { title: string; subtitle?: string; children?: ReactNode }) {
+  return (
+    <View style={styles.dialog}>
+      <Text role="heading" style={styles.dialogTitle}>
+        {title}
+      </Text>
+      {subtitle ? <Text style={styles.dialogSub}>{subtitle}</Text> : null}
+      {children}
+    </View>
+  );
+}
+
+export function ButtonRow({ children }: { children: ReactNode }) {
+  return <View style={styles.row}>{children}</View>;
+}
+
+export function Card({ children, style }: { children: ReactNode; style?: object }) {
+  return <View style={[styles.card, style]}>{children}</View>;
+}
+
+export const Hairline = () => <View style={styles.hairline} />;
+
+const styles = StyleSheet.create({
+  btn: { minHeight: 40, paddingHorizontal: 18, borderRadius: 10, alignItems: 'center', justifyContent: 'center' },
+  btnText: { ...Typography.bodyMed, fontWeight: '600' },
+  disabled: { opacity: 0.45 },
+  dialog: { padding: 24, gap: 12 },
+  dialogTitle: { ...Typography.h2, color: TextColor.primary },
+  dialogSub: { ...Typography.body, color: TextColor.secondary },
+  row: { flexDirection: 'row', justifyContent: 'flex-end', gap: 10, marginTop: 8, flexWrap: 'wrap' },
+  card: { backgroundColor: Surface.card, borderRadius: Radius.card ?? 12, borderWidth: 0.5, borderColor: Border.hairline, overflow: 'hidden' },
+  hairline: { height: StyleSheet.hairlineWidth, backgroundColor: Border.hairline, marginLeft: 52 },
+});

@@ -1,0 +1,105 @@
+// The checklist of a new user's first steps; gone for good once all are done or the user hides it.
+import { useEffect, useState } from 'react';
+import { Pressable, StyleSheet, Text, View } from 'react-native';
+import { Icon, useUi } from '@/components';
+import { t } from '@/i18n';
+import { getFirstStepsCollapsed, getFirstStepsDismissed, setFirstStepsCollapsed, setFirstStepsDismissed } from '@/platform/prefs';
+import { deriveFirstSteps, type FirstStepId } from '@/rules';
+import { useAppStore } from '@/store';
+import { Functional, TextColor, Typography } from '@/theme';
+import { fill } from '../tasks/texts';
+import { Card } from '../tasks/ui';
+import { TODAY_TEXT, type TodayTexts } from './texts';
+
+const ROUTE: Record<FirstStepId, string> = {
+  goal: '/goals/new', stages: '/goals', taskDone: '/today', habit: '/habits', habitCheckIn: '/habits', reward: '/rewards', block: '/schedule',
+};
+const LABEL: Record<FirstStepId, keyof TodayTexts> = {
+  goal: 'stepGoal', stages: 'stepStages', taskDone: 'stepTaskDone', habit: 'stepHabit', habitCheckIn: 'stepHabitCheckIn', reward: 'stepReward', block: 'stepBlock',
+};
+
+const safe = (read: () => boolean) => {
+  try {
+    return read();
+  } catch {
+    return false;
+  }
+};
+const write = (f: () => void) => {
+  try {
+    f();
+  } catch {
+    // The state on screen still changes.
+  }
+};
+
+export function FirstStepsCard() {
+  const { locale, navigate } = useUi();
+  const tx = t(TODAY_TEXT, locale);
+  const goals = useAppStore((s) => s.goals);
+  const stages = useAppStore((s) => s.stages);
+  const tasks = useAppStore((s) => s.tasks);
+  const habits = useAppStore((s) => s.habits);
+  const rewards = useAppStore((s) => s.rewards);
+  const blocks = useAppStore((s) => s.blocks);
+  const [dismissed, setDismissed] = useState(() => safe(getFirstStepsDismissed));
+  const [collapsed, setCollapsed] = useState(() => safe(getFirstStepsCollapsed));
+  const steps = deriveFirstSteps({ goals, stages, tasks, habits, rewards, blocks });
+  const done = steps.filter((s) => s.done).length;
+  const allDone = done === steps.length;
+  useEffect(() => {
+    if (allDone && !dismissed) {
+      write(() => setFirstStepsDismissed(true));
+      setDismissed(true);
+    }
+  }, [allDone, dismissed]);
+  if (dismissed || allDone) return null;
+  const toggle = () => {
+    const next = !collapsed;
+    setCollapsed(next);
+    write(() => setFirstStepsCollapsed(next));
+  };
+  return (
+    <Card style={styles.card}>
+      <Pressable role="button" aria-expanded={!collapsed} aria-label={collapsed ? tx.showFirstSteps : tx.collapseFirstSteps} onPress={toggle} style={styles.header}>
+        <Text style={styles.title}>{tx.firstSteps}</Text>
+        <Text style={styles.count}>{fill(tx.progress, { done, total: steps.length })}</Text>
+        <Icon name="keyboard_arrow_down" size={18} color={TextColor.secondary} />
+      </Pressable>
+      {collapsed ? null : (
+        <View style={styles.rows}>
+          {steps.map((s) => (
+            <Pressable key={s.id} role="link" onPress={() => navigate(ROUTE[s.id])} style={styles.row} {...({ dataSet: { firstStep: s.id, done: String(s.done) } } as object)}>
+              <View style={[styles.marker, s.done && { backgroundColor: Functional.success, borderColor: Functional.success }]}>
+                {s.done ? <Icon name="check" size={12} color="#fff" /> : null}
+              </View>
+              <Text style={[styles.label, s.done && styles.doneLabel]}>{tx[LABEL[s.id]]}</Text>
+            </Pressable>
+          ))}
+          <Pressable
+            role="button"
+            onPress={() => {
+              write(() => setFirstStepsDismissed(true));
+              setDismissed(true);
+            }}
+          >
+            <Text style={[styles.hide, { color: TextColor.muted }]}>{tx.hideForGood}</Text>
+          </Pressable>
+        </View>
+      )}
+    </Card>
+  );
+}
+
+const styles = StyleSheet.create({
+  card: { padding: 14, gap: 8 },
+  header: { flexDirection: 'row', alignItems: 'center', gap: 8 },
+  title: { ...Typography.h3, color: TextColor.primary, flex: 1 },
+  count: { ...Typography.small, color: TextColor.secondary },
+  rows: { gap: 6 },
+  row: { flexDirection: 'row', alignItems: 'center', gap: 10, minHeight: 28 },
+  marker: { width: 18, height: 18, borderRadius: 9, borderWidth: 1.5, borderColor: TextColor.muted, alignItems: 'center', justifyContent: 'center' },
+  label: { ...Typography.small, color: TextColor.primary, flex: 1 },
+  doneLabel: { color: TextColor.muted, textDecorationLine: 'line-through' },
+  hide: { ...Typography.caption, marginTop: 4 },
+});

@@ -1,0 +1,421 @@
+// The planner's page for the current logical day.
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
+import {
+  Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, XPBadge,
+} from '@/components';
+import { t } from '@/i18n';
+import { hasFinePointer } from '@/platform/env';
+import {
+  dayKeyOf, formatDayKeyLong, formatHm, formatXpAmount, greetingForNow, habitDueOnDay, habitStreak, rankLabel, REST_BLOCK_XP,
+} from '@/rules';
+import type { Task } from '@/rules/types';
+import { useDevicePrefs } from '@/shell/devicePrefs';
+import { useBreakpoint } from '@/shell/breakpoint';
+import { useCoachTarget } from '@/shell/coach';
+import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/shell/screen';
+import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, selectTaskSections, useAppStore } from '@/store';
+import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
+import { cutTitle, quickAddDeadline, restRange, sortByDue, todayProgress } from '../tasks/logic';
+import { fill, TODAY_FLOW_TEXT } from '../tasks/texts';
+import { Card, Hairline } from '../tasks/ui';
+import { useCompletionFlow } from '../tasks/useCompletionFlow';
+import { FirstStepsCard } from './FirstStepsCard';
+import { TODAY_TEXT } from './texts';
+
+export function TodayScreen() {
+  const { locale } = useUi();
+  const tx = t(TODAY_TEXT, locale);
+  const { isMobile, isNarrow } = useBreakpoint() as { isMobile: boolean; isNarrow: boolean };
+  const scroll = useScrollMemory();
+  const settings = useAppStore((s) => s.settings);
+  const dayStartHour = settings.dayStartHour;
+  const key = useTodayKey(dayStartHour);
+  const tasks = useAppStore((s) => s.tasks);
+  const habits = useAppStore((s) => s.habits);
+  const goals = useAppStore((s) => s.goals);
+  const spheres = useAppStore((s) => s.spheres);
+  const name = useAppStore((s) => s.profile.name);
+  const restPaidXp = useAppStore((s) => s.restPaidXp);
+  const flow = useCompletionFlow(TODAY_FLOW_TEXT);
+  const showToast = flow.showToast;
+
+  useEffect(() => {
+    void useAppStore.getState().init();
+  }, []);
+  useEffect(() => {
+    if (restPaidXp > 0) {
+      showToast(fill(tx.restHonored, { xp: formatXpAmount(restPaidXp) }));
+      useAppStore.setState({ restPaidXp: 0 });
+    }
+  }, [restPaidXp, showToast, tx]);
+
+  // Sections change only with the task list or the day, not with every store write.
+  const sections = useMemo(() => selectTaskSections({ tasks, settings } as never), [tasks, dayStartHour, key]); // eslint-disable-line react-hooks/exhaustive-deps
+  const progress = useMemo(() => todayProgress(tasks, sections, dayStartHour, key), [tasks, sections, dayStartHour, key]);
+  const overdue = useStickyCompleted(useMemo(() => sortByDue(sections.overdue), [sections]), tasks);
+  const today = useStickyCompleted(useMemo(() => sortByDue(sections.today), [sections]), tasks);
+  const dueHabits = useMemo(() => habits.filter((h) => h.polarity === 'positive' && !h.isArchived && habitDueOnDay(h, key)), [habits, key]);
+  const brandNew = tasks.length === 0 && habits.length === 0 && goals.length === 0;
+
+  const side = (
+    <View style={[styles.side, isNarrow && styles.sideNarrow]}>
+      <LevelCard />
+      <FirstStepsCard />
+      <QuestsCard todayKey={key} habitsDue={dueHabits.length > 0} />
+      <RestCard todayKey={key} showToast={showToast} />
+    </View>
+  );
+
+  return (
+    <View style={styles.fill}>
+      {isMobile ? <LargeTitle>{tx.today}</LargeTitle> : null}
+      <ScrollView {...scroll} style={styles.fill} contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP }]}>
+        <View style={[styles.columns, isNarrow && styles.stack]} {...({ dataSet: { screen: 'today' } } as object)}>
+          <View style={styles.main}>
+            <Greeting name={name} progress={progress} mobile={isMobile} todayKey={key} pause={settings.pauseMode} />
+            <QuickAdd todayKey={key} dayStartHour={dayStartHour} mobile={isMobile} showToast={showToast} />
+            {brandNew ? (
+              <StartSmall />
+            ) : overdue.length === 0 && today.length === 0 && dueHabits.length === 0 ? (
+              <EmptyState icon="calendar_today" title={tx.nothingTodayTitle} subtitle={tx.nothingTodaySubtitle} />
+            ) : (
+              <>
+                <TaskSection id="overdue" title={tx.overdue} tone="danger" rows={overdue} spheres={spheres} todayKey={key} onToggle={flow.toggle} />
+                <TaskSection id="today" title={tx.today} rows={today} spheres={spheres} todayKey={key} onToggle={flow.toggle} />
+                <HabitsSection habits={dueHabits} todayKey={key} showToast={showToast} pauses={settings.pauseRanges} />
+              </>
+            )}
+          </View>
+          {side}
+        </View>
+      </ScrollView>
+      {flow.overlays}
+    </View>
+  );
+}
+
+function StartSmall() {
+  const { locale, navigate } = useUi();
+  const tx = t(TODAY_TEXT, locale);
+  return <EmptyState icon="today" title={tx.startSmallTitle} subtitle={tx.startSmallSubtitle} actionLabel={tx.startSmallAction} onAction={() => navigate('/tasks/new')} />;
+}
+
+function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; progress: { done: number; planned: number; xpLeft: number }; mobile: boolean; todayKey: string; pause: boolean }) {
+  const { locale } = useUi();
+  const tx = t(TODAY_TEXT, locale);
+  const parts: string[] = [];
+  if (mobile) parts.push(formatDayKeyLong(todayKey, locale));
+  if (progress.planned > 0) parts.push(fill(tx.doneOf, { done: progress.done, planned: progress.planned }));
+  return (
+    <View style={styles.greeting}>
+      <Text role="heading" aria-level={1} style={styles.hello}>
+        {greetingForNow(locale)}, {name.trim() || tx.friend}
+      </Text>
+      <View style={styles.summaryRow}>
+        <Text style={styles.summary} {...({ dataSet: { summary: '' } } as object)}>
+          {parts.join(' · ')}
+          {progress.xpLeft > 0 ? (
+            <>
+              {parts.length ? ' · ' : ''}
+              <Text style={{ color: Functional.xpGold }}>+{progress.xpLeft} XP</Text>
+              {mobile ? tx.leftShort : tx.leftToday}
+            </>
+          ) : null}
+        </Text>
+        {pause ? <Text style={styles.pausePill}>{tx.pauseMode}</Text> : null}
+      </View>
+    </View>
+  );
+}
+
+function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: string; dayStartHour: number; mobile: boolean; showToast: (text: string) => void }) {
+  const { locale } = useUi();
+  const { accent, tint } = useThemeColors();
+  const tx = t(TODAY_TEXT, locale);
+  const [text, setText] = useState('');
+  const [target, setTarget] = useState<'today' | 'tomorrow'>('today');
+  const input = useRef<TextInput>(null);
+  const coach = useCoachTarget('today.quickAdd');
+  const submit = () => {
+    const title = text.trim();
+    if (!title) {
+      showToast(tx.emptyTitle);
+      input.current?.focus();
+      return;
+    }
+    const r = useAppStore.getState().addTask({ title, difficulty: 'medium', deadline: quickAddDeadline(todayKey, target, dayStartHour) });
+    if (isRefusal(r)) {
+      showToast(fill(tx.refused, { reason: r }));
+      return;
+    }
+    setText('');
+    input.current?.focus();
+    if (target === 'tomorrow') showToast(fill(tx.addedTomorrow, { title: cutTitle(title) }));
+  };
+  const day = target === 'today' ? tx.dayToday : tx.dayTomorrow;
+  return (
+    <Pressable ref={coach as never} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd}>
+      <Icon name="add" size={20} color={accent.primary} />
+      <TextInput
+        ref={input}
+        value={text}
+        onChangeText={setText}
+        onSubmitEditing={submit}
+        blurOnSubmit={false}
+        placeholder={tx.addPlaceholder}
+        aria-label={tx.newTask}
+        placeholderTextColor={TextColor.muted}
+        style={styles.quickInput}
+      />
+      <Pressable
+        role="button"
+        aria-label={fill(tx.addTargetLabel, { day })}
+        onPress={() => setTarget((x) => (x === 'today' ? 'tomorrow' : 'today'))}
+        style={[styles.chip, target === 'tomorrow' && { backgroundColor: tint }]}
+      >
+        <Text style={[styles.chipText, target === 'tomorrow' && { color: accent.primary }]}>{day}</Text>
+      </Pressable>
+      {!mobile && hasFinePointer ? (
+        <Text style={styles.hint}>
+          {tx.press} <Text style={styles.keycap}>↵ {tx.returnKey}</Text> {tx.toAdd}
+        </Text>
+      ) : null}
+    </Pressable>
+  );
+}
+
+export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle }: {
+  id: string;
+  title: string;
+  tone?: 'danger';
+  rows: Task[];
+  spheres: Parameters<typeof TaskCard>[0]['spheres'];
+  todayKey: string;
+  onToggle: (t: Task) => void;
+}) {
+  if (rows.length === 0) return null;
+  return (
+    <View style={styles.section} {...({ dataSet: { section: id } } as object)}>
+      <SectionHeader title={title} count={rows.length} tone={tone} />
+      <Card>
+        {rows.map((task, i) => (
+          <View key={task.id}>
+            {i > 0 ? <Hairline /> : null}
+            <TaskCard task={task} grouped spheres={spheres} todayKey={todayKey} onToggle={task.kind === 'streak' ? undefined : () => onToggle(task)} actions={useAppStore.getState()} />
+          </View>
+        ))}
+      </Card>
+    </View>
+  );
+}
+
+function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: ReturnType<typeof useAppStore.getState>['habits']; todayKey: string; showToast: (t: string) => void; pauses: never[] | readonly unknown[] }) {
+  const { locale, navigate } = useUi();
+  const tx = t(TODAY_TEXT, locale);
+  if (habits.length === 0) return null;
+  return (
+    <View style={styles.section}>
+      <SectionHeader title={tx.habits} count={habits.length} />
+      <Card style={styles.habitGrid}>
+        {habits.map((h) => {
+          const ticked = h.checkIns.includes(todayKey);
+          const streak = habitStreak(h, h.checkIns, todayKey, pauses as never);
+          const press = () => {
+            const s = useAppStore.getState();
+            if (ticked) s.uncheckHabit(h.id, todayKey);
+            else {
+              const r = s.checkInHabit(h.id);
+              if (r) showToast(formatXpAmount(r.xp));
+            }
+          };
+          return (
+            <View key={h.id} style={styles.habitCell}>
+              <Checkbox checked={ticked} onPress={press} label={h.title} />
+              <Pressable role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.habitTitle}>
+                <Text numberOfLines={2} style={styles.habitText}>
+                  {h.title}
+                </Text>
+                {streak > 0 ? (
+                  <Text style={styles.streak}>
+                    <Icon name="local_fire_department" size={14} color={Functional.xpGold} /> {fill(tx.streak, { n: streak })}
+                  </Text>
+                ) : null}
+              </Pressable>
+            </View>
+          );
+        })}
+      </Card>
+    </View>
+  );
+}
+
+function LevelCard() {
+  const { locale } = useUi();
+  const tx = t(TODAY_TEXT, locale);
+  const ledger = useAppStore((s) => s.ledger);
+  const level = useMemo(() => selectLevel({ ledger }), [ledger]);
+  const coach = useCoachTarget('today.level');
+  return (
+    <View ref={coach as never}>
+      <Card style={styles.levelCard}>
+        <View {...({ dataSet: { levelRing: String(level.progressPercent), level: String(level.level) } } as object)}>
+          <ProgressRing size={84} strokeWidth={7} progress={level.progressPercent}>
+            <Text style={styles.levelNum}>{level.level}</Text>
+            <Text style={styles.levelWord}>{tx.level}</Text>
+          </ProgressRing>
+        </View>
+        <View style={styles.levelInfo}>
+          <Text style={[styles.rank, { color: (Rank as Record<string, string>)[level.rank.id] ?? TextColor.primary }]}>{rankLabel(level.rank.id, locale)}</Text>
+          <Text style={styles.levelXp} {...({ dataSet: { levelXp: '' } } as object)}>
+            {level.xpIntoLevel} / {level.xpForNext} XP
+          </Text>
+        </View>
+      </Card>
+    </View>
+  );
+}
+
+function QuestsCard({ todayKey, habitsDue }: { todayKey: string; habitsDue: boolean }) {
+  const { locale } = useUi();
+  const tx = t(TODAY_TEXT, locale);
+  const pause = useAppStore((s) => s.settings.pauseMode);
+  const tasks = useAppStore((s) => s.tasks);
+  const habits = useAppStore((s) => s.habits);
+  const quests = useAppStore((s) => s.quests);
+  const ledger = useAppStore((s) => s.ledger);
+  const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
+  const coach = useCoachTarget('today.quests', !pause);
+  const shown = useMemo(
+    () =>
+      selectQuestsWithProgress(useAppStore.getState()).filter(
+        (q) => q.scope === 'daily' && (q as { status: string }).status !== 'expired' && (q.kind !== 'checkAllHabits' || habitsDue),
+      ),
+    [tasks, habits, quests, ledger, dayStartHour, todayKey, habitsDue], // eslint-disable-line react-hooks/exhaustive-deps
+  );
+  return (
+    <View ref={coach as never}>
+      <Card style={styles.pad}>
+        <View style={styles.cardHead}>
+          <Text style={styles.cardTitle}>{tx.todaysQuests}</Text>
+          <HelpHint id="quests" />
+        </View>
+        {pause ? (
+          <Text style={styles.caption}>{tx.questsPaused}</Text>
+        ) : shown.length === 0 ? (
+          <Text style={styles.caption}>{tx.noActiveQuests}</Text>
+        ) : (
+          shown.map((q) => {
+            const c = Math.min(q.current, q.target);
+            const done = (q as { status: string }).status === 'done';
+            const label = Number.isInteger(c) ? `${c} / ${q.target}` : `${Math.round(100 * c)}%`;
+            const pct = Math.min(100, Math.round((100 * q.current) / (q.target || 1)));
+            const claimable = done && !q.rewardClaimed;
+            return (
+              <PressableScale
+                key={q.id}
+                disabled={!claimable}
+                onPress={() => {
+                  useAppStore.getState().claimQuest(q.id);
+                }}
+                style={[styles.quest, q.rewardClaimed && { opacity: 0.5 }]}
+              >
+                <View style={styles.questHead}>
+                  <Text numberOfLines={1} style={styles.questTitle}>
+                    {questTitle(q, locale)}
+                  </Text>
+                  <Text style={[styles.questCount, done && { color: Functional.success }]}>
+                    {label}
+                    {done ? ' ✓' : ''}
+                  </Text>
+                </View>
+                <ProgressBar percent={pct} done={done} />
+              </PressableScale>
+            );
+          })
+        )}
+      </Card>
+    </View>
+  );
+}
+
+function RestCard({ todayKey, showToast }: { todayKey: string; showToast: (t: string) => void }) {
+  const { locale } = useUi();
+  const { accent, tint } = useThemeColors();
+  const tx = t(TODAY_TEXT, locale);
+  const timeFormat = useDevicePrefs((s) => (s as { timeFormat: '24h' | '12h' }).timeFormat);
+  const blocks = useAppStore((s) => s.blocks);
+  const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
+  const planned = blocks.some((b) => b.type === 'rest' && !b.deletedAt && dayKeyOf(b.start, dayStartHour) === todayKey);
+  const plan = () => {
+    const { start, end } = restRange(todayKey, dayStartHour);
+    const r = useAppStore.getState().addBlock({ start, end, type: 'rest', title: tx.eveningOff } as never);
+    if (isRefusal(r)) showToast(fill(tx.refused, { reason: r }));
+    else showToast(fill(tx.restPlanned, { xp: formatXpAmount(REST_BLOCK_XP) }));
+  };
+  return (
+    <Card style={styles.pad}>
+      <Text style={styles.cardTitle}>{tx.rest}</Text>
+      <View style={styles.restRow}>
+        <Text style={styles.body}>{tx.eveningOff}</Text>
+        <XPBadge xp={REST_BLOCK_XP} />
+      </View>
+      {planned ? (
+        <View style={styles.restBtn} aria-disabled {...({ dataSet: { rest: 'planned' } } as object)}>
+          <Text style={[styles.body, { color: Functional.success }]}>{tx.plannedToday}</Text>
+        </View>
+      ) : (
+        <PressableScale role="button" onPress={plan} style={[styles.restBtn, { backgroundColor: tint }]} {...({ dataSet: { rest: 'plan' } } as object)}>
+          <Text style={[styles.bodyMed, { color: accent.primary }]}>
+            {fill(tx.planRest, { range: `${formatHm('19:00', timeFormat)}-${formatHm('23:00', timeFormat)}` })}
+          </Text>
+        </PressableScale>
+      )}
+    </Card>
+  );
+}
+
+const styles = StyleSheet.create({
+  fill: { flex: 1 },
+  content: { padding: 24, paddingBottom: 48, alignItems: 'center' },
+  columns: { width: '100%', maxWidth: ContentMaxWidth, flexDirection: 'row', gap: 24, alignItems: 'flex-start' },
+  stack: { flexDirection: 'column', alignItems: 'stretch' },
+  main: { flex: 1, minWidth: 0, gap: 20, alignSelf: 'stretch' },
+  side: { width: 300, gap: 16 },
+  sideNarrow: { width: '100%' },
+  greeting: { gap: 4 },
+  hello: { ...Typography.display, color: TextColor.primary },
+  summaryRow: { flexDirection: 'row', alignItems: 'center', gap: 8, flexWrap: 'wrap' },
+  summary: { ...Typography.body, color: TextColor.secondary },
+  pausePill: { ...Typography.caption, color: TextColor.secondary, backgroundColor: Surface.hover, paddingHorizontal: 8, paddingVertical: 2, borderRadius: 10 },
+  quickAdd: { flexDirection: 'row', alignItems: 'center', gap: 10, backgroundColor: Surface.card, borderRadius: 12, paddingHorizontal: 14, minHeight: 48, cursor: 'text' } as never,
+  quickInput: { flex: 1, ...Typography.body, color: TextColor.primary, outlineStyle: 'none', minWidth: 0, paddingVertical: 12 } as never,
+  chip: { paddingHorizontal: 10, paddingVertical: 4, borderRadius: 8, backgroundColor: Surface.hover },
+  chipText: { ...Typography.smallMed, color: TextColor.secondary },
+  hint: { ...Typography.caption, color: TextColor.muted },
+  keycap: { ...Typography.caption, color: TextColor.secondary, backgroundColor: Surface.hover, paddingHorizontal: 4, borderRadius: 4 },
+  section: { gap: 8 },
+  habitGrid: { flexDirection: 'row', flexWrap: 'wrap' },
+  habitCell: { flexGrow: 1, flexBasis: 200, minHeight: 56, flexDirection: 'row', alignItems: 'center', gap: 10, paddingHorizontal: 14 },
+  habitTitle: { flex: 1, paddingVertical: 6 },
+  habitText: { ...Typography.body, color: TextColor.primary },
+  streak: { ...Typography.caption, color: Functional.xpGold },
+  levelCard: { flexDirection: 'row', alignItems: 'center', gap: 16, padding: 14 },
+  levelNum: { ...Typography.monoLg, color: TextColor.primary, textAlign: 'center' },
+  levelWord: { ...Typography.caption, color: TextColor.secondary, textAlign: 'center' },
+  levelInfo: { gap: 4, flex: 1 },
+  rank: { ...Typography.h3 },
+  levelXp: { ...Typography.mono, color: TextColor.secondary },
+  pad: { padding: 14, gap: 10 },
+  cardHead: { flexDirection: 'row', alignItems: 'center', gap: 6 },
+  cardTitle: { ...Typography.h3, color: TextColor.primary },
+  caption: { ...Typography.small, color: TextColor.secondary },
+  quest: { gap: 6 },
+  questHead: { flexDirection: 'row', justifyContent: 'space-between', gap: 8 },
+  questTitle: { ...Typography.small, color: TextColor.primary, flex: 1 },
+  questCount: { ...Typography.mono, color: TextColor.secondary },
+  restRow: { flexDirection: 'row', alignItems: 'center', justifyContent: 'space-between' },
+  body: { ...Typography.body, color: TextColor.primary },
+  bodyMed: { ...Typography.bodyMed },
+  restBtn: { minHeight: 40, borderRadius: 10, alignItems: 'center', justifyContent: 'center' },
+});
