@@ -70,7 +70,11 @@ namespace {
   std::exit(101);
 }
 
-std::string start_uri(const app::AppContext& ctx) { return ctx.config.app_origin + "/" + ctx.config.window.start_page; }
+// The index page opens at the origin's root, so that the page's router sees the path "/".
+std::string start_uri(const app::AppContext& ctx) {
+  const std::string& page = ctx.config.window.start_page;
+  return ctx.config.app_origin + "/" + (page == "index.html" ? "" : page);
+}
 
 // Benchmarks of the automation build: first paint, and the bridge round trip.
 constexpr const char* kPaintProbe = R"JS(

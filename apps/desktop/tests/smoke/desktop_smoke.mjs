@@ -102,7 +102,7 @@ async function main() {
     const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
     const execAsync = (script, args = []) => wd('POST', s('/execute/async'), { script, args });
 
-    await wd('POST', s('/url'), { url: `${APP}/index.html` });
+    await wd('POST', s('/url'), { url: `${APP}/` });
     check('index page opens on the app origin', (await wd('GET', s('/url'))).startsWith(APP));
     const page = await exec('return { title: document.title, body: document.body ? document.body.querySelectorAll("*").length : 0, marker: typeof window.__TALLOWIND_DESKTOP__, invoke: typeof (window.__TALLOWIND_DESKTOP__ || {}).invoke }');
     check('index page shows', page.body > 0, `title "${page.title}", ${page.body} elements`);
