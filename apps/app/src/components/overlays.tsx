@@ -3,6 +3,7 @@ import { useCallback, useEffect, useState, type ReactNode, type RefObject } from
 import { createPortal } from 'react-dom';
 import { Modal, Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
 import { t, type TextTable } from '@/i18n';
+import { CoachScope } from '@/shell/coach';
 import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
 import { RevealView, useReducedMotion } from './motion';
 import { useThemeColors, useUi } from './UiContext';
@@ -70,7 +71,8 @@ export function Dialog({ visible, onDismiss, maxWidth = 400, maxHeight, sheet, l
               maxHeight === undefined ? styles.cardPadded : { maxHeight, overflow: 'hidden' },
             ]}
           >
-            {children}
+            {/* Tour highlights of targets inside the dialog are drawn in the dialog's own layer. */}
+            <CoachScope>{children}</CoachScope>
             {shortcuts === 'own' ? <View {...dataSet({ shortcutsOwn: '' })} style={styles.hidden} aria-hidden /> : <ShortcutsBlock />}
           </RevealView>
         </ZoomLayer>
@@ -103,7 +105,7 @@ export function BottomSheet({ open, onClose, title, children }: BottomSheetProps
               </Text>
             ) : null}
             <ScrollView showsVerticalScrollIndicator={false} keyboardShouldPersistTaps="handled">
-              {children}
+              <CoachScope>{children}</CoachScope>
             </ScrollView>
             <ShortcutsBlock />
           </RevealView>
