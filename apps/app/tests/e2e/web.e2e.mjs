@@ -148,7 +148,10 @@ test('a damaged database file is set aside on request, not deleted', async () =>
   await page.screenshot({ path: path.join(shots, 'web-start-fresh-confirm.png') });
   const reopened = page.waitForEvent('worker', { timeout: 30000 });
   await page.locator(confirmStartFresh).click();
-  await reopened;
+  await reopened.catch(async (e) => {
+    await page.screenshot({ path: path.join(shots, 'web-start-fresh-failed.png') });
+    throw e;
+  });
   await waitForInterface(page);
   assert.equal(await page.locator('[data-db-error]').count(), 0);
   const backups = await page.evaluate(async () => {
