@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
+import { TaskListScreen } from '@/screens/tasks/TaskListScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default TaskListScreen;
