@@ -45,3 +45,17 @@ alter table auth.users enable row level security;
 alter table auth.sessions enable row level security;
 alter table auth.refresh_tokens enable row level security;
 alter table auth.one_time_codes enable row level security;
+
+-- The gateway checks, in the statement that switches a request to its role, that the access
+-- token's session still exists: a sign-out or a password change ends its tokens at once.
+create or replace function auth.session_alive(sid uuid, uid uuid) returns boolean
+language plpgsql volatile security definer set search_path = auth, pg_temp
+as $$
+begin
+  if not exists (select 1 from auth.sessions where id = sid and user_id = uid) then
+    raise exception 'session has ended' using errcode = '28000';
+  end if;
+  return true;
+end
+$$;
+revoke all on function auth.session_alive(uuid, uuid) from public;

@@ -76,6 +76,55 @@ bool Pg::exec(const std::string& sql, const std::vector<Param>& params, PgResult
   return false;
 }
 
+// Leaves pipeline mode; a connection that cannot leave it is closed and reopened on next use.
+void Pg::drop_pipeline() {
+  if (conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn_)) {
+    PQfinish(conn_);
+    conn_ = nullptr;
+  }
+}
+
+bool Pg::exec_pipeline(const std::vector<Stmt>& stmts, std::vector<PgResult>& out, PgError& err) {
+  if (!ensure(err)) return false;
+  out.assign(stmts.size(), PgResult());
+  auto lost = [&] {
+    err = error_of(conn_, nullptr);
+    err.connection = true;
+    err.message = "database unavailable";
+    drop_pipeline();
+    return false;
+  };
+  if (!PQenterPipelineMode(conn_)) return lost();
+  for (const auto& st : stmts) {
+    std::vector<const char*> values;
+    for (const auto& p : st.params) values.push_back(p ? p->c_str() : nullptr);
+    if (!PQsendQueryParams(conn_, st.sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+      return lost();
+  }
+  if (!PQpipelineSync(conn_)) return lost();
+  bool ok = true;
+  for (size_t i = 0; i < stmts.size(); ++i) {
+    PGresult* r = PQgetResult(conn_);
+    if (!r) return lost();
+    ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+      out[i] = PgResult(r);
+    } else {
+      if (st != PGRES_PIPELINE_ABORTED && ok) err = error_of(conn_, r);
+      ok = false;
+      PQclear(r);
+    }
+    // each statement's results end with a null result
+    while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+  }
+  PGresult* sync = PQgetResult(conn_);
+  bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  if (sync) PQclear(sync);
+  if (!synced) return lost();
+  drop_pipeline();
+  return ok;
+}
+
 bool Pg::exec(const std::string& sql, PgError& err) {
   PgResult r;
   return exec(sql, {}, r, err);

@@ -45,12 +45,20 @@ class Pg {
   // connection was lost, so a restarted database is picked up by the next request.
   bool exec(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err);
   bool exec(const std::string& sql, PgError& err);
+  // Sends the statements in one pipeline (one round trip) and reads every result. After the
+  // first error the server skips the rest; returns false with that error.
+  struct Stmt {
+    std::string sql;
+    std::vector<Param> params;
+  };
+  bool exec_pipeline(const std::vector<Stmt>& stmts, std::vector<PgResult>& out, PgError& err);
   // Multi-statement script without parameters (migrations).
   bool exec_script(const std::string& sql, PgError& err);
   bool in_transaction() const;
 
  private:
   bool ensure(PgError& err);
+  void drop_pipeline();
   std::string conninfo_;
   PGconn* conn_ = nullptr;
 };

@@ -37,25 +37,30 @@ std::string content_range(long long offset, long long n, std::optional<long long
   return std::to_string(offset) + "-" + std::to_string(offset + n - 1) + "/" + t;
 }
 
-// The caller's role and claims, set for this transaction only.
-bool begin_as(Worker& w, const Gateway::Principal& who, bool read_only, PgError& err, bool& session_gone) {
+// One transaction in one round trip: begin, take the caller's role and claims (checking that a
+// user token's session still exists), run the statement, commit. Any error skips the rest.
+bool run_as(Worker& w, const Gateway::Principal& who, bool read_only, const std::string& sql,
+            const std::vector<Param>& params, PgResult& out, PgError& err, bool& session_gone) {
   session_gone = false;
-  if (!w.db->exec(read_only ? "BEGIN READ ONLY" : "BEGIN", err)) return false;
-  PgResult r;
-  if (who.role == "authenticated") {
-    // the session lookup runs before the role switch; an ended session yields no row
-    if (!w.db->exec("SELECT set_config('request.jwt.claims', $1, true), set_config('role', 'authenticated', true)"
-                    " FROM auth.sessions WHERE id = $2::uuid AND user_id = $3::uuid",
-                    {who.claims.dump(), who.session_id, who.user_id}, r, err))
-      return false;
-    if (r.rows() == 0) {
-      session_gone = true;
-      return false;
-    }
-    return true;
+  std::vector<Pg::Stmt> stmts;
+  stmts.push_back({read_only ? "BEGIN READ ONLY" : "BEGIN", {}});
+  if (who.role == "authenticated")
+    stmts.push_back({"SELECT alive.ok, set_config('request.jwt.claims', $1, true),"
+                     " set_config('role', 'authenticated', true)"
+                     " FROM (SELECT auth.session_alive($2::uuid, $3::uuid) AS ok) alive",
+                     {who.claims.dump(), who.session_id, who.user_id}});
+  else
+    stmts.push_back({"SELECT set_config('request.jwt.claims', $1, true), set_config('role', $2, true)",
+                     {who.claims.dump(), who.role}});
+  stmts.push_back({sql, params});
+  stmts.push_back({"COMMIT", {}});
+  std::vector<PgResult> results;
+  if (!w.db->exec_pipeline(stmts, results, err)) {
+    session_gone = err.sqlstate == "28000";
+    return false;
   }
-  return w.db->exec("SELECT set_config('request.jwt.claims', $1, true), set_config('role', $2, true)",
-                    {who.claims.dump(), who.role}, r, err);
+  out = results[2];
+  return true;
 }
 
 Response finish(Worker& w, const PgError& err, const std::string& role) {
@@ -205,9 +210,7 @@ Response RestApi::handle(Gateway& g, const Request& req, Worker& w, const Gatewa
     else if (proc.returns_set || proc.returns_composite)
       sql = "SELECT coalesce(json_agg(r), '[]')::text" + from + ", LATERAL " + call + " r";
     else sql = "SELECT to_json(" + call + ")::text" + from;
-    if (!begin_as(w, who, false, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
-    if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
-    if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
+    if (!run_as(w, who, false, sql, params, r, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
     if (proc.returns_void) return Response::empty(204);
     Response out;
     if (m == "HEAD") {
@@ -243,9 +246,7 @@ Response RestApi::handle(Gateway& g, const Request& req, Worker& w, const Gatewa
                       std::string(prefer.count ? ", (SELECT count(*) FROM " + table + " " + where + ")" : "") +
                       " FROM (SELECT " + rest::build_select_list(q) + " FROM " + table + " " + where +
                       rest::build_order_limit(q, g.config_.max_rows) + ") q";
-    if (!begin_as(w, who, true, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
-    if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
-    if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
+    if (!run_as(w, who, true, sql, params, r, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
     long long n = std::stoll(r.get(0, 1));
     std::optional<long long> total;
     if (prefer.count) total = std::stoll(r.get(0, 2));
@@ -292,9 +293,7 @@ Response RestApi::handle(Gateway& g, const Request& req, Worker& w, const Gatewa
             ", $1::json)) " + where;
     }
     if (representation) sql = "WITH w AS (" + sql + " RETURNING *) SELECT coalesce(json_agg(w), '[]')::text, count(*) FROM w";
-    if (!begin_as(w, who, false, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
-    if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
-    if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
+    if (!run_as(w, who, false, sql, params, r, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
     int status = m == "POST" ? 201 : 200;
     long long n = representation ? std::stoll(r.get(0, 1)) : r.affected();
     if (!representation) {
@@ -312,9 +311,7 @@ Response RestApi::handle(Gateway& g, const Request& req, Worker& w, const Gatewa
     std::string where = rest::build_where(q, params).sql;
     std::string sql = "DELETE FROM " + table + " " + where;
     if (representation) sql = "WITH w AS (" + sql + " RETURNING *) SELECT coalesce(json_agg(w), '[]')::text, count(*) FROM w";
-    if (!begin_as(w, who, false, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
-    if (!w.db->exec(sql, params, r, err)) return finish(w, err, who.role);
-    if (!w.db->exec("COMMIT", err)) return finish(w, err, who.role);
+    if (!run_as(w, who, false, sql, params, r, err, gone)) return gone ? session_ended() : finish(w, err, who.role);
     if (!representation) return Response::empty(204);
     Response out;
     return single_or_error(r.get(0, 0), req, out);
