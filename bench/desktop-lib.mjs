@@ -91,9 +91,11 @@ async function main() {
     console.log(`  ratio tallowind / bare: ${fmt(median(ratios), 2)} (median of pairs; goal at most 1.2)`);
   } else if (mode === 'bridge') {
     const n = 10000;
-    const ours = await runJson(host, ['--bench-bridge', String(n)]);
-    const raw = await runJson(bare, ['--bench-echo', String(n), page]);
-    console.log(`bridge round trip over ${n} calls (median and p99 of the mean per call in blocks of ${ours.block}: the page's clock has 1 ms steps)`);
+    // Both on an idle page of the export (the app's own page would be busy starting up).
+    const idle = ['robots.txt', 'about.html'].find((f) => fs.existsSync(path.join(webDir, f)));
+    const ours = await runJson(host, ['--bench-bridge', String(n), '--bench-page', `/${idle}`]);
+    const raw = await runJson(bare, ['--bench-echo', String(n), path.join(webDir, idle)]);
+    console.log(`bridge round trip over ${n} calls on /${idle} (median and p99 of the mean per call in blocks of ${ours.block}: the page's clock has 1 ms steps)`);
     console.log(`  invoke('seat_traffic_lights')  median ${fmt(ours.median * 1000, 0)} us, p99 ${fmt(ours.p99 * 1000, 0)} us`);
     console.log(`  raw message-handler echo       median ${fmt(raw.median * 1000, 0)} us, p99 ${fmt(raw.p99 * 1000, 0)} us`);
     console.log(`  ratio median ${fmt(ours.median / raw.median, 2)}, p99 ${fmt(ours.p99 / raw.p99, 2)} (goal at most 1.3)`);

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     if (a == "--automation") hooks.driver = hooks.log_calls = true;
     else if (a == "--bench-paint") hooks.bench_paint = true;
     else if (a == "--bench-bridge" && i + 1 < argc) hooks.bench_bridge = std::atoi(argv[++i]);
+    else if (a == "--bench-page" && i + 1 < argc) hooks.bench_page = argv[++i];
   }
 #else
   (void)argc;

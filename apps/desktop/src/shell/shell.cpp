@@ -222,7 +222,11 @@ Result<void> App::run() {
     if (auto r = d.setup(*this); !r) setup_failed(r.error());
   }
   // Under a driver, the session navigates; loading the start page first would race it.
-  if (!driver) webkit_web_view_load_uri(d.view, start_uri(d.ctx).c_str());
+  if (!driver) {
+    const std::string& bench_page = test_hooks().bench_page;
+    const std::string uri = bench_page.empty() ? start_uri(d.ctx) : d.ctx.config.app_origin + bench_page;
+    webkit_web_view_load_uri(d.view, uri.c_str());
+  }
   gtk_main();
   return {};
 }

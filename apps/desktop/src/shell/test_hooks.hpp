@@ -1,6 +1,8 @@
 #pragma once
 // Switches of the automation build (tallowind-automation), set from its command line. The
 // shipped program reads no argument and leaves them all off.
+#include <string>
+
 namespace tallowind::shell {
 
 struct TestHooks {
@@ -8,6 +10,7 @@ struct TestHooks {
   bool log_calls = false;    // print every call the bridge passes on to standard error
   bool bench_paint = false;  // --bench-paint: print "painted" at the first paint
   int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
+  std::string bench_page;    // --bench-page PATH: open this page instead of the start page
 };
 
 TestHooks& test_hooks();
