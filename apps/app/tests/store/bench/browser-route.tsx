@@ -1,0 +1,49 @@
+// A route that the browser benchmark adds to a throw-away copy of the app: it fills the page's own
+// database (the worker's origin-private SQLite) with the large profile and times the store on it.
+import { useEffect, useState } from 'react';
+import { Text } from 'react-native';
+import { getBackend, initDb } from '@/db/client';
+import { flushDb } from '@/db/persist';
+import { createAppStore } from '@/store';
+import { fillLargeProfile, median, PROFILE_TABLES } from './profile';
+
+async function run(): Promise<string> {
+  await initDb();
+  await fillLargeProfile();
+  const store = createAppStore();
+  await store.getState().hydrate();
+  await flushDb();
+  const hyd: number[] = [];
+  const plain: number[] = [];
+  for (let r = 0; r < 3; r++) {
+    let s = performance.now();
+    await Promise.all(PROFILE_TABLES.map((t) => getBackend().query(`select * from "${t}" where deleted_at is null`, [], 'all')));
+    plain.push(performance.now() - s);
+    s = performance.now();
+    await store.getState().hydrate();
+    hyd.push(performance.now() - s);
+    await flushDb();
+  }
+  const open = store.getState().tasks.filter((t: { status: string }) => t.status === 'open').slice(0, 101);
+  const times: number[] = [];
+  for (const t of open) {
+    const s = performance.now();
+    store.getState().completeTask(t.id);
+    times.push(performance.now() - s);
+  }
+  await flushDb();
+  const mem = (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory;
+  return [
+    `chromium hydrate (worker database, median of 3): ${median(hyd).toFixed(0)} ms; plain SELECTs: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
+    `chromium completeTask median over ${times.length}: ${median(times).toFixed(3)} ms (goal < 5 ms)`,
+    `chromium page heap with two stores: ${mem ? (mem.usedJSHeapSize / 1048576).toFixed(0) : '?'} MiB`,
+  ].join('\n');
+}
+
+export default function StoreBench() {
+  const [text, setText] = useState('running');
+  useEffect(() => {
+    run().then(setText, (e) => setText(`failed: ${String(e)}`));
+  }, []);
+  return <Text testID="bench">{text}</Text>;
+}
