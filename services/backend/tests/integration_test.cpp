@@ -172,3 +172,18 @@ TEST(Gateway, BytesAndTimesMapToHexTextAndMilliseconds) {
     EXPECT_EQ(b.status, 400) << b.body;
   }
 }
+
+TEST(Gateway, EndedSessionLosesRestAccessAtOnce) {
+  HttpClient http;
+  std::string token = sign_up(http, "ended@example.com");
+  EXPECT_EQ(call(http, "GET", "/rest/v1/sync_rows?select=seq", "", token).status, 200);
+  EXPECT_EQ(call(http, "POST", "/auth/v1/logout?scope=local", "", token).status, 204);
+  for (const char* path : {"/rest/v1/sync_rows?select=seq", "/rest/v1/rpc/random_server_key"}) {
+    auto r = call(http, std::string(path).find("rpc") != std::string::npos ? "POST" : "GET", path, "{}", token);
+    EXPECT_EQ(r.status, 401) << path << " " << r.body;
+  }
+  // the anon role keeps working on the same worker connections afterwards
+  EXPECT_EQ(call(http, "GET", "/rest/v1/sync_rows?select=seq").status, 401);
+  std::string fresh = sign_up(http, "ended-2@example.com");
+  EXPECT_EQ(call(http, "GET", "/rest/v1/sync_rows?select=seq", "", fresh).status, 200);
+}
