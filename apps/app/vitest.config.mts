@@ -24,5 +24,7 @@ export default defineConfig({
     include: ['tests/**/*.test.{ts,tsx}', 'src/**/*.test.{ts,tsx}'],
     exclude: ['tests/e2e/**', 'node_modules/**'],
     environment: 'node',
+    // Real engines start slowly on a busy machine (wa-sqlite's wasm, migrations); no test asserts a time.
+    testTimeout: 30_000,
   },
 });
