@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
+import { NewTaskForm } from '@/screens/tasks/NewTaskForm';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default NewTaskForm;
