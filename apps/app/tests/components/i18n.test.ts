@@ -20,7 +20,7 @@ describe('text tables', () => {
   it('every component table has the same keys in all seven locales, and real translations', async () => {
     const { DATE_TEXT } = await import('@/components/date/texts');
     const { TASK_CARD_TEXT } = await import('@/components/task/texts');
-    for (const table of [DATE_TEXT, TASK_CARD_TEXT] as Record<string, Record<string, unknown>>[]) {
+    for (const table of [DATE_TEXT, TASK_CARD_TEXT] as unknown as Record<string, Record<string, unknown>>[]) {
       const keys = Object.keys(table.en).sort();
       for (const loc of ['ru', 'uk', 'ro', 'de', 'fr', 'es']) {
         expect(Object.keys(table[loc]).sort(), loc).toEqual(keys);

@@ -123,7 +123,7 @@ describe('Dialog', () => {
         </Dialog>
       </UiProvider>,
     );
-    const zoomed = [...document.querySelectorAll<HTMLElement>('div')].find((d) => d.style.zoom === '1.4');
+    const zoomed = Array.from(document.querySelectorAll<HTMLElement>('div')).find((d) => d.style.zoom === '1.4');
     expect(zoomed).toBeTruthy();
     // jsdom has no layout; the covering itself is measured in chromium.
     const win = Dimensions.get('window');

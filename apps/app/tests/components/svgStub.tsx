@@ -6,7 +6,7 @@ type Props = Record<string, unknown> & { children?: ReactNode };
 const el = (tag: string) =>
   forwardRef<Element, Props>(function SvgElement({ children, style, ...rest }, ref) {
     const css = Array.isArray(style) ? Object.assign({}, ...style) : style;
-    return createElement(tag, { ...rest, style: css, ref }, children);
+    return createElement(tag as 'svg', { ...rest, style: css, ref } as never, children);
   });
 
 const Svg = el('svg');
