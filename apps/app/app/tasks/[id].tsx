@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
+import { TaskDetailScreen } from '@/screens/tasks/TaskDetailScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder item={{ collection: 'tasks', param: 'id', fallback: '/tasks' }} />;
-}
+export default TaskDetailScreen;

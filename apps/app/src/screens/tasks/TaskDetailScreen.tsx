@@ -1,0 +1,362 @@
+// One task, edited in place: every change is written at once through updateTask.
+import { useCallback, useEffect, useState } from 'react';
+import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
+import { useLocalSearchParams } from 'expo-router';
+import { Dialog, Icon, NotFound, SphereDot, TaskCard, useThemeColors, useUi } from '@/components';
+import { t } from '@/i18n';
+import {
+  alignToRule, dayKeyOf, describeRecurrence, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, formatDateFull, formatDayKeyAbbr, formatTime, parseEstimate, streakSegments,
+} from '@/rules';
+import type { Task, TaskPriority } from '@/rules/types';
+import { useBreakpoint } from '@/shell/breakpoint';
+import { useCoachTarget } from '@/shell/coach';
+import { useDevicePrefs } from '@/shell/devicePrefs';
+import { MOBILE_CONTENT_TOP, TopBarTitleText, useScrollMemory, useTodayKey, useTopBarTitle } from '@/shell/screen';
+import { useAppStore } from '@/store';
+import { Border, ContentMaxWidth, Difficulty, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import { instantText, leadingInt, readTypedDateTime } from './logic';
+import { DETAIL_TEXT, fill } from './texts';
+import { Button, ButtonRow, Card, DialogBody, Hairline } from './ui';
+import { useDismissOnOutside } from './useDismissOnOutside';
+
+const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v);
+/** Line breaks and the blanks around them become one blank. */
+export const oneLineTitle = (text: string) => text.replace(/\s*[\r\n]+\s*/g, ' ');
+
+export function TaskDetailScreen() {
+  const params = useLocalSearchParams<Record<string, string | string[]>>();
+  const id = first(params.id);
+  const { locale } = useUi();
+  const tx = t(DETAIL_TEXT, locale);
+  const task = useAppStore((s) => s.tasks.find((x) => x.id === id && !x.deletedAt));
+  useTopBarTitle(<TopBarTitleText>{tx.barTitle}</TopBarTitleText>, tx.barTitle);
+  if (!task) return <NotFound title={tx.taskNotFound} fallback="/tasks" />;
+  return <Detail task={task} />;
+}
+
+type Menu = 'sphere' | 'difficulty' | 'priority' | null;
+
+function Detail({ task }: { task: Task }) {
+  const { locale, navigate, replace } = useUi();
+  const { accent, tint } = useThemeColors();
+  const tx = t(DETAIL_TEXT, locale);
+  const { isMobile } = useBreakpoint();
+  const scroll = useScrollMemory();
+  const timeFormat = useDevicePrefs((s) => (s as { timeFormat: '24h' | '12h' }).timeFormat);
+  const all = useAppStore((s) => s.tasks);
+  const spheres = useAppStore((s) => s.spheres);
+  const goals = useAppStore((s) => s.goals);
+  const plans = useAppStore((s) => s.plans);
+  const stages = useAppStore((s) => s.stages);
+  const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
+  const key = useTodayKey(dayStartHour);
+  const [title, setTitle] = useState(task.title);
+  const [menu, setMenu] = useState<Menu>(null);
+  const [confirmDelete, setConfirmDelete] = useState(false);
+  const closeMenu = useCallback(() => setMenu(null), []);
+  useDismissOnOutside(menu !== null, 'data-chip-menu', closeMenu);
+  useEffect(() => setTitle(task.title), [task.title]);
+  const deadlineCoach = useCoachTarget('taskDetail.deadline');
+
+  const store = useAppStore.getState;
+  const update = (patch: Partial<Task>) => store().updateTask(task.id, patch);
+  const done = task.status === 'done';
+  const streak = task.kind === 'streak';
+  const stage = stages.find((s) => s.id === task.stageId);
+  const plan = stage ? plans.find((p) => p.id === stage.planId) : undefined;
+  const goal = goals.find((g) => g.id === (task.goalId ?? plan?.goalId));
+  const ownSphere = spheres.find((s) => s.id === task.sphereId);
+  const goalSphere = goal ? spheres.find((s) => s.id === goal.primarySphereId) : undefined;
+  const parent = task.parentTaskId ? all.find((x) => x.id === task.parentTaskId) : undefined;
+  const subtasks = all.filter((x) => x.parentTaskId === task.id && !x.deletedAt);
+  const names = t(DIFFICULTY_LABELS, locale);
+
+  const act = () => {
+    if (done) store().reopenTask(task.id);
+    else if (streak) store().checkInStreak(task.id);
+    else store().completeTask(task.id);
+  };
+  const writeDates = (which: 'deadline' | 'scheduledStart', text: string) => {
+    const value = readTypedDateTime(text) ?? undefined;
+    let times = { deadline: task.deadline, scheduledStart: task.scheduledStart, [which]: value };
+    if (task.kind === 'recurring' && task.recurrenceRule) times = { ...times, ...(alignToRule(task.recurrenceRule, times as never) as object) };
+    update({ deadline: times.deadline ?? undefined, scheduledStart: times.scheduledStart ?? undefined });
+  };
+  const slot = (() => {
+    if (!task.scheduledStart) return null;
+    const start = new Date(task.scheduledStart);
+    const end = new Date(start.getTime() + (task.estimatedMinutes || 60) * 60_000);
+    const day = dayKeyOf(task.scheduledStart, dayStartHour);
+    return { day, text: `${formatDayKeyAbbr(day, locale)} ${formatTime(start.toISOString(), timeFormat)}-${formatTime(end.toISOString(), timeFormat)}` };
+  })();
+  const prio = (task.priority ?? 'normal') as TaskPriority;
+
+  const menuFor = (m: Exclude<Menu, null>) => {
+    const pick = (patch: Partial<Task>) => {
+      update(patch);
+      setMenu(null);
+    };
+    const items =
+      m === 'sphere'
+        ? [
+            { key: '', label: goalSphere ? fill(tx.fromGoal, { name: goalSphere.name }) : tx.noSphere, chosen: !task.sphereId, onPress: () => pick({ sphereId: undefined }) },
+            ...spheres.filter((s) => !s.isArchived).map((s) => ({ key: s.id, label: s.name, chosen: task.sphereId === s.id, onPress: () => pick({ sphereId: s.id }) })),
+          ]
+        : m === 'difficulty'
+          ? DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], chosen: task.difficulty === d, color: Difficulty[d], onPress: () => pick({ difficulty: d }) }))
+          : (['low', 'normal', 'high'] as TaskPriority[]).map((p) => ({ key: p, label: tx[p], chosen: prio === p, onPress: () => pick({ priority: p }) }));
+    return (
+      <View style={styles.menu} role="menu" {...({ dataSet: { chipMenu: m } } as object)}>
+        {items.map((i) => (
+          <Pressable key={i.key} role="menuitem" onPress={i.onPress} style={styles.menuItem}>
+            {'color' in i && i.color ? <View style={[styles.dot, { backgroundColor: i.color as string }]} /> : null}
+            <Text style={[styles.value, i.chosen && styles.chosen]}>{i.label}</Text>
+          </Pressable>
+        ))}
+      </View>
+    );
+  };
+  const prop = (label: string, value: React.ReactNode, m?: Exclude<Menu, null>) => (
+    <View {...(m ? ({ dataSet: { chipMenu: m } } as object) : {})}>
+      <Pressable disabled={!m} onPress={() => m && setMenu((x) => (x === m ? null : m))} style={styles.prop}>
+        <Text style={styles.propLabel}>{label}</Text>
+        <View style={styles.propValue}>{value}</View>
+      </Pressable>
+      {m && menu === m ? menuFor(m) : null}
+    </View>
+  );
+  const segs = streak && (task.targetCount ?? 0) > 0 ? streakSegments(task) : null;
+
+  return (
+    <ScrollView {...scroll} style={styles.fill} contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP }]}>
+      <View style={[styles.row, isMobile && styles.stack]} {...({ dataSet: { screen: 'task-detail' } } as object)}>
+        <View style={styles.main}>
+          <TextInput
+            value={title}
+            multiline
+            aria-label={tx.titleLabel}
+            onChangeText={(text) => {
+              const next = oneLineTitle(text);
+              setTitle(next);
+              if (next.trim()) update({ title: next });
+            }}
+            onBlur={() => setTitle(useAppStore.getState().tasks.find((x) => x.id === task.id)?.title ?? title)}
+            onKeyPress={(e) => {
+              if ((e.nativeEvent as { key?: string }).key === 'Enter') (e.target as unknown as HTMLElement).blur?.();
+            }}
+            style={[styles.title, done && styles.titleDone]}
+          />
+          <View style={styles.statusRow}>
+            <Pressable role="button" onPress={act} style={[styles.pill, done && { backgroundColor: withAlpha(Functional.success, 0.14) }]} {...({ dataSet: { status: task.status } } as object)}>
+              {done ? <Icon name="check" size={14} color={Functional.success} /> : null}
+              <Text style={[styles.pillText, done && { color: Functional.success }]}>{done ? tx.done : tx.open}</Text>
+            </Pressable>
+            {segs ? (
+              <View style={styles.segs}>
+                {segs.map((on: boolean, i: number) => (
+                  <View key={i} style={[styles.seg, on && { backgroundColor: accent.primary }]} />
+                ))}
+                <Text style={styles.propLabel}>
+                  {task.currentCount} / {task.targetCount}
+                </Text>
+              </View>
+            ) : null}
+          </View>
+          <Text style={styles.label}>{tx.notes}</Text>
+          <Card style={styles.pad}>
+            <TextInput
+              value={task.notes ?? ''}
+              multiline
+              placeholder={tx.notesPlaceholder}
+              placeholderTextColor={TextColor.muted}
+              aria-label={tx.notes}
+              onChangeText={(v) => update({ notes: v || undefined })}
+              style={styles.notes}
+            />
+          </Card>
+          {subtasks.length > 0 || !task.parentTaskId ? (
+            <>
+              <Text style={styles.label}>
+                {tx.subtasks}
+                {subtasks.length ? `  ${subtasks.filter((x) => x.status === 'done').length} / ${subtasks.length}` : ''}
+              </Text>
+              <Card>
+                {subtasks.map((s, i) => (
+                  <View key={s.id}>
+                    {i > 0 ? <Hairline /> : null}
+                    <TaskCard task={s} grouped spheres={spheres} todayKey={key} actions={useAppStore.getState()} />
+                  </View>
+                ))}
+                {!task.parentTaskId ? (
+                  <Pressable role="button" onPress={() => navigate(`/tasks/new?parent=${encodeURIComponent(task.id)}`)} style={styles.addSub}>
+                    <Icon name="add" size={18} color={accent.primary} />
+                    <Text style={[styles.value, { color: accent.primary }]}>{tx.addSubtask}</Text>
+                  </Pressable>
+                ) : null}
+              </Card>
+            </>
+          ) : null}
+          <Pressable role="button" onPress={act} style={[styles.action, { backgroundColor: done ? tint : accent.primary }]} {...({ dataSet: { action: done ? 'reopen' : 'complete' } } as object)}>
+            <Text style={[styles.actionText, { color: done ? accent.primary : accent.onPrimary }]}>{done ? tx.reopen : tx.complete}</Text>
+          </Pressable>
+        </View>
+        <View style={[styles.side, isMobile && styles.sideMobile]}>
+          {parent || goal ? (
+            <>
+              <Text style={styles.label}>{tx.partOf}</Text>
+              <Card>
+                {parent ? (
+                  <LinkRow label={tx.parentLabel} title={parent.title} onPress={() => navigate(`/tasks/${parent.id}`)} />
+                ) : (
+                  <>
+                    {goal ? <LinkRow label={tx.goalLabel} title={goal.title} onPress={() => navigate(`/goals/${goal.id}`)} /> : null}
+                    {goal && stage ? <LinkRow label={tx.stageLabel} title={stage.title} onPress={() => navigate(`/goals/${goal.id}/stages/${stage.id}`)} /> : null}
+                  </>
+                )}
+              </Card>
+            </>
+          ) : null}
+          <Text style={styles.label}>{tx.properties}</Text>
+          <Card>
+            {prop(
+              tx.sphereLabel,
+              ownSphere ? (
+                <SphereDot sphereId={ownSphere.id} spheres={spheres} />
+              ) : (
+                <Text style={[styles.value, { color: TextColor.muted }]}>{goalSphere ? fill(tx.fromGoal, { name: goalSphere.name }) : tx.noSphere}</Text>
+              ),
+              'sphere',
+            )}
+            {prop(tx.difficultyLabel, <Text style={[styles.value, { color: Difficulty[task.difficulty] }]}>{names[task.difficulty]}</Text>, 'difficulty')}
+            {prop(tx.priorityLabel, <Text style={styles.value}>{tx[prio]}</Text>, 'priority')}
+            <View ref={deadlineCoach as never}>{prop(tx.deadline, <DateText key={task.deadline ?? ''} value={instantText(task.deadline)} label={tx.deadline} onCommit={(v) => writeDates('deadline', v)} />)}</View>
+            {task.status === 'open' ? prop(tx.startLabel, <DateText key={task.scheduledStart ?? ''} value={instantText(task.scheduledStart)} label={tx.startLabel} onCommit={(v) => writeDates('scheduledStart', v)} />) : null}
+            {slot ? (
+              <Pressable onPress={() => navigate(`/schedule?day=${slot.day}`)} style={styles.prop}>
+                <Text style={styles.propLabel}>{tx.scheduledLabel}</Text>
+                <Text style={styles.value}>{slot.text}</Text>
+              </Pressable>
+            ) : null}
+            {prop(
+              tx.estimateLabel,
+              <TextInput
+                defaultValue={task.estimatedMinutes ? String(task.estimatedMinutes) : ''}
+                placeholder={tx.estimatePlaceholder}
+                placeholderTextColor={TextColor.muted}
+                inputMode="numeric"
+                aria-label={tx.estimateLabel}
+                onChangeText={(v) => update({ estimatedMinutes: parseEstimate(v) })}
+                style={[styles.numInput, { width: 80 }]}
+              />,
+            )}
+            {prop(
+              tx.xp,
+              <TextInput
+                defaultValue={String(task.xp)}
+                inputMode="numeric"
+                aria-label={tx.xp}
+                onChangeText={(v) => update({ xp: Math.max(0, leadingInt(v) ?? 0) })}
+                style={[styles.numInput, { color: task.xp > 0 ? Functional.xpGold : TextColor.muted }]}
+              />,
+            )}
+            {task.kind !== 'single' ? prop(tx.kindLabel, <Text style={styles.value}>{task.kind === 'recurring' ? tx.recurring : tx.streak}</Text>) : null}
+            {task.kind === 'recurring' && task.recurrenceRule ? prop(tx.repeatLabel, <Text style={styles.value}>{describeRecurrence(task.recurrenceRule, locale)}</Text>) : null}
+          </Card>
+          <Text style={styles.label}>{tx.activity}</Text>
+          <Card>
+            {prop(tx.created, <Text style={styles.value}>{formatDateFull(task.createdAt, locale)}</Text>)}
+            {task.updatedAt ? prop(tx.updated, <Text style={styles.value}>{formatDateFull(task.updatedAt, locale)}</Text>) : null}
+            {done && task.completedAt ? prop(tx.completedOn, <Text style={styles.value}>{formatDateFull(task.completedAt, locale)}</Text>) : null}
+          </Card>
+          <Card>
+            <Pressable role="button" onPress={() => setConfirmDelete(true)} style={styles.prop}>
+              <Text style={[styles.value, { color: Functional.danger }]}>{tx.deleteTask}</Text>
+            </Pressable>
+          </Card>
+        </View>
+      </View>
+      <Dialog visible={confirmDelete} onDismiss={() => setConfirmDelete(false)} label={tx.deleteTaskTitle}>
+        <DialogBody title={tx.deleteTaskTitle} subtitle={tx.deleteTaskSubtitle}>
+          <ButtonRow>
+            <Button label={tx.cancel} tone="ghost" onPress={() => setConfirmDelete(false)} />
+            <Button
+              label={tx.delete}
+              tone="danger"
+              onPress={() => {
+                setConfirmDelete(false);
+                useAppStore.getState().deleteTask(task.id);
+                replace('/tasks');
+              }}
+            />
+          </ButtonRow>
+        </DialogBody>
+      </Dialog>
+    </ScrollView>
+  );
+}
+
+/** A typed date written when the field loses focus or on Return, so half-typed text is not stored. */
+function DateText({ value, label, onCommit }: { value: string; label: string; onCommit: (v: string) => void }) {
+  const [text, setText] = useState(value);
+  const bad = text.trim() !== '' && !readTypedDateTime(text);
+  const commit = () => text !== value && onCommit(text);
+  return (
+    <TextInput
+      value={text}
+      onChangeText={setText}
+      onBlur={commit}
+      onSubmitEditing={commit}
+      placeholder="DD.MM.YYYY HH:MM"
+      placeholderTextColor={TextColor.muted}
+      aria-label={label}
+      aria-invalid={bad}
+      style={[styles.numInput, { width: 150 }, bad && { color: Functional.danger }]}
+    />
+  );
+}
+
+function LinkRow({ label, title, onPress }: { label: string; title: string; onPress: () => void }) {
+  return (
+    <Pressable role="link" onPress={onPress} style={styles.prop}>
+      <View style={{ flex: 1 }}>
+        <Text style={styles.propLabel}>{label}</Text>
+        <Text style={styles.value} numberOfLines={1}>
+          {title}
+        </Text>
+      </View>
+      <Icon name="chevron_right" size={18} color={TextColor.secondary} />
+    </Pressable>
+  );
+}
+
+const styles = StyleSheet.create({
+  fill: { flex: 1 },
+  content: { padding: 24, paddingBottom: 48, alignItems: 'center' },
+  row: { width: '100%', maxWidth: ContentMaxWidth, flexDirection: 'row', flexWrap: 'wrap', gap: 32, alignItems: 'flex-start' },
+  stack: { flexDirection: 'column', alignItems: 'stretch' },
+  main: { flex: 1, minWidth: 480, gap: 12, maxWidth: '100%' },
+  side: { width: 300, gap: 8, position: 'sticky' as never, top: 28 },
+  sideMobile: { width: '100%', position: 'relative' },
+  title: { ...Typography.display, color: TextColor.primary, outlineStyle: 'none', padding: 0 } as never,
+  titleDone: { color: TextColor.secondary, textDecorationLine: 'line-through' },
+  statusRow: { flexDirection: 'row', alignItems: 'center', gap: 12 },
+  pill: { flexDirection: 'row', alignItems: 'center', gap: 4, paddingHorizontal: 10, height: 28, borderRadius: 14, backgroundColor: Surface.hover },
+  pillText: { ...Typography.smallMed, color: TextColor.secondary },
+  segs: { flexDirection: 'row', alignItems: 'center', gap: 3 },
+  seg: { width: 14, height: 6, borderRadius: 3, backgroundColor: Surface.hover },
+  label: { ...Typography.smallMed, color: TextColor.secondary, marginTop: 8 },
+  pad: { padding: 12 },
+  notes: { ...Typography.body, color: TextColor.primary, minHeight: 60, outlineStyle: 'none' } as never,
+  addSub: { flexDirection: 'row', alignItems: 'center', gap: 8, padding: 14 },
+  action: { height: 44, borderRadius: 10, alignItems: 'center', justifyContent: 'center', marginTop: 12 },
+  actionText: { ...Typography.bodyMed, fontWeight: '600' },
+  prop: { flexDirection: 'row', alignItems: 'center', justifyContent: 'space-between', minHeight: 44, paddingHorizontal: 14, gap: 8, borderBottomWidth: StyleSheet.hairlineWidth, borderBottomColor: Border.hairline },
+  propLabel: { ...Typography.small, color: TextColor.secondary },
+  propValue: { flexShrink: 1, alignItems: 'flex-end' },
+  value: { ...Typography.small, color: TextColor.primary },
+  chosen: { fontWeight: '600' },
+  numInput: { ...Typography.mono, fontWeight: '600', color: TextColor.primary, textAlign: 'right', width: 60, outlineStyle: 'none' } as never,
+  menu: { backgroundColor: Surface.elevated, paddingVertical: 4, borderBottomWidth: StyleSheet.hairlineWidth, borderBottomColor: Border.hairline },
+  menuItem: { flexDirection: 'row', alignItems: 'center', gap: 8, paddingHorizontal: 20, paddingVertical: 8 },
+  dot: { width: 8, height: 8, borderRadius: 4 },
+});
