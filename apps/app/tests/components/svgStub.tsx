@@ -2,11 +2,11 @@
 // app bundler resolves. Draws the same DOM elements with the props passed through.
 import { createElement, forwardRef, type ReactNode } from 'react';
 
-type Props = Record<string, unknown> & { children?: ReactNode };
+type Props = { children?: ReactNode; style?: unknown; [prop: string]: unknown };
 const el = (tag: string) =>
   forwardRef<Element, Props>(function SvgElement({ children, style, ...rest }, ref) {
     const css = Array.isArray(style) ? Object.assign({}, ...style) : style;
-    return createElement(tag as 'svg', { ...rest, style: css, ref } as never, children);
+    return createElement(tag, { ...rest, style: css, ref }, children as ReactNode);
   });
 
 const Svg = el('svg');
