@@ -15,7 +15,8 @@ const cache = fs.readFileSync(path.join(build, 'CMakeCache.txt'), 'utf8');
 const webDir = /^TALLOWIND_WEB_DIR:[A-Z]+=(.*)$/m.exec(cache)[1];
 const page = path.join(webDir, 'index.html');
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-'));
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache') };
+// No accessibility bus for either program: it would be started on demand by the session bus.
+const env = { ...process.env, NO_AT_BRIDGE: '1', HOME: home, XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache') };
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const fmt = (x, d = 1) => x.toFixed(d);

@@ -71,7 +71,7 @@ async function main() {
   const driverPort = await freePort();
   const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data'),
                 XDG_CONFIG_HOME: path.join(home, 'config'), XDG_CACHE_HOME: path.join(home, 'cache'),
-                GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory' };
+                GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1' };
   const driver = spawn('WebKitWebDriver', [`--port=${driverPort}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let appLog = '';
   driver.stdout.on('data', (d) => { appLog += d; });
