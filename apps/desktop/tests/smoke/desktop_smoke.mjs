@@ -1,19 +1,18 @@
 // Smoke test of the real window: the automation build under Xvfb, driven through WebKitWebDriver.
 //   node desktop_smoke.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+
+import { APP, freePort, sleep, startProgram, testEnv } from './webdriver.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
   console.error('usage: desktop_smoke.mjs <tallowind-automation> <artifacts dir>');
   process.exit(2);
 }
-const APP = 'tallowind://localhost';
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-smoke-'));
 const results = [];
 const check = (name, ok, detail = '') => {
@@ -21,11 +20,6 @@ const check = (name, ok, detail = '') => {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
 };
 
-const freePort = () => new Promise((resolve) => {
-  const s = net.createServer();
-  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-});
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The foreign page: served from the loopback address and framed by the app's page. It tries the
 // bridge by every route a framed page has and reports what each gave.
@@ -68,49 +62,16 @@ async function main() {
   await new Promise((r) => server.listen(framePort, '127.0.0.1', r));
   const foreign = `http://127.0.0.1:${framePort}`;
 
-  const driverPort = await freePort();
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data'),
-                XDG_CONFIG_HOME: path.join(home, 'config'), XDG_CACHE_HOME: path.join(home, 'cache'),
-                GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1' };
-  const driver = spawn('WebKitWebDriver', [`--port=${driverPort}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  let appLog = '';
-  driver.stdout.on('data', (d) => { appLog += d; });
-  driver.stderr.on('data', (d) => { appLog += d; });
-  const base = `http://127.0.0.1:${driverPort}`;
-
-  const wd = async (method, url, body, timeoutMs = 20000) => {
-    const res = await fetch(base + url, {
-      method, headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs),
-    });
-    const json = await res.json();
-    if (!res.ok) throw new Error(`${method} ${url}: ${JSON.stringify(json.value)}`);
-    return json.value;
-  };
-
-  let session = null;
+  let program = null;
   try {
-    for (let i = 0; i < 100; i++) {
-      try { await wd('GET', '/status', undefined, 500); break; } catch { await sleep(100); }
-    }
-    // A missing display or flag makes session start hang rather than fail: bound it.
-    const created = await wd('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
-    }, 30000);
-    session = created.sessionId;
-    const s = (p) => `/session/${session}${p}`;
-    const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
-    const execAsync = (script, args = []) => wd('POST', s('/execute/async'), { script, args });
-
+    program = await startProgram({ binary, env: testEnv(home) });
+    const { wd, s, exec, execAsync, call } = program;
     await wd('POST', s('/url'), { url: `${APP}/` });
     check('index page opens on the app origin', (await wd('GET', s('/url'))).startsWith(APP));
     const page = await exec('return { title: document.title, body: document.body ? document.body.querySelectorAll("*").length : 0, marker: typeof window.__TALLOWIND_DESKTOP__, invoke: typeof (window.__TALLOWIND_DESKTOP__ || {}).invoke }');
     check('index page shows', page.body > 0, `title "${page.title}", ${page.body} elements`);
     check('marker object with invoke in the top frame', page.marker === 'object' && page.invoke === 'function');
 
-    const call = (cmd, args) => execAsync(`const done = arguments[arguments.length - 1];
-      window.__TALLOWIND_DESKTOP__.invoke(arguments[0], arguments[1]).then(
-        (v) => done({ ok: true, value: v }), (e) => done({ ok: false, error: e }));`, [cmd, args]);
     const seat = await call('seat_traffic_lights', { barHeight: 44.2 });
     check('own command answers from the top frame', seat.ok && seat.value === null, JSON.stringify(seat));
     const version = await call('plugin:app|version', {});
@@ -124,10 +85,7 @@ async function main() {
     check('ungranted window setter is refused', !setter.ok && setter.error.includes('not allowed'), setter.error);
 
     await sleep(500);  // let the page paint what its start-up calls answered
-    const png = await wd('GET', s('/screenshot'));
-    fs.mkdirSync(artifacts, { recursive: true });
-    const shot = path.join(artifacts, 'desktop-smoke.png');
-    fs.writeFileSync(shot, Buffer.from(png, 'base64'));
+    const shot = await program.screenshot(path.join(artifacts, 'desktop-smoke.png'));
     check('screenshot saved', fs.statSync(shot).size > 1000, shot);
 
     const inline = await execAsync(`const done = arguments[arguments.length - 1];
@@ -164,15 +122,14 @@ async function main() {
     check('top frame refuses a foreign origin', after.startsWith(APP), after);
 
     await sleep(200);
-    const calls = appLog.split('\n').filter((l) => l.startsWith('[bridge] '));
+    const calls = program.log().split('\n').filter((l) => l.startsWith('[bridge] '));
     check('the framed calls ran nothing', calls.some((l) => l.includes('44.2')) && !calls.some((l) => l.includes('999')),
       `${calls.length} calls logged`);
   } catch (e) {
     check('smoke run', false, e.message);
-    console.log(appLog.split('\n').slice(-30).join('\n'));
+    if (program) console.log(program.log().split('\n').slice(-30).join('\n'));
   } finally {
-    if (session) await wd('DELETE', `/session/${session}`, undefined, 5000).catch(() => {});
-    driver.kill('SIGTERM');
+    if (program) await program.close();
     server.close();
     fs.rmSync(home, { recursive: true, force: true });
   }

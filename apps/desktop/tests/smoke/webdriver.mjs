@@ -1,0 +1,76 @@
+// Driving the real window: WebKitWebDriver starting the automation build, over plain WebDriver HTTP.
+// Shared by the desktop tests that need the window (import it rather than copying it).
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+
+export const APP = 'tallowind://localhost';
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export const freePort = () => new Promise((resolve) => {
+  const s = net.createServer();
+  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+});
+
+// The environment of a program run under a throw-away home: never the user's data.
+export const testEnv = (home) => ({
+  ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data'), XDG_CONFIG_HOME: path.join(home, 'config'),
+  XDG_CACHE_HOME: path.join(home, 'cache'), GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1',
+});
+
+// Starts a driver and a session on the program; the program's output is collected in log().
+export async function startProgram({ binary, env }) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  driver.stdout.on('data', (d) => { log += d; });
+  driver.stderr.on('data', (d) => { log += d; });
+  const exited = new Promise((r) => driver.once('exit', r));
+  const base = `http://127.0.0.1:${port}`;
+  const wd = async (method, url, body, timeoutMs = 20000) => {
+    const res = await fetch(base + url, {
+      method, headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs),
+    });
+    const json = await res.json();
+    if (!res.ok) throw new Error(`${method} ${url}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  };
+  const close = async (session) => {
+    if (session) await wd('DELETE', `/session/${session}`, undefined, 5000).catch(() => {});
+    driver.kill('SIGTERM');
+    await Promise.race([exited, sleep(3000)]);
+  };
+  let session = null;
+  try {
+    for (let i = 0; i < 100; i++) {
+      try { await wd('GET', '/status', undefined, 500); break; } catch { await sleep(100); }
+    }
+    // A missing display or flag makes session start hang rather than fail: bound it.
+    session = (await wd('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+    }, 30000)).sessionId;
+  } catch (e) {
+    await close(session);
+    throw new Error(`${e.message}\n${log}`);
+  }
+  const s = (p) => `/session/${session}${p}`;
+  const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
+  const execAsync = (script, args = [], timeoutMs) => wd('POST', s('/execute/async'), { script, args }, timeoutMs);
+  return {
+    wd, s, exec, execAsync,
+    log: () => log,
+    // One bridge call from the top frame: {ok, value} or {ok: false, error}.
+    call: (cmd, args) => execAsync(`const done = arguments[arguments.length - 1];
+      window.__TALLOWIND_DESKTOP__.invoke(arguments[0], arguments[1]).then(
+        (v) => done({ ok: true, value: v }), (e) => done({ ok: false, error: e }));`, [cmd, args]),
+    screenshot: async (file) => {
+      fs.mkdirSync(path.dirname(file), { recursive: true });
+      fs.writeFileSync(file, Buffer.from(await wd('GET', s('/screenshot')), 'base64'));
+      return file;
+    },
+    close: () => close(session),
+  };
+}
