@@ -1,0 +1,27 @@
+// The account features. Loading this module hands the auth store to the app store's call-through.
+import { provideAuth } from '@/store/auth';
+import { restoreIfConfigured, signedInUserId, subscribeAuth } from './store';
+
+provideAuth({ signedInUserId, restoreIfConfigured, subscribeAuth: () => void subscribeAuth() });
+
+export { getSupabase, createRecoveryClient, isSyncConfigured } from './client';
+export { sessionStorageAdapter } from './session-storage';
+export { configureAuth, authSettings } from './config';
+export {
+  useAuthStore,
+  restoreIfConfigured,
+  subscribeAuth,
+  signedInUserId,
+  verifySession,
+  completeGoogleRedirect,
+  isGoogleSignInEnabled,
+  type AuthState,
+  type AuthStatus,
+} from './store';
+export { isPasswordless, toAuthUser, type AuthUser } from './user';
+export * from './errors';
+export * from './email-check';
+export * from './password-rules';
+export { sendReauthCode, verifyPassword, verifyIdentity, type IdentityProof, type ProvedAction } from './reauth';
+export { deleteAccount, finishAccountDeletion, classifyDeleteError, type DeleteErrorKind } from './deletion';
+export { runLoopbackAuth, parseLoopbackCallback } from './loopback';
