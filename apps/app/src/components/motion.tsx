@@ -25,10 +25,19 @@ export function useReducedMotion(): boolean {
   return useSyncExternalStore(subscribeReduced, () => reducedNow, () => false);
 }
 
+// With reduced motion asked for, every motion of the primitives lands at once.
+const instant = (v: Animated.Value, toValue: number): Animated.CompositeAnimation => ({
+  start: (done) => {
+    v.setValue(toValue);
+    done?.({ finished: true });
+  },
+  stop: () => {},
+  reset: () => {},
+});
 export const springTo = (v: Animated.Value, toValue: number, spring: SpringConfig) =>
-  Animated.spring(v, { toValue, ...spring, useNativeDriver: false });
+  reducedNow ? instant(v, toValue) : Animated.spring(v, { toValue, ...spring, useNativeDriver: false });
 export const timeTo = (v: Animated.Value, toValue: number, duration: number, easing = Easing.out(Easing.cubic), delay = 0) =>
-  Animated.timing(v, { toValue, duration, easing, delay, useNativeDriver: false });
+  reducedNow ? instant(v, toValue) : Animated.timing(v, { toValue, duration, easing, delay, useNativeDriver: false });
 
 export interface RevealOptions {
   fromOpacity?: number;
