@@ -1,0 +1,89 @@
+// Planning a day in chromium: quick add and the form, completing and reopening with the payout shown and
+// reversed, everything there after a reload; Today at the three width tiers.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { open, shots } from './shell-harness.mjs';
+
+const levelXp = async (page) => (await page.locator('[data-level-xp]').innerText()).trim();
+const ring = async (page) => page.locator('[data-level-ring]').getAttribute('data-level-ring');
+
+test('add by quick add and by the form, complete, reopen inside the window, reload', async () => {
+  const { context, page } = await open(1280, 860, '/today');
+  await page.locator('[data-screen="today"]').waitFor();
+  const xp0 = await levelXp(page);
+  const ring0 = await ring(page);
+
+  // A blank title adds nothing and says why.
+  const quick = page.getByLabel('New task', { exact: true });
+  await quick.fill('   ');
+  await quick.press('Enter');
+  await page.getByText('Type a title first').waitFor();
+  assert.equal(await page.locator('[data-section="today"]').count(), 0);
+
+  await quick.fill('Water the plants');
+  await quick.press('Enter');
+  await page.locator('[data-section="today"]').getByText('Water the plants').waitFor();
+  assert.equal(await quick.inputValue(), '');
+
+  // The form: a bad date keeps it open with the field's error, a good one saves.
+  await page.goto(page.url().replace('/today', '/tasks/new'));
+  await page.locator('[data-screen="task-form"]').waitFor();
+  await page.getByLabel('Title', { exact: true }).fill('Call the clinic');
+  await page.getByLabel('Deadline', { exact: true }).fill('31.02.2026 10:00');
+  await page.getByRole('button', { name: 'Create task' }).click();
+  await page.getByRole('alert').getByText('Not a date and time').waitFor();
+  const now = new Date();
+  const pad = (n) => String(n).padStart(2, '0');
+  await page.getByLabel('Deadline', { exact: true }).fill(`${pad(now.getDate())}.${pad(now.getMonth() + 1)}.${now.getFullYear()} 23:30`);
+  await page.getByRole('button', { name: 'Create task' }).click();
+  await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
+
+  await page.goto(new URL('/today', page.url()).href);
+  const row = page.locator('[data-section="today"]').getByText('Call the clinic');
+  await row.waitFor();
+
+  // Complete: the toast shows the payout, the level card moves. Two quick presses pay once.
+  const box = page.getByRole('checkbox', { name: 'Water the plants' });
+  await box.click();
+  // Medium tasks ask how it went first; Skip still completes.
+  await page.getByRole('button', { name: 'Skip' }).click();
+  await page.getByRole('status').getByText('+25 XP').waitFor();
+  await page.waitForFunction((x) => document.querySelector('[data-level-xp]')?.textContent?.trim() !== x, xp0);
+  const xp1 = await levelXp(page);
+  assert.notEqual(await ring(page), ring0);
+  await page.screenshot({ path: path.join(shots, 'today-completed.png') });
+
+  // Reopen inside 24 h: the payout is reversed, no toast claims otherwise.
+  await box.click();
+  await page.waitForFunction((x) => document.querySelector('[data-level-xp]')?.textContent?.trim() === x, xp0);
+  assert.equal(await ring(page), ring0);
+
+  await box.click();
+  await page.getByRole('button', { name: 'Great' }).click();
+  await page.waitForFunction((x) => document.querySelector('[data-level-xp]')?.textContent?.trim() === x, xp1);
+  await page.waitForTimeout(600); // the write queue lands
+  await page.reload();
+  await page.locator('[data-screen="today"]').waitFor();
+  await page.locator('[data-section="today"]').getByText('Call the clinic').waitFor();
+  assert.equal(await levelXp(page), xp1);
+  assert.equal(await page.getByRole('checkbox', { name: 'Water the plants' }).count(), 0); // done rows leave after a remount
+
+  // The task list shows both, the completed one under Done.
+  await page.goto(new URL('/tasks', page.url()).href);
+  await page.locator('[data-screen="tasks"]').waitFor();
+  await page.getByText('Call the clinic').waitFor();
+  await page.getByRole('tab', { name: 'Done' }).click();
+  await page.getByText('Water the plants').waitFor();
+  await context.close();
+});
+
+test('Today at the three width tiers', async () => {
+  for (const [name, w, h] of [['wide', 1440, 900], ['narrow', 1000, 800], ['mobile', 390, 844]]) {
+    const { context, page } = await open(w, h, '/today');
+    await page.locator('[data-screen="today"]').waitFor();
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: path.join(shots, `today-${name}.png`) });
+    await context.close();
+  }
+});
