@@ -14,7 +14,7 @@ import { Dialog } from '../overlays';
 import { useThemeColors, useUi } from '../UiContext';
 import { dataSet } from '../web';
 import { completeTime, maskTime, readDateValue } from './dateText';
-import { MonthCalendar } from './MonthCalendar';
+import { MonthCalendar, inputBox } from './MonthCalendar';
 import { DATE_TEXT } from './texts';
 
 export interface DateFieldProps {
@@ -252,17 +252,7 @@ const styles = StyleSheet.create({
   dialogBody: { width: 266, alignSelf: 'center', paddingTop: 20, gap: 12 },
   timeRow: { flexDirection: 'row', alignItems: 'center', gap: 8 },
   timeLabel: { ...Typography.smallMed, color: TextColor.secondary },
-  timeInput: {
-    ...Typography.body,
-    color: TextColor.primary,
-    width: 72,
-    height: 36,
-    borderWidth: 1,
-    borderColor: Border.hairline,
-    borderRadius: 8,
-    paddingHorizontal: 10,
-    backgroundColor: Surface.card,
-  },
+  timeInput: { ...inputBox, width: 72 },
   hint: { ...Typography.caption, color: TextColor.muted },
   footer: { flexDirection: 'row', justifyContent: 'space-between', alignItems: 'center', paddingHorizontal: 14, paddingVertical: 12 },
   footerRight: { flexDirection: 'row', gap: 4 },

@@ -207,6 +207,18 @@ export function MonthCalendar({ anchor, onAnchorChange, selected, todayKey, loca
   );
 }
 
+/** The look of the small text inputs of the date dialog. */
+export const inputBox = {
+  ...Typography.body,
+  color: TextColor.primary,
+  height: 36,
+  borderWidth: 1,
+  borderColor: Border.hairline,
+  borderRadius: 8,
+  paddingHorizontal: 10,
+  backgroundColor: Surface.card,
+} as const;
+
 const styles = StyleSheet.create({
   root: { gap: 10 },
   body: { height: 252 },
@@ -224,14 +236,5 @@ const styles = StyleSheet.create({
   tiles: { flexDirection: 'row', flexWrap: 'wrap', marginTop: 8, rowGap: 8 },
   tile: { width: '25%', height: 44, borderRadius: Radius.chip, alignItems: 'center', justifyContent: 'center' },
   tileText: { ...Typography.small, color: TextColor.primary },
-  typed: {
-    ...Typography.body,
-    color: TextColor.primary,
-    height: 36,
-    borderWidth: 1,
-    borderColor: Border.hairline,
-    borderRadius: 8,
-    paddingHorizontal: 10,
-    backgroundColor: Surface.card,
-  },
+  typed: inputBox,
 });
