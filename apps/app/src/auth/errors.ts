@@ -76,3 +76,17 @@ export function isWrongCredentials(error: unknown): boolean {
   const e = (error ?? {}) as BackendErrorLike;
   return e.code === 'invalid_credentials' || (e.message ?? '').toLowerCase().includes('invalid login credentials');
 }
+
+/** A refused sign-in or sign-up: the backend's message, with its status and code kept for the form. */
+export class AuthActionError extends Error {
+  override name = 'AuthActionError';
+  network: boolean;
+  status: number | null;
+  code: string | null;
+  constructor(source: BackendErrorLike) {
+    super(typeof source.message === 'string' ? source.message : 'request failed');
+    this.network = isNetworkError(source);
+    this.status = typeof source.status === 'number' ? source.status : null;
+    this.code = typeof source.code === 'string' ? source.code : null;
+  }
+}

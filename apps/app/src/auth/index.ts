@@ -25,3 +25,4 @@ export * from './password-rules';
 export { sendReauthCode, verifyPassword, verifyIdentity, type IdentityProof, type ProvedAction } from './reauth';
 export { deleteAccount, finishAccountDeletion, classifyDeleteError, type DeleteErrorKind } from './deletion';
 export { runLoopbackAuth, parseLoopbackCallback } from './loopback';
+export * from './form-rules';

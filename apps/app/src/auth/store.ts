@@ -3,7 +3,7 @@ import type { SupabaseClient } from '@supabase/supabase-js';
 import { create } from 'zustand';
 import { createRecoveryClient, getSupabase, isSyncConfigured, releaseClient } from './client';
 import { getCaptchaToken } from './captcha';
-import { PasswordResetError, toResetError } from './errors';
+import { AuthActionError, PasswordResetError, toResetError } from './errors';
 import { accountHooks } from './hooks';
 import { warn } from './log';
 import { toAuthUser, type AuthUser } from './user';
@@ -60,7 +60,7 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     const { data, error } = await getSupabase().auth.signUp({ email: email.trim(), password, options: { captchaToken } });
     if (error) {
       set(userState(null));
-      throw new Error(error.message);
+      throw new AuthActionError(error);
     }
     if (!data.session) {
       set(userState(null));
@@ -75,7 +75,7 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     const { data, error } = await getSupabase().auth.signInWithPassword({ email: email.trim(), password, options: { captchaToken } });
     if (error) {
       set(userState(null));
-      throw new Error(error.message);
+      throw new AuthActionError(error);
     }
     set(userState(toAuthUser(data.user)));
   },
