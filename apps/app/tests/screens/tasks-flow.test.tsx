@@ -1,0 +1,168 @@
+// @vitest-environment jsdom
+// The completion flow and the form against the store's answers: actions are replaced in the store, so each
+// case shows what the screen says for one kind of result.
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Pressable, Text } from 'react-native';
+import { UiProvider } from '@/components';
+import type { Task } from '@/rules/types';
+import { useAppStore, initialData } from '@/store';
+import { NewTaskForm } from '@/screens/tasks/NewTaskForm';
+import { TODAY_FLOW_TEXT, LIST_FLOW_TEXT } from '@/screens/tasks/texts';
+import { useCompletionFlow } from '@/screens/tasks/useCompletionFlow';
+
+vi.mock('react-native-svg', () => import('../components/svgStub'));
+const params: Record<string, string> = {};
+vi.mock('expo-router', () => ({ useLocalSearchParams: () => params, usePathname: () => '/tasks/new' }));
+
+const base = { kind: 'single', difficulty: 'easy', xp: 15, status: 'open', title: 'Water the plants', subtasks: [], currentCount: 0, checkIns: [], createdAt: '2026-01-01T00:00:00Z' };
+const task = (p: Partial<Task> = {}) => ({ id: 't1', ...base, ...p }) as Task;
+const result = (p: object = {}) => ({ xpPaid: 15, xpHeld: 0, coinsPaid: 3, levelBefore: 1, levelAfter: 1, leveledUp: false, streakJustCompleted: false, ...p });
+
+function Harness({ row, list }: { row: Task; list?: boolean }) {
+  const flow = useCompletionFlow(list ? LIST_FLOW_TEXT : TODAY_FLOW_TEXT);
+  return (
+    <>
+      <Pressable role="button" onPress={() => flow.toggle(row)}>
+        <Text>tick</Text>
+      </Pressable>
+      {flow.overlays}
+    </>
+  );
+}
+const mount = (row: Task, list = false) => render(<UiProvider locale="en"><Harness row={row} list={list} /></UiProvider>);
+const tick = () => fireEvent.click(screen.getByRole('button', { name: 'tick' }));
+
+let actions: Record<string, ReturnType<typeof vi.fn>>;
+beforeEach(() => {
+  actions = { completeTask: vi.fn(), reopenTask: vi.fn(), completeStage: vi.fn(), completePlan: vi.fn(), completeGoal: vi.fn(), addTask: vi.fn() };
+  useAppStore.setState({ ...initialData(), tasks: [task()], ...actions } as never);
+  useAppStore.setState({ settings: { ...useAppStore.getState().settings, qualityPromptEnabled: true } });
+});
+afterEach(() => {
+  cleanup();
+  for (const k of Object.keys(params)) delete params[k];
+});
+
+describe('completion flow', () => {
+  it('a paid completion says so and its undo reopens', () => {
+    actions.completeTask.mockReturnValue(result());
+    mount(task());
+    tick();
+    expect(screen.getByRole('status').textContent).toContain('+15 XP');
+    fireEvent.click(screen.getByRole('button', { name: 'Undo' }));
+    expect(actions.reopenTask).toHaveBeenCalledWith('t1');
+  });
+
+  it.each([
+    ['a refusal shows nothing', null, null],
+    ['a payout held back by an earlier one is not shown as paid', result({ xpPaid: 0, coinsPaid: 0 }), 'already paid earlier'],
+    ['a level-up names the level', result({ leveledUp: true, levelAfter: 3 }), 'Level 3!'],
+  ])('%s', (_n, r, text) => {
+    actions.completeTask.mockReturnValue(r);
+    mount(task());
+    tick();
+    const status = screen.queryByRole('status');
+    if (text === null) expect(status).toBeNull();
+    else {
+      expect(status?.textContent).toContain(text);
+      expect(status?.textContent).not.toContain('+15 XP');
+    }
+  });
+
+  it('two presses before the list re-renders pay once and say it once', () => {
+    actions.completeTask.mockReturnValueOnce(result()).mockReturnValue(null);
+    mount(task());
+    tick();
+    tick();
+    expect(actions.completeTask).toHaveBeenCalledTimes(2);
+    expect(screen.getByRole('status').textContent).toContain('+15 XP');
+  });
+
+  it('a recurring completion has no undo', () => {
+    useAppStore.setState({ tasks: [task({ kind: 'recurring' })] });
+    actions.completeTask.mockReturnValue(result());
+    mount(task({ kind: 'recurring' }));
+    tick();
+    expect(screen.queryByRole('button', { name: 'Undo' })).toBeNull();
+  });
+
+  it('medium asks first; skipping still completes without quality', () => {
+    actions.completeTask.mockReturnValue(result({ xpPaid: 25 }));
+    mount(task({ difficulty: 'medium', xp: 25 }));
+    tick();
+    expect(actions.completeTask).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole('button', { name: 'Skip' }));
+    expect(actions.completeTask).toHaveBeenCalledWith('t1', undefined);
+  });
+
+  it('reopen: a reversal is silent, a late reopen says the XP stays', () => {
+    actions.reopenTask.mockReturnValueOnce({ reversed: true }).mockReturnValueOnce({ reversed: false });
+    mount(task({ status: 'done' }));
+    tick();
+    expect(screen.queryByRole('status')).toBeNull();
+    tick();
+    expect(screen.getByRole('status').textContent).toContain('More than 24h later, XP stays');
+  });
+
+  it('the close chain runs stage, plan, goal; a goal the store refuses is not announced as closed', () => {
+    const stage = { id: 's1', title: 'Draft' };
+    const plan = { id: 'p1', title: 'Book' };
+    const goal = { id: 'g1', title: 'Write' };
+    actions.completeTask.mockReturnValue(result({ stageReadyToComplete: { stage, heldToRelease: 12 }, planReadyToComplete: plan, goalReadyToComplete: goal }));
+    actions.completeStage.mockReturnValue({ bonusXp: 5, escrowReleased: 12, levelAfter: 1, planReadyToComplete: plan });
+    actions.completePlan.mockReturnValue({ bonusXp: 0 });
+    actions.completeGoal.mockReturnValue(null);
+    mount(task(), true);
+    tick();
+    expect(screen.queryByRole('button', { name: 'Undo' })).toBeNull();
+    expect(screen.getByText('Pays out held XP 12')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Close stage' }));
+    expect(screen.getByText('Close the plan and the goal "Write"?')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Close plan' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Finish goal' }));
+    expect(actions.completeGoal).toHaveBeenCalledWith('g1');
+    expect(screen.getByRole('status').textContent).not.toContain('Goal closed');
+  });
+});
+
+describe('new-task form validation', () => {
+  const mountForm = () => render(<UiProvider locale="en" goBack={() => true}><NewTaskForm /></UiProvider>);
+  const type = (label: string, text: string) => fireEvent.change(screen.getByLabelText(label, { selector: 'input,textarea' }), { target: { value: text } });
+  const create = () => fireEvent.click(screen.getByRole('button', { name: 'Create task' }));
+
+  it.each([
+    ['blank title', { Title: '   ' }, 'Give the task a title'],
+    ['impossible deadline', { Title: 'Call', Deadline: '31.02.2026 10:00' }, 'Not a date and time'],
+    ['date without time', { Title: 'Call', Deadline: '05.03.2026' }, 'Not a date and time'],
+  ])('%s keeps the form open with the reason', (_n, fields, reason) => {
+    mountForm();
+    for (const [k, v] of Object.entries(fields)) type(k, v);
+    create();
+    expect(actions.addTask).not.toHaveBeenCalled();
+    expect(screen.getByText(new RegExp(reason))).toBeTruthy();
+  });
+
+  it('a valid form calls addTask once with what was typed; a 10,000-character title is kept whole', () => {
+    actions.addTask.mockImplementation((input: object) => ({ id: 'n', ...input }));
+    mountForm();
+    const long = 'x'.repeat(10_000);
+    type('Title', long);
+    type('Deadline', '05.03.2026, 18:00');
+    fireEvent.click(screen.getByRole('button', { name: /Hard/ }));
+    create();
+    expect(actions.addTask).toHaveBeenCalledTimes(1);
+    const input = actions.addTask.mock.calls[0][0];
+    expect(input.title).toHaveLength(10_000);
+    expect(input).toMatchObject({ difficulty: 'hard', xp: 40, kind: 'single', priority: 'normal' });
+    expect(new Date(input.deadline).getHours()).toBe(18);
+  });
+
+  it('a refusal from the store keeps the form open and says so', () => {
+    actions.addTask.mockReturnValue('not-found');
+    mountForm();
+    type('Title', 'Call');
+    act(() => create());
+    expect(screen.getByText(/could not be saved/)).toBeTruthy();
+  });
+});
