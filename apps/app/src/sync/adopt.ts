@@ -1,0 +1,105 @@
+// Whose rows the device holds, and the user's choice when another account's rows are found.
+import { count, eq, isNull } from 'drizzle-orm';
+import { getDb } from '@/db/client';
+import { googlePullIdle, wipeGoogleCalendarState } from '@/store/google-calendar';
+import { backendError } from './errors';
+import { canonicalTime } from './envelope';
+import { supabase } from './session';
+import * as S from './state';
+
+export type AdoptChoice = 'merge' | 'upload' | 'discard';
+
+export const AUTHORED_TABLES: readonly string[] = ['tasks', 'goals', 'plans', 'stages', 'habits', 'rewards', 'routines', 'blocks'];
+const EPOCH = '1970-01-01T00:00:00.000Z';
+
+export async function hasAuthoredLocalData(): Promise<boolean> {
+  for (const [name, t] of S.SYNC_TABLES) {
+    if (!AUTHORED_TABLES.includes(name)) continue;
+    const rows = await getDb().select({ id: t.id }).from(t).where(isNull(t.deletedAt)).limit(1);
+    if (rows.length > 0) return true;
+  }
+  return false;
+}
+
+export async function localRowCounts(): Promise<Record<string, number>> {
+  const out: Record<string, number> = {};
+  for (const [name, t] of S.SYNC_TABLES) {
+    const rows = await getDb().select({ n: count() }).from(t).where(isNull(t.deletedAt));
+    out[name] = Number(rows[0]?.n ?? 0);
+  }
+  return out;
+}
+
+export async function remoteRowCount(): Promise<number> {
+  const { count: n, error } = await supabase()
+    .from('sync_rows')
+    .select('id', { count: 'exact', head: true })
+    .is('deleted_at', null)
+    .in('table_name', [...AUTHORED_TABLES]);
+  if (error) throw backendError(error);
+  return n ?? 0;
+}
+
+interface Snap {
+  id: string;
+  userId: string | null;
+  dirty: boolean;
+  updatedAt: string;
+}
+
+async function rewriteOwnership(choice: 'merge' | 'upload', userId: string): Promise<void> {
+  const db = getDb();
+  const now = canonicalTime(new Date().toISOString());
+  const snapshot = new Map<string, Snap[]>();
+  for (const [name, t] of S.SYNC_TABLES) {
+    snapshot.set(name, (await db.select({ id: t.id, userId: t.userId, dirty: t.dirty, updatedAt: t.updatedAt }).from(t)) as Snap[]);
+  }
+  const done: string[] = [];
+  for (const [name, t] of S.SYNC_TABLES) {
+    const set =
+      choice === 'upload'
+        ? { userId, dirty: true, updatedAt: now }
+        : name === 'profile' || name === 'settings'
+          ? { userId, dirty: false, updatedAt: EPOCH }
+          : { userId, dirty: true };
+    try {
+      await db.update(t).set(set);
+      done.push(name);
+    } catch (e) {
+      for (const n of done) {
+        const table = S.syncTableByName(n)!;
+        for (const r of snapshot.get(n) ?? []) {
+          try {
+            await db.update(table).set({ userId: r.userId, dirty: r.dirty, updatedAt: r.updatedAt }).where(eq(table.id, r.id));
+          } catch {
+            // restore as far as possible
+          }
+        }
+      }
+      throw e;
+    }
+  }
+}
+
+export async function applyAdoptChoice(choice: AdoptChoice, userId: string): Promise<void> {
+  try {
+    await googlePullIdle();
+  } catch {
+    // waited long enough
+  }
+  if (choice === 'discard') await S.clearAllDomainTables();
+  else {
+    await getDb().delete(S.syncTableByName('google_links')!);
+    await rewriteOwnership(choice, userId);
+  }
+  await S.clearAgentTables();
+  try {
+    await wipeGoogleCalendarState();
+  } catch (e) {
+    console.warn('[google-calendar] wipe failed', e);
+  }
+  await S.clearReconciledOnce();
+  await S.guardedHydrate();
+  await S.clearSyncState();
+  await S.setSyncUserId(userId);
+}

@@ -1,0 +1,241 @@
+// The three data movements of a cycle: push dirty rows, pull cloud rows by sequence, and the
+// one-time scrub of old tombstones; plus the ping after an accepted push.
+import { and, eq, getTableColumns, isNotNull } from 'drizzle-orm';
+import { getDb } from '@/db/client';
+import { blankContent } from '@/db/persist';
+import { mergePauseRanges } from '@/rules/pauses';
+import { nowIso } from '@/rules/ids';
+import { canonicalTime, decryptRow, encryptRow, fromPgHex, MalformedPgHexError, rowAad, toHexDigits } from './envelope';
+import { ResetIncompleteError, StaleKeyError, SyncLimitError } from './errors';
+import { readCloudPage, recoverFromKeyRotation, recoverIfKeyRotated } from './keys';
+import { currentUserId, supabase } from './session';
+import * as S from './state';
+
+export const PUSH_BATCH = 200;
+export const PULL_PAGE = 500;
+
+type Row = Record<string, unknown>;
+
+function canonicalOrEpoch(t: unknown): string {
+  try {
+    return canonicalTime(String(t));
+  } catch {
+    return '1970-01-01T00:00:00.000Z';
+  }
+}
+
+export async function pushDirtyRows(dek: Uint8Array): Promise<{ accepted: number }> {
+  const userId = await currentUserId();
+  if (await S.isResetPending()) throw new ResetIncompleteError();
+  const generation = (await S.getCachedGeneration()) ?? 1;
+  const db = getDb();
+  let accepted = 0;
+  for (const [name, table] of S.SYNC_TABLES) {
+    const rows = (await db.select().from(table).where(eq(table.dirty, true))) as Row[];
+    for (let i = 0; i < rows.length; i += PUSH_BATCH) {
+      const batch = rows.slice(i, i + PUSH_BATCH);
+      const items = batch.map((r) => {
+        const t = canonicalOrEpoch(r.updatedAt);
+        const env = encryptRow({ ...r, updatedAt: t }, dek, rowAad(userId, name, String(r.id), t));
+        return { table_name: name, id: String(r.id), updated_at: t, deleted_at: (r.deletedAt as string | null) ?? null, ciphertext_hex: toHexDigits(env) };
+      });
+      const { data, error } = await supabase().rpc('push_sync_rows', { p_rows: items, p_generation: generation });
+      if (error) {
+        const msg = String(error.message ?? '');
+        if (msg.includes('stale dek generation')) {
+          await recoverFromKeyRotation();
+          throw new StaleKeyError();
+        }
+        const at = msg.indexOf('sync_limit:');
+        if (at >= 0) throw new SyncLimitError(msg.slice(at + 'sync_limit:'.length).trim());
+        throw new Error(`push failed for table "${name}": ${msg}`);
+      }
+      const keys = new Set(
+        ((data ?? []) as { out_table_name: string; out_id: string; out_updated_at: string }[]).map(
+          (a) => `${a.out_table_name}\u0000${a.out_id}\u0000${canonicalOrEpoch(a.out_updated_at)}`,
+        ),
+      );
+      accepted += keys.size;
+      const now = nowIso();
+      for (let k = 0; k < batch.length; k++) {
+        const r = batch[k];
+        if (!keys.has(`${name}\u0000${items[k].id}\u0000${items[k].updated_at}`)) continue;
+        // Only the very version that was sent: a row edited meanwhile stays dirty.
+        await db
+          .update(table)
+          .set({ dirty: false, syncedAt: now })
+          .where(and(eq(table.id, r.id as string), eq(table.updatedAt, r.updatedAt as string)));
+      }
+    }
+  }
+  return { accepted };
+}
+
+export interface CloudRow {
+  seq: number;
+  user_id: string;
+  table_name: string;
+  id: string;
+  updated_at: string;
+  deleted_at: string | null;
+  ciphertext: string;
+}
+
+export type ApplyOutcome = 'applied' | 'skipped' | 'unknown-table' | 'corrupt-row' | 'decrypt-failed' | 'write-failed';
+
+export async function applyPulledRow(r: CloudRow, dek: Uint8Array): Promise<ApplyOutcome> {
+  const table = S.syncTableByName(r.table_name);
+  if (!table) return 'unknown-table';
+  let row: Row;
+  let t: string;
+  try {
+    t = canonicalTime(r.updated_at);
+    row = decryptRow(fromPgHex(r.ciphertext), dek, rowAad(r.user_id, r.table_name, r.id, t));
+  } catch (e) {
+    if (e instanceof MalformedPgHexError) {
+      console.error('[sync] pulled row has a malformed ciphertext column', r.table_name, r.id, e);
+      return 'corrupt-row';
+    }
+    console.error('[sync] failed to decrypt pulled row', r.table_name, r.id, e);
+    return 'decrypt-failed';
+  }
+  try {
+    const db = getDb();
+    const local = ((await db.select().from(table).where(eq(table.id, r.id))) as Row[])[0];
+    if (local) {
+      const singleton = r.table_name === 'profile' || r.table_name === 'settings';
+      const lt = String(local.updatedAt ?? '');
+      if (!(singleton && local.syncedAt == null) && lt > t) return 'skipped';
+      if (lt === t && !local.dirty) return 'skipped';
+      if (lt === t && local.dirty) console.warn('[sync] pull overwrote a dirty local row on a timestamp tie', r.table_name, r.id);
+    }
+    // Only the table's own columns: a decrypted row from a newer or foreign build may carry more.
+    const cols = getTableColumns(table);
+    const values: Row = {};
+    for (const [k, v] of Object.entries(row)) if (k in cols) values[k] = v;
+    values.id = r.id;
+    values.updatedAt = t;
+    values.dirty = false;
+    values.syncedAt = nowIso();
+    if (r.table_name === 'settings' && local && Array.isArray(row.pauseRanges)) {
+      const mine = Array.isArray(local.pauseRanges) ? (local.pauseRanges as never[]) : [];
+      values.pauseRanges = mergePauseRanges(mine, row.pauseRanges as never[]);
+    }
+    if (local) await db.update(table).set(values).where(eq(table.id, r.id));
+    else await db.insert(table).values(values as never);
+    return 'applied';
+  } catch (e) {
+    console.error('[sync] failed to write pulled row locally', r.table_name, r.id, e);
+    return 'write-failed';
+  }
+}
+
+const FAILED: ApplyOutcome[] = ['corrupt-row', 'decrypt-failed', 'write-failed'];
+
+export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number; failed: number; cursor: string | null; pending: number }> {
+  let cursor = await S.getCursor();
+  let applied = 0;
+  let failed = 0;
+  let keyCheck = false;
+  const retry = new Set(await S.getFailedSeqs());
+
+  if (retry.size > 0) {
+    const { data, error } = await supabase().from('sync_rows').select('*').in('seq', [...retry]);
+    if (error) throw new Error(`pull retry failed: ${error.message}`);
+    const rows = (data ?? []) as CloudRow[];
+    const back = new Set(rows.map((r) => Number(r.seq)));
+    for (const s of [...retry]) if (!back.has(s)) retry.delete(s);
+    for (const r of rows.sort((a, b) => a.seq - b.seq)) {
+      const o = await applyPulledRow(r, dek);
+      if (o === 'applied') applied++;
+      if (!FAILED.includes(o)) retry.delete(Number(r.seq));
+      else if (o === 'decrypt-failed') keyCheck = true;
+    }
+  }
+
+  for (;;) {
+    let page: CloudRow[];
+    try {
+      page = await readCloudPage(Number(cursor ?? 0), PULL_PAGE);
+    } catch (e) {
+      throw new Error(`pull failed: ${(e as Error).message}`);
+    }
+    if (page.length === 0) break;
+    let pageApplied = 0;
+    let unknown = 0;
+    const pageFailed: number[] = [];
+    for (const r of page) {
+      const o = await applyPulledRow(r, dek);
+      if (o === 'applied') pageApplied++;
+      else if (o === 'unknown-table') unknown++;
+      else if (FAILED.includes(o)) {
+        pageFailed.push(Number(r.seq));
+        if (o === 'decrypt-failed') keyCheck = true;
+      }
+    }
+    applied += pageApplied;
+    failed += pageFailed.length;
+    if (pageFailed.length > 0 && pageFailed.length + unknown === page.length) {
+      console.error(`[sync] pull page made no progress (${pageFailed.length} failed) - cursor left at ${cursor ?? 0}`);
+      break;
+    }
+    for (const s of pageFailed) retry.add(s);
+    cursor = String(page[page.length - 1].seq);
+    await S.setCursor(cursor);
+    if (page.length < PULL_PAGE) break;
+  }
+
+  const pending = [...retry].sort((a, b) => a - b);
+  await S.setFailedSeqs(pending);
+  if (keyCheck) await recoverIfKeyRotated();
+  return { applied, failed, cursor, pending: pending.length };
+}
+
+export async function scrubOldTombstones(): Promise<number> {
+  if (await S.getTombstonesScrubbed()) return 0;
+  const db = getDb();
+  let changed = 0;
+  for (const [, table] of S.SYNC_TABLES) {
+    const blank = blankContent(table);
+    const keys = Object.keys(blank);
+    const rows = (await db.select().from(table).where(isNotNull(table.deletedAt))) as Row[];
+    for (const r of rows) {
+      if (keys.every((k) => JSON.stringify(r[k] ?? null) === JSON.stringify(blank[k]))) continue;
+      const set: Row = { ...blank };
+      if (r.dirty || r.syncedAt != null) {
+        const ms = Date.parse(String(r.updatedAt));
+        set.updatedAt = new Date((Number.isFinite(ms) ? ms : 0) + 1).toISOString();
+        set.dirty = true;
+      }
+      await db
+        .update(table)
+        .set(set)
+        .where(and(eq(table.id, r.id as string), eq(table.updatedAt, r.updatedAt as string)));
+      changed++;
+    }
+  }
+  await S.setTombstonesScrubbed();
+  return changed;
+}
+
+let pushToken: () => string | null = () => null;
+export function providePushToken(fn: () => string | null): void {
+  pushToken = fn;
+}
+
+export function sendSyncPing(): void {
+  const token = pushToken();
+  try {
+    supabase()
+      .functions.invoke('sync-ping', { body: token ? { except_token: token } : {} })
+      .then(
+        (r) => {
+          if (r.error) console.warn('[push] ping failed', r.error);
+        },
+        (e) => console.warn('[push] ping failed', e),
+      );
+  } catch (e) {
+    console.warn('[push] ping failed', e);
+  }
+}
+
