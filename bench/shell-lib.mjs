@@ -17,6 +17,14 @@ export async function start() {
 
 // Marks the first frame painted after the chrome appears; the index page's own first paint is the splash.
 export const FIRST_SCREEN_PROBE = () => {
+  // Also when the database worker answers its open, to tell the database's share from the shell's.
+  const W = window.Worker;
+  window.Worker = function (...args) {
+    const w = new W(...args);
+    w.addEventListener('message', (e) => { if (e.data && e.data.id === 1 && window.__dbOpen === undefined) window.__dbOpen = performance.now(); });
+    return w;
+  };
+  window.Worker.prototype = W.prototype;
   const seen = () => {
     if (!document.querySelector('[data-placeholder], [data-tier] [role="heading"]')) return false;
     requestAnimationFrame(() => requestAnimationFrame(() => { window.__firstScreen = performance.now(); }));
@@ -31,6 +39,7 @@ export async function bootFigures(page) {
   return page.evaluate(() => ({
     index: performance.getEntriesByName('first-paint')[0]?.startTime ?? performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
     screen: window.__firstScreen,
+    db: window.__dbOpen,
   }));
 }
 
@@ -54,12 +63,12 @@ const T0 = '2024-01-01T00:00:00.000Z';
 export async function fillLargeProfile(page) {
   const days = JSON.stringify(Array.from({ length: 730 }, (_, d) => new Date(Date.UTC(2024, 0, 1) + d * 86400000).toISOString().slice(0, 10)));
   await workerQuery(page, `INSERT INTO goals (id, title, primary_sphere_id, secondary_sphere_ids, difficulty, bonus_xp, status, progress_mode, created_at, updated_at, dirty)
-    ${range(200)} SELECT 'g' || i, 'goal ' || i, NULL, '[]', 'medium', 50, 'active', 'auto', '${T0}', '${T0}', 0 FROM c`);
+    ${range(200)} SELECT 'g' || i, 'goal ' || i, (SELECT id FROM spheres LIMIT 1), '[]', 'medium', 50, 'active', 'auto', '${T0}', '${T0}', 0 FROM c`);
   await workerQuery(page, `INSERT INTO tasks (id, title, kind, difficulty, xp, status, goal_id, deadline, subtasks, current_count, check_ins, created_at, updated_at, dirty)
     ${range(10000)} SELECT 't' || i, 'task ' || i, 'single', 'medium', 25, CASE WHEN i % 3 = 0 THEN 'done' ELSE 'open' END,
     CASE WHEN i % 5 = 0 THEN 'g' || (i % 200) END, strftime('%Y-%m-%dT%H:%M:%fZ', '${T0}', '+' || i || ' hours'), '[]', 0, '[]', '${T0}', '${T0}', 0 FROM c`);
   await workerQuery(page, `INSERT INTO habits (id, title, sphere_id, polarity, cadence, xp_per_check_in, coin_penalty, current_streak, best_streak, freezes_left, check_ins, is_archived, created_at, updated_at, dirty)
-    ${range(300)} SELECT 'h' || i, 'habit ' || i, 'none', 'positive', '{"type":"daily"}', 5, 10, 0, 0, 1, ?, 0, '${T0}', '${T0}', 0 FROM c`, [days]);
+    ${range(300)} SELECT 'h' || i, 'habit ' || i, (SELECT id FROM spheres LIMIT 1), 'positive', '{"type":"daily"}', 5, 10, 0, 0, 1, ?, 0, '${T0}', '${T0}', 0 FROM c`, [days]);
   await workerQuery(page, `INSERT INTO ledger (id, occurred_at, source_type, source_id, xp_delta, coin_delta, status, updated_at, dirty)
     ${range(50000)} SELECT 'e' || i, strftime('%Y-%m-%dT%H:%M:%fZ', '${T0}', '+' || i || ' minutes'), 'task', 't' || (i % 10000), 25, 5, 'paid', '${T0}', 0 FROM c`);
 }

@@ -1,6 +1,6 @@
 // The one component around every route: decides what the window shows, installs the providers, writes
 // palette, fonts and UI scale into the page and keeps the document title.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { KeyboardAvoidingView, Pressable, StyleSheet, View, useWindowDimensions } from 'react-native';
 import { Navigator, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
@@ -74,14 +74,18 @@ const Chrome = memo(function Chrome() {
   const [drawerAt, setDrawerAt] = useState<string | null>(null);
   const drawerOpen = tablet && drawerAt === path;
   const collapsed = tablet || collapsedPref;
+  // Stable across route changes, so the title bar and the shortcut host need not redraw for them.
+  const live = useRef({ tablet, path });
+  live.current = { tablet, path };
   const toggle = useCallback(() => {
-    if (tablet) setDrawerAt((at) => (at === path ? null : path));
+    const { tablet: onTablet, path: at } = live.current;
+    if (onTablet) setDrawerAt((open) => (open === at ? null : at));
     else
       setCollapsedPref((c) => {
         writeLocal(SIDEBAR_COLLAPSED_KEY, c ? '0' : '1');
         return !c;
       });
-  }, [tablet, path]);
+  }, []);
   const onResize = useCallback((w: number) => {
     const v = clampSidebarWidth(w);
     setWidth(v);
