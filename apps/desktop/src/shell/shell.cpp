@@ -76,7 +76,8 @@ std::string start_uri(const app::AppContext& ctx) {
   return ctx.config.app_origin + "/" + (page == "index.html" ? "" : page);
 }
 
-// Benchmarks of the automation build: first paint, and the bridge round trip.
+// Benchmarks of the automation build: first paint (the first rendering update, probed from the
+// start of the document as in the bare window), and the bridge round trip.
 constexpr const char* kPaintProbe = R"JS(
 requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.tallowindBench.postMessage('painted')));
 )JS";
@@ -99,7 +100,7 @@ void install_bench_hooks(AppImpl& d, WebKitUserContentManager* manager) {
   if (!hooks.bench_paint && !hooks.bench_bridge) return;
   if (hooks.bench_paint) {
     WebKitUserScript* s = webkit_user_script_new(kPaintProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, s);
     webkit_user_script_unref(s);
     g_signal_connect(manager, "script-message-received::tallowindBench",
