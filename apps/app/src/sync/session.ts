@@ -9,6 +9,8 @@ export interface SyncSession {
   client(): SupabaseClient;
   /** Subscribe to changes of the signed-in user id; returns an unsubscribe function. */
   onUserChange?(listener: (userId: string | null) => void): () => void;
+  /** Proves the signed-in user's identity and runs the action on the proven client. */
+  prove?<T>(proof: unknown, action: (client: SupabaseClient) => Promise<T>): Promise<T>;
 }
 
 let session: SyncSession | null = null;
@@ -41,4 +43,11 @@ export async function currentUserId(): Promise<string> {
   const id = data.session?.user?.id;
   if (!id) throw new Error('not signed in');
   return id;
+}
+
+export async function proveIdentity<T>(proof: unknown, action: (client: SupabaseClient) => Promise<T>): Promise<T> {
+  const s = need();
+  if (!s.userId()) throw new Error('not signed in');
+  if (!s.prove) throw new Error('identity proofs are not available');
+  return s.prove(proof, action);
 }
