@@ -1,5 +1,5 @@
-import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
+import { AccountScreen } from '@/screens/account/AccountScreen';
 
 export default function Screen() {
-  return <ScreenPlaceholder />;
+  return <AccountScreen />;
 }

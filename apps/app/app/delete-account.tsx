@@ -1,5 +1,5 @@
-import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
+import { DeleteAccountPage } from '@/screens/account/DeleteAccountPage';
 
 export default function Screen() {
-  return <ScreenPlaceholder />;
+  return <DeleteAccountPage />;
 }

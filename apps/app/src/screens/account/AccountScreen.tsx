@@ -1,0 +1,111 @@
+// The account screen: sign in or create an account, see the account in use, sign out.
+import { useEffect, useState } from 'react';
+import { ActivityIndicator, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
+import { useLocalSearchParams, useRouter } from 'expo-router';
+import { Icon, useThemeColors } from '@/components';
+import { t } from '@/i18n';
+import { useAppStore } from '@/store';
+import '@/auth';
+import { useAuthStore } from '@/auth/store';
+import { isSyncConfigured } from '@/auth/config';
+import { PageHeader, openExternalUrl } from '@/shell/screen';
+import { Border, Functional, Surface, TextColor, accentTint } from '@/theme';
+import { AuthForm } from './AuthForm';
+import { ACCOUNT_TEXT, PRIVACY_URL, TERMS_URL, resolveReturnTo } from './texts';
+
+export function LegalFooter() {
+  const tx = t(ACCOUNT_TEXT, useAppStore((s) => s.locale));
+  return (
+    <Text style={styles.footer}>
+      <Text role="link" style={styles.footerLink} onPress={() => void openExternalUrl(PRIVACY_URL)}>
+        {tx.legalPrivacy}
+      </Text>
+      {'  \u00b7  '}
+      <Text role="link" style={styles.footerLink} onPress={() => void openExternalUrl(TERMS_URL)}>
+        {tx.legalTerms}
+      </Text>
+    </Text>
+  );
+}
+
+export function AccountScreen() {
+  const tx = t(ACCOUNT_TEXT, useAppStore((s) => s.locale));
+  const { accent } = useThemeColors();
+  const themeSetting = useAppStore((s) => s.settings.theme);
+  const user = useAuthStore((s) => s.user);
+  const { returnTo } = useLocalSearchParams<{ returnTo?: string }>();
+  const router = useRouter();
+  const [signingOut, setSigningOut] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    const target = resolveReturnTo(returnTo);
+    if (user && target) router.replace(target as never);
+  }, [user, returnTo, router]);
+
+  const signOut = async () => {
+    setError(null);
+    setSigningOut(true);
+    try {
+      await useAuthStore.getState().signOut();
+    } catch (err) {
+      setError(err instanceof Error ? err.message : String(err));
+    } finally {
+      setSigningOut(false);
+    }
+  };
+
+  return (
+    <ScrollView contentContainerStyle={styles.content}>
+      <View style={styles.column}>
+        <PageHeader title={tx.title} meta={<Text style={styles.meta}>{tx.subtitle}</Text>} />
+        {!isSyncConfigured() ? <Text style={styles.notice}>{tx.notConfigured}</Text> : null}
+        {user ? (
+          <View style={styles.card} testID="account-card">
+            <View style={styles.identity}>
+              <View style={[styles.avatar, { backgroundColor: accentTint(themeSetting) }]}>
+                <Text style={{ color: accent.primary, fontWeight: '700' }}>{(user.email[0] ?? '?').toUpperCase()}</Text>
+              </View>
+              <View style={{ flex: 1, minWidth: 0 }}>
+                <Text numberOfLines={1} style={styles.email} testID="account-email">
+                  {user.email}
+                </Text>
+                <Text style={styles.meta}>{tx.notSynced}</Text>
+              </View>
+            </View>
+            <View style={styles.hairline} />
+            <Pressable role="button" testID="account-signout" disabled={signingOut} onPress={() => void signOut()} style={styles.row}>
+              {signingOut ? <ActivityIndicator size="small" color={Functional.danger} /> : <Text style={{ color: Functional.danger, fontSize: 15 }}>{tx.signOut}</Text>}
+            </Pressable>
+          </View>
+        ) : (
+          <View style={{ gap: 8 }}>
+            {error ? <Text style={{ color: Functional.danger }}>{error}</Text> : null}
+            <AuthForm />
+          </View>
+        )}
+        <View style={styles.footnote}>
+          <Icon name="info" size={16} color={TextColor.muted} />
+          <Text style={[styles.meta, { flex: 1 }]}>{tx.footnote}</Text>
+        </View>
+        <LegalFooter />
+      </View>
+    </ScrollView>
+  );
+}
+
+const styles = StyleSheet.create({
+  content: { padding: 16, alignItems: 'center' },
+  column: { width: '100%', maxWidth: 560, gap: 16 },
+  meta: { color: TextColor.muted, fontSize: 13 },
+  notice: { color: TextColor.secondary, fontSize: 14, padding: 12, borderRadius: 10, backgroundColor: Surface.card },
+  card: { backgroundColor: Surface.card, borderRadius: 12, borderWidth: StyleSheet.hairlineWidth, borderColor: Border.hairline },
+  identity: { flexDirection: 'row', alignItems: 'center', gap: 12, padding: 14 },
+  avatar: { width: 40, height: 40, borderRadius: 20, alignItems: 'center', justifyContent: 'center' },
+  email: { color: TextColor.primary, fontSize: 15, fontWeight: '600' },
+  hairline: { height: StyleSheet.hairlineWidth, backgroundColor: Border.hairline },
+  row: { padding: 14, minHeight: 48, justifyContent: 'center' },
+  footnote: { flexDirection: 'row', gap: 8, alignItems: 'center' },
+  footer: { textAlign: 'center', color: TextColor.muted, fontSize: 13 },
+  footerLink: { textDecorationLine: 'underline' },
+});
