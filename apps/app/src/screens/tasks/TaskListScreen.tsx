@@ -13,6 +13,7 @@ import { Border, ContentMaxWidth, Difficulty, Surface, TextColor, Typography } f
 import { anyFilter, doneList, dueLists, stageGoalIndex, taskPasses, type TaskFilters } from './logic';
 import { LIST_FLOW_TEXT, LIST_TEXT } from './texts';
 import { useCompletionFlow } from './useCompletionFlow';
+import { TaskRow } from './TaskRow';
 import { useDismissOnOutside } from './useDismissOnOutside';
 
 type Segment = 'all' | 'open' | 'done';
@@ -87,15 +88,7 @@ export function TaskListScreen() {
         </View>
       ) : (
         <View style={[styles.rowWrap, item.first && styles.firstRow, item.last && styles.lastRow]}>
-          {item.first ? null : <View style={styles.hairline} />}
-          <TaskCard
-            task={item.task}
-            grouped
-            spheres={spheres}
-            todayKey={key}
-            onToggle={item.task.kind === 'streak' ? undefined : () => toggle(item.task)}
-            actions={useAppStore.getState()}
-          />
+          <TaskRow task={item.task} divider={!item.first} spheres={spheres} todayKey={key} onToggle={toggle} />
         </View>
       ),
     [spheres, key, toggle],

@@ -18,7 +18,8 @@ import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, selectTas
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
 import { cutTitle, quickAddDeadline, restRange, sortByDue, todayProgress } from '../tasks/logic';
 import { fill, TODAY_FLOW_TEXT } from '../tasks/texts';
-import { Card, Hairline } from '../tasks/ui';
+import { TaskRow } from '../tasks/TaskRow';
+import { Card } from '../tasks/ui';
 import { useCompletionFlow } from '../tasks/useCompletionFlow';
 import { FirstStepsCard } from './FirstStepsCard';
 import { TODAY_TEXT } from './texts';
@@ -200,10 +201,7 @@ export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle
       <SectionHeader title={title} count={rows.length} tone={tone} />
       <Card>
         {rows.map((task, i) => (
-          <View key={task.id}>
-            {i > 0 ? <Hairline /> : null}
-            <TaskCard task={task} grouped spheres={spheres} todayKey={todayKey} onToggle={task.kind === 'streak' ? undefined : () => onToggle(task)} actions={useAppStore.getState()} />
-          </View>
+          <TaskRow key={task.id} task={task} divider={i > 0} spheres={spheres} todayKey={todayKey} onToggle={onToggle} />
         ))}
       </Card>
     </View>

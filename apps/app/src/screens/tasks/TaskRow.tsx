@@ -1,0 +1,30 @@
+// A task row that renders again only when its own record changes: store records are replaced, never
+// changed in place, so a completion repaints one row, not the whole list.
+import { memo } from 'react';
+import { View } from 'react-native';
+import { TaskCard, type TaskCardActions, type TaskCardProps } from '@/components';
+import type { Task } from '@/rules/types';
+import { useAppStore } from '@/store';
+import { Hairline } from './ui';
+
+/** The card's own check-in for streak rows, read from the store at the time of the press. */
+export const cardActions: TaskCardActions = {
+  completeTask: (id, q) => useAppStore.getState().completeTask(id, q),
+  reopenTask: (id) => useAppStore.getState().reopenTask(id),
+  checkInStreak: (id) => useAppStore.getState().checkInStreak(id),
+};
+
+export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle, divider }: {
+  task: Task;
+  spheres: TaskCardProps['spheres'];
+  todayKey: string;
+  onToggle: (t: Task) => void;
+  divider: boolean;
+}) {
+  return (
+    <View>
+      {divider ? <Hairline /> : null}
+      <TaskCard task={task} grouped spheres={spheres} todayKey={todayKey} onToggle={task.kind === 'streak' ? undefined : () => onToggle(task)} actions={cardActions} />
+    </View>
+  );
+});

@@ -1,0 +1,73 @@
+#!/usr/bin/env node
+// Chromium figures of the Today screen and the task list over 10,000 tasks.
+//   run.mjs complete  — click on a row's completion control to the next paint (median)
+//   run.mjs scroll    — scroll the task list to its end; frames over 50 ms
+import { createRequire } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const app = fileURLToPath(new URL('../../apps/app/', import.meta.url));
+const pw = await import(pathToFileURL(createRequire(app).resolve('playwright-core')).href);
+const chromium = pw.chromium ?? pw.default.chromium;
+const { serve } = await import(pathToFileURL(`${app}src/components/__gallery__/serve.mjs`).href);
+const dir = process.env.TODAY_BENCH_OUT ?? '/tmp/today-bench';
+const what = process.argv[2] ?? 'complete';
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const GOAL_MS = 50;
+
+const { url, close } = await serve(dir);
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu'] });
+const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+page.on('pageerror', (e) => console.error('page error:', String(e)));
+try {
+  if (what === 'complete') {
+    const t = performance.now();
+    await page.goto(`${url}?screen=today`);
+    await page.locator('[data-section="today"] [role="checkbox"]').first().waitFor({ timeout: 60000 });
+    const firstPaint = performance.now() - t;
+    const rows = await page.evaluate(() => document.querySelectorAll('[data-section] [role="checkbox"]').length);
+    const times = [];
+    for (let i = 0; i < 21; i++) {
+      times.push(
+        await page.evaluate(async (k) => {
+          const boxes = document.querySelectorAll('[data-section="today"] [role="checkbox"]');
+          const box = boxes[k % boxes.length];
+          if (!box) throw new Error('no rows: ' + boxes.length + ' ' + document.querySelectorAll('[role=checkbox]').length + ' ' + document.body.innerText.slice(0, 300));
+          const t0 = performance.now();
+          box.click();
+          // The frame that shows the change: after the next animation frame has been drawn.
+          await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+          return performance.now() - t0;
+        }, i),
+      );
+    }
+    const m = median(times);
+    console.log(`today-complete: 10,000 tasks, ${rows} rows on Today, first render ${firstPaint.toFixed(0)} ms`);
+    console.log(`today-complete: click to paint median ${m.toFixed(1)} ms (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}), ratio to the 50 ms goal ${(m / GOAL_MS).toFixed(2)}`);
+  } else {
+    await page.goto(`${url}?screen=tasks`);
+    await page.locator('[data-screen="tasks"] [role="checkbox"]').first().waitFor({ timeout: 60000 });
+    await page.getByRole('tab', { name: 'All' }).click();
+    await page.waitForTimeout(300);
+    const r = await page.evaluate(async () => {
+      const el = [...document.querySelectorAll('[data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 100 && getComputedStyle(e).overflowY !== 'visible');
+      const frames = [];
+      let last = performance.now();
+      const end = performance.now() + 8000;
+      // 400 px a frame for 8 s, or until the end of the list.
+      while (performance.now() < end && el.scrollTop + el.clientHeight < el.scrollHeight - 2) {
+        el.scrollTop += 400;
+        await new Promise((res) => requestAnimationFrame(res));
+        const now = performance.now();
+        frames.push(now - last);
+        last = now;
+      }
+      return { frames, top: el.scrollTop, height: el.scrollHeight, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
+    });
+    const over = r.frames.filter((f) => f > 50).length;
+    console.log(`today-scroll: task list of 10,000 tasks (All), ${r.frames.length} frames scrolling ${Math.round(r.top)} px, ${r.rendered} rows in the DOM at the end`);
+    console.log(`today-scroll: frames over 50 ms ${over}, median frame ${median(r.frames).toFixed(1)} ms, worst ${Math.max(...r.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...r.frames) / GOAL_MS).toFixed(2)}`);
+  }
+} finally {
+  await browser.close();
+  close();
+}

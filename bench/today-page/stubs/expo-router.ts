@@ -1,0 +1,2 @@
+export const usePathname = () => location.pathname;
+export const useLocalSearchParams = () => ({});
