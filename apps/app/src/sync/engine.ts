@@ -46,6 +46,25 @@ let inFlight: Promise<void> | null = null;
 let pushPauseUntil = 0;
 let reconciledUser: string | null = null;
 
+/** The engine's page-lifetime memory, so tests can run several devices in one process. */
+export interface EngineMemory {
+  inFlight: Promise<void> | null;
+  pushPauseUntil: number;
+  reconciledUser: string | null;
+  view: Pick<SyncStoreState, 'status' | 'lastSyncedAt' | 'error' | 'pendingRows'>;
+}
+
+export function swapEngineMemoryForTests(next: EngineMemory | null): EngineMemory {
+  const { status, lastSyncedAt, error, pendingRows } = useSyncStore.getState();
+  const prev: EngineMemory = { inFlight, pushPauseUntil, reconciledUser, view: { status, lastSyncedAt, error, pendingRows } };
+  const m = next ?? { inFlight: null, pushPauseUntil: 0, reconciledUser: null, view: { status: 'idle', lastSyncedAt: null, error: null, pendingRows: 0 } };
+  inFlight = m.inFlight;
+  pushPauseUntil = m.pushPauseUntil;
+  reconciledUser = m.reconciledUser;
+  useSyncStore.setState(m.view);
+  return prev;
+}
+
 // The app store to watch for changes; the app provides it (tests too).
 type Subscribable = { subscribe(listener: () => void): () => void };
 let appStore: Subscribable | null = null;
