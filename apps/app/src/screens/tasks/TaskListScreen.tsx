@@ -170,10 +170,11 @@ export function TaskListScreen() {
         renderItem={renderItem}
         ListHeaderComponent={header}
         ListEmptyComponent={empty as never}
-        initialNumToRender={30}
-        maxToRenderPerBatch={30}
-        windowSize={9}
-        removeClippedSubviews
+        // Small batches: a card costs about 2 ms to mount, so a batch of 4 fits in a frame.
+        initialNumToRender={20}
+        maxToRenderPerBatch={4}
+        updateCellsBatchingPeriod={16}
+        windowSize={11}
       />
       {flow.overlays}
     </View>
