@@ -28,15 +28,19 @@ JSCContext* answer_context() {
   return context;
 }
 
+// Owns one reference to the reply until the (possibly late) answer is sent.
 struct PendingReply {
-  WebKitScriptMessageReply* reply;
+  explicit PendingReply(WebKitScriptMessageReply* r) : reply(webkit_script_message_reply_ref(r)) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() { webkit_script_message_reply_unref(reply); }
+  WebKitScriptMessageReply* reply;
 };
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                            gpointer self) {
   auto* bridge = static_cast<Bridge*>(self);
-  auto pending = std::make_shared<PendingReply>(PendingReply{webkit_script_message_reply_ref(reply)});
+  auto pending = std::make_shared<PendingReply>(reply);
   auto answer = [pending](std::string text) {
     GBytes* bytes = g_bytes_new(text.data(), text.size());
     JSCValue* v = jsc_value_new_string_from_bytes(answer_context(), bytes);

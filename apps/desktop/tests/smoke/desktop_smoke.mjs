@@ -81,6 +81,12 @@ async function main() {
     const missing = await call('db_query', { sql: 'select 1' });
     check('missing argument is refused with the argument error',
       !missing.ok && missing.error.includes('missing required key params'), missing.error);
+    // The updater answers after the call has returned: a late answer must still arrive whole.
+    const late = await call('plugin:updater|check', {});
+    check('late plugin answer arrives', late.ok || (typeof late.error === 'string' && !late.error.includes('malformed')),
+      JSON.stringify(late));
+    const afterLate = await call('seat_traffic_lights', { barHeight: 52 });
+    check('bridge answers after a late answer', afterLate.ok && afterLate.value === null, JSON.stringify(afterLate));
     const setter = await call('plugin:window|set_size', { width: 10, height: 10 });
     check('ungranted window setter is refused', !setter.ok && setter.error.includes('not allowed'), setter.error);
 
