@@ -93,10 +93,10 @@ export async function applyPulledRow(r: CloudRow, dek: Uint8Array): Promise<Appl
     row = decryptRow(fromPgHex(r.ciphertext), dek, rowAad(r.user_id, r.table_name, r.id, t));
   } catch (e) {
     if (e instanceof MalformedPgHexError) {
-      console.error('[sync] pulled row has a malformed ciphertext column', r.table_name, r.id, e);
+      console.error('[sync] pulled row has a malformed ciphertext column', r.table_name, r.id, String(e));
       return 'corrupt-row';
     }
-    console.error('[sync] failed to decrypt pulled row', r.table_name, r.id, e);
+    console.error('[sync] failed to decrypt pulled row', r.table_name, r.id, String(e));
     return 'decrypt-failed';
   }
   try {
