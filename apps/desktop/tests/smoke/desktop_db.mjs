@@ -2,18 +2,17 @@
 // the program, and the row is still there; the file on disk is encrypted.
 //   node desktop_db.mjs <tallowind-automation> [artifacts dir]
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+
+import { APP, sleep, startProgram, testEnv } from './webdriver.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary) {
   console.error('usage: desktop_db.mjs <tallowind-automation>');
   process.exit(2);
 }
-const APP = 'tallowind://localhost';
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-db-e2e-'));
 const appData = path.join(home, 'data', 'com.holbrecken.tallowind');
 let failures = 0;
@@ -21,55 +20,17 @@ const check = (name, ok, detail = '') => {
   if (!ok) failures++;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
 };
-const freePort = () => new Promise((resolve) => {
-  const s = net.createServer();
-  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-});
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function withProgram(body) {
-  const port = await freePort();
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data'),
-                XDG_CONFIG_HOME: path.join(home, 'config'), XDG_CACHE_HOME: path.join(home, 'cache'),
-                GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory' };
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
-  const base = `http://127.0.0.1:${port}`;
-  const wd = async (method, url, bodyJson, timeoutMs = 20000) => {
-    const res = await fetch(base + url, {
-      method, headers: { 'Content-Type': 'application/json' },
-      body: bodyJson === undefined ? undefined : JSON.stringify(bodyJson), signal: AbortSignal.timeout(timeoutMs),
-    });
-    const json = await res.json();
-    if (!res.ok) throw new Error(`${method} ${url}: ${JSON.stringify(json.value)}`);
-    return json.value;
-  };
-  let session = null;
+  const program = await startProgram({ binary, env: testEnv(home) });
   try {
-    for (let i = 0; i < 100; i++) {
-      try { await wd('GET', '/status', undefined, 500); break; } catch { await sleep(100); }
-    }
-    // A missing display or flag makes session start hang rather than fail: bound it.
-    session = (await wd('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
-    }, 30000)).sessionId;
-    await wd('POST', `/session/${session}/url`, { url: `${APP}/index.html` });
-    const call = async (cmd, args) => wd('POST', `/session/${session}/execute/async`, {
-      script: `const done = arguments[arguments.length - 1];
-        window.__TALLOWIND_DESKTOP__.invoke(arguments[0], arguments[1]).then(
-          (v) => done({ ok: true, value: v }), (e) => done({ ok: false, error: String(e) }));`,
-      args: [cmd, args],
-    });
+    await program.wd('POST', program.s('/url'), { url: `${APP}/index.html` });
     const screenshot = async (name) => {
-      if (!artifacts) return;
-      fs.mkdirSync(artifacts, { recursive: true });
-      fs.writeFileSync(path.join(artifacts, name), Buffer.from(await wd('GET', `/session/${session}/screenshot`), 'base64'));
+      if (artifacts) await program.screenshot(path.join(artifacts, name));
     };
-    await body(call, screenshot);
+    await body(program.call, screenshot);
   } finally {
-    if (session) await wd('DELETE', `/session/${session}`).catch(() => {});
-    const exited = new Promise((r) => driver.once('exit', r));
-    driver.kill();
-    await Promise.race([exited, sleep(5000)]);
+    await program.close();
   }
 }
 
