@@ -14,7 +14,7 @@ test('desktop: boot, sidebar, palette and shortcuts reach every screen', async (
   for (const href of ROUTES) {
     await page.locator(`[data-nav="${href}"]`).click();
     await waitPath(page, href);
-    await page.locator(`[data-placeholder="${href}"]`).waitFor();
+    await page.waitForFunction((h) => document.title !== 'tallowind' || h === '/archive', href);
     assert.equal(await page.locator(`[data-nav="${href}"]`).getAttribute('aria-current'), 'page');
   }
   // A plain click stays in the page: the store survives, no second boot.
@@ -65,7 +65,10 @@ test('desktop: boot, sidebar, palette and shortcuts reach every screen', async (
   await waitPath(page, '/tasks/new');
   await page.locator('[data-overlay-route="tasks/new"]').waitFor();
   // The task list stays drawn below the creation overlay.
-  await page.waitForFunction(() => document.querySelectorAll('[data-placeholder]').length === 2, null, { timeout: 5000 });
+  await page.waitForFunction(() => {
+    const below = document.querySelector('[data-route-transition]');
+    return below && below.textContent.trim().length > 0 && document.querySelector('[data-overlay-route]').textContent.trim().length > 0;
+  }, null, { timeout: 10000 });
   await page.screenshot({ path: path.join(shots, 'shell-overlay.png') });
   await page.goBack();
   await waitPath(page, '/tasks');

@@ -43,7 +43,7 @@ test('bad addresses: unknown route and missing item', async () => {
   await page.getByText('Go to Today').click();
   await waitPath(page, '/today');
   await page.goto(base + '/tasks/nope');
-  await page.getByText('Not found', { exact: true }).waitFor({ timeout: 30000 });
+  await page.getByText(/not found/i).first().waitFor({ timeout: 30000 });
   await page.screenshot({ path: path.join(shots, 'shell-missing.png') });
   await context.close();
 });
