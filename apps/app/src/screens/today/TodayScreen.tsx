@@ -63,7 +63,7 @@ export function TodayScreen() {
     <View style={[styles.side, isNarrow && styles.sideNarrow]}>
       <LevelCard />
       <FirstStepsCard />
-      <QuestsCard todayKey={key} habitsDue={dueHabits.length > 0} />
+      <QuestsCard todayKey={key} habitsDue={dueHabits.length > 0} showToast={showToast} />
       <RestCard todayKey={key} showToast={showToast} />
     </View>
   );
@@ -274,7 +274,7 @@ function LevelCard() {
   );
 }
 
-function QuestsCard({ todayKey, habitsDue }: { todayKey: string; habitsDue: boolean }) {
+function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habitsDue: boolean; showToast: (t: string) => void }) {
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const pause = useAppStore((s) => s.settings.pauseMode);
@@ -314,7 +314,8 @@ function QuestsCard({ todayKey, habitsDue }: { todayKey: string; habitsDue: bool
                 key={q.id}
                 disabled={!claimable}
                 onPress={() => {
-                  useAppStore.getState().claimQuest(q.id);
+                  const r = useAppStore.getState().claimQuest(q.id);
+                  if (r) showToast(fill(tx.xpAndCoins, { xp: formatXpAmount(r.xp), coins: r.coins }));
                 }}
                 style={[styles.quest, q.rewardClaimed && { opacity: 0.5 }]}
               >
