@@ -74,7 +74,7 @@ try {
   const at = await exec('return { path: location.pathname, title: document.title, error: !!document.querySelector("[data-db-error]") }');
   check('opens the start screen', at.path === '/today' && at.title === 'Today · tallowind' && !at.error, JSON.stringify(at));
   check('the title bar is drawn', !!(await exec('return !!document.querySelector("[data-title-bar]")')));
-  check('the start screen is drawn', !!(await until('return !!document.querySelector("[data-placeholder]")', 10000)));
+  check('the start screen is drawn', !!(await until('const c = document.querySelector("[data-route-transition]"); return !!c && c.textContent.trim().length > 0', 10000)));
   await shot('shell-window-desktop.png');
 
   // The window keeps its minimum size (1100 px wide), so asking for a narrower one must leave the
