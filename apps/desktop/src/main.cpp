@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
 #if TALLOWIND_AUTOMATION
   auto& hooks = tallowind::shell::test_hooks();
+  hooks.automation_build = true;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a == "--automation") hooks.driver = hooks.log_calls = true;

@@ -6,6 +6,7 @@
 namespace tallowind::shell {
 
 struct TestHooks {
+  bool automation_build = false;  // set first thing by the automation build's entry, never by the shipped one
   bool driver = false;       // --automation: a WebDriver session controls the view
   bool log_calls = false;    // print every call the bridge passes on to standard error
   bool bench_paint = false;  // --bench-paint: print "painted" at the first paint
