@@ -1,0 +1,119 @@
+// Planning a day in the real desktop window (automation build under Xvfb, WebKitWebDriver): quick add,
+// complete, reopen inside the reversal window, complete again, then a restart of the program on the same
+// data folder shows what was paid.
+//   node today-window.mjs <tallowind-automation> <artifacts dir>
+// Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+
+const [binary, artifacts] = process.argv.slice(2);
+if (!binary || !artifacts) {
+  console.error('usage: today-window.mjs <tallowind-automation> <artifacts dir>');
+  process.exit(2);
+}
+const APP = 'tallowind://localhost';
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-today-window-'));
+let failures = 0;
+const check = (name, ok, detail = '') => {
+  if (!ok) failures++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const freePort = () => new Promise((resolve) => {
+  const s = net.createServer();
+  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+});
+
+const port = await freePort();
+const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data'), XDG_CONFIG_HOME: path.join(home, 'config'),
+  XDG_CACHE_HOME: path.join(home, 'cache'), GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory' };
+const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
+const base = `http://127.0.0.1:${port}`;
+const wd = async (method, url, body, timeoutMs = 20000) => {
+  const res = await fetch(base + url, {
+    method, headers: { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs),
+  });
+  const json = await res.json();
+  if (!res.ok) throw new Error(`${method} ${url}: ${JSON.stringify(json.value)}`);
+  return json.value;
+};
+
+async function run(steps) {
+  let session = null;
+  try {
+    for (let i = 0; i < 100; i++) {
+      try { await wd('GET', '/status', undefined, 500); break; } catch { await sleep(100); }
+    }
+    session = (await wd('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+    }, 30000)).sessionId;
+    const s = (p) => `/session/${session}${p}`;
+    const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
+    const until = async (script, ms = 30000) => {
+      const end = Date.now() + ms;
+      while (Date.now() < end) {
+        const v = await exec(script).catch(() => null);
+        if (v) return v;
+        await sleep(200);
+      }
+      return null;
+    };
+    const shot = async (name) => {
+      fs.mkdirSync(artifacts, { recursive: true });
+      fs.writeFileSync(path.join(artifacts, name), Buffer.from(await wd('GET', s('/screenshot')), 'base64'));
+    };
+    await wd('POST', s('/url'), { url: `${APP}/today` });
+    await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")');
+    await steps({ exec, until, shot });
+  } catch (e) {
+    check('today window run', false, e.message);
+  } finally {
+    if (session) await wd('DELETE', `/session/${session}`, undefined, 5000).catch(() => {});
+  }
+}
+
+const LEVEL_XP = 'return document.querySelector("[data-level-xp]")?.textContent.trim()';
+const BOX = 'document.querySelector(\'[role=checkbox][aria-label="Stretch for ten minutes"]\')';
+const clickButton = (text) => `const b = [...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === ${JSON.stringify(text)}); if (b) b.click(); return !!b;`;
+let paid = null;
+
+await run(async ({ exec, until, shot }) => {
+  const xp0 = await exec(LEVEL_XP);
+  await exec(`const input = document.querySelector('input[aria-label="New task"]');
+    input.focus();
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Stretch for ten minutes');
+    input.dispatchEvent(new Event('input', { bubbles: true }));`);
+  await sleep(100);
+  await exec(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`);
+  check('quick add lists the task under Today', !!(await until(`return !!${BOX}`, 5000)));
+  await exec(`${BOX}.click()`);
+  await until(clickButton('Skip'), 5000);
+  const xp1 = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v !== ${JSON.stringify(xp0)} ? v : null`, 5000);
+  check('completing pays XP and moves the level card', !!xp1, `${xp0} -> ${xp1}`);
+  check('the toast names the payout', !!(await until('return [...document.querySelectorAll("[role=status]")].some((e) => e.textContent.includes("+25 XP"))', 3000)));
+  await shot('today-window-completed.png');
+  await exec(`${BOX}.click()`);
+  const back = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v === ${JSON.stringify(xp0)} ? v : null`, 5000);
+  check('reopening inside the window reverses the payout', !!back);
+  await exec(`${BOX}.click()`);
+  await until(clickButton('Skip'), 5000);
+  paid = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v !== ${JSON.stringify(xp0)} ? v : null`, 5000);
+  await sleep(800); // the write queue reaches the host's database
+});
+
+await run(async ({ exec, until, shot }) => {
+  const xp = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v === ${JSON.stringify(paid)} ? v : null`, 10000);
+  check('after a restart the payout is still there', !!xp, `${paid} vs ${await exec(LEVEL_XP)}`);
+  await shot('today-window-restarted.png');
+});
+
+const exited = new Promise((r) => driver.once('exit', r));
+driver.kill('SIGTERM');
+await Promise.race([exited, sleep(3000)]);
+fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+console.log(failures ? `${failures} failed` : 'all passed');
+process.exit(failures ? 1 : 0);
