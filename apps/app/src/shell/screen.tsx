@@ -215,8 +215,10 @@ export async function openExternalUrl(url: string): Promise<void> {
     if (isDesktopShell()) {
       const { openUrl } = await import('@/platform/desktop/opener');
       await openUrl(url);
-    } else if (/^mailto:/i.test(url) || /^tel:/i.test(url)) {
+    } else if (/^mailto:/i.test(url)) {
       window.location.assign(url);
+    } else if (/^tel:/i.test(url)) {
+      window.location.replace(url);
     } else {
       window.open(url, '_blank', 'noopener,noreferrer');
     }
