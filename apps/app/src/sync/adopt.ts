@@ -45,6 +45,7 @@ interface Snap {
   userId: string | null;
   dirty: boolean;
   updatedAt: string;
+  syncedAt: string | null;
 }
 
 async function rewriteOwnership(choice: 'merge' | 'upload', userId: string): Promise<void> {
@@ -52,14 +53,19 @@ async function rewriteOwnership(choice: 'merge' | 'upload', userId: string): Pro
   const now = canonicalTime(new Date().toISOString());
   const snapshot = new Map<string, Snap[]>();
   for (const [name, t] of S.SYNC_TABLES) {
-    snapshot.set(name, (await db.select({ id: t.id, userId: t.userId, dirty: t.dirty, updatedAt: t.updatedAt }).from(t)) as Snap[]);
+    snapshot.set(name, (await db.select({ id: t.id, userId: t.userId, dirty: t.dirty, updatedAt: t.updatedAt, syncedAt: t.syncedAt }).from(t)) as Snap[]);
   }
   const done: string[] = [];
   for (const [name, t] of S.SYNC_TABLES) {
-    const set =
+    const singleton = name === 'profile' || name === 'settings';
+    // An upload's profile and settings must win the first pull too, which otherwise hands a
+    // never-synced singleton the cloud's copy: stamp them as synced so the newer time decides.
+    const set: Record<string, unknown> =
       choice === 'upload'
-        ? { userId, dirty: true, updatedAt: now }
-        : name === 'profile' || name === 'settings'
+        ? singleton
+          ? { userId, dirty: true, updatedAt: now, syncedAt: now }
+          : { userId, dirty: true, updatedAt: now }
+        : singleton
           ? { userId, dirty: false, updatedAt: EPOCH }
           : { userId, dirty: true };
     try {
@@ -70,7 +76,7 @@ async function rewriteOwnership(choice: 'merge' | 'upload', userId: string): Pro
         const table = S.syncTableByName(n)!;
         for (const r of snapshot.get(n) ?? []) {
           try {
-            await db.update(table).set({ userId: r.userId, dirty: r.dirty, updatedAt: r.updatedAt }).where(eq(table.id, r.id));
+            await db.update(table).set({ userId: r.userId, dirty: r.dirty, updatedAt: r.updatedAt, syncedAt: r.syncedAt }).where(eq(table.id, r.id));
           } catch {
             // restore as far as possible
           }
