@@ -7,9 +7,11 @@ import { flushDb } from '@/db/persist';
 import { createAppStore } from '@/store';
 import { fillLargeProfile, median, PROFILE_TABLES } from './profile';
 
-async function run(): Promise<string> {
+async function run(say: (t: string) => void): Promise<string> {
+  const scale = Number(new URLSearchParams(window.location.search).get('scale') ?? '1') || 1;
   await initDb();
-  await fillLargeProfile();
+  await fillLargeProfile(scale, (t) => say(`running: filling ${t}`));
+  say('running: hydrating');
   const store = createAppStore();
   await store.getState().hydrate();
   await flushDb();
@@ -34,7 +36,7 @@ async function run(): Promise<string> {
   await flushDb();
   const mem = (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory;
   return [
-    `chromium hydrate (worker database, median of 3): ${median(hyd).toFixed(0)} ms; plain SELECTs: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
+    `chromium profile scale ${scale}; hydrate (worker database, median of 3): ${median(hyd).toFixed(0)} ms; plain SELECTs: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
     `chromium completeTask median over ${times.length}: ${median(times).toFixed(3)} ms (goal < 5 ms)`,
     `chromium page heap with two stores: ${mem ? (mem.usedJSHeapSize / 1048576).toFixed(0) : '?'} MiB`,
   ].join('\n');
@@ -43,7 +45,7 @@ async function run(): Promise<string> {
 export default function StoreBench() {
   const [text, setText] = useState('running');
   useEffect(() => {
-    run().then(setText, (e) => setText(`failed: ${String(e)}`));
+    run(setText).then(setText, (e) => setText(`failed: ${String(e)}`));
   }, []);
   return <Text testID="bench">{text}</Text>;
 }
