@@ -13,7 +13,7 @@ import { Border, ContentMaxWidth, Difficulty, Surface, TextColor, Typography } f
 import { anyFilter, doneList, dueLists, stageGoalIndex, taskPasses, type TaskFilters } from './logic';
 import { LIST_FLOW_TEXT, LIST_TEXT } from './texts';
 import { useCompletionFlow } from './useCompletionFlow';
-import { TaskRow } from './TaskRow';
+import { TaskRow, useDoneSinceMount } from './TaskRow';
 import { useDismissOnOutside } from './useDismissOnOutside';
 
 type Segment = 'all' | 'open' | 'done';
@@ -51,10 +51,11 @@ export function TaskListScreen() {
   const pass = useCallback((x: Task) => taskPasses(x, filters, stageGoal), [filters, stageGoal]);
   const sections = useMemo(() => selectTaskSections({ tasks, settings } as never), [tasks, settings.dayStartHour, key]); // eslint-disable-line react-hooks/exhaustive-deps
   const lists = useMemo(() => dueLists(sections, pass), [sections, pass]);
-  const overdue = useStickyCompleted(lists.overdue, tasks);
-  const today = useStickyCompleted(lists.today, tasks);
-  const upcoming = useStickyCompleted(lists.upcoming, tasks);
-  const noDate = useStickyCompleted(lists.noDate, tasks);
+  const recent = useDoneSinceMount(tasks);
+  const overdue = useStickyCompleted(lists.overdue, recent);
+  const today = useStickyCompleted(lists.today, recent);
+  const upcoming = useStickyCompleted(lists.upcoming, recent);
+  const noDate = useStickyCompleted(lists.noDate, recent);
   const doneAll = useMemo(() => doneList(tasks, pass), [tasks, pass]);
 
   const rows = useMemo(() => {

@@ -1,6 +1,6 @@
 // A task row that renders again only when its own record changes: store records are replaced, never
 // changed in place, so a completion repaints one row, not the whole list.
-import { memo } from 'react';
+import { memo, useMemo, useRef } from 'react';
 import { View } from 'react-native';
 import { TaskCard, type TaskCardActions, type TaskCardProps } from '@/components';
 import type { Task } from '@/rules/types';
@@ -28,3 +28,12 @@ export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle
     </View>
   );
 });
+
+/**
+ * The only tasks that can stay in a list as just completed: those completed since the screen mounted.
+ * Handing the sticky rows these instead of every task keeps a completion's cost off the profile's size.
+ */
+export function useDoneSinceMount(tasks: readonly Task[]): Task[] {
+  const since = useRef(new Date().toISOString()).current;
+  return useMemo(() => tasks.filter((t) => t.status === 'done' && (t.completedAt ?? '') >= since), [tasks, since]);
+}

@@ -16,6 +16,7 @@ import { useCoachTarget } from '@/shell/coach';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/shell/screen';
 import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, selectTaskSections, useAppStore } from '@/store';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
+import { useDoneSinceMount } from '../tasks/TaskRow';
 import { cutTitle, quickAddDeadline, restRange, sortByDue, todayProgress } from '../tasks/logic';
 import { fill, TODAY_FLOW_TEXT } from '../tasks/texts';
 import { TaskRow } from '../tasks/TaskRow';
@@ -54,8 +55,9 @@ export function TodayScreen() {
   // Sections change only with the task list or the day, not with every store write.
   const sections = useMemo(() => selectTaskSections({ tasks, settings } as never), [tasks, dayStartHour, key]); // eslint-disable-line react-hooks/exhaustive-deps
   const progress = useMemo(() => todayProgress(tasks, sections, dayStartHour, key), [tasks, sections, dayStartHour, key]);
-  const overdue = useStickyCompleted(useMemo(() => sortByDue(sections.overdue), [sections]), tasks);
-  const today = useStickyCompleted(useMemo(() => sortByDue(sections.today), [sections]), tasks);
+  const recent = useDoneSinceMount(tasks);
+  const overdue = useStickyCompleted(useMemo(() => sortByDue(sections.overdue), [sections]), recent);
+  const today = useStickyCompleted(useMemo(() => sortByDue(sections.today), [sections]), recent);
   const dueHabits = useMemo(() => habits.filter((h) => h.polarity === 'positive' && !h.isArchived && habitDueOnDay(h, key)), [habits, key]);
   const brandNew = tasks.length === 0 && habits.length === 0 && goals.length === 0;
 
