@@ -138,6 +138,7 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
   let failed = 0;
   let keyCheck = false;
   const retry = new Set(await S.getFailedSeqs());
+  let stuck = 0;
 
   if (retry.size > 0) {
     const { data, error } = await supabase().from('sync_rows').select('*').in('seq', [...retry]);
@@ -177,6 +178,7 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
     failed += pageFailed.length;
     if (pageFailed.length > 0 && pageFailed.length + unknown === page.length) {
       console.error(`[sync] pull page made no progress (${pageFailed.length} failed) - cursor left at ${cursor ?? 0}`);
+      stuck = pageFailed.length;
       break;
     }
     for (const s of pageFailed) retry.add(s);
@@ -188,7 +190,8 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
   const pending = [...retry].sort((a, b) => a - b);
   await S.setFailedSeqs(pending);
   if (keyCheck) await recoverIfKeyRotated();
-  return { applied, failed, cursor, pending: pending.length };
+  // Rows waiting: the retry list and the rows of a page the cursor is held before.
+  return { applied, failed, cursor, pending: pending.length + stuck };
 }
 
 export async function scrubOldTombstones(): Promise<number> {
