@@ -23,3 +23,4 @@ export { AUTHORED_TABLES, hasAuthoredLocalData, localRowCounts, remoteRowCount, 
 export { resetCloud, finishLocalReset, markAllRowsDirty } from './reset';
 export { provideSyncSession, currentUserId, type SyncSession } from './session';
 export { provideKeyVault, plainVault, browserVault, type KeyVault } from './key-vault';
+export { wireSync, startSyncInApp } from './app';
