@@ -95,6 +95,10 @@ await run(async ({ exec, until, shot }) => {
   const xp1 = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v !== ${JSON.stringify(xp0)} ? v : null`, 5000);
   check('completing pays XP and moves the level card', !!xp1, `${xp0} -> ${xp1}`);
   check('the toast names the payout', !!(await until('return [...document.querySelectorAll("[role=status]")].some((e) => e.textContent.includes("+25 XP"))', 3000)));
+  const seen = await exec(`const el = document.querySelector('[data-screen=today]'); const r = el.getBoundingClientRect();
+    let o = 1; for (let e = el; e; e = e.parentElement) o *= Number(getComputedStyle(e).opacity);
+    return { w: Math.round(r.width), h: Math.round(r.height), x: Math.round(r.x), y: Math.round(r.y), opacity: o };`);
+  check('the Today screen is drawn in the window', seen.w > 300 && seen.h > 100 && seen.opacity > 0.9, JSON.stringify(seen));
   await shot('today-window-completed.png');
   await exec(`${BOX}.click()`);
   const back = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v === ${JSON.stringify(xp0)} ? v : null`, 5000);
