@@ -1,6 +1,6 @@
 // The three data movements of a cycle: push dirty rows, pull cloud rows by sequence, and the
 // one-time scrub of old tombstones; plus the ping after an accepted push.
-import { and, eq, getTableColumns, isNotNull } from 'drizzle-orm';
+import { and, eq, getTableColumns, inArray, isNotNull } from 'drizzle-orm';
 import { getDb } from '@/db/client';
 import { blankContent } from '@/db/persist';
 import { mergePauseRanges } from '@/rules/pauses';
@@ -83,7 +83,23 @@ export interface CloudRow {
 
 export type ApplyOutcome = 'applied' | 'skipped' | 'unknown-table' | 'corrupt-row' | 'decrypt-failed' | 'write-failed';
 
-export async function applyPulledRow(r: CloudRow, dek: Uint8Array): Promise<ApplyOutcome> {
+/** One read per table for a page's local copies (undefined: not looked up, read the row itself). */
+async function localCopies(rows: CloudRow[]): Promise<Map<string, Row | null>> {
+  const out = new Map<string, Row | null>();
+  const byTable = new Map<string, string[]>();
+  for (const r of rows) if (S.syncTableByName(r.table_name)) byTable.set(r.table_name, [...(byTable.get(r.table_name) ?? []), r.id]);
+  for (const [name, ids] of byTable) {
+    const table = S.syncTableByName(name)!;
+    for (const id of ids) out.set(`${name}\u0000${id}`, null);
+    for (let i = 0; i < ids.length; i += 400) {
+      const found = (await getDb().select().from(table).where(inArray(table.id, ids.slice(i, i + 400)))) as Row[];
+      for (const f of found) out.set(`${name}\u0000${f.id as string}`, f);
+    }
+  }
+  return out;
+}
+
+export async function applyPulledRow(r: CloudRow, dek: Uint8Array, known?: Map<string, Row | null>): Promise<ApplyOutcome> {
   const table = S.syncTableByName(r.table_name);
   if (!table) return 'unknown-table';
   let row: Row;
@@ -101,7 +117,8 @@ export async function applyPulledRow(r: CloudRow, dek: Uint8Array): Promise<Appl
   }
   try {
     const db = getDb();
-    const local = ((await db.select().from(table).where(eq(table.id, r.id))) as Row[])[0];
+    const key = `${r.table_name}\u0000${r.id}`;
+    const local = known?.has(key) ? known.get(key) : ((await db.select().from(table).where(eq(table.id, r.id))) as Row[])[0];
     if (local) {
       const singleton = r.table_name === 'profile' || r.table_name === 'settings';
       const lt = String(local.updatedAt ?? '');
@@ -123,6 +140,8 @@ export async function applyPulledRow(r: CloudRow, dek: Uint8Array): Promise<Appl
     }
     if (local) await db.update(table).set(values).where(eq(table.id, r.id));
     else await db.insert(table).values(values as never);
+    // A row repeated later in the same page must see this version.
+    known?.set(key, { ...(local ?? {}), ...values });
     return 'applied';
   } catch (e) {
     console.error('[sync] failed to write pulled row locally', r.table_name, r.id, e);
@@ -165,8 +184,9 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
     let pageApplied = 0;
     let unknown = 0;
     const pageFailed: number[] = [];
+    const known = await localCopies(page);
     for (const r of page) {
-      const o = await applyPulledRow(r, dek);
+      const o = await applyPulledRow(r, dek, known);
       if (o === 'applied') pageApplied++;
       else if (o === 'unknown-table') unknown++;
       else if (FAILED.includes(o)) {
