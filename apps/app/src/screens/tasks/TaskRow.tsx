@@ -14,6 +14,9 @@ export const cardActions: TaskCardActions = {
   checkInStreak: (id) => useAppStore.getState().checkInStreak(id),
 };
 
+// Rows out of view skip style, layout and paint until they scroll near (long overdue lists on Today).
+const offscreen = { contentVisibility: 'auto', containIntrinsicSize: 'auto 64px' } as never;
+
 export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle, divider }: {
   task: Task;
   spheres: TaskCardProps['spheres'];
@@ -22,7 +25,7 @@ export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle
   divider: boolean;
 }) {
   return (
-    <View>
+    <View style={offscreen}>
       {divider ? <Hairline /> : null}
       <TaskCard task={task} grouped spheres={spheres} todayKey={todayKey} onToggle={task.kind === 'streak' ? undefined : () => onToggle(task)} actions={cardActions} />
     </View>
