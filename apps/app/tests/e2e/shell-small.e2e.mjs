@@ -29,6 +29,8 @@ test('mobile: the tab bar and the account menu reach every screen', async () => 
 
 test('tablet: the drawer opens and closes on navigation', async () => {
   const { context, page } = await open(900, 700);
+  // Any route change closes the drawer, the start redirect included.
+  await waitPath(page, '/today');
   await page.locator('[data-sidebar="collapsed"]').waitFor();
   await page.getByLabel('Toggle sidebar').click();
   await page.locator('[data-sidebar="overlay"]').waitFor();
