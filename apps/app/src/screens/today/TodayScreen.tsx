@@ -203,7 +203,7 @@ export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle
       <SectionHeader title={title} count={rows.length} tone={tone} />
       <Card>
         {rows.map((task, i) => (
-          <TaskRow key={task.id} task={task} divider={i > 0} spheres={spheres} todayKey={todayKey} onToggle={onToggle} />
+          <TaskRow key={task.id} task={task} divider={i > 0} lazyPaint spheres={spheres} todayKey={todayKey} onToggle={onToggle} />
         ))}
       </Card>
     </View>
