@@ -14,7 +14,22 @@ export class MalformedPgHexError extends Error {
   }
 }
 
+// Small requests (nonces, salts, keys) come from a pool refilled 16 KiB at a time: one call to the
+// platform's generator per row costs more than the cipher itself. Used bytes are zeroed.
+const POOL = new Uint8Array(16384);
+let poolAt = POOL.length;
+
 export function randomBytes(n: number): Uint8Array {
+  if (n <= 256) {
+    if (poolAt + n > POOL.length) {
+      globalThis.crypto.getRandomValues(POOL);
+      poolAt = 0;
+    }
+    const out = POOL.slice(poolAt, poolAt + n);
+    POOL.fill(0, poolAt, poolAt + n);
+    poolAt += n;
+    return out;
+  }
   const out = new Uint8Array(n);
   // getRandomValues fills at most 65536 bytes per call.
   for (let i = 0; i < n; i += 65536) globalThis.crypto.getRandomValues(out.subarray(i, Math.min(n, i + 65536)));
