@@ -100,9 +100,10 @@ describe('Today rules', () => {
 
 describe('lists', () => {
   const task = (id: string, kind: Task['kind'], deadline?: string) => ({ id, kind, deadline, createdAt: `2026-01-0${id.length}T00:00:00Z`, status: 'open' }) as Task;
-  it('streak tasks without a deadline are listed under Today, sorted by due key', () => {
-    const l = dueLists({ overdue: [], today: [task('b', 'single', '2026-03-09T20:00:00Z')], upcoming: [], noDate: [task('s', 'streak'), task('n', 'single')] }, () => true);
-    expect(l.today.map((x) => x.id)).toEqual(['s', 'b']);
+  it('streak tasks the store leaves in No date (no deadline, or a later one) are listed under Today, sorted by due key', () => {
+    const later = task('ss', 'streak', '2026-04-01T20:00:00Z');
+    const l = dueLists({ overdue: [], today: [task('b', 'single', '2026-03-09T20:00:00Z')], upcoming: [], noDate: [task('s', 'streak'), later, task('n', 'single')] }, () => true);
+    expect(l.today.map((x) => x.id)).toEqual(['s', 'b', 'ss']);
     expect(l.noDate.map((x) => x.id)).toEqual(['n']);
   });
 });
