@@ -1,6 +1,6 @@
 // The three data movements of a cycle: push dirty rows, pull cloud rows by sequence, and the
 // one-time scrub of old tombstones; plus the ping after an accepted push.
-import { and, eq, getTableColumns, inArray, isNotNull } from 'drizzle-orm';
+import { and, eq, getTableColumns, inArray, isNotNull, or } from 'drizzle-orm';
 import { getDb } from '@/db/client';
 import { blankContent } from '@/db/persist';
 import { mergePauseRanges } from '@/rules/pauses';
@@ -57,14 +57,11 @@ export async function pushDirtyRows(dek: Uint8Array): Promise<{ accepted: number
       );
       accepted += keys.size;
       const now = nowIso();
-      for (let k = 0; k < batch.length; k++) {
-        const r = batch[k];
-        if (!keys.has(`${name}\u0000${items[k].id}\u0000${items[k].updated_at}`)) continue;
-        // Only the very version that was sent: a row edited meanwhile stays dirty.
-        await db
-          .update(table)
-          .set({ dirty: false, syncedAt: now })
-          .where(and(eq(table.id, r.id as string), eq(table.updatedAt, r.updatedAt as string)));
+      // Only the very version that was sent: a row edited meanwhile stays dirty.
+      const sent = batch.filter((_, k) => keys.has(`${name}\u0000${items[k].id}\u0000${items[k].updated_at}`));
+      for (let k = 0; k < sent.length; k += 100) {
+        const part = sent.slice(k, k + 100).map((r) => and(eq(table.id, r.id as string), eq(table.updatedAt, r.updatedAt as string)));
+        await db.update(table).set({ dirty: false, syncedAt: now }).where(or(...part));
       }
     }
   }
