@@ -16,19 +16,28 @@ export interface AuthSettings {
 
 const env = (v: string | undefined, fallback = '') => (typeof v === 'string' ? v.trim() : fallback) || fallback;
 
+// Each variable is named in full: Expo inlines only the literal `process.env.EXPO_PUBLIC_…` form.
 function fromBuild(): AuthSettings {
-  const p = typeof process !== 'undefined' && process.env ? process.env : ({} as Record<string, string | undefined>);
   return {
-    backendUrl: env(p.EXPO_PUBLIC_TALLOWIND_BACKEND_URL),
-    publishableKey: env(p.EXPO_PUBLIC_TALLOWIND_BACKEND_KEY),
-    captchaSiteKey: env(p.EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY),
-    captchaPage: env(p.EXPO_PUBLIC_TALLOWIND_CAPTCHA_PAGE, '/captcha.html'),
-    captchaScript: env(p.EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT, 'https://challenges.cloudflare.com/turnstile/v0/api.js'),
-    dohUrl: env(p.EXPO_PUBLIC_TALLOWIND_DOH_URL, 'https://cloudflare-dns.com/dns-query'),
+    backendUrl: env(process.env.EXPO_PUBLIC_TALLOWIND_BACKEND_URL),
+    publishableKey: env(process.env.EXPO_PUBLIC_TALLOWIND_BACKEND_KEY),
+    captchaSiteKey: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY),
+    captchaPage: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_PAGE, '/captcha.html'),
+    captchaScript: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT, 'https://challenges.cloudflare.com/turnstile/v0/api.js'),
+    dohUrl: env(process.env.EXPO_PUBLIC_TALLOWIND_DOH_URL, 'https://cloudflare-dns.com/dns-query'),
   };
 }
 
-let settings: AuthSettings = fromBuild();
+function safeFromBuild(): AuthSettings {
+  try {
+    return fromBuild();
+  } catch {
+    // no process object in this bundle: nothing was configured
+    return { backendUrl: '', publishableKey: '', captchaSiteKey: '', captchaPage: '/captcha.html', captchaScript: 'https://challenges.cloudflare.com/turnstile/v0/api.js', dohUrl: 'https://cloudflare-dns.com/dns-query' };
+  }
+}
+
+let settings: AuthSettings = safeFromBuild();
 
 export function authSettings(): Readonly<AuthSettings> {
   return settings;

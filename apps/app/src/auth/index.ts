@@ -4,6 +4,18 @@ import { restoreIfConfigured, signedInUserId, subscribeAuth } from './store';
 
 provideAuth({ signedInUserId, restoreIfConfigured, subscribeAuth: () => void subscribeAuth() });
 
+// The app store's start-up may have run before this module loaded (it arrives with the account
+// routes); restoring and subscribing again is harmless, so a page starts both here as well.
+let started = false;
+export function startAuth(): void {
+  if (started || typeof window === 'undefined' || typeof window.addEventListener !== 'function') return;
+  started = true;
+  void restoreIfConfigured()
+    .catch(() => {})
+    .then(() => subscribeAuth());
+}
+startAuth();
+
 export { getSupabase, createRecoveryClient, isSyncConfigured } from './client';
 export { sessionStorageAdapter } from './session-storage';
 export { configureAuth, authSettings } from './config';
