@@ -15,10 +15,13 @@ export function turnstileSiteKey(): string {
   return authSettings().captchaSiteKey;
 }
 
+/**
+ * The framed page is resolved against the web host, never the app's own origin: a same-origin
+ * frame could reach the parent's bridge object directly, and the vendor's script runs in it.
+ */
 export function captchaPageUrl(siteKey: string, theme: 'light' | 'dark'): string {
-  const base = authSettings().captchaPage;
-  const origin = typeof location !== 'undefined' ? location.origin : 'http://localhost';
-  const url = new URL(base, origin);
+  const s = authSettings();
+  const url = new URL(s.captchaPage, s.webHost);
   url.searchParams.set('sitekey', siteKey);
   url.searchParams.set('theme', theme);
   return url.toString();

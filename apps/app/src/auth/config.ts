@@ -12,6 +12,8 @@ export interface AuthSettings {
   captchaScript: string;
   /** DNS-over-HTTPS JSON query address. */
   dohUrl: string;
+  /** The program's web host, where the desktop window frames the captcha page from. */
+  webHost: string;
 }
 
 const env = (v: string | undefined, fallback = '') => (typeof v === 'string' ? v.trim() : fallback) || fallback;
@@ -25,6 +27,7 @@ function fromBuild(): AuthSettings {
     captchaPage: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_PAGE, '/captcha.html'),
     captchaScript: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT, 'https://challenges.cloudflare.com/turnstile/v0/api.js'),
     dohUrl: env(process.env.EXPO_PUBLIC_TALLOWIND_DOH_URL, 'https://cloudflare-dns.com/dns-query'),
+    webHost: env(process.env.EXPO_PUBLIC_TALLOWIND_WEB_HOST, 'https://tallowind.app'),
   };
 }
 
@@ -33,7 +36,7 @@ function safeFromBuild(): AuthSettings {
     return fromBuild();
   } catch {
     // no process object in this bundle: nothing was configured
-    return { backendUrl: '', publishableKey: '', captchaSiteKey: '', captchaPage: '/captcha.html', captchaScript: 'https://challenges.cloudflare.com/turnstile/v0/api.js', dohUrl: 'https://cloudflare-dns.com/dns-query' };
+    return { backendUrl: '', publishableKey: '', captchaSiteKey: '', captchaPage: '/captcha.html', captchaScript: 'https://challenges.cloudflare.com/turnstile/v0/api.js', dohUrl: 'https://cloudflare-dns.com/dns-query', webHost: 'https://tallowind.app' };
   }
 }
 

@@ -168,3 +168,13 @@ describe('loopback sign-in', () => {
     expect(g.cancelled).toEqual([4711]);
   });
 });
+
+describe('captcha page address', () => {
+  it('is on the web host with the site key and theme, never relative to the app origin', async () => {
+    const { captchaPageUrl } = await import('@/auth/captcha');
+    const u = new URL(captchaPageUrl('site key', 'dark'));
+    expect(u.origin).toBe('https://tallowind.app');
+    expect(u.pathname).toBe('/captcha.html');
+    expect([u.searchParams.get('sitekey'), u.searchParams.get('theme')]).toEqual(['site key', 'dark']);
+  });
+});
