@@ -96,7 +96,10 @@ async function localCopies(rows: CloudRow[]): Promise<Map<string, Row | null>> {
   return out;
 }
 
-export async function applyPulledRow(r: CloudRow, dek: Uint8Array, known?: Map<string, Row | null>): Promise<ApplyOutcome> {
+/** New rows of a page, inserted together when the page ends (seq, table, values). */
+type Inserts = { seq: number; name: string; values: Row }[];
+
+export async function applyPulledRow(r: CloudRow, dek: Uint8Array, known?: Map<string, Row | null>, inserts?: Inserts): Promise<ApplyOutcome> {
   const table = S.syncTableByName(r.table_name);
   if (!table) return 'unknown-table';
   let row: Row;
@@ -135,15 +138,46 @@ export async function applyPulledRow(r: CloudRow, dek: Uint8Array, known?: Map<s
       const mine = Array.isArray(local.pauseRanges) ? (local.pauseRanges as never[]) : [];
       values.pauseRanges = mergePauseRanges(mine, row.pauseRanges as never[]);
     }
-    if (local) await db.update(table).set(values).where(eq(table.id, r.id));
+    if (local && (local as Row).__pending && inserts) {
+      const at = inserts.findIndex((x) => x.name === r.table_name && x.values.id === r.id);
+      if (at >= 0) inserts[at] = { seq: Number(r.seq), name: r.table_name, values };
+    } else if (local) await db.update(table).set(values).where(eq(table.id, r.id));
+    else if (inserts) inserts.push({ seq: Number(r.seq), name: r.table_name, values });
     else await db.insert(table).values(values as never);
     // A row repeated later in the same page must see this version.
-    known?.set(key, { ...(local ?? {}), ...values });
+    known?.set(key, { ...(local ?? {}), ...values, __pending: !local || (local as Row).__pending ? true : undefined });
     return 'applied';
   } catch (e) {
     console.error('[sync] failed to write pulled row locally', r.table_name, r.id, e);
     return 'write-failed';
   }
+}
+
+/** Inserts a page's new rows in chunks; a chunk that fails is tried row by row. Returns the seqs that failed. */
+async function flushInserts(inserts: Inserts): Promise<number[]> {
+  const failedSeqs: number[] = [];
+  const db = getDb();
+  const byTable = new Map<string, Inserts>();
+  for (const x of inserts) byTable.set(x.name, [...(byTable.get(x.name) ?? []), x]);
+  for (const [name, list] of byTable) {
+    const table = S.syncTableByName(name)!;
+    for (let i = 0; i < list.length; i += 50) {
+      const chunk = list.slice(i, i + 50);
+      try {
+        await db.insert(table).values(chunk.map((x) => x.values) as never);
+      } catch {
+        for (const x of chunk) {
+          try {
+            await db.insert(table).values(x.values as never);
+          } catch (e) {
+            console.error('[sync] failed to write pulled row locally', name, x.values.id, String(e));
+            failedSeqs.push(x.seq);
+          }
+        }
+      }
+    }
+  }
+  return failedSeqs;
 }
 
 const FAILED: ApplyOutcome[] = ['corrupt-row', 'decrypt-failed', 'write-failed'];
@@ -182,8 +216,9 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
     let unknown = 0;
     const pageFailed: number[] = [];
     const known = await localCopies(page);
+    const inserts: Inserts = [];
     for (const r of page) {
-      const o = await applyPulledRow(r, dek, known);
+      const o = await applyPulledRow(r, dek, known, inserts);
       if (o === 'applied') pageApplied++;
       else if (o === 'unknown-table') unknown++;
       else if (FAILED.includes(o)) {
@@ -191,6 +226,9 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
         if (o === 'decrypt-failed') keyCheck = true;
       }
     }
+    const lost = await flushInserts(inserts);
+    pageApplied -= lost.length;
+    pageFailed.push(...lost);
     applied += pageApplied;
     failed += pageFailed.length;
     if (pageFailed.length > 0 && pageFailed.length + unknown === page.length) {
