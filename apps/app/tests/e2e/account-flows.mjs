@@ -94,7 +94,7 @@ test('sign up, sign out, sign in; the session survives a reload', async () => {
   await context.close();
 });
 
-test('sign up with confirmation, the address checks, a reused captcha refused', async () => {
+test('sign up with confirmation, the address checks, a captcha that fails every check', async () => {
   const { context, page } = await open();
   await page.getByRole('tab', { name: 'Create account' }).click();
   await id(page, 'auth-email').fill('someone@mailinator.com');
