@@ -59,6 +59,7 @@ describe.skipIf(!fs.existsSync(bin))('account flows against the backend stand-in
   afterAll(async () => {
     await b?.stop();
     delete (globalThis as Record<string, unknown>).window;
+  delete (globalThis as Record<string, unknown>).localStorage;
   });
 
   beforeEach(async () => {

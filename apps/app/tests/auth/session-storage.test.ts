@@ -13,6 +13,7 @@ beforeEach(async () => {
 });
 afterAll(() => {
   delete (globalThis as Record<string, unknown>).window;
+  delete (globalThis as Record<string, unknown>).localStorage;
 });
 
 describe('desktop session storage', () => {
