@@ -143,7 +143,7 @@ test('a damaged database file is set aside on request, not deleted', async () =>
   await page.goto(base + '/');
   await page.locator('[data-db-error="database-unreadable"]').waitFor({ timeout: 30000 });
   await page.screenshot({ path: path.join(shots, 'web-unreadable.png') });
-  await page.getByText('Start fresh').first().click();
+  await page.getByText('Start fresh', { exact: true }).first().click();
   await page.waitForTimeout(500);
   await page.screenshot({ path: path.join(shots, 'web-start-fresh-confirm.png') });
   const reopened = page.waitForEvent('worker', { timeout: 30000 });
