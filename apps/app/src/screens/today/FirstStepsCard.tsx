@@ -9,12 +9,12 @@ import { useAppStore } from '@/store';
 import { Functional, TextColor, Typography } from '@/theme';
 import { fill } from '../tasks/texts';
 import { Card } from '../tasks/ui';
-import { TODAY_TEXT, type TodayTexts } from './texts';
+import { TODAY_TEXT, type StepKey } from './texts';
 
 const ROUTE: Record<FirstStepId, string> = {
   goal: '/goals/new', stages: '/goals', taskDone: '/today', habit: '/habits', habitCheckIn: '/habits', reward: '/rewards', block: '/schedule',
 };
-const LABEL: Record<FirstStepId, keyof TodayTexts> = {
+const LABEL: Record<FirstStepId, StepKey> = {
   goal: 'stepGoal', stages: 'stepStages', taskDone: 'stepTaskDone', habit: 'stepHabit', habitCheckIn: 'stepHabitCheckIn', reward: 'stepReward', block: 'stepBlock',
 };
 

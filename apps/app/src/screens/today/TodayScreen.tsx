@@ -23,7 +23,7 @@ import { TaskRow } from '../tasks/TaskRow';
 import { Card } from '../tasks/ui';
 import { useCompletionFlow } from '../tasks/useCompletionFlow';
 import { FirstStepsCard } from './FirstStepsCard';
-import { TODAY_TEXT } from './texts';
+import { around, TODAY_TEXT } from './texts';
 
 export function TodayScreen() {
   const { locale } = useUi();
@@ -110,6 +110,7 @@ function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; p
   const parts: string[] = [];
   if (mobile) parts.push(formatDayKeyLong(todayKey, locale));
   if (progress.planned > 0) parts.push(fill(tx.doneOf, { done: progress.done, planned: progress.planned }));
+  const [xpBefore, xpAfter] = around(mobile ? tx.xpLeftShort : tx.xpLeftToday, 'xp');
   return (
     <View style={styles.greeting}>
       <Text role="heading" aria-level={1} style={styles.hello}>
@@ -121,8 +122,9 @@ function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; p
           {progress.xpLeft > 0 ? (
             <>
               {parts.length ? ' · ' : ''}
+              {xpBefore}
               <Text style={{ color: Functional.xpGold }}>+{progress.xpLeft} XP</Text>
-              {mobile ? tx.leftShort : tx.leftToday}
+              {xpAfter}
             </>
           ) : null}
         </Text>
@@ -157,6 +159,7 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
     if (target === 'tomorrow') showToast(fill(tx.addedTomorrow, { title: cutTitle(title) }));
   };
   const day = target === 'today' ? tx.dayToday : tx.dayTomorrow;
+  const [pressBefore, pressAfter] = around(tx.pressToAdd, 'key');
   return (
     <Pressable ref={coach as never} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd}>
       <Icon name="add" size={20} color={accent.primary} />
@@ -181,7 +184,9 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
       </Pressable>
       {!mobile && hasFinePointer ? (
         <Text style={styles.hint}>
-          {tx.press} <Text style={styles.keycap}>↵ {tx.returnKey}</Text> {tx.toAdd}
+          {pressBefore}
+          <Text style={styles.keycap}>↵ {tx.returnKey}</Text>
+          {pressAfter}
         </Text>
       ) : null}
     </Pressable>
@@ -238,7 +243,7 @@ function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: Return
                 </Text>
                 {streak > 0 ? (
                   <Text style={styles.streak}>
-                    <Icon name="local_fire_department" size={14} color={Functional.xpGold} /> {fill(tx.streak, { n: streak })}
+                    <Icon name="local_fire_department" size={14} color={Functional.xpGold} /> {tx.streak(streak)}
                   </Text>
                 ) : null}
               </Pressable>
@@ -317,7 +322,7 @@ function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habi
                 disabled={!claimable}
                 onPress={() => {
                   const r = useAppStore.getState().claimQuest(q.id);
-                  if (r) showToast(fill(tx.xpAndCoins, { xp: formatXpAmount(r.xp), coins: r.coins }));
+                  if (r) showToast(tx.xpAndCoins(formatXpAmount(r.xp), r.coins));
                 }}
                 style={[styles.quest, q.rewardClaimed && { opacity: 0.5 }]}
               >
