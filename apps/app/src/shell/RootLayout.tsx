@@ -172,6 +172,21 @@ function Shell() {
     if (ready && hasDom) document.title = screenTitle(path, locale);
   }, [ready, path, locale]);
   useEffect(installPageGuards, []);
+  // Automatic sync runs while the store is ready; its code loads apart from the first screen's.
+  useEffect(() => {
+    if (!ready) return;
+    let stop: (() => void) | null = null;
+    let live = true;
+    void import('@/sync/app')
+      .then((m) => {
+        if (live) stop = m.startSyncInApp();
+      })
+      .catch((e) => console.warn('[sync] could not start', e instanceof Error ? e.message : e));
+    return () => {
+      live = false;
+      stop?.();
+    };
+  }, [ready]);
   // The scale lives on the device; the store's settings carry it for the screens that read it there.
   useLayoutEffect(() => {
     if (!ready) return;
