@@ -172,13 +172,14 @@ function Shell() {
     if (ready && hasDom) document.title = screenTitle(path, locale);
   }, [ready, path, locale]);
   useEffect(installPageGuards, []);
-  // Automatic sync runs while the store is ready; its code loads apart from the first screen's.
+  // Account and automatic sync start once the store is ready; their code loads apart from the first screen's.
   useEffect(() => {
     if (!ready) return;
     let stop: (() => void) | null = null;
     let live = true;
-    void import('@/sync/app')
-      .then((m) => {
+    // The account module restores the session when it loads, so the signed-in user is known on every route.
+    void Promise.all([import('@/auth'), import('@/sync/app')])
+      .then(([, m]) => {
         if (live) stop = m.startSyncInApp();
       })
       .catch((e) => console.warn('[sync] could not start', e instanceof Error ? e.message : e));
