@@ -37,7 +37,7 @@ describe('page end of the worker', () => {
     const t = await openTestDb();
     const dom = Object.assign(new Error('Access Handles cannot be created'), { name: 'NoModificationAllowedError' });
     const client = new WorkerClient(fakeWorker(t, dom));
-    const err = await client.request({ op: 'open', name: 'tallowind.db' }).catch((e) => e);
+    const err = (await client.request({ op: 'open', name: 'tallowind.db' }).catch((e: unknown) => e)) as Error;
     expect(err.name).toBe('NoModificationAllowedError');
     expect(isOpenInAnotherTabError(err)).toBe(true);
   });

@@ -2,7 +2,6 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-// @ts-expect-error plain JavaScript module of the repository's tooling
 import { createServer, headersFor, parseHeaderRules } from '../../scripts/serve.mjs';
 
 const template = fs.readFileSync(path.join(__dirname, '../../scripts/headers.template'), 'utf8').replace('{{INLINE_SCRIPT_HASHES}}', "'sha256-x'");
