@@ -94,6 +94,35 @@ test('sign up, sign out, sign in; the session survives a reload', async () => {
   await context.close();
 });
 
+test('two signed-in browsers on one account: a task added on one shows on the other', async () => {
+  const email = address('sync');
+  const first = await open();
+  await signUp(first.page, email, 'sync-pass-1');
+  await signedInAs(first.page, email);
+  await first.page.goto(s.base + '/today');
+  const quick = first.page.getByLabel('New task', { exact: true });
+  await quick.fill('Carried over by sync');
+  await quick.press('Enter');
+  await first.page.locator('[data-section="today"]').getByText('Carried over by sync').waitFor();
+
+  // A second device with its own storage signs in to the same account and pulls the row.
+  const second = await open();
+  await signIn(second.page, email, 'sync-pass-1');
+  await signedInAs(second.page, email);
+  const deadline = Date.now() + 60000;
+  let seen = false;
+  while (!seen && Date.now() < deadline) {
+    await second.page.goto(s.base + '/today');
+    await second.page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+    seen = await second.page.getByText('Carried over by sync').first()
+      .waitFor({ timeout: 5000 }).then(() => true, () => false);
+  }
+  await second.page.screenshot({ path: path.join(shots, 'sync-second-device.png') });
+  assert.ok(seen, 'the task reached the second device');
+  await first.context.close();
+  await second.context.close();
+});
+
 test('sign up with confirmation, the address checks, a captcha that fails every check', async () => {
   const { context, page } = await open();
   await page.getByRole('tab', { name: 'Create account' }).click();
