@@ -13,6 +13,7 @@ import { ARGON2_PARAMS, DEFAULT_NORM, deriveKek, isSaneArgon2Params, isValidNorm
 import { currentUserId, supabase } from './session';
 import * as S from './state';
 import { applyAdoptChoice, hasAuthoredLocalData } from './adopt';
+import type { CloudRow } from './transfer';
 
 export { ARGON2_PARAMS, DEFAULT_NORM, deriveKek };
 
@@ -184,15 +185,6 @@ export async function recoverIfKeyRotated(): Promise<boolean> {
 
 const PAGE = 500;
 
-interface CloudRow {
-  seq: number;
-  user_id: string;
-  table_name: string;
-  id: string;
-  updated_at: string;
-  deleted_at: string | null;
-  ciphertext: string;
-}
 
 export async function readCloudPage(after: number, limit = PAGE): Promise<CloudRow[]> {
   const { data, error } = await supabase().from('sync_rows').select('*').gt('seq', after).order('seq', { ascending: true }).limit(limit);

@@ -2,70 +2,29 @@
 // the start screen, then a screenshot per width tier.
 //   node shell-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+
+import { APP, sleep, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
   console.error('usage: shell-window.mjs <tallowind-automation> <artifacts dir>');
   process.exit(2);
 }
-const APP = 'tallowind://localhost';
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-shell-window-'));
 let failures = 0;
 const check = (name, ok, detail = '') => {
   if (!ok) failures++;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
 };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const freePort = () => new Promise((resolve) => {
-  const s = net.createServer();
-  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-});
 
-const port = await freePort();
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data'), XDG_CONFIG_HOME: path.join(home, 'config'),
-  XDG_CACHE_HOME: path.join(home, 'cache'), GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory' };
-const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
-const base = `http://127.0.0.1:${port}`;
-const wd = async (method, url, body, timeoutMs = 20000) => {
-  const res = await fetch(base + url, {
-    method, headers: { 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs),
-  });
-  const json = await res.json();
-  if (!res.ok) throw new Error(`${method} ${url}: ${JSON.stringify(json.value)}`);
-  return json.value;
-};
-
-let session = null;
+let program = null;
 try {
-  for (let i = 0; i < 100; i++) {
-    try { await wd('GET', '/status', undefined, 500); break; } catch { await sleep(100); }
-  }
-  session = (await wd('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
-  }, 30000)).sessionId;
-  const s = (p) => `/session/${session}${p}`;
-  const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
-  const until = async (script, ms = 30000) => {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      const v = await exec(script).catch(() => null);
-      if (v) return v;
-      await sleep(200);
-    }
-    return null;
-  };
-  const shot = async (name) => {
-    fs.mkdirSync(artifacts, { recursive: true });
-    const file = path.join(artifacts, name);
-    fs.writeFileSync(file, Buffer.from(await wd('GET', s('/screenshot')), 'base64'));
-    return file;
-  };
+  program = await startProgram({ binary, env: testEnv(home) });
+  const { wd, s, exec, until } = program;
+  const shot = (name) => program.screenshot(path.join(artifacts, name));
 
   const t0 = Date.now();
   await wd('POST', s('/url'), { url: `${APP}/` });
@@ -102,10 +61,7 @@ try {
 } catch (e) {
   check('shell window run', false, e.message);
 } finally {
-  if (session) await wd('DELETE', `/session/${session}`, undefined, 5000).catch(() => {});
-  const exited = new Promise((r) => driver.once('exit', r));
-  driver.kill('SIGTERM');
-  await Promise.race([exited, sleep(3000)]);
+  if (program) await program.close();
   fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 }
 console.log(failures ? `${failures} failed` : 'all passed');

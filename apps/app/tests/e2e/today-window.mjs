@@ -25,16 +25,7 @@ async function run(steps) {
   let program = null;
   try {
     program = await startProgram({ binary, env: testEnv(home) });
-    const { exec, wd, s } = program;
-    const until = async (script, ms = 30000) => {
-      const end = Date.now() + ms;
-      while (Date.now() < end) {
-        const v = await exec(script).catch(() => null);
-        if (v) return v;
-        await sleep(200);
-      }
-      return null;
-    };
+    const { exec, until, wd, s } = program;
     const shot = (name) => program.screenshot(path.join(artifacts, name));
     await wd('POST', s('/url'), { url: `${APP}/today` });
     await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")');

@@ -59,8 +59,18 @@ export async function startProgram({ binary, env }) {
   const s = (p) => `/session/${session}${p}`;
   const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
   const execAsync = (script, args = [], timeoutMs) => wd('POST', s('/execute/async'), { script, args }, timeoutMs);
+  // Polls a page script until it answers something truthy (that answer), or null after ms.
+  const until = async (script, ms = 30000) => {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      const v = await exec(script).catch(() => null);
+      if (v) return v;
+      await sleep(200);
+    }
+    return null;
+  };
   return {
-    wd, s, exec, execAsync,
+    wd, s, exec, execAsync, until,
     log: () => log,
     // One bridge call from the top frame: {ok, value} or {ok: false, error}.
     call: (cmd, args) => execAsync(`const done = arguments[arguments.length - 1];
