@@ -8,7 +8,8 @@ test('desktop: boot, sidebar, palette and shortcuts reach every screen', async (
   const { context, page } = await open(1280, 800);
   await waitPath(page, '/today');
   assert.equal(await page.title(), 'Today · tallowind');
-  assert.equal(await page.locator('#boot').count(), 0);
+  // The splash leaves once the first screen is up (a frame or two after the route settles).
+  await page.locator('#boot').waitFor({ state: 'detached', timeout: 10000 });
   await page.screenshot({ path: path.join(shots, 'shell-desktop.png') });
 
   for (const href of ROUTES) {

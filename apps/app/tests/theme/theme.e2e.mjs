@@ -65,7 +65,8 @@ try {
     assert.equal(m.mainZoom, '1.4');
     assert.equal(m.layerZoom, '1.4');
     assert.deepEqual(m.layer, [0, 0, 1000, 700], 'the zoomed layer covers the window');
-    assert.equal(m.cardWidth, 560, 'the card is at most 400 scaled pixels wide');
+    // 400 layout pixels at zoom 1.4, give or take the engine's sub-pixel rounding.
+    assert.ok(Math.abs(m.cardWidth - 560) <= 1, `the card is at most 400 scaled pixels wide (${m.cardWidth})`);
   });
   if (errors.length) {
     failed = true;
