@@ -77,6 +77,13 @@ export const tabAtX = (x: number, width: number, count: number) =>
 export const dropSlot = (from: number, offset: number, step: number, count: number) =>
   step <= 0 ? from : Math.min(count - 1, Math.max(0, Math.round(from + offset / step)));
 
+/** A drag while editing claims the gesture once the finger has moved this far sideways. */
+export const TAB_DRAG_THRESHOLD = 6;
+export const claimsTabDrag = (dx: number) => Math.abs(dx) > TAB_DRAG_THRESHOLD;
+/** The bar's side padding, both sides together, left out of the slot width. */
+export const TAB_BAR_PADDING = 4;
+export const tabSlotWidth = (barWidth: number, count: number) => Math.max(0, barWidth - TAB_BAR_PADDING) / Math.max(1, count);
+
 export function slotDuringMove(index: number, from: number, to: number): number {
   'worklet';
   if (index === from) return to;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   activeTab, dropSlot, isProgressSection, isTabRoot, moveTab, normalizeTabConfig, progressSections, setSlot, setStart, slotDuringMove,
-  tabAtX, tabLabelSize, tabMeta, type TabBarConfig,
+  claimsTabDrag, tabAtX, tabLabelSize, tabMeta, tabSlotWidth, type TabBarConfig,
 } from '@/shell/tabs';
 
 describe('tab configuration', () => {
@@ -50,6 +50,18 @@ describe('tab configuration', () => {
     expect(dropSlot(1, 1000, 76, 5)).toBe(4);
     expect([0, 1, 2, 3, 4].map((i) => slotDuringMove(i, 1, 3))).toEqual([0, 3, 1, 2, 4]);
     expect([0, 1, 2, 3, 4].map((i) => slotDuringMove(i, 3, 1))).toEqual([0, 2, 3, 1, 4]);
+  });
+
+  it.each([
+    [6, false], [-6, false], [6.5, true], [-7, true], [0, false],
+  ])('a sideways move of %d px claims a drag: %s', (dx, claims) => {
+    expect(claimsTabDrag(dx)).toBe(claims);
+  });
+
+  it('slot width leaves out the side padding and never goes negative', () => {
+    expect(tabSlotWidth(394, 5)).toBe(78);
+    expect(tabSlotWidth(2, 5)).toBe(0);
+    expect(tabSlotWidth(104, 0)).toBe(100);
   });
 
   it('label sizes and presentation', () => {
