@@ -10,6 +10,10 @@ import { useAuthStore } from '@/auth/store';
 import { isSyncConfigured } from '@/auth/config';
 import { PageHeader, openExternalUrl } from '@/shell/screen';
 import { Border, Functional, Surface, TextColor, accentTint } from '@/theme';
+import { useSyncNow, useSyncStore } from '@/sync';
+import { formatRelativeTime } from '@/rules/date-format';
+import { AdoptDialog } from './AdoptDialog';
+import { ADOPT_TEXT } from './adoptTexts';
 import { AuthForm } from './AuthForm';
 import { ACCOUNT_TEXT, PRIVACY_URL, TERMS_URL, resolveReturnTo } from './texts';
 
@@ -29,8 +33,13 @@ export function LegalFooter() {
 }
 
 export function AccountScreen() {
-  const tx = t(ACCOUNT_TEXT, useAppStore((s) => s.locale));
+  const locale = useAppStore((s) => s.locale);
+  const tx = t(ACCOUNT_TEXT, locale);
+  const sx = t(ADOPT_TEXT, locale);
   const { accent } = useThemeColors();
+  const syncStatus = useSyncStore((s) => s.status);
+  const lastSyncedAt = useSyncStore((s) => s.lastSyncedAt);
+  const sync = useSyncNow();
   const themeSetting = useAppStore((s) => s.settings.theme);
   const user = useAuthStore((s) => s.user);
   const { returnTo } = useLocalSearchParams<{ returnTo?: string }>();
@@ -70,9 +79,23 @@ export function AccountScreen() {
                 <Text numberOfLines={1} style={styles.email} testID="account-email">
                   {user.email}
                 </Text>
-                <Text style={styles.meta}>{tx.notSynced}</Text>
+                <Text style={styles.meta} testID="account-sync-status">
+                  {sync.busy
+                    ? tx.syncing
+                    : lastSyncedAt
+                      ? sx.lastSynced.replace('{when}', formatRelativeTime(lastSyncedAt, locale))
+                      : tx.notSynced}
+                </Text>
               </View>
             </View>
+            <View style={styles.hairline} />
+            <Pressable role="button" testID="account-sync" disabled={sync.busy || signingOut} onPress={sync.press} style={styles.row}>
+              {sync.busy ? (
+                <ActivityIndicator size="small" color={accent.primary} />
+              ) : (
+                <Text style={{ color: accent.primary, fontSize: 15 }}>{sync.done ? sx.synced : tx.syncNow}</Text>
+              )}
+            </Pressable>
             <View style={styles.hairline} />
             <Pressable role="button" testID="account-signout" disabled={signingOut} onPress={() => void signOut()} style={styles.row}>
               {signingOut ? <ActivityIndicator size="small" color={Functional.danger} /> : <Text style={{ color: Functional.danger, fontSize: 15 }}>{tx.signOut}</Text>}
@@ -90,6 +113,7 @@ export function AccountScreen() {
         </View>
         <LegalFooter />
       </View>
+      <AdoptDialog visible={syncStatus === 'needs-adopt-choice'} userId={user?.id ?? ''} onDone={() => void useSyncStore.getState().syncNow()} />
     </ScrollView>
   );
 }

@@ -1,0 +1,107 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { UiProvider } from '@/components';
+import { useAuthStore } from '@/auth/store';
+import { useSyncStore } from '@/sync/engine';
+import { applyAdoptChoice, localRowCounts, remoteRowCount } from '@/sync/adopt';
+import { AdoptDialog } from '@/screens/account/AdoptDialog';
+import { AccountScreen } from '@/screens/account/AccountScreen';
+
+vi.mock('react-native-svg', () => import('../components/svgStub'));
+vi.mock('expo-router', () => ({ useLocalSearchParams: () => ({}), useRouter: () => ({ replace: vi.fn() }), usePathname: () => '/account' }));
+vi.mock('@/sync/adopt', () => ({
+  AUTHORED_TABLES: ['tasks', 'goals', 'plans', 'stages', 'habits', 'rewards', 'routines', 'blocks'],
+  hasAuthoredLocalData: vi.fn(async () => true),
+  localRowCounts: vi.fn(),
+  remoteRowCount: vi.fn(),
+  applyAdoptChoice: vi.fn(),
+}));
+
+vi.setConfig({ testTimeout: 30_000 });
+afterEach(cleanup);
+
+const ui = (node: React.ReactNode) => render(<UiProvider>{node}</UiProvider>);
+
+describe('AdoptDialog', () => {
+  beforeEach(() => {
+    vi.mocked(localRowCounts).mockResolvedValue({ tasks: 3, goals: 1, spheres: 2, habits: 0 });
+    vi.mocked(remoteRowCount).mockResolvedValue(5);
+    vi.mocked(applyAdoptChoice).mockReset().mockResolvedValue(undefined);
+  });
+
+  it('summarises authored rows in table order, skipping empty and non-authored ones', async () => {
+    ui(<AdoptDialog visible userId="u1" onDone={() => {}} />);
+    await waitFor(() => expect(screen.getByTestId('adopt-summary').textContent).toBe('On this device: 1 goal, 3 tasks. In this account: 5 items.'));
+  });
+
+  it('shows "nothing" and "unknown" when the device is empty and the remote count fails', async () => {
+    vi.mocked(localRowCounts).mockResolvedValue({ tasks: 0, spheres: 4 });
+    vi.mocked(remoteRowCount).mockRejectedValue(new Error('offline'));
+    ui(<AdoptDialog visible userId="u1" onDone={() => {}} />);
+    await waitFor(() => expect(screen.getByTestId('adopt-summary').textContent).toBe('On this device: nothing. In this account: unknown.'));
+  });
+
+  it.each([
+    ['merge', ['adopt-merge']],
+    ['upload', ['adopt-upload']],
+    ['discard', ['adopt-discard', 'adopt-erase']],
+  ] as const)('%s applies the choice for the user and then finishes', async (choice, presses) => {
+    const onDone = vi.fn();
+    ui(<AdoptDialog visible userId="u1" onDone={onDone} />);
+    for (const id of presses) fireEvent.click(await screen.findByTestId(id));
+    await waitFor(() => expect(onDone).toHaveBeenCalledTimes(1));
+    expect(applyAdoptChoice).toHaveBeenCalledExactlyOnceWith(choice, 'u1');
+  });
+
+  it('erasing waits for confirmation, which repeats the summary and can be cancelled', async () => {
+    ui(<AdoptDialog visible userId="u1" onDone={() => {}} />);
+    await waitFor(() => expect(screen.getByTestId('adopt-summary').textContent).toContain('1 goal'));
+    fireEvent.click(screen.getByTestId('adopt-discard'));
+    expect(applyAdoptChoice).not.toHaveBeenCalled();
+    expect(screen.getByText('This permanently deletes 1 goal, 3 tasks from this device. This cannot be undone.')).toBeTruthy();
+    fireEvent.click(screen.getByTestId('adopt-cancel'));
+    expect(screen.getByTestId('adopt-merge')).toBeTruthy();
+    expect(applyAdoptChoice).not.toHaveBeenCalled();
+  });
+
+  it('a failed choice keeps the dialog open with an error and lets the user choose again', async () => {
+    vi.mocked(applyAdoptChoice).mockRejectedValueOnce(new Error('disk full'));
+    const onDone = vi.fn();
+    ui(<AdoptDialog visible userId="u1" onDone={onDone} />);
+    fireEvent.click(await screen.findByTestId('adopt-upload'));
+    await screen.findByText('Something went wrong. Try again.');
+    expect(onDone).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByTestId('adopt-merge'));
+    await waitFor(() => expect(onDone).toHaveBeenCalledTimes(1));
+  });
+});
+
+describe('account screen sync row', () => {
+  const syncNow = vi.fn(async () => {});
+  beforeEach(() => {
+    vi.mocked(localRowCounts).mockResolvedValue({});
+    vi.mocked(remoteRowCount).mockResolvedValue(0);
+    syncNow.mockClear();
+    useAuthStore.setState({ user: { id: 'u1', email: 'ann@example.com' } });
+  });
+  afterEach(() => useSyncStore.setState({ status: 'idle', lastSyncedAt: null }));
+
+  it('shows the last sync time, syncs on press and opens the adopt dialog only when the engine asks', async () => {
+    useSyncStore.setState({ status: 'idle', lastSyncedAt: null, syncNow });
+    ui(<AccountScreen />);
+    expect(screen.getByTestId('account-sync-status').textContent).toBe('Not synced yet');
+    expect(screen.queryByTestId('adopt-dialog')).toBeNull();
+
+    act(() => useSyncStore.setState({ lastSyncedAt: new Date(Date.now() - 5 * 60_000).toISOString() }));
+    expect(screen.getByTestId('account-sync-status').textContent).toMatch(/^Last synced 5 minutes ago$/);
+
+    fireEvent.click(screen.getByText('Sync now'));
+    expect(syncNow).toHaveBeenCalledTimes(1);
+
+    act(() => useSyncStore.setState({ status: 'needs-adopt-choice' }));
+    fireEvent.click(await screen.findByTestId('adopt-merge'));
+    await waitFor(() => expect(syncNow).toHaveBeenCalledTimes(2));
+    expect(applyAdoptChoice).toHaveBeenLastCalledWith('merge', 'u1');
+  });
+});
