@@ -12,7 +12,7 @@ import { openExternalUrl } from '@/shell/screen';
 import { TextColor } from '@/theme';
 import { Captcha } from './Captcha';
 import { PasswordResetForm } from './PasswordResetForm';
-import { ACCOUNT_TEXT, PRIVACY_URL, TERMS_URL } from './texts';
+import { ACCOUNT_TEXT, authMessage, PRIVACY_URL, TERMS_URL } from './texts';
 import { CredentialForm, ErrorBox, Field, FieldCard, Hairline, InfoBox, LinkButton, MainButton } from './ui';
 
 export interface AuthFormProps {
@@ -40,7 +40,8 @@ export function LegalAgreement() {
 }
 
 export function AuthForm({ initialMode = 'signin', onSignedIn, onSignedUp }: AuthFormProps) {
-  const tx = t(ACCOUNT_TEXT, useAppStore((s) => s.locale));
+  const locale = useAppStore((s) => s.locale);
+  const tx = t(ACCOUNT_TEXT, locale);
   const googleError = useAuthStore((s) => s.googleError);
   const [mode, setMode] = useState<AuthMode>(initialMode);
   const [resetShown, setResetShown] = useState(false);
@@ -141,7 +142,7 @@ export function AuthForm({ initialMode = 'signin', onSignedIn, onSignedUp }: Aut
           <LegalAgreement />
         </View>
       ) : null}
-      <ErrorBox text={error ?? googleError} />
+      <ErrorBox text={authMessage(locale, error ?? googleError)} />
       <InfoBox text={info} />
     </CredentialForm>
   );

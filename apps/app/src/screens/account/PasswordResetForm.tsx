@@ -8,7 +8,7 @@ import { CaptchaError, PasswordResetError } from '@/auth/errors';
 import { resetErrorText, validateResetForm } from '@/auth/form-rules';
 import { normalizeResetCode, RESEND_COOLDOWN_SECONDS } from '@/auth/password-rules';
 import { Captcha } from './Captcha';
-import { ACCOUNT_TEXT, fillText } from './texts';
+import { ACCOUNT_TEXT, authMessage, fillText } from './texts';
 import { CredentialForm, ErrorBox, Field, FieldCard, Hairline, InfoBox, LinkButton, MainButton, authFormStyles } from './ui';
 
 export interface PasswordResetFormProps {
@@ -18,7 +18,8 @@ export interface PasswordResetFormProps {
 }
 
 export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordResetFormProps) {
-  const tx = t(ACCOUNT_TEXT, useAppStore((s) => s.locale));
+  const locale = useAppStore((s) => s.locale);
+  const tx = t(ACCOUNT_TEXT, locale);
   const [step, setStep] = useState<'email' | 'code'>('email');
   const [email, setEmail] = useState(initialEmail);
   const [code, setCode] = useState('');
@@ -107,7 +108,7 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
       )}
       <Captcha />
       <MainButton testID="reset-submit" label={step === 'email' ? tx.sendCode : tx.resetPassword} busy={busy} onPress={() => (step === 'email' ? void send(false) : void reset())} />
-      <ErrorBox text={error} />
+      <ErrorBox text={authMessage(locale, error)} />
       <InfoBox text={info} />
       {step === 'email' ? (
         <LinkButton

@@ -7,7 +7,7 @@ import { isPlausibleResetCode, normalizeResetCode } from '@/auth/password-rules'
 import { sendReauthCode, type IdentityProof } from '@/auth/reauth';
 import { Functional } from '@/theme';
 import { Captcha } from './Captcha';
-import { ACCOUNT_TEXT, fillText } from './texts';
+import { ACCOUNT_TEXT, authMessage, fillText } from './texts';
 import { Field, FieldCard, LinkButton, MainButton, authFormStyles } from './ui';
 
 export interface ReauthFieldProps {
@@ -71,7 +71,7 @@ export function ReauthField({ email, passwordless, disabled, locale, onChange, o
               <Field label={tx.codeLabel} testID="reauth-code" placeholder={tx.codePlaceholder} value={value} onChangeText={(v) => change(v)} inputMode="numeric" autoComplete="one-time-code" editable={!disabled} onSubmitEditing={onSubmit} />
             </FieldCard>
           ) : null}
-          {error ? <Text style={{ color: Functional.danger, fontSize: 13 }}>{error}</Text> : null}
+          {error ? <Text style={{ color: Functional.danger, fontSize: 13 }}>{authMessage(locale, error)}</Text> : null}
         </>
       )}
       <Captcha />

@@ -1,0 +1,92 @@
+// The account tables: every locale carries the same entries with the same placeholders and is a real
+// translation; the forms' English messages reach every locale, counts in the word form the number asks for.
+import { describe, expect, it } from 'vitest';
+import { resetErrorText, validateAuthForm, validateResetForm, SIGNUP_CHECK_TEXT } from '@/auth/form-rules';
+import { PasswordResetError } from '@/auth/errors';
+import { LOCALES, type Locale } from '@/rules/types';
+import { ACCOUNT_TEXT, AUTH_MESSAGE_TEXT, authMessage } from '@/screens/account/texts';
+import { PALETTE_TEXT } from '@/shell/palette';
+
+type Table = Record<Locale, Record<string, string>>;
+const TABLES = { ACCOUNT_TEXT, AUTH_MESSAGE_TEXT } as unknown as Record<string, Table>;
+const placeholders = (s: string) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
+
+describe.each(Object.entries(TABLES))('%s', (_name, table) => {
+  const en = table.en;
+  const keys = Object.keys(en).sort();
+  it.each(LOCALES.filter((l) => l !== 'en'))('%s has every entry, the same placeholders, and is translated', (loc) => {
+    const tx = table[loc];
+    expect(Object.keys(tx).sort()).toEqual(keys);
+    for (const k of keys) {
+      expect(tx[k].trim(), `${loc}.${k}`).not.toBe('');
+      expect(placeholders(tx[k]), `${loc}.${k}`).toEqual(placeholders(en[k]));
+    }
+    // Words like "E-mail" or "Password" may be the same; a table mostly in English is a missed translation.
+    const same = keys.filter((k) => tx[k] === en[k]);
+    expect(same.length, `${loc} copies English: ${same}`).toBeLessThanOrEqual(Math.max(2, Math.floor(keys.length / 10)));
+  });
+});
+
+describe('auth form messages', () => {
+  // Whatever the forms produce must be a sentence the table knows, or it would stay English.
+  const produced = [
+    validateAuthForm('signin', '', '', ''),
+    validateAuthForm('signup', 'a@b', 'secret1', 'secret1'),
+    validateAuthForm('signin', 'a@b.co', '123', ''),
+    validateAuthForm('signup', 'a@b.co', 'secret1', 'secret2'),
+    validateResetForm('12', 'secret1', 'secret1'),
+    ...Object.values(SIGNUP_CHECK_TEXT),
+    ...(['invalid-code', 'network', 'weak-password', 'same-password', 'signin-failed'] as const).map((k) => resetErrorText(new PasswordResetError(k, 'm'))),
+    resetErrorText(new PasswordResetError('rate-limited', 'm', null)),
+  ];
+  it.each(LOCALES.filter((l) => l !== 'en'))('%s translates every message the forms give', (loc) => {
+    for (const msg of produced) {
+      expect(msg).toBeTypeOf('string');
+      expect(authMessage(loc, msg), `${loc}: ${msg}`).not.toBe(msg);
+    }
+  });
+
+  it('keeps English, null and the backend\'s own texts as they are', () => {
+    expect(authMessage('en', 'Passwords do not match')).toBe('Passwords do not match');
+    expect(authMessage('en', resetErrorText(new PasswordResetError('rate-limited', 'm', 42)))).toBe('Too many requests. Try again in 42 s.');
+    expect(authMessage('de', 'User already registered')).toBe('User already registered');
+    expect(authMessage('fr', null)).toBeNull();
+    expect(authMessage('xx', 'Passwords do not match')).toBe('Passwords do not match');
+  });
+
+  const waits: [Locale, number, string][] = [
+    ['ru', 1, 'Слишком много запросов. Попробуйте через 1 секунду.'],
+    ['ru', 3, 'Слишком много запросов. Попробуйте через 3 секунды.'],
+    ['ru', 11, 'Слишком много запросов. Попробуйте через 11 секунд.'],
+    ['ru', 21, 'Слишком много запросов. Попробуйте через 21 секунду.'],
+    ['uk', 44, 'Забагато запитів. Спробуйте через 44 секунди.'],
+    ['uk', 55, 'Забагато запитів. Спробуйте через 55 секунд.'],
+    ['ro', 1, 'Prea multe cereri. Încearcă din nou peste 1 secundă.'],
+    ['ro', 19, 'Prea multe cereri. Încearcă din nou peste 19 secunde.'],
+    ['ro', 60, 'Prea multe cereri. Încearcă din nou peste 60 de secunde.'],
+    ['de', 1, 'Zu viele Anfragen. Versuche es in 1 Sekunde erneut.'],
+    ['de', 30, 'Zu viele Anfragen. Versuche es in 30 Sekunden erneut.'],
+    ['fr', 1, 'Trop de demandes. Réessayez dans 1 seconde.'],
+    ['fr', 2, 'Trop de demandes. Réessayez dans 2 secondes.'],
+    ['es', 1, 'Demasiadas solicitudes. Inténtalo de nuevo en 1 segundo.'],
+    ['es', 45, 'Demasiadas solicitudes. Inténtalo de nuevo en 45 segundos.'],
+  ];
+  it.each(waits)('%s rate limit of %d s → %s', (loc, n, out) => {
+    expect(authMessage(loc, resetErrorText(new PasswordResetError('rate-limited', 'm', n)))).toBe(out);
+  });
+});
+
+describe('palette habit streak', () => {
+  const streak: [Locale, number, string][] = [
+    ['en', 1, '1-day streak'], ['en', 12, '12-day streak'],
+    ['ru', 1, 'Серия: 1 день'], ['ru', 2, 'Серия: 2 дня'], ['ru', 5, 'Серия: 5 дней'], ['ru', 12, 'Серия: 12 дней'], ['ru', 22, 'Серия: 22 дня'],
+    ['uk', 1, 'Серія: 1 день'], ['uk', 3, 'Серія: 3 дні'], ['uk', 11, 'Серія: 11 днів'],
+    ['ro', 1, 'serie de 1 zi'], ['ro', 5, 'serie de 5 zile'], ['ro', 20, 'serie de 20 de zile'], ['ro', 101, 'serie de 101 zile'],
+    ['de', 1, '1 Tag in Folge'], ['de', 6, '6 Tage in Folge'],
+    ['fr', 1, 'série de 1 jour'], ['fr', 3, 'série de 3 jours'],
+    ['es', 1, 'racha de 1 día'], ['es', 8, 'racha de 8 días'],
+  ];
+  it.each(streak)('%s streak of %d → %s', (loc, n, out) => {
+    expect(PALETTE_TEXT[loc].streak(n)).toBe(out);
+  });
+});
