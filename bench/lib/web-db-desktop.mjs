@@ -1,0 +1,56 @@
+// The database workload of db-bridge sent from the page through the real window's bridge: 10,000
+// upserts sent in order without waiting (as the tracked write queue sends them), then 50,000 inserts
+// in one transaction and a SELECT of all. The baseline is the same statements on the SQLCipher C API
+// in one process (tallowind-db-bench bridge).
+//   node web-db-desktop.mjs <tallowind-automation> <tallowind-db-bench>
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { APP, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
+
+const [binary, dbBench] = process.argv.slice(2);
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-window-'));
+const program = await startProgram({ binary, env: testEnv(home) });
+try {
+  await program.wd('POST', program.s('/timeouts'), { script: 600000 });
+  await program.wd('POST', program.s('/url'), { url: `${APP}/robots.txt` });
+  const r = await program.execAsync(`const done = arguments[arguments.length - 1];
+    const invoke = window.__TALLOWIND_DESKTOP__.invoke;
+    (async () => {
+      await invoke('db_init', { customDir: null });
+      await invoke('db_execute', { sql: 'CREATE TABLE IF NOT EXISTS bench (id TEXT PRIMARY KEY NOT NULL, title TEXT NOT NULL, xp INTEGER NOT NULL, score REAL, created_at TEXT NOT NULL)', params: [] });
+      const upsert = 'INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(id) DO UPDATE SET title = excluded.title, xp = excluded.xp';
+      let t = performance.now();
+      const sent = [];
+      for (let i = 0; i < 10000; i++) sent.push(invoke('db_execute', { sql: upsert, params: ['u-' + (i % 2000), 'Upsert ' + i, i % 97, i * 0.25, '2026-12-15T21:00:00.000Z'] }));
+      await Promise.all(sent);
+      const upserts = performance.now() - t;
+      await invoke('db_execute', { sql: 'DELETE FROM bench', params: [] });
+      const insert = 'INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5)';
+      t = performance.now();
+      await invoke('db_execute', { sql: 'BEGIN', params: [] });
+      const batch = [];
+      for (let i = 0; i < 50000; i++) batch.push(invoke('db_execute', { sql: insert, params: ['id-' + (1000000 + i), 'Task number ' + i + ' of the bench', i % 97, i * 0.25, '2026-12-15T21:00:' + (10 + i % 50) + '.000Z'] }));
+      await Promise.all(batch);
+      await invoke('db_execute', { sql: 'COMMIT', params: [] });
+      const inserts = performance.now() - t;
+      t = performance.now();
+      const rows = await invoke('db_query', { sql: 'SELECT id, title, xp, score, created_at FROM bench', params: [] });
+      const select = performance.now() - t;
+      done({ upserts, inserts, select, rows: rows.length });
+    })().catch((e) => done({ error: String(e) }));`, [], 600000);
+  if (r.error) throw new Error(r.error);
+  const base = execFileSync(dbBench, ['bridge'], { encoding: 'utf8' });
+  const capi = (label) => Number(new RegExp(`${label}[^\\n]*C API:\\s+([\\d.]+) ms`).exec(base)?.[1]);
+  const ins = capi('db_execute x 50000 inserts');
+  const sel = capi('db_query select all');
+  console.log(`through the window: 10,000 upserts sent in order ${r.upserts.toFixed(0)} ms (${(r.upserts / 10).toFixed(1)} us each)`);
+  console.log(`50,000 inserts in one transaction: window ${r.inserts.toFixed(0)} ms   C API ${ins} ms   ratio ${(r.inserts / ins).toFixed(2)}x`);
+  console.log(`SELECT of ${r.rows} rows:            window ${r.select.toFixed(0)} ms   C API ${sel} ms   ratio ${(r.select / sel).toFixed(2)}x`);
+  console.log(`whole mix (inserts + select):      ratio ${((r.inserts + r.select) / (ins + sel)).toFixed(2)}x (goal <= 2x)`);
+} finally {
+  await program.close();
+  fs.rmSync(home, { recursive: true, force: true });
+}
