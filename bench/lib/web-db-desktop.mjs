@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
+import { APP, removeHome, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
 
 const [binary, dbBench] = process.argv.slice(2);
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-window-'));
@@ -52,5 +52,5 @@ try {
   console.log(`whole mix (inserts + select):      ratio ${((r.inserts + r.select) / (ins + sel)).toFixed(2)}x (goal <= 2x)`);
 } finally {
   await program.close();
-  fs.rmSync(home, { recursive: true, force: true });
+  removeHome(home);
 }

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv } from './webdriver.mjs';
+import { APP, sleep, startProgram, testEnv, removeHome } from './webdriver.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary) {
@@ -68,12 +68,12 @@ async function main() {
 
 main().then(
   () => {
-    fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    removeHome(home);
     console.log(failures ? `0 passed, ${failures} failed` : 'desktop database round trip passed');
     process.exit(failures ? 1 : 0);
   },
   (e) => {
     console.error(e);
-    fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    removeHome(home);
     process.exit(1);
   });

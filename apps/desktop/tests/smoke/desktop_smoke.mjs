@@ -6,7 +6,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, freePort, sleep, startProgram, testEnv } from './webdriver.mjs';
+import { APP, freePort, sleep, startProgram, testEnv, removeHome } from './webdriver.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -137,7 +137,7 @@ async function main() {
   } finally {
     if (program) await program.close();
     server.close();
-    fs.rmSync(home, { recursive: true, force: true });
+    removeHome(home);
   }
   const failed = results.filter((r) => !r.ok).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);

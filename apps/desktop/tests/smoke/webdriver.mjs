@@ -20,6 +20,16 @@ export const testEnv = (home) => ({
   XDG_CACHE_HOME: path.join(home, 'cache'), GTK_USE_PORTAL: '0', GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1',
 });
 
+// Removes a throw-away home. The program's web process may still be writing its caches for a moment
+// after the session ends, so a failed removal is retried and then left to the system's temp cleanup.
+export function removeHome(home) {
+  try {
+    fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (e) {
+    console.warn(`left ${home} behind: ${e.code ?? e.message}`);
+  }
+}
+
 // Starts a driver and a session on the program; the program's output is collected in log().
 export async function startProgram({ binary, env }) {
   const port = await freePort();
