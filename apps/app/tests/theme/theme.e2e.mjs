@@ -49,6 +49,13 @@ try {
   await check('the UI scale zooms the main wrapper and the dialog layer alike', async () => {
     await page.goto(`${url}?theme=dark&scale=1.4&open=dialog`);
     await page.waitForSelector('text=Delete this task?');
+    // The dialog grows in from 94 %: measure once its reveal has come to rest.
+    await page.waitForFunction(() => {
+      const w = document.querySelector('[aria-label="Delete task"]')?.getBoundingClientRect().width;
+      const settled = w !== undefined && w === window.__lastCardWidth;
+      window.__lastCardWidth = w;
+      return settled;
+    }, null, { polling: 150, timeout: 10000 });
     const m = await page.evaluate(() => {
       const main = document.querySelector('[data-main-wrapper]');
       const card = [...document.querySelectorAll('div')].find((d) => d.textContent === 'Delete this task?');
@@ -65,8 +72,7 @@ try {
     assert.equal(m.mainZoom, '1.4');
     assert.equal(m.layerZoom, '1.4');
     assert.deepEqual(m.layer, [0, 0, 1000, 700], 'the zoomed layer covers the window');
-    // 400 layout pixels at zoom 1.4, give or take the engine's sub-pixel rounding.
-    assert.ok(Math.abs(m.cardWidth - 560) <= 1, `the card is at most 400 scaled pixels wide (${m.cardWidth})`);
+    assert.equal(m.cardWidth, 560, 'the card is at most 400 scaled pixels wide');
   });
   if (errors.length) {
     failed = true;
