@@ -33,9 +33,11 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   await page.getByLabel('Deadline', { exact: true }).fill('31.02.2026 10:00');
   await page.getByRole('button', { name: 'Create task' }).click();
   await page.getByRole('alert').getByText('Not a date and time').waitFor();
+  // The day runs from 04:00 to 04:00, so after midnight today's last minute is 03:59 of the calendar date.
   const now = new Date();
   const pad = (n) => String(n).padStart(2, '0');
-  await page.getByLabel('Deadline', { exact: true }).fill(`${pad(now.getDate())}.${pad(now.getMonth() + 1)}.${now.getFullYear()} 23:30`);
+  const lastMinute = now.getHours() < 4 ? '03:59' : '23:59';
+  await page.getByLabel('Deadline', { exact: true }).fill(`${pad(now.getDate())}.${pad(now.getMonth() + 1)}.${now.getFullYear()} ${lastMinute}`);
   await page.getByRole('button', { name: 'Create task' }).click();
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
 
