@@ -2,8 +2,11 @@
 
 #if TALLOWIND_AUTOMATION
 #include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <string_view>
 
+#include "shell/asset_pack.hpp"
 #include "shell/test_hooks.hpp"
 #endif
 
@@ -17,6 +20,17 @@ int main(int argc, char** argv) {
     else if (a == "--bench-paint") hooks.bench_paint = true;
     else if (a == "--bench-bridge" && i + 1 < argc) hooks.bench_bridge = std::atoi(argv[++i]);
     else if (a == "--bench-page" && i + 1 < argc) hooks.bench_page = argv[++i];
+    else if (a == "--web-dir" && i + 1 < argc) {
+      // An export built against the test stand-ins, served without rebuilding the program.
+      static std::unique_ptr<tallowind::shell::LoadedAssets> loaded;
+      try {
+        loaded = tallowind::shell::load_web_dir(argv[++i]);
+      } catch (const std::exception& e) {
+        std::cerr << "--web-dir: " << e.what() << "\n";
+        return 2;
+      }
+      hooks.assets = &loaded->table;
+    }
   }
 #else
   (void)argc;

@@ -35,10 +35,11 @@ TEST(Csp, DirectivesInTheirOrder) {
   EXPECT_EQ(directive(text, "frame-ancestors"), "frame-ancestors 'none'");
   EXPECT_EQ(directive(text, "img-src"), "img-src 'self' data: blob:");
   EXPECT_NE(directive(text, "connect-src").find("'self' ipc: http://ipc.localhost"), std::string::npos);
-  // Only the automation build frames the loopback address (its bridge tests need a foreign frame).
-  EXPECT_EQ(directive(text, "frame-src").find("127.0.0.1"), std::string::npos);
+  // Only the automation build frames and reaches the loopback address (its stand-ins live there).
+  EXPECT_EQ(text.find("127.0.0.1"), std::string::npos);
   auto automation = app::make_csp(app::make_config(), true);
   EXPECT_NE(directive(automation.policy.text(), "frame-src").find("http://127.0.0.1:*"), std::string::npos);
+  EXPECT_NE(directive(automation.policy.text(), "connect-src").find("http://127.0.0.1:*"), std::string::npos);
 }
 
 TEST(Csp, PagePolicyAddsHashesAndNonceToScriptSrcOnly) {

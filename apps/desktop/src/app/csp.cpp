@@ -30,6 +30,7 @@ CspConfig make_csp(const Config& c, bool automation) {
   connect.insert(connect.end(), c.bridge_origins.begin(), c.bridge_origins.end());
   connect.insert(connect.end(), {backend_https, backend_wss, s.chat, s.doh, s.calendar_token, s.calendar_api});
   connect.insert(connect.end(), s.crash_ingest.begin(), s.crash_ingest.end());
+  if (automation) connect.insert(connect.end(), {"http://127.0.0.1:*", "ws://127.0.0.1:*"});  // the test stand-ins
 
   CspConfig csp;
   csp.policy.directives = {

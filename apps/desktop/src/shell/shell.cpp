@@ -216,6 +216,8 @@ Result<void> App::run() {
                          .update_endpoint = d.ctx.config.updater.endpoints.front(),
                          .update_pubkey = d.ctx.config.updater.pubkey,
                          .opener_allow = d.ctx.config.opener_allow};
+  // The automation build also opens loopback addresses: its sign-in test plays the consent page there.
+  if (d.ctx.automation) plugin_ctx.settings.opener_allow.push_back("http://127.0.0.1:*/authorize*");
   for (auto& p : d.plugins) p->setup(plugin_ctx);
 
   gtk_widget_show_all(GTK_WIDGET(d.window));

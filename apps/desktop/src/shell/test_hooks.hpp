@@ -3,6 +3,8 @@
 // shipped program reads no argument and leaves them all off.
 #include <string>
 
+#include "shell/asset_table.hpp"
+
 namespace tallowind::shell {
 
 struct TestHooks {
@@ -12,6 +14,7 @@ struct TestHooks {
   bool bench_paint = false;  // --bench-paint: print "painted" at the first paint
   int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
   std::string bench_page;    // --bench-page PATH: open this page instead of the start page
+  const AssetTable* assets = nullptr;  // --web-dir DIR: serve this export instead of the embedded one
 };
 
 TestHooks& test_hooks();

@@ -31,7 +31,8 @@ export function removeHome(home) {
 }
 
 // Starts a driver and a session on the program; the program's output is collected in log().
-export async function startProgram({ binary, env }) {
+// args go to the program after --automation (e.g. --web-dir DIR).
+export async function startProgram({ binary, env, args = [] }) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
@@ -60,7 +61,7 @@ export async function startProgram({ binary, env }) {
     }
     // A missing display or flag makes session start hang rather than fail: bound it.
     session = (await wd('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } },
     }, 30000)).sessionId;
   } catch (e) {
     await close(session);
