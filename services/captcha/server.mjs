@@ -3,10 +3,14 @@
 // reset, remove, explicit render with an onload callback) that solves itself, and a siteverify
 // endpoint for the backend. Tokens are single-use and expire; a switch fails every check.
 //
-//   node services/captcha/server.mjs [--port N] [--secret S] [--ttl SECONDS]
+//   node services/captcha/server.mjs [--port N] [--secret S] [--ttl SECONDS] [--page-dir DIR]
+// With --page-dir it also plays the program's web host for the framed captcha page
+// (GET /captcha.html and /captcha.js from DIR, the web export).
 //   POST /admin {"fail": true|false, "ttl_s": n}   (switches at run time)
 import crypto from 'node:crypto';
+import fs from 'node:fs';
 import http from 'node:http';
+import path from 'node:path';
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -14,6 +18,8 @@ const arg = (name, fallback) => {
 };
 const secret = arg('--secret', process.env.TALLOWIND_CAPTCHA_SECRET || 'captcha-secret');
 let ttlS = Number(arg('--ttl', '300'));
+const pageDir = arg('--page-dir', '');
+const PAGE_FILES = { '/captcha.html': 'text/html; charset=utf-8', '/captcha.js': 'text/javascript; charset=utf-8' };
 let failAll = false;
 const issued = new Map(); // token → expiry (ms)
 
@@ -57,6 +63,11 @@ const server = http.createServer(async (req, res) => {
     res.setHeader('content-type', 'text/javascript');
     res.setHeader('cache-control', 'no-store');
     return res.end(widgetScript(origin));
+  }
+  if (req.method === 'GET' && pageDir && Object.hasOwn(PAGE_FILES, url.pathname)) {
+    res.setHeader('content-type', PAGE_FILES[url.pathname]);
+    res.setHeader('cache-control', 'no-store');
+    return res.end(fs.readFileSync(path.join(pageDir, url.pathname.slice(1))));
   }
   res.setHeader('content-type', 'application/json');
   if (req.method === 'POST' && url.pathname === '/issue') {

@@ -1,7 +1,7 @@
 // Captcha tokens for the requests that need one. A mounted widget registers a provider; each
 // request takes exactly one token. The framed captcha page talks to the app only by window
 // messages, checked for source and origin.
-import { authSettings } from './config';
+import { authSettings, VENDOR_CAPTCHA_SCRIPT } from './config';
 import { CaptchaError } from './errors';
 
 export { CaptchaError };
@@ -24,6 +24,8 @@ export function captchaPageUrl(siteKey: string, theme: 'light' | 'dark'): string
   const url = new URL(s.captchaPage, s.webHost);
   url.searchParams.set('sitekey', siteKey);
   url.searchParams.set('theme', theme);
+  // A stand-in vendor (tests); the page honours it only when it is itself served from this machine.
+  if (s.captchaScript !== VENDOR_CAPTCHA_SCRIPT) url.searchParams.set('vendor', s.captchaScript);
   return url.toString();
 }
 

@@ -16,6 +16,8 @@ export interface AuthSettings {
   webHost: string;
 }
 
+export const VENDOR_CAPTCHA_SCRIPT = 'https://challenges.cloudflare.com/turnstile/v0/api.js';
+
 const env = (v: string | undefined, fallback = '') => (typeof v === 'string' ? v.trim() : fallback) || fallback;
 
 // Each variable is named in full: Expo inlines only the literal `process.env.EXPO_PUBLIC_…` form.
@@ -25,7 +27,7 @@ function fromBuild(): AuthSettings {
     publishableKey: env(process.env.EXPO_PUBLIC_TALLOWIND_BACKEND_KEY),
     captchaSiteKey: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY),
     captchaPage: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_PAGE, '/captcha.html'),
-    captchaScript: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT, 'https://challenges.cloudflare.com/turnstile/v0/api.js'),
+    captchaScript: env(process.env.EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT, VENDOR_CAPTCHA_SCRIPT),
     dohUrl: env(process.env.EXPO_PUBLIC_TALLOWIND_DOH_URL, 'https://cloudflare-dns.com/dns-query'),
     webHost: env(process.env.EXPO_PUBLIC_TALLOWIND_WEB_HOST, 'https://tallowind.app'),
   };
@@ -36,7 +38,7 @@ function safeFromBuild(): AuthSettings {
     return fromBuild();
   } catch {
     // no process object in this bundle: nothing was configured
-    return { backendUrl: '', publishableKey: '', captchaSiteKey: '', captchaPage: '/captcha.html', captchaScript: 'https://challenges.cloudflare.com/turnstile/v0/api.js', dohUrl: 'https://cloudflare-dns.com/dns-query', webHost: 'https://tallowind.app' };
+    return { backendUrl: '', publishableKey: '', captchaSiteKey: '', captchaPage: '/captcha.html', captchaScript: VENDOR_CAPTCHA_SCRIPT, dohUrl: 'https://cloudflare-dns.com/dns-query', webHost: 'https://tallowind.app' };
   }
 }
 

@@ -1,5 +1,7 @@
 // The account features. Loading this module hands the auth store to the app store's call-through.
 import { provideAuth } from '@/store/auth';
+import { isDesktopShell } from '@/platform/shell';
+import { runLoopbackAuth } from './loopback';
 import { restoreIfConfigured, signedInUserId, subscribeAuth } from './store';
 
 provideAuth({ signedInUserId, restoreIfConfigured, subscribeAuth: () => void subscribeAuth() });
@@ -15,6 +17,12 @@ export function startAuth(): void {
     .then(() => subscribeAuth());
 }
 startAuth();
+
+// No screen of this build starts a loopback sign-in; under a WebDriver session in the desktop shell
+// (only the automation build allows one) the window test drives it through the host's listener.
+if (isDesktopShell() && typeof navigator !== 'undefined' && navigator.webdriver) {
+  (globalThis as { __tallowindLoopbackAuth?: typeof runLoopbackAuth }).__tallowindLoopbackAuth = runLoopbackAuth;
+}
 
 export { getSupabase, createRecoveryClient, isSyncConfigured } from './client';
 export { sessionStorageAdapter } from './session-storage';

@@ -176,5 +176,18 @@ describe('captcha page address', () => {
     expect(u.origin).toBe('https://tallowind.app');
     expect(u.pathname).toBe('/captcha.html');
     expect([u.searchParams.get('sitekey'), u.searchParams.get('theme')]).toEqual(['site key', 'dark']);
+    expect(u.searchParams.has('vendor')).toBe(false);
+  });
+
+  it('names a stand-in vendor script for the page to load on a loopback host', async () => {
+    const { configureAuth } = await import('@/auth/config');
+    const { captchaPageUrl } = await import('@/auth/captcha');
+    configureAuth({ webHost: 'http://127.0.0.1:4100', captchaScript: 'http://127.0.0.1:4100/turnstile/v0/api.js' });
+    try {
+      const u = new URL(captchaPageUrl('k', 'light'));
+      expect([u.origin, u.searchParams.get('vendor')]).toEqual(['http://127.0.0.1:4100', 'http://127.0.0.1:4100/turnstile/v0/api.js']);
+    } finally {
+      configureAuth({ webHost: 'https://tallowind.app', captchaScript: 'https://challenges.cloudflare.com/turnstile/v0/api.js' });
+    }
   });
 });

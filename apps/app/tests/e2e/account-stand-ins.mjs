@@ -33,7 +33,13 @@ function startProcess(cmd, args, env, prefix) {
 export async function startStandIns() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-e2e-'));
   const secret = crypto.randomBytes(16).toString('hex');
-  const captcha = await startProcess('node', [path.join(root, 'services/captcha/server.mjs'), '--secret', secret], {}, 'TALLOWIND_CAPTCHA_URL');
+  // The captcha stand-in also plays the web host the desktop window frames the captcha page from.
+  const captcha = await startProcess(
+    'node',
+    [path.join(root, 'services/captcha/server.mjs'), '--secret', secret, '--page-dir', path.join(appDir, 'public')],
+    {},
+    'TALLOWIND_CAPTCHA_URL',
+  );
   const doh = await startProcess('node', [path.join(root, 'services/doh/server.mjs')], {}, 'TALLOWIND_DOH_URL');
   const info = path.join(dir, 'backend.json');
   const bin = process.env.TALLOWIND_BACKEND_BIN || path.join(root, 'build/backend/tallowind-backend');
@@ -82,6 +88,7 @@ export async function startStandIns() {
       EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY: 'stand-in-site-key',
       EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: `${captcha.value}/turnstile/v0/api.js`,
       EXPO_PUBLIC_TALLOWIND_DOH_URL: doh.value,
+      EXPO_PUBLIC_TALLOWIND_WEB_HOST: captcha.value,
     },
   });
   const { createServer } = await import(path.join(appDir, 'scripts/serve.mjs'));
@@ -93,5 +100,5 @@ export async function startStandIns() {
     for (const p of [backend, captcha, doh]) p.child.kill('SIGTERM');
     fs.rmSync(dir, { recursive: true, force: true });
   };
-  return { base, cfg, admin, captchaAdmin, lastCode, stop, dist };
+  return { base, cfg, admin, captchaAdmin, lastCode, stop, dist, captchaUrl: captcha.value };
 }

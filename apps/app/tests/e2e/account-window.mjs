@@ -1,0 +1,260 @@
+// The account in the real desktop window (automation build under Xvfb, WebKitWebDriver) against the
+// stand-ins: sign up through the framed captcha page, the session kept in the encrypted database across a
+// restart, sign out and in, sync with a browser tab on the same account both ways, a password reset with
+// the mailed code, deletion after re-authentication by code, and the loopback sign-in through the host's
+// listener with a stand-in system browser. Needs DISPLAY (run under xvfb-run) and a session bus.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { chromium } from 'playwright-core';
+
+import { APP, removeHome, sleep, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { root, startStandIns } from './account-stand-ins.mjs';
+
+const binary = process.env.TALLOWIND_AUTOMATION_BIN || path.join(root, 'build/desktop/tallowind-automation');
+const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-window-'));
+const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-window-home-'));
+const email = `window.${Date.now()}@example.com`;
+let s, browser, program;
+
+// The system browser of the throw-away home: GIO hands http addresses to this entry, which opens them
+// in headless chromium the way a user's browser would (it runs the listener page's script).
+function installSystemBrowser() {
+  const apps = path.join(home, 'data', 'applications');
+  fs.mkdirSync(apps, { recursive: true });
+  fs.mkdirSync(path.join(home, 'config'), { recursive: true });
+  const opened = path.join(home, 'opened.log');
+  const script = path.join(path.dirname(new URL(import.meta.url).pathname), 'system-browser.mjs');
+  fs.writeFileSync(path.join(apps, 'tallowind-test-browser.desktop'), [
+    '[Desktop Entry]', 'Type=Application', 'Name=Test browser', 'NoDisplay=true',
+    `Exec=${process.execPath} ${script} ${opened} %u`, 'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
+  ].join('\n'));
+  fs.writeFileSync(path.join(home, 'config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=tallowind-test-browser.desktop\nx-scheme-handler/https=tallowind-test-browser.desktop\n');
+  return opened;
+}
+
+before(async () => {
+  s = await startStandIns();
+  await s.admin('PATCH', 'settings', { email_send_interval_s: 0 });
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+});
+
+after(async () => {
+  await program?.close();
+  await browser?.close();
+  s?.stop();
+  removeHome(home);
+});
+
+async function launch() {
+  program = await startProgram({ binary, env: testEnv(home), args: ['--web-dir', s.dist] });
+  return program;
+}
+async function quit() {
+  await program?.close();
+  program = null;
+}
+
+// Page-side helpers: React Native Web inputs take a value through the native setter and an input event.
+const el = (testId) => `document.querySelector('[data-testid="${testId}"]')`;
+const inputOf = (testId) => `(${el(testId)}?.matches('input') ? ${el(testId)} : ${el(testId)}?.querySelector('input'))`;
+async function go(route) {
+  await program.wd('POST', program.s('/url'), { url: `${APP}${route}` });
+  assert.ok(await program.until('return !!document.querySelector("[data-tier]") && !document.getElementById("boot")'), `${route} opened`);
+}
+async function waitFor(testId, ms = 20000) {
+  const found = await program.until(`return !!${el(testId)}`, ms);
+  if (!found) await program.screenshot(path.join(shots, `missing-${testId}.png`));
+  assert.ok(found, `${testId} is shown`);
+}
+async function fill(testId, value) {
+  await waitFor(testId);
+  await program.exec(`const input = ${inputOf(testId)};
+    input.focus();
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);
+    input.dispatchEvent(new Event('input', { bubbles: true }));`, [value]);
+}
+async function click(testId) {
+  await waitFor(testId);
+  await program.exec(`${el(testId)}.click()`);
+}
+const text = (testId) => program.exec(`return ${el(testId)}?.textContent ?? null`);
+async function signedInAs(address) {
+  await waitFor('account-email', 30000);
+  assert.equal(await text('account-email'), address);
+}
+// Clicks the tab until it is the selected one (the form may still be settling after the session check).
+async function clickTab(name) {
+  const ok = await program.until(`const t = [...document.querySelectorAll('[role=tab]')].find((e) => e.textContent.trim() === ${JSON.stringify(name)});
+    if (t?.getAttribute('aria-selected') === 'true') return true;
+    t?.click();
+    return false;`, 10000);
+  assert.ok(ok, `the ${name} tab is selected`);
+}
+
+// The captcha runs in a frame from the web host; its widget marks itself solved inside that frame.
+async function captchaSolvedInFrame() {
+  const { wd, s: at } = program;
+  const frame = await wd('POST', at('/element'), { using: 'css selector', value: '[data-testid="captcha"] iframe' });
+  await wd('POST', at('/frame'), { id: frame });
+  try {
+    const solved = await program.until('return document.querySelector("[data-captcha-state=solved]") ? location.origin : null', 15000);
+    assert.equal(solved, new URL(s.captchaUrl).origin, 'the framed page comes from the web host and is solved');
+    const reach = await program.exec('try { return typeof window.parent.__TALLOWIND_DESKTOP__; } catch (e) { return e.name; }');
+    assert.equal(reach, 'SecurityError', 'the framed page cannot reach the bridge');
+  } finally {
+    await wd('POST', at('/frame'), { id: null });
+  }
+}
+
+async function quickAdd(title) {
+  await go('/today');
+  await program.exec(`const input = document.querySelector('input[aria-label="New task"]');
+    input.focus();
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);
+    input.dispatchEvent(new Event('input', { bubbles: true }));`, [title]);
+  await sleep(100);
+  await program.exec(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`);
+  assert.ok(await program.until(`return document.querySelector('[data-section="today"]')?.textContent.includes(${JSON.stringify(title)})`, 5000), `${title} is listed`);
+}
+
+test('sign up through the framed captcha; the session lives in the database across a restart', async () => {
+  await launch();
+  await go('/account');
+  await clickTab('Create account');
+  await fill('auth-email', email);
+  await fill('auth-password', 'window-pass-1');
+  await fill('auth-repeat', 'window-pass-1');
+  await captchaSolvedInFrame();
+  await click('auth-submit');
+  await signedInAs(email);
+  await program.screenshot(path.join(shots, 'window-signed-in.png'));
+  const rows = await program.call('db_query', { sql: "SELECT key FROM sync_state WHERE key LIKE 'auth:%'", params: [] });
+  assert.ok(rows.ok && JSON.stringify(rows.value).includes('auth:'), `the session is in the local database: ${JSON.stringify(rows)}`);
+  await quit();
+
+  await launch();
+  await go('/account');
+  await signedInAs(email);
+});
+
+test('sign out, a wrong password keeps the input, sign in', async () => {
+  await click('account-signout');
+  await waitFor('auth-submit');
+  await fill('auth-email', email);
+  await fill('auth-password', 'not-the-password');
+  await click('auth-submit');
+  await waitFor('auth-error');
+  assert.equal(await text('auth-error'), 'Invalid login credentials');
+  assert.equal(await program.exec(`return ${inputOf('auth-email')}.value`), email);
+  await fill('auth-password', 'window-pass-1');
+  await click('auth-submit');
+  await signedInAs(email);
+});
+
+test('the window and a browser tab on one account sync with each other', async () => {
+  await quickAdd('Written in the window');
+  const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(`${s.base}/account`);
+    await page.locator('[data-testid="auth-email"]').first().fill(email);
+    await page.locator('[data-testid="auth-password"]').first().fill('window-pass-1');
+    await page.locator('[data-captcha-state="solved"]').first().waitFor({ timeout: 15000 });
+    await page.locator('[data-testid="auth-submit"]').first().click();
+    await page.locator('[data-testid="account-email"]').first().waitFor({ timeout: 15000 });
+    let seen = false;
+    for (const end = Date.now() + 60000; !seen && Date.now() < end;) {
+      await page.goto(`${s.base}/today`);
+      await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+      seen = await page.getByText('Written in the window').first().waitFor({ timeout: 5000 }).then(() => true, () => false);
+    }
+    assert.ok(seen, 'the window\'s task reached the browser');
+    const quick = page.getByLabel('New task', { exact: true });
+    await quick.fill('Written in the browser');
+    await quick.press('Enter');
+    await page.locator('[data-section="today"]').getByText('Written in the browser').waitFor();
+    // The browser pushes on its next cycle; the window pulls when it comes back to the page.
+    await page.goto(`${s.base}/account`);
+    await page.locator('[data-testid="account-sync"]').first().click();
+    seen = false;
+    for (const end = Date.now() + 60000; !seen && Date.now() < end;) {
+      await go('/today');
+      seen = !!(await program.until(`return document.querySelector('[data-screen="today"]')?.textContent.includes('Written in the browser')`, 5000));
+    }
+    await program.screenshot(path.join(shots, 'window-synced.png'));
+    assert.ok(seen, 'the browser\'s task reached the window');
+  } finally {
+    await context.close();
+  }
+});
+
+test('reset the password with the mailed code, then delete the account after re-authentication by code', async () => {
+  await go('/account');
+  await click('account-signout');
+  await click('auth-forgot');
+  await fill('reset-email', email);
+  await click('reset-submit');
+  await waitFor('reset-code');
+  const code = await s.lastCode(email);
+  await fill('reset-code', code);
+  await fill('reset-password', 'window-pass-2');
+  await fill('reset-repeat', 'window-pass-2');
+  await click('reset-submit');
+  await signedInAs(email);
+
+  await go('/delete-account');
+  await click('page-delete');
+  await click('reauth-switch');
+  await click('reauth-send');
+  await waitFor('reauth-code');
+  await sleep(300);
+  await fill('reauth-code', await s.lastCode(email));
+  await click('delete-confirm');
+  await waitFor('deleted-note');
+  await program.screenshot(path.join(shots, 'window-deleted.png'));
+  const res = await fetch(`${s.cfg.url}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: s.cfg.anon_key, 'content-type': 'application/json' },
+    body: JSON.stringify({ email, password: 'window-pass-2' }),
+  });
+  assert.equal(res.status, 400, 'the account is gone');
+});
+
+test('loopback sign-in: the system browser reaches the host listener with the code', async () => {
+  const opened = installSystemBrowser();
+  // The consent page of the service: it sends the browser back to the redirect address it was given.
+  const consent = http.createServer((req, res) => {
+    const u = new URL(req.url, 'http://127.0.0.1');
+    const back = new URL(u.searchParams.get('redirect_uri'));
+    if (u.searchParams.get('deny')) back.searchParams.set('error', 'access_denied');
+    else back.searchParams.set('code', 'code-from-consent');
+    back.searchParams.set('state', u.searchParams.get('state'));
+    res.writeHead(302, { location: back.toString() }).end();
+  });
+  await new Promise((r) => consent.listen(0, '127.0.0.1', r));
+  const at = `http://127.0.0.1:${consent.address().port}/authorize`;
+  const run = (state, extra = '') => program.execAsync(`const done = arguments[arguments.length - 1];
+    window.__tallowindLoopbackAuth(async (redirect) => ({ url: arguments[0] + '?redirect_uri=' + encodeURIComponent(redirect) + '&state=' + arguments[1] + arguments[2], state: arguments[1] }))
+      .then((r) => done({ ok: true, r }), (e) => done({ ok: false, error: String(e && e.message) }));`, [at, state, extra], 60000);
+  try {
+    await quit();
+    await launch(); // GIO reads the new default browser at start
+    await go('/today');
+    assert.ok(await program.until('return typeof window.__tallowindLoopbackAuth === "function"', 20000), 'the test entry is there');
+    const good = await run('state-one');
+    assert.equal(good.ok, true, JSON.stringify(good));
+    assert.equal(good.r.code, 'code-from-consent');
+    assert.match(good.r.redirectUri, /^http:\/\/127\.0\.0\.1:\d+$/);
+    assert.ok(fs.readFileSync(opened, 'utf8').includes(at), 'the address went to the system browser');
+    const denied = await run('state-two', '&deny=1');
+    assert.deepEqual(denied, { ok: false, error: 'access_denied' });
+  } finally {
+    consent.close();
+  }
+});
