@@ -1,8 +1,9 @@
 // The account in the real desktop window (automation build under Xvfb, WebKitWebDriver) against the
 // stand-ins: sign up through the framed captcha page, the session kept in the encrypted database across a
 // restart, sign out and in, sync with a browser tab on the same account both ways, a password reset with
-// the mailed code, deletion after re-authentication by code, and the loopback sign-in through the host's
-// listener with a stand-in system browser. Needs DISPLAY (run under xvfb-run) and a session bus.
+// the mailed code, deletion after re-authentication (a wrong password, then by code), sign-up with a
+// confirmation mail, and the loopback sign-in through the host's listener with a stand-in system browser.
+// Needs DISPLAY (run under xvfb-run) and a session bus.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -210,6 +211,10 @@ test('reset the password with the mailed code, then delete the account after re-
 
   await go('/delete-account');
   await click('page-delete');
+  await fill('reauth-password', 'window-pass-1'); // the password before the reset
+  await click('delete-confirm');
+  await waitFor('delete-error');
+  assert.equal(await text('delete-error'), 'Wrong password');
   await click('reauth-switch');
   await click('reauth-send');
   await waitFor('reauth-code');
@@ -218,12 +223,30 @@ test('reset the password with the mailed code, then delete the account after re-
   await click('delete-confirm');
   await waitFor('deleted-note');
   await program.screenshot(path.join(shots, 'window-deleted.png'));
+  await go('/account');
+  await waitFor('auth-submit'); // deletion signed the window out
   const res = await fetch(`${s.cfg.url}/auth/v1/token?grant_type=password`, {
     method: 'POST',
     headers: { apikey: s.cfg.anon_key, 'content-type': 'application/json' },
     body: JSON.stringify({ email, password: 'window-pass-2' }),
   });
   assert.equal(res.status, 400, 'the account is gone');
+});
+
+test('sign up on a backend that asks to confirm the address first', async () => {
+  await go('/account');
+  await s.admin('PATCH', 'settings', { confirm_email: true });
+  try {
+    await clickTab('Create account');
+    await fill('auth-email', `window.confirm.${Date.now()}@example.com`);
+    await fill('auth-password', 'window-pass-3');
+    await fill('auth-repeat', 'window-pass-3');
+    await click('auth-submit');
+    assert.ok(await program.until(`return document.body.textContent.includes('Check your email to confirm the account before signing in')`, 15000), 'the form asks to confirm the address');
+    assert.equal(await program.exec(`return !!${el('account-email')}`), false);
+  } finally {
+    await s.admin('PATCH', 'settings', { confirm_email: false });
+  }
 });
 
 test('loopback sign-in: the system browser reaches the host listener with the code', async () => {
