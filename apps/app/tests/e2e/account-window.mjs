@@ -135,6 +135,7 @@ test('sign up through the framed captcha; the session lives in the database acro
   await click('auth-submit');
   await signedInAs(email);
   await program.screenshot(path.join(shots, 'window-signed-in.png'));
+  assert.deepEqual(await program.exec('return window.__tallowindCspViolations'), [], 'the framed captcha and the backend calls keep to the host\'s policy');
   const rows = await program.call('db_query', { sql: "SELECT key FROM sync_state WHERE key LIKE 'auth:%'", params: [] });
   assert.ok(rows.ok && JSON.stringify(rows.value).includes('auth:'), `the session is in the local database: ${JSON.stringify(rows)}`);
   await quit();

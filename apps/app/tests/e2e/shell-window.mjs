@@ -58,6 +58,8 @@ try {
   await exec('window.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))');
   const moved = await until('return location.pathname === "/stats" ? "/stats" : null', 5000);
   check('the palette navigates', moved === '/stats');
+  const violations = await exec('return window.__tallowindCspViolations');
+  check('the app broke no rule of the host\'s content security policy', Array.isArray(violations) && violations.length === 0, JSON.stringify(violations));
 } catch (e) {
   check('shell window run', false, e.message);
 } finally {

@@ -95,8 +95,23 @@ times.sort((a, b) => a - b);
 return JSON.stringify({ n, block, median: times[Math.floor(times.length / 2)], p99: times[Math.floor(times.length * 0.99)] });
 )JS";
 
+// Under a driver, the top document keeps the policy violations it sees (blocked frames included), so
+// the window tests can check that the real app runs under the host's policy without breaking a rule.
+constexpr const char* kViolationLog = R"JS(
+window.__tallowindCspViolations = [];
+document.addEventListener('securitypolicyviolation', (e) => {
+  window.__tallowindCspViolations.push(e.effectiveDirective + ' ' + (e.blockedURI || 'inline'));
+});
+)JS";
+
 void install_bench_hooks(AppImpl& d, WebKitUserContentManager* manager) {
   const TestHooks& hooks = test_hooks();
+  if (d.ctx.automation && hooks.driver) {
+    WebKitUserScript* s = webkit_user_script_new(kViolationLog, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, s);
+    webkit_user_script_unref(s);
+  }
   if (!hooks.bench_paint && !hooks.bench_bridge) return;
   if (hooks.bench_paint) {
     WebKitUserScript* s = webkit_user_script_new(kPaintProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
