@@ -82,7 +82,8 @@ function carryOverBundles() {
           var target = list[list.length - 1];
           var entry = SCRIPT_DIR + target.replace(/^tallowind-build-\d+-/, '') + '.js';
           return caches.open(target).then(function (targetCache) {
-            return targetCache.match(entry).then(function (entryRes) {
+            // The entry may still sit in an older cache: its chunk list decides what is carried over.
+            return caches.match(entry).then(function (entryRes) {
               return (entryRes ? entryRes.text() : Promise.resolve(''));
             }).then(function (entryText) {
               var wanted = new Set([entry]);

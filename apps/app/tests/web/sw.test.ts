@@ -71,7 +71,12 @@ function loadWorker(network: (url: string) => Response | Promise<Response>) {
     listeners.fetch({ request: { url: ORIGIN + url, method: 'GET', mode, headers: new Headers() }, respondWith: (p: Promise<Response>) => (answer = p) });
     return answer;
   }
-  return { caches: c.store, request };
+  async function activate() {
+    let done: Promise<unknown> | undefined;
+    listeners.activate({ waitUntil: (p: Promise<unknown>) => (done = p) });
+    await done;
+  }
+  return { caches: c.store, cacheApi: c.api, request, activate };
 }
 
 const html = (entry: string) =>
@@ -113,6 +118,26 @@ describe('service worker', () => {
     online = false;
     expect(await (await sw.request('/_expo/static/js/web/today-1.js'))!.text()).toContain('today-1.js');
     expect(await (await sw.request('/goals/xyz?tab=2', 'navigate'))!.text()).toContain('entry-a');
+  });
+
+  it('on activation carries the current build\'s bundles over from older caches and drops the rest', async () => {
+    const sw = loadWorker(() => {
+      throw new TypeError('offline');
+    });
+    const put = async (cache: string, url: string, res: Response) => (await sw.cacheApi.open(cache)).put(ORIGIN + url, res);
+    await put('tallowind-v2', '/', html('entry-a'));
+    await put('tallowind-v2', '/assets/font-1.ttf', js('font'));
+    await put('tallowind-v1', '/_expo/static/js/web/entry-a.js', js('import("/_expo/static/js/web/today-1.js")'));
+    await put('tallowind-v1', '/_expo/static/js/web/today-1.js', js('today'));
+    await put('tallowind-v1', '/_expo/static/js/web/stale-9.js', js('stale'));
+    await put('tallowind-v1', '/_expo/static/js/web/broken-1.js', new Response('<html>', { headers: { 'content-type': 'text/html' } }));
+    await put('tallowind-v1', '/sqlite.wasm', js('wasm'));
+    await sw.activate();
+    expect([...sw.caches.keys()].sort()).toEqual(['tallowind-build-1-entry-a', 'tallowind-v2']);
+    const build = [...sw.caches.get('tallowind-build-1-entry-a')!.keys()].map((u) => u.slice(ORIGIN.length)).sort();
+    expect(build).toEqual(['/_expo/static/js/web/entry-a.js', '/_expo/static/js/web/today-1.js', '/assets/font-1.ttf', '/sqlite.wasm']);
+    expect([...sw.caches.get('tallowind-v2')!.keys()]).toEqual([`${ORIGIN}/`]);
+    expect(await (await sw.request('/_expo/static/js/web/today-1.js'))!.text()).toBe('today');
   });
 
   it('leaves other origins, the captcha page and plain pages to the network', async () => {
