@@ -146,9 +146,11 @@ export interface SegmentedProps<K extends string> {
   items: readonly SegmentedItem<K>[];
   value: K;
   onChange: (id: K) => void;
+  /** Height of a segment (the track adds 4); 28 by default. */
+  height?: number;
 }
 
-export function Segmented<K extends string>({ items, value, onChange }: SegmentedProps<K>) {
+export function Segmented<K extends string>({ items, value, onChange, height }: SegmentedProps<K>) {
   const [hover, setHover] = useState<K | null>(null);
   return (
     <View role="tablist" style={styles.segTrack}>
@@ -164,7 +166,7 @@ export function Segmented<K extends string>({ items, value, onChange }: Segmente
             onHoverIn={() => setHover(it.id)}
             onHoverOut={() => setHover((h) => (h === it.id ? null : h))}
             {...HIT44Y}
-            style={[styles.segment, active ? styles.segActive : hover === it.id && styles.segHover]}
+            style={[styles.segment, height ? { height } : null, active ? styles.segActive : hover === it.id && styles.segHover]}
           >
             <Text style={[styles.segText, active && styles.segTextActive]}>{it.label}</Text>
           </Pressable>

@@ -1,13 +1,15 @@
 // One form for signing in and creating an account.
 import { useState } from 'react';
 import { Text, View } from 'react-native';
-import { Segmented, useThemeColors } from '@/components';
+import { Duration } from '@/theme';
+import { RevealView, Segmented, useThemeColors } from '@/components';
 import { t } from '@/i18n';
 import { useAppStore } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { isSyncConfigured } from '@/auth/config';
 import { checkSignupEmail } from '@/auth/email-check';
 import { authErrorText, SIGNUP_CHECK_TEXT, validateAuthForm, type AuthMode } from '@/auth/form-rules';
+import { useBreakpoint } from '@/shell/breakpoint';
 import { openExternalUrl } from '@/shell/screen';
 import { TextColor } from '@/theme';
 import { Captcha } from './Captcha';
@@ -44,6 +46,7 @@ export function AuthForm({ initialMode = 'signin', onSignedIn, onSignedUp }: Aut
   const tx = t(ACCOUNT_TEXT, locale);
   const googleError = useAuthStore((s) => s.googleError);
   const [mode, setMode] = useState<AuthMode>(initialMode);
+  const { isMobile } = useBreakpoint();
   const [resetShown, setResetShown] = useState(false);
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
@@ -112,27 +115,31 @@ export function AuthForm({ initialMode = 'signin', onSignedIn, onSignedUp }: Aut
         ]}
         value={mode}
         onChange={switchMode}
+        height={isMobile ? 40 : 28}
       />
-      <FieldCard>
-        <Field label={tx.email} required testID="auth-email" value={email} onChangeText={setEmail} placeholder={tx.emailPlaceholder} inputMode="email" autoCapitalize="none" autoCorrect={false} autoComplete="username" />
-        <Hairline />
-        <Field
-          label={tx.password}
-          required
-          testID="auth-password"
-          value={password}
-          onChangeText={setPassword}
-          placeholder={tx.passwordPlaceholder}
-          secureTextEntry={!show}
-          autoComplete={mode === 'signin' ? 'current-password' : 'new-password'}
-        />
-        {mode === 'signup' ? (
-          <>
-            <Hairline />
-            <Field label={tx.repeatPassword} required testID="auth-repeat" value={repeat} onChangeText={setRepeat} placeholder={tx.repeatPassword} secureTextEntry={!show} autoComplete="new-password" />
-          </>
-        ) : null}
-      </FieldCard>
+      {/* The fields are made afresh for each mode, with a short reveal; the typed values stay. */}
+      <RevealView key={mode} fromY={8} duration={Duration.fast}>
+        <FieldCard>
+          <Field label={tx.email} required testID="auth-email" value={email} onChangeText={setEmail} placeholder={tx.emailPlaceholder} inputMode="email" autoCapitalize="none" autoCorrect={false} autoComplete="username" />
+          <Hairline />
+          <Field
+            label={tx.password}
+            required
+            testID="auth-password"
+            value={password}
+            onChangeText={setPassword}
+            placeholder={tx.passwordPlaceholder}
+            secureTextEntry={!show}
+            autoComplete={mode === 'signin' ? 'current-password' : 'new-password'}
+          />
+          {mode === 'signup' ? (
+            <>
+              <Hairline />
+              <Field label={tx.repeatPassword} required testID="auth-repeat" value={repeat} onChangeText={setRepeat} placeholder={tx.repeatPassword} secureTextEntry={!show} autoComplete="new-password" />
+            </>
+          ) : null}
+        </FieldCard>
+      </RevealView>
       <LinkButton label={show ? tx.hidePassword : tx.showPassword} onPress={() => setShow(!show)} />
       <Captcha />
       <MainButton testID="auth-submit" label={mode === 'signin' ? tx.signIn : tx.createAccount} busy={busy} disabled={!configured} onPress={() => void submit()} />

@@ -1,6 +1,8 @@
 // The two-step password reset: send a code, then type it with the new password.
 import { useEffect, useState } from 'react';
 import { Text, View } from 'react-native';
+import { RevealView } from '@/components';
+import { Duration } from '@/theme';
 import { t } from '@/i18n';
 import { useAppStore } from '@/store';
 import { useAuthStore } from '@/auth/store';
@@ -86,26 +88,29 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
     <CredentialForm onSubmit={() => (step === 'email' ? void send(false) : void reset())} label={tx.resetTitle}>
       <Text style={authFormStyles.title}>{tx.resetTitle}</Text>
       <Text style={authFormStyles.body}>{step === 'email' ? tx.resetBodyEmail : fillText(tx.resetBodyCode, { email: email.trim() })}</Text>
-      {step === 'email' ? (
-        <FieldCard>
-          <Field label={tx.email} required testID="reset-email" value={email} onChangeText={setEmail} placeholder={tx.emailPlaceholder} inputMode="email" autoCapitalize="none" autoCorrect={false} autoComplete="username" />
-        </FieldCard>
-      ) : (
-        <>
+      {/* Each step's fields arrive with a short reveal. */}
+      <RevealView key={step} fromY={8} duration={Duration.fast} style={{ gap: 12 }}>
+        {step === 'email' ? (
           <FieldCard>
-            <Field label={tx.codeLabel} testID="reset-code" value={code} onChangeText={setCode} placeholder={tx.codePlaceholder} inputMode="numeric" autoComplete="one-time-code" />
-            <Hairline />
-            <Field label={tx.newPassword} testID="reset-password" value={password} onChangeText={setPassword} placeholder={tx.passwordPlaceholder} secureTextEntry={!show} autoComplete="new-password" />
-            <Hairline />
-            <Field label={tx.repeatNewPassword} testID="reset-repeat" value={repeat} onChangeText={setRepeat} placeholder={tx.repeatNewPassword} secureTextEntry={!show} autoComplete="new-password" />
+            <Field label={tx.email} required testID="reset-email" value={email} onChangeText={setEmail} placeholder={tx.emailPlaceholder} inputMode="email" autoCapitalize="none" autoCorrect={false} autoComplete="username" />
           </FieldCard>
-          <LinkButton label={show ? tx.hidePassword : tx.showPassword} onPress={() => setShow(!show)} />
-          <View style={{ gap: 6 }}>
-            <Text style={authFormStyles.body}>{tx.resetNote1}</Text>
-            <Text style={authFormStyles.body}>{tx.resetNote2}</Text>
-          </View>
-        </>
-      )}
+        ) : (
+          <>
+            <FieldCard>
+              <Field label={tx.codeLabel} testID="reset-code" value={code} onChangeText={setCode} placeholder={tx.codePlaceholder} inputMode="numeric" autoComplete="one-time-code" />
+              <Hairline />
+              <Field label={tx.newPassword} testID="reset-password" value={password} onChangeText={setPassword} placeholder={tx.passwordPlaceholder} secureTextEntry={!show} autoComplete="new-password" />
+              <Hairline />
+              <Field label={tx.repeatNewPassword} testID="reset-repeat" value={repeat} onChangeText={setRepeat} placeholder={tx.repeatNewPassword} secureTextEntry={!show} autoComplete="new-password" />
+            </FieldCard>
+            <LinkButton label={show ? tx.hidePassword : tx.showPassword} onPress={() => setShow(!show)} />
+            <View style={{ gap: 6 }}>
+              <Text style={authFormStyles.body}>{tx.resetNote1}</Text>
+              <Text style={authFormStyles.body}>{tx.resetNote2}</Text>
+            </View>
+          </>
+        )}
+      </RevealView>
       <Captcha />
       <MainButton testID="reset-submit" label={step === 'email' ? tx.sendCode : tx.resetPassword} busy={busy} onPress={() => (step === 'email' ? void send(false) : void reset())} />
       <ErrorBox text={authMessage(locale, error)} />

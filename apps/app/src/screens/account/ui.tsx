@@ -1,8 +1,8 @@
 // Shared look of the account forms: one card of fields, buttons, error and info boxes.
 import { createElement, forwardRef, useImperativeHandle, useRef, type ReactNode } from 'react';
 import { ActivityIndicator, Pressable, StyleSheet, Text, TextInput, View, type TextInputProps } from 'react-native';
-import { Icon, useThemeColors } from '@/components';
-import { Border, Functional, Surface, TextColor } from '@/theme';
+import { Icon, RevealView, useThemeColors } from '@/components';
+import { Border, Duration, Functional, Surface, TextColor } from '@/theme';
 
 export interface CredentialFormHandle {
   submit(): void;
@@ -89,19 +89,19 @@ export function LinkButton({ label, onPress, disabled, testID }: { label: string
 export function ErrorBox({ text }: { text: string | null }) {
   if (!text) return null;
   return (
-    <View role="alert" testID="auth-error" style={styles.errorBox}>
+    <RevealView role="alert" testID="auth-error" fromY={4} duration={Duration.fast} style={styles.errorBox}>
       <Icon name="warning" size={18} color={Functional.danger} />
       <Text style={[styles.boxText, { color: Functional.danger }]}>{text}</Text>
-    </View>
+    </RevealView>
   );
 }
 
 export function InfoBox({ text }: { text: string | null }) {
   if (!text) return null;
   return (
-    <View role="status" testID="auth-info" style={styles.infoBox}>
+    <RevealView role="status" testID="auth-info" fromY={4} duration={Duration.fast} style={styles.infoBox}>
       <Text style={styles.boxText}>{text}</Text>
-    </View>
+    </RevealView>
   );
 }
 
