@@ -1,6 +1,6 @@
 // The store's one door to the database: every write goes through the tracked persistence helpers,
 // every read through the query builder. Table names are the store's collection keys.
-import { asc, desc, eq, getTableColumns, inArray, isNotNull, isNull, like } from 'drizzle-orm';
+import { asc, Column, desc, eq, getTableColumns, inArray, isNotNull, isNull, like, type SQL } from 'drizzle-orm';
 import { getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
 import {
@@ -66,17 +66,58 @@ export const openDb = () => initDb();
 /** Settles once the writes queued so far have. */
 export const settleWrites = () => flushDb();
 
+// Hydration reads every row of every table: the builder's generic row mapper (a reduce with a
+// class check and a path walk per cell) costs more than the reads themselves on a large profile.
+// The rows come back raw and are mapped here by the table's own column decoders, the same way.
+type Decode = ((v: unknown) => unknown) | null;
+const mappers = new Map<AnyTable, { keys: string[]; decode: Decode[] }>();
+const identity = Column.prototype.mapFromDriverValue;
+
+function mapperOf(tb: AnyTable) {
+  let m = mappers.get(tb);
+  if (!m) {
+    const cols = Object.entries(getTableColumns(tb)) as [string, Column][];
+    m = {
+      keys: cols.map(([k]) => k),
+      decode: cols.map(([, c]) => (c.mapFromDriverValue === identity ? null : (v: unknown) => c.mapFromDriverValue(v))),
+    };
+    mappers.set(tb, m);
+  }
+  return m;
+}
+
+/** Raw rows (arrays in column order, as a select of the whole table returns them) as records. */
+export function mapRows(tb: AnyTable, rows: unknown[][]): Row[] {
+  const { keys, decode } = mapperOf(tb);
+  const n = keys.length;
+  const out: Row[] = new Array(rows.length);
+  for (let i = 0; i < rows.length; i++) {
+    const raw = rows[i];
+    const o: Row = {};
+    for (let j = 0; j < n; j++) {
+      const v = raw[j];
+      const d = decode[j];
+      o[keys[j]] = v === null ? null : d ? d(v) : v;
+    }
+    out[i] = o;
+  }
+  return out;
+}
+
+async function readRows(tb: AnyTable, q: { getSQL(): SQL }): Promise<Row[]> {
+  return mapRows(tb, (await getDb().all(q)) as unknown[][]);
+}
+
 /** Every live row of a table, the ledger in a defined order (time, then id). */
 export async function readLive(t: TableName): Promise<Row[]> {
   const tb = TABLES[t];
   const q = getDb().select().from(tb).where(isNull(tb.deletedAt));
-  if (t === 'ledger') return (await q.orderBy(asc(tb.occurredAt), asc(tb.id))) as Row[];
-  return (await q) as Row[];
+  return readRows(tb, t === 'ledger' ? q.orderBy(asc(tb.occurredAt), asc(tb.id)) : q);
 }
 
 export async function readTombstones(t: TableName): Promise<Row[]> {
   const tb = TABLES[t];
-  return (await getDb().select().from(tb).where(isNotNull(tb.deletedAt))) as Row[];
+  return readRows(tb, getDb().select().from(tb).where(isNotNull(tb.deletedAt)));
 }
 
 /** Wins a one-time seeding step: true for the caller whose id the claim row holds. */

@@ -7,20 +7,29 @@ import { flushDb } from '@/db/persist';
 import { createAppStore } from '@/store';
 import { fillLargeProfile, median, PROFILE_TABLES } from './profile';
 
+const RUNS = 5;
+// The runner starts chromium with --expose-gc, so neither side pays for the other's garbage.
+const gc = () => (globalThis as { gc?: () => void }).gc?.();
+
 async function run(say: (t: string) => void): Promise<string> {
   const scale = Number(new URLSearchParams(window.location.search).get('scale') ?? '1') || 1;
   await initDb();
+  // One transaction: the worker's database would otherwise make every insert statement durable alone.
+  await getBackend().query('begin', [], 'run');
   await fillLargeProfile(scale, (t) => say(`running: filling ${t}`));
+  await getBackend().query('commit', [], 'run');
   say('running: hydrating');
   const store = createAppStore();
   await store.getState().hydrate();
   await flushDb();
   const hyd: number[] = [];
   const plain: number[] = [];
-  for (let r = 0; r < 3; r++) {
+  for (let r = 0; r < RUNS; r++) {
+    gc();
     let s = performance.now();
     await Promise.all(PROFILE_TABLES.map((t) => getBackend().query(`select * from "${t}" where deleted_at is null`, [], 'all')));
     plain.push(performance.now() - s);
+    gc();
     s = performance.now();
     await store.getState().hydrate();
     hyd.push(performance.now() - s);
@@ -36,7 +45,7 @@ async function run(say: (t: string) => void): Promise<string> {
   await flushDb();
   const mem = (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory;
   return [
-    `chromium profile scale ${scale}; hydrate (worker database, median of 3): ${median(hyd).toFixed(0)} ms; plain SELECTs: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
+    `chromium profile scale ${scale}; hydrate (worker database, median of ${RUNS}): ${median(hyd).toFixed(0)} ms; plain SELECTs: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
     `chromium completeTask median over ${times.length}: ${median(times).toFixed(3)} ms (goal < 5 ms)`,
     `chromium page heap with two stores: ${mem ? (mem.usedJSHeapSize / 1048576).toFixed(0) : '?'} MiB`,
   ].join('\n');

@@ -7,6 +7,8 @@ import { createAppStore } from '@/store';
 import { openTestSqlite } from '../sqlite';
 import { fillLargeProfile, median, PROFILE_TABLES } from './profile';
 
+const RUNS = Number(process.env.STORE_BENCH_RUNS) || 7;
+
 test('store hydrate and completeTask on a large profile', async () => {
   const db = await openTestSqlite();
   setBackendForTests({ open: async () => {}, query: (sql, params, method) => db.exec(sql, params, method) });
@@ -15,12 +17,16 @@ test('store hydrate and completeTask on a large profile', async () => {
   await store.getState().hydrate();
   await flushDb();
 
+  const g = globalThis as { gc?: () => void };
   const hyd: number[] = [];
   const plain: number[] = [];
-  for (let r = 0; r < 3; r++) {
+  // Alternating, each after a collection, so neither side pays for the other's garbage.
+  for (let r = 0; r < RUNS; r++) {
+    g.gc?.();
     let s = performance.now();
     await Promise.all(PROFILE_TABLES.map((t) => db.exec(`select * from "${t}" where deleted_at is null`, [], 'all')));
     plain.push(performance.now() - s);
+    g.gc?.();
     s = performance.now();
     await store.getState().hydrate();
     hyd.push(performance.now() - s);
@@ -36,7 +42,6 @@ test('store hydrate and completeTask on a large profile', async () => {
   }
   await flushDb();
 
-  const g = globalThis as { gc?: () => void };
   g.gc?.();
   const base = process.memoryUsage().heapUsed;
   const probe = createAppStore();
@@ -46,7 +51,7 @@ test('store hydrate and completeTask on a large profile', async () => {
   const s = store.getState();
   const out = [
     `profile: ${s.tasks.length} tasks, ${s.ledger.length} ledger entries, ${s.habits.length} habits x ${checkInDays} check-ins, ${s.blocks.length} blocks, ${s.goals.length} goals`,
-    `hydrate (wa-sqlite in Node, median of 3): ${median(hyd).toFixed(0)} ms; plain SELECTs of the same tables: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
+    `hydrate (wa-sqlite in Node, median of ${RUNS}): ${median(hyd).toFixed(0)} ms; plain SELECTs of the same tables: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
     `completeTask median over ${times.length}: ${median(times).toFixed(3)} ms (goal < 5 ms); max ${Math.max(...times).toFixed(2)} ms`,
     `store heap after a hydration: ${(heap / 1048576).toFixed(1)} MiB${g.gc ? '' : ' (no --expose-gc: rough)'}`,
   ];
