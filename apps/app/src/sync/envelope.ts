@@ -15,22 +15,29 @@ export class MalformedPgHexError extends Error {
 }
 
 // Small requests (nonces, salts, keys) come from a pool refilled 16 KiB at a time: one call to the
-// platform's generator per row costs more than the cipher itself. Used bytes are zeroed.
+// platform's generator per row costs more than the cipher itself. Every byte is handed out once and
+// zeroed as it leaves the pool.
 const POOL = new Uint8Array(16384);
 let poolAt = POOL.length;
 
+function takeRandom(dst: Uint8Array, n: number): void {
+  if (poolAt + n > POOL.length) {
+    globalThis.crypto.getRandomValues(POOL);
+    poolAt = 0;
+  }
+  for (let i = 0; i < n; i++) {
+    dst[i] = POOL[poolAt + i];
+    POOL[poolAt + i] = 0;
+  }
+  poolAt += n;
+}
+
 export function randomBytes(n: number): Uint8Array {
+  const out = new Uint8Array(n);
   if (n <= 256) {
-    if (poolAt + n > POOL.length) {
-      globalThis.crypto.getRandomValues(POOL);
-      poolAt = 0;
-    }
-    const out = POOL.slice(poolAt, poolAt + n);
-    POOL.fill(0, poolAt, poolAt + n);
-    poolAt += n;
+    takeRandom(out, n);
     return out;
   }
-  const out = new Uint8Array(n);
   // getRandomValues fills at most 65536 bytes per call.
   for (let i = 0; i < n; i += 65536) globalThis.crypto.getRandomValues(out.subarray(i, Math.min(n, i + 65536)));
   return out;
@@ -56,16 +63,42 @@ export function rowAad(userId: string, table: string, rowId: string, updatedAt: 
   return out;
 }
 
-function fullAad(binding: Uint8Array): Uint8Array {
-  const out = new Uint8Array(binding.length + 1);
-  out[0] = VERSION;
-  out.set(binding, 1);
-  return out;
+// Per-row allocations cost about as much as sealing a short row, so a row's associated data and
+// its plaintext on the way in and out are built in buffers kept here. Nothing else runs between
+// filling and using them (the JSON text is made before and parsed after), and the plaintext
+// buffer is wiped after every use.
+let aadBuf = new Uint8Array(512);
+let aadView = aadBuf.subarray(0, 0);
+let textBuf = new Uint8Array(16384);
+const TEXT_BUF_MAX = 65536;
+
+function withVersion(binding: Uint8Array): Uint8Array {
+  const n = binding.length + 1;
+  if (aadBuf.length < n) {
+    aadBuf = new Uint8Array(n);
+    aadView = aadBuf.subarray(0, 0);
+  }
+  // Bindings of one table mostly have one length, so the view is usually reused.
+  if (aadView.length !== n) aadView = aadBuf.subarray(0, n);
+  aadBuf[0] = VERSION;
+  aadBuf.set(binding, 1);
+  return aadView;
 }
 
+// The kept buffer when n bytes fit in it (grown up to TEXT_BUF_MAX), else null.
+function workspace(n: number): Uint8Array | null {
+  if (n <= textBuf.length) return textBuf;
+  if (n > TEXT_BUF_MAX) return null;
+  textBuf = new Uint8Array(TEXT_BUF_MAX);
+  return textBuf;
+}
+
+// The cipher is given no output buffer: with one it inspects the backing store of its own copy of
+// the nonce, which costs more than the allocation and the copy into the envelope it saves.
 export function sealBytes(plain: Uint8Array, key: Uint8Array, binding: Uint8Array): Uint8Array {
-  const nonce = randomBytes(24);
-  const sealed = xchacha20poly1305(key, nonce, fullAad(binding)).encrypt(plain);
+  const nonce = new Uint8Array(24);
+  takeRandom(nonce, 24);
+  const sealed = xchacha20poly1305(key, nonce, withVersion(binding)).encrypt(plain);
   const out = new Uint8Array(25 + sealed.length);
   out[0] = VERSION;
   out.set(nonce, 1);
@@ -73,25 +106,59 @@ export function sealBytes(plain: Uint8Array, key: Uint8Array, binding: Uint8Arra
   return out;
 }
 
-export function openBytes(envelope: Uint8Array, key: Uint8Array, binding: Uint8Array): Uint8Array {
+function checkEnvelope(envelope: Uint8Array): void {
   const v = envelope.length > 0 ? envelope[0] : 0;
   if (v !== VERSION) throw new Error(`unsupported row ciphertext version: ${v}`);
   if (envelope.length < 41) throw new Error('row ciphertext is too short');
-  return xchacha20poly1305(key, envelope.subarray(1, 25), fullAad(binding)).decrypt(envelope.subarray(25));
+}
+
+export function openBytes(envelope: Uint8Array, key: Uint8Array, binding: Uint8Array): Uint8Array {
+  checkEnvelope(envelope);
+  return xchacha20poly1305(key, envelope.subarray(1, 25), withVersion(binding)).decrypt(envelope.subarray(25));
 }
 
 export function encryptRow(row: unknown, key: Uint8Array, binding: Uint8Array): Uint8Array {
-  return sealBytes(enc.encode(JSON.stringify(row)), key, binding);
+  const text: unknown = JSON.stringify(row);
+  if (typeof text !== 'string') throw new TypeError('row has no JSON form');
+  // At most 3 UTF-8 bytes per UTF-16 code unit.
+  const buf = workspace(text.length * 3);
+  const plain = buf ? buf.subarray(0, enc.encodeInto(text, buf).written) : enc.encode(text);
+  try {
+    return sealBytes(plain, key, binding);
+  } finally {
+    plain.fill(0);
+  }
 }
 
 export function decryptRow(envelope: Uint8Array, key: Uint8Array, binding: Uint8Array): Record<string, unknown> {
-  const value = JSON.parse(dec.decode(openBytes(envelope, key, binding)));
+  checkEnvelope(envelope);
+  // The cipher reads a word at a time only from 4-byte aligned bytes, and the ciphertext starts at
+  // byte 25 of the envelope: it is opened from an aligned copy.
+  const sealed = envelope.subarray(25);
+  const buf = workspace(sealed.length);
+  const copy = buf ? buf.subarray(0, sealed.length) : sealed;
+  let plain: Uint8Array | undefined;
+  let text: string;
+  try {
+    if (buf) copy.set(sealed);
+    plain = xchacha20poly1305(key, envelope.subarray(1, 25), withVersion(binding)).decrypt(copy);
+    text = dec.decode(plain);
+  } finally {
+    if (buf) copy.fill(0);
+    plain?.fill(0);
+  }
+  const value = JSON.parse(text);
   if (value === null || typeof value !== 'object' || Array.isArray(value)) throw new Error('decrypted row is not an object');
   return value as Record<string, unknown>;
 }
 
 export function reencryptRow(envelope: Uint8Array, oldKey: Uint8Array, newKey: Uint8Array, binding: Uint8Array): Uint8Array {
-  return sealBytes(openBytes(envelope, oldKey, binding), newKey, binding);
+  const plain = openBytes(envelope, oldKey, binding);
+  try {
+    return sealBytes(plain, newKey, binding);
+  } finally {
+    plain.fill(0);
+  }
 }
 
 const HEX = Array.from({ length: 256 }, (_, i) => i.toString(16).padStart(2, '0'));

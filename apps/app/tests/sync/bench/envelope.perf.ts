@@ -1,10 +1,13 @@
 // Envelope encrypt and decrypt of 10,000 typical rows against raw XChaCha20-Poly1305 over the
-// same plaintext bytes with the same key and associated data.
-import { it } from 'vitest';
+// same plaintext bytes, key and associated data, with a fresh nonce per row on both sides.
+// Every side is warmed up, then the sides take turns and each keeps its best round.
+import { expect, it } from 'vitest';
 import { xchacha20poly1305 } from '@noble/ciphers/chacha.js';
-import { decryptRow, encryptRow, randomBytes, rowAad } from '@/sync/envelope';
+import { decryptRow, encryptRow, randomBytes, rowAad, sealBytes } from '@/sync/envelope';
 
 const N = 10_000;
+const WARMUP = 3;
+const ROUNDS = 15;
 
 function typicalRow(i: number) {
   const t = new Date(Date.UTC(2025, 0, 1) + i * 60_000).toISOString();
@@ -32,37 +35,70 @@ function typicalRow(i: number) {
   };
 }
 
-function median(xs: number[]) {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
-
 it('envelope vs raw cipher', () => {
   const key = randomBytes(32);
   const rows = Array.from({ length: N }, (_, i) => typicalRow(i));
   const aads = rows.map((r) => rowAad(r.userId, 'tasks', r.id, r.updatedAt));
-  const plains = rows.map((r) => new TextEncoder().encode(JSON.stringify(r)));
+  const encoder = new TextEncoder();
+  const plains = rows.map((r) => encoder.encode(JSON.stringify(r)));
   const fullAads = aads.map((a) => new Uint8Array([1, ...a]));
-  const nonces = rows.map(() => randomBytes(24));
   const bytes = plains.reduce((n, p) => n + p.length, 0);
 
-  const runs = { encEnv: [] as number[], decEnv: [] as number[], encRaw: [] as number[], decRaw: [] as number[] };
-  for (let round = 0; round < 5; round++) {
-    let t = performance.now();
-    const envs = rows.map((r, i) => encryptRow(r, key, aads[i]));
-    runs.encEnv.push(performance.now() - t);
-    t = performance.now();
-    for (let i = 0; i < N; i++) decryptRow(envs[i], key, aads[i]);
-    runs.decEnv.push(performance.now() - t);
-    t = performance.now();
-    const sealed = plains.map((p, i) => xchacha20poly1305(key, nonces[i], fullAads[i]).encrypt(p));
-    runs.encRaw.push(performance.now() - t);
-    t = performance.now();
-    for (let i = 0; i < N; i++) xchacha20poly1305(key, nonces[i], fullAads[i]).decrypt(sealed[i]);
-    runs.decRaw.push(performance.now() - t);
+  let envs: Uint8Array[] = [];
+  let nonces: Uint8Array[] = [];
+  let sealed: Uint8Array[] = [];
+  const sides: Record<string, () => void> = {
+    encEnv() {
+      envs = new Array(N);
+      for (let i = 0; i < N; i++) envs[i] = encryptRow(rows[i], key, aads[i]);
+    },
+    encBytes() {
+      for (let i = 0; i < N; i++) sealBytes(plains[i], key, aads[i]);
+    },
+    serialise() {
+      for (let i = 0; i < N; i++) encoder.encode(JSON.stringify(rows[i]));
+    },
+    encRaw() {
+      nonces = new Array(N);
+      sealed = new Array(N);
+      for (let i = 0; i < N; i++) {
+        nonces[i] = randomBytes(24);
+        sealed[i] = xchacha20poly1305(key, nonces[i], fullAads[i]).encrypt(plains[i]);
+      }
+    },
+    decEnv() {
+      for (let i = 0; i < N; i++) decryptRow(envs[i], key, aads[i]);
+    },
+    decRaw() {
+      for (let i = 0; i < N; i++) xchacha20poly1305(key, nonces[i], fullAads[i]).decrypt(sealed[i]);
+    },
+  };
+  // Decrypting needs the other side's output of the same round, so each pair runs in order.
+  const order = [['encEnv', 'decEnv'], ['encRaw', 'decRaw'], ['encBytes'], ['serialise']];
+  const best: Record<string, number> = Object.fromEntries(Object.keys(sides).map((k) => [k, Infinity]));
+  for (let round = 0; round < WARMUP + ROUNDS; round++) {
+    for (let j = 0; j < order.length; j++) {
+      for (const name of order[(round + j) % order.length]) {
+        const t = performance.now();
+        sides[name]();
+        const ms = performance.now() - t;
+        if (round >= WARMUP) best[name] = Math.min(best[name], ms);
+      }
+    }
   }
-  const [ee, de, er, dr] = [median(runs.encEnv), median(runs.decEnv), median(runs.encRaw), median(runs.decRaw)];
-  console.log(`rows ${N}, plaintext ${(bytes / N).toFixed(0)} bytes per row on average`);
-  console.log(`encrypt envelope ${ee.toFixed(1)} ms, raw ${er.toFixed(1)} ms: ratio ${(ee / er).toFixed(2)} (goal <= 1.5)`);
-  console.log(`decrypt envelope ${de.toFixed(1)} ms, raw ${dr.toFixed(1)} ms: ratio ${(de / dr).toFixed(2)} (goal <= 1.5)`);
+  // The two sides seal the same bytes.
+  expect(envs[7].length).toBe(25 + sealed[7].length);
+  expect(decryptRow(envs[7], key, aads[7])).toEqual(rows[7]);
+
+  const line = (what: string, env: number, raw: number, goal = ' (goal <= 1.5)') =>
+    `${what} ${env.toFixed(1)} ms, raw ${raw.toFixed(1)} ms: ratio ${(env / raw).toFixed(2)}${goal}`;
+  const out = [
+    `rows ${N}, plaintext ${(bytes / N).toFixed(0)} bytes per row on average; best of ${ROUNDS} rounds after ${WARMUP} warm-up`,
+    line('encrypt envelope', best.encEnv, best.encRaw),
+    line('decrypt envelope', best.decEnv, best.decRaw),
+    line('encrypt without serialisation (sealBytes over ready bytes)', best.encBytes, best.encRaw, ''),
+    `serialisation alone (JSON.stringify + UTF-8) ${best.serialise.toFixed(1)} ms`,
+  ];
+  // One write, so the figures stay together under vitest's output header.
+  process.stdout.write('\n' + out.join('\n') + '\n');
 });
