@@ -272,7 +272,12 @@ export async function init(get: GetState, set: SetState): Promise<void> {
   W.patchMany('quests', expired, { status: 'expired', updatedAt: now });
 
   const s2 = get();
-  const honoured = honoredRestBlocks(s2.blocks, s2.tasks, s2.ledger, new Date(), s2.settings.dayStartHour) as { block: { id: string; end: string }; dayKey: string }[];
+  // Only timed rest blocks can be honoured, and only rest entries say what was paid: narrowed here,
+  // a large profile does not index its whole ledger on every start.
+  const restBlocks = s2.blocks.filter((b) => b.type === 'rest' && !b.allDay);
+  if (!restBlocks.length) return;
+  const restEntries = s2.ledger.filter((e) => e.sourceType === 'rest' || e.id.startsWith('rest:'));
+  const honoured = honoredRestBlocks(restBlocks, s2.tasks, restEntries, new Date(), s2.settings.dayStartHour) as { block: { id: string; end: string }; dayKey: string }[];
   if (!honoured.length) return;
   const rest = s2.spheres.find((a) => a.colorKey === 'rest');
   const entries = honoured.map(({ block, dayKey }) => ({

@@ -5,11 +5,11 @@ import { Text } from 'react-native';
 import { getBackend, initDb } from '@/db/client';
 import { flushDb } from '@/db/persist';
 import { createAppStore } from '@/store';
-import { fillLargeProfile, median, PROFILE_TABLES } from './profile';
+import { fillLargeProfile, median, PROFILE_TABLES, timeHydration } from './profile';
 
-const RUNS = 5;
+const RUNS = 7;
 // The runner starts chromium with --expose-gc, so neither side pays for the other's garbage.
-const gc = () => (globalThis as { gc?: () => void }).gc?.();
+const gc = (globalThis as { gc?: () => void }).gc;
 
 async function run(say: (t: string) => void): Promise<string> {
   const scale = Number(new URLSearchParams(window.location.search).get('scale') ?? '1') || 1;
@@ -22,19 +22,8 @@ async function run(say: (t: string) => void): Promise<string> {
   const store = createAppStore();
   await store.getState().hydrate();
   await flushDb();
-  const hyd: number[] = [];
-  const plain: number[] = [];
-  for (let r = 0; r < RUNS; r++) {
-    gc();
-    let s = performance.now();
-    await Promise.all(PROFILE_TABLES.map((t) => getBackend().query(`select * from "${t}" where deleted_at is null`, [], 'all')));
-    plain.push(performance.now() - s);
-    gc();
-    s = performance.now();
-    await store.getState().hydrate();
-    hyd.push(performance.now() - s);
-    await flushDb();
-  }
+  const read = () => Promise.all(PROFILE_TABLES.map((t) => getBackend().query(`select * from "${t}" where deleted_at is null`, [], 'all')));
+  const h = await timeHydration(RUNS, read, () => store.getState().hydrate(), flushDb, gc);
   const open = store.getState().tasks.filter((t: { status: string }) => t.status === 'open').slice(0, 101);
   const times: number[] = [];
   for (const t of open) {
@@ -45,7 +34,7 @@ async function run(say: (t: string) => void): Promise<string> {
   await flushDb();
   const mem = (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory;
   return [
-    `chromium profile scale ${scale}; hydrate (worker database, median of ${RUNS}): ${median(hyd).toFixed(0)} ms; plain SELECTs: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
+    `chromium profile scale ${scale}; hydrate (worker database, median of ${RUNS}): ${h.hydrate.toFixed(0)} ms; plain SELECTs: ${h.plain.toFixed(0)} ms; ratio ${h.ratio.toFixed(2)} (goal <= 2)`,
     `chromium completeTask median over ${times.length}: ${median(times).toFixed(3)} ms (goal < 5 ms)`,
     `chromium page heap with two stores: ${mem ? (mem.usedJSHeapSize / 1048576).toFixed(0) : '?'} MiB`,
   ].join('\n');

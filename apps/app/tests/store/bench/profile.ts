@@ -49,3 +49,32 @@ export async function fillLargeProfile(scale = 1, progress: (t: string) => void 
 }
 
 export const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+
+/**
+ * Times `runs` hydrations against as many plain reads of the same tables, taking turns at going
+ * first, each after a collection when `gc` is given, so neither side pays for the other's garbage;
+ * `settle` (untimed) lets the writes a hydration queued land before the next read.
+ */
+export async function timeHydration(
+  runs: number, plainRead: () => Promise<unknown>, hydrate: () => Promise<unknown>, settle: () => Promise<unknown>, gc?: () => void,
+) {
+  const hyd: number[] = [];
+  const plain: number[] = [];
+  const time = async (f: () => Promise<unknown>, into: number[]) => {
+    gc?.();
+    const s = performance.now();
+    await f();
+    into.push(performance.now() - s);
+    await settle();
+  };
+  for (let r = 0; r < runs; r++) {
+    if (r % 2) {
+      await time(hydrate, hyd);
+      await time(plainRead, plain);
+    } else {
+      await time(plainRead, plain);
+      await time(hydrate, hyd);
+    }
+  }
+  return { hydrate: median(hyd), plain: median(plain), ratio: median(hyd) / median(plain) };
+}

@@ -5,7 +5,7 @@ import { setBackendForTests } from '@/db/client';
 import { flushDb } from '@/db/persist';
 import { createAppStore } from '@/store';
 import { openTestSqlite } from '../sqlite';
-import { fillLargeProfile, median, PROFILE_TABLES } from './profile';
+import { fillLargeProfile, median, PROFILE_TABLES, timeHydration } from './profile';
 
 const RUNS = Number(process.env.STORE_BENCH_RUNS) || 7;
 
@@ -18,20 +18,8 @@ test('store hydrate and completeTask on a large profile', async () => {
   await flushDb();
 
   const g = globalThis as { gc?: () => void };
-  const hyd: number[] = [];
-  const plain: number[] = [];
-  // Alternating, each after a collection, so neither side pays for the other's garbage.
-  for (let r = 0; r < RUNS; r++) {
-    g.gc?.();
-    let s = performance.now();
-    await Promise.all(PROFILE_TABLES.map((t) => db.exec(`select * from "${t}" where deleted_at is null`, [], 'all')));
-    plain.push(performance.now() - s);
-    g.gc?.();
-    s = performance.now();
-    await store.getState().hydrate();
-    hyd.push(performance.now() - s);
-    await flushDb();
-  }
+  const read = () => Promise.all(PROFILE_TABLES.map((t) => db.exec(`select * from "${t}" where deleted_at is null`, [], 'all')));
+  const h = await timeHydration(RUNS, read, () => store.getState().hydrate(), flushDb, g.gc);
 
   const open = store.getState().tasks.filter((t) => t.status === 'open').slice(0, 101);
   const times: number[] = [];
@@ -51,7 +39,7 @@ test('store hydrate and completeTask on a large profile', async () => {
   const s = store.getState();
   const out = [
     `profile: ${s.tasks.length} tasks, ${s.ledger.length} ledger entries, ${s.habits.length} habits x ${checkInDays} check-ins, ${s.blocks.length} blocks, ${s.goals.length} goals`,
-    `hydrate (wa-sqlite in Node, median of ${RUNS}): ${median(hyd).toFixed(0)} ms; plain SELECTs of the same tables: ${median(plain).toFixed(0)} ms; ratio ${(median(hyd) / median(plain)).toFixed(2)} (goal <= 2)`,
+    `hydrate (wa-sqlite in Node, median of ${RUNS}): ${h.hydrate.toFixed(0)} ms; plain SELECTs of the same tables: ${h.plain.toFixed(0)} ms; ratio ${h.ratio.toFixed(2)} (goal <= 2)`,
     `completeTask median over ${times.length}: ${median(times).toFixed(3)} ms (goal < 5 ms); max ${Math.max(...times).toFixed(2)} ms`,
     `store heap after a hydration: ${(heap / 1048576).toFixed(1)} MiB${g.gc ? '' : ' (no --expose-gc: rough)'}`,
   ];
