@@ -63,10 +63,10 @@ export function rowAad(userId: string, table: string, rowId: string, updatedAt: 
   return out;
 }
 
-// Per-row allocations cost about as much as sealing a short row, so a row's associated data and
-// its plaintext on the way in and out are built in buffers kept here. Nothing else runs between
-// filling and using them (the JSON text is made before and parsed after), and the plaintext
-// buffer is wiped after every use.
+// Per-row allocations cost about as much as sealing a short row, so a row's associated data, its
+// plaintext on the way in and its ciphertext on the way out are staged in buffers kept here.
+// Nothing else runs between filling and using them (the JSON text is made before and parsed
+// after), and plaintext is wiped from them after every use.
 let aadBuf = new Uint8Array(512);
 let aadView = aadBuf.subarray(0, 0);
 let textBuf = new Uint8Array(16384);
@@ -93,13 +93,32 @@ function workspace(n: number): Uint8Array | null {
   return textBuf;
 }
 
+// Envelopes up to 2 KiB are cut from a shared 32 KiB block, one allocation per block rather than
+// per row (a block is never written again once full). So an envelope's .buffer may hold other
+// envelopes too: callers that hand on a buffer rather than the bytes must slice() first.
+const BLOCK_SIZE = 32768;
+const BLOCK_MAX_ITEM = 2048;
+let block = new Uint8Array(BLOCK_SIZE);
+let blockAt = 0;
+
+function newEnvelope(n: number): Uint8Array {
+  if (n > BLOCK_MAX_ITEM) return new Uint8Array(n);
+  if (blockAt + n > BLOCK_SIZE) {
+    block = new Uint8Array(BLOCK_SIZE);
+    blockAt = 0;
+  }
+  const out = block.subarray(blockAt, blockAt + n);
+  blockAt += n;
+  return out;
+}
+
 // The cipher is given no output buffer: with one it inspects the backing store of its own copy of
 // the nonce, which costs more than the allocation and the copy into the envelope it saves.
 export function sealBytes(plain: Uint8Array, key: Uint8Array, binding: Uint8Array): Uint8Array {
   const nonce = new Uint8Array(24);
   takeRandom(nonce, 24);
   const sealed = xchacha20poly1305(key, nonce, withVersion(binding)).encrypt(plain);
-  const out = new Uint8Array(25 + sealed.length);
+  const out = newEnvelope(25 + sealed.length);
   out[0] = VERSION;
   out.set(nonce, 1);
   out.set(sealed, 25);
@@ -133,32 +152,20 @@ export function encryptRow(row: unknown, key: Uint8Array, binding: Uint8Array): 
 export function decryptRow(envelope: Uint8Array, key: Uint8Array, binding: Uint8Array): Record<string, unknown> {
   checkEnvelope(envelope);
   // The cipher reads a word at a time only from 4-byte aligned bytes, and the ciphertext starts at
-  // byte 25 of the envelope: it is opened from an aligned copy.
-  const sealed = envelope.subarray(25);
+  // byte 25 of the envelope: it is opened from an aligned copy (ciphertext only, left unwiped).
+  let sealed = envelope.subarray(25);
   const buf = workspace(sealed.length);
-  const copy = buf ? buf.subarray(0, sealed.length) : sealed;
-  let plain: Uint8Array | undefined;
-  let text: string;
-  try {
-    if (buf) copy.set(sealed);
-    plain = xchacha20poly1305(key, envelope.subarray(1, 25), withVersion(binding)).decrypt(copy);
-    text = dec.decode(plain);
-  } finally {
-    if (buf) copy.fill(0);
-    plain?.fill(0);
+  if (buf) {
+    buf.set(sealed);
+    sealed = buf.subarray(0, sealed.length);
   }
-  const value = JSON.parse(text);
+  const value = JSON.parse(dec.decode(xchacha20poly1305(key, envelope.subarray(1, 25), withVersion(binding)).decrypt(sealed)));
   if (value === null || typeof value !== 'object' || Array.isArray(value)) throw new Error('decrypted row is not an object');
   return value as Record<string, unknown>;
 }
 
 export function reencryptRow(envelope: Uint8Array, oldKey: Uint8Array, newKey: Uint8Array, binding: Uint8Array): Uint8Array {
-  const plain = openBytes(envelope, oldKey, binding);
-  try {
-    return sealBytes(plain, newKey, binding);
-  } finally {
-    plain.fill(0);
-  }
+  return sealBytes(openBytes(envelope, oldKey, binding), newKey, binding);
 }
 
 const HEX = Array.from({ length: 256 }, (_, i) => i.toString(16).padStart(2, '0'));

@@ -63,6 +63,29 @@ describe('envelope', () => {
     expect(decryptRow(b, key, aad)).toEqual(decryptRow(a, key, aad));
   });
 
+  it('never repeats a nonce across pool refills, and every envelope stays intact', () => {
+    // 1,500 rows draw 36,000 nonce bytes: two refills of the 16 KiB random pool.
+    const rows = Array.from({ length: 1500 }, (_, i) => ({ ...row, id: `r${i}` }));
+    const envs = rows.map((r) => encryptRow(r, key, aad));
+    const nonces = new Set(envs.map((e) => hex(e.subarray(1, 25))));
+    expect(nonces.size).toBe(rows.length);
+    // Pool bytes are zeroed once handed out; a nonce with a run of them was built from used bytes.
+    expect([...nonces].some((n) => n.includes('00'.repeat(8)))).toBe(false);
+    envs.forEach((e, i) => expect(decryptRow(e, key, aad)).toEqual(rows[i]));
+  });
+
+  it.each([
+    ['short', 'x'],
+    ['multi-byte', '✓'.repeat(6_000)],
+    ['longer than the kept buffer', '😀'.repeat(40_000)],
+  ])('round-trips a %s text', (_, title) => {
+    const r = { ...row, title };
+    const env = encryptRow(r, key, aad);
+    expect(env.length).toBe(41 + new TextEncoder().encode(JSON.stringify(r)).length);
+    expect(decryptRow(env, key, aad)).toEqual(r);
+    expect(decryptRow(env.slice(), key, aad)).toEqual(r);
+  });
+
   it.each([
     ['another owner', rowAad('abd', 'tasks', 'x', row.updatedAt)],
     ['another table', rowAad('abc', 'goals', 'x', row.updatedAt)],

@@ -7,7 +7,7 @@ import { decryptRow, encryptRow, randomBytes, rowAad, sealBytes } from '@/sync/e
 
 const N = 10_000;
 const WARMUP = 3;
-const ROUNDS = 15;
+const ROUNDS = 25;
 
 function typicalRow(i: number) {
   const t = new Date(Date.UTC(2025, 0, 1) + i * 60_000).toISOString();
@@ -40,6 +40,7 @@ it('envelope vs raw cipher', () => {
   const rows = Array.from({ length: N }, (_, i) => typicalRow(i));
   const aads = rows.map((r) => rowAad(r.userId, 'tasks', r.id, r.updatedAt));
   const encoder = new TextEncoder();
+  const decoder = new TextDecoder('utf-8', { fatal: true });
   const plains = rows.map((r) => encoder.encode(JSON.stringify(r)));
   const fullAads = aads.map((a) => new Uint8Array([1, ...a]));
   const bytes = plains.reduce((n, p) => n + p.length, 0);
@@ -51,12 +52,6 @@ it('envelope vs raw cipher', () => {
     encEnv() {
       envs = new Array(N);
       for (let i = 0; i < N; i++) envs[i] = encryptRow(rows[i], key, aads[i]);
-    },
-    encBytes() {
-      for (let i = 0; i < N; i++) sealBytes(plains[i], key, aads[i]);
-    },
-    serialise() {
-      for (let i = 0; i < N; i++) encoder.encode(JSON.stringify(rows[i]));
     },
     encRaw() {
       nonces = new Array(N);
@@ -72,9 +67,19 @@ it('envelope vs raw cipher', () => {
     decRaw() {
       for (let i = 0; i < N; i++) xchacha20poly1305(key, nonces[i], fullAads[i]).decrypt(sealed[i]);
     },
+    // The raw cipher with the same JSON work done around it, and the envelope without it.
+    encRawJson() {
+      for (let i = 0; i < N; i++) xchacha20poly1305(key, randomBytes(24), fullAads[i]).encrypt(encoder.encode(JSON.stringify(rows[i])));
+    },
+    decRawJson() {
+      for (let i = 0; i < N; i++) JSON.parse(decoder.decode(xchacha20poly1305(key, nonces[i], fullAads[i]).decrypt(sealed[i])));
+    },
+    encBytes() {
+      for (let i = 0; i < N; i++) sealBytes(plains[i], key, aads[i]);
+    },
   };
-  // Decrypting needs the other side's output of the same round, so each pair runs in order.
-  const order = [['encEnv', 'decEnv'], ['encRaw', 'decRaw'], ['encBytes'], ['serialise']];
+  // Decrypting needs its encrypting side's output of the same round, so those run in order.
+  const order = [['encEnv', 'decEnv'], ['encRaw', 'decRaw', 'decRawJson'], ['encRawJson'], ['encBytes']];
   const best: Record<string, number> = Object.fromEntries(Object.keys(sides).map((k) => [k, Infinity]));
   for (let round = 0; round < WARMUP + ROUNDS; round++) {
     for (let j = 0; j < order.length; j++) {
@@ -96,8 +101,10 @@ it('envelope vs raw cipher', () => {
     `rows ${N}, plaintext ${(bytes / N).toFixed(0)} bytes per row on average; best of ${ROUNDS} rounds after ${WARMUP} warm-up`,
     line('encrypt envelope', best.encEnv, best.encRaw),
     line('decrypt envelope', best.decEnv, best.decRaw),
-    line('encrypt without serialisation (sealBytes over ready bytes)', best.encBytes, best.encRaw, ''),
-    `serialisation alone (JSON.stringify + UTF-8) ${best.serialise.toFixed(1)} ms`,
+    'with the JSON work separated out:',
+    line('  encrypt envelope vs JSON.stringify + UTF-8 encode + raw:', best.encEnv, best.encRawJson, ''),
+    line('  decrypt envelope vs raw + UTF-8 decode + JSON.parse:', best.decEnv, best.decRawJson, ''),
+    line('  encrypt without serialisation (sealBytes over ready bytes) vs raw:', best.encBytes, best.encRaw, ''),
   ];
   // One write, so the figures stay together under vitest's output header.
   process.stdout.write('\n' + out.join('\n') + '\n');
