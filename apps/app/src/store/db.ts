@@ -90,18 +90,15 @@ function mapperOf(tb: AnyTable) {
 export function mapRows(tb: AnyTable, rows: unknown[][]): Row[] {
   const { keys, decode } = mapperOf(tb);
   const n = keys.length;
-  const out: Row[] = new Array(rows.length);
-  for (let i = 0; i < rows.length; i++) {
-    const raw = rows[i];
+  return rows.map((raw) => {
     const o: Row = {};
     for (let j = 0; j < n; j++) {
       const v = raw[j];
       const d = decode[j];
       o[keys[j]] = v === null ? null : d ? d(v) : v;
     }
-    out[i] = o;
-  }
-  return out;
+    return o;
+  });
 }
 
 async function readRows(tb: AnyTable, q: { getSQL(): SQL }): Promise<Row[]> {
