@@ -5,6 +5,7 @@
 
 #include <jsc/jsc.h>
 
+#include "db/values.hpp"
 #include "shell/bridge.hpp"
 #include "shell/page_scripts.hpp"
 
@@ -148,6 +149,46 @@ TEST(MarkerScript, InvokeWaitsForTheBridgeAndSettlesFromItsAnswer) {
   EXPECT_NE(std::find(result.begin(), result.end(), json::array({"bigint", "string"})), result.end());
 }
 
+TEST(MarkerScript, OwnCommandsOfOneTurnTravelTogetherInOrderAndSettleOneByOne) {
+  Js js;
+  js.eval(shell::marker_script(kOrigin));
+  js.run("raise('ready'); window.result = {}; const d = window.__TALLOWIND_DESKTOP__;"
+         "const note = (k, p) => p.then(v => { result[k] = ['ok', v]; }, e => { result[k] = ['err', e]; });"
+         "note('a', d.invoke('db_execute', { sql: 'A', params: [] }));"
+         "note('b', d.invoke('db_query', { sql: 'B', params: [1] }));"
+         "note('p', d.invoke('plugin:fs|exists', { path: '/x' }));"
+         "note('c', d.invoke('db_execute', { sql: 'C', params: [] }));"
+         "note('e', d.invoke('db_execute', { sql: 'E', params: [] }));"
+         "return null;");
+  // Sent after the turn: the two calls before the plugin call as one message, the plugin call
+  // alone (it may answer late), then the rest; never out of order.
+  json calls = js.run("return events.filter(e => e.type === '__tallowind_bridge__call').map(e => e.detail)");
+  ASSERT_EQ(calls.size(), 3u) << calls.dump();
+  auto split = [](const std::string& d) { return std::pair{d.substr(0, d.find(' ')), json::parse(d.substr(d.find(' ') + 1))}; };
+  auto [ab, first] = split(calls[0]);
+  auto [p, plugin] = split(calls[1]);
+  auto [ce, last] = split(calls[2]);
+  EXPECT_EQ(ab, "1,2");
+  EXPECT_EQ(first, json::parse(R"({"batch":[{"cmd":"db_execute","args":{"sql":"A","params":[]}},)"
+                               R"({"cmd":"db_query","args":{"sql":"B","params":[1]}}]})"));
+  EXPECT_EQ(p, "3");
+  EXPECT_EQ(plugin, json::parse(R"({"cmd":"plugin:fs|exists","args":{"path":"/x"}})"));
+  EXPECT_EQ(ce, "4,5");
+  EXPECT_EQ(last["batch"].size(), 2u);
+  // An array answers each call in its place; one answer for the whole message (a refusal)
+  // settles them all; a missing answer is the host's fault, not a success.
+  js.run("raise('reply', '1,2 ' + JSON.stringify([{ ok: true, value: [[1]] }, { ok: false, error: 'boom' }]));"
+         "raise('reply', '4,5 ' + JSON.stringify([{ ok: true, value: null }]));"
+         "raise('reply', '3 ' + JSON.stringify({ ok: false, error: 'refused' })); return null;");
+  EXPECT_EQ(js.run("return result"), json::parse(R"({"a":["ok",[[1]]],"b":["err","boom"],"p":["err","refused"],)"
+                                                 R"("c":["ok",null],"e":["err","malformed answer from the host"]})"));
+  js.run("const d = window.__TALLOWIND_DESKTOP__; window.late = [];"
+         "d.invoke('db_execute', {}).catch(e => late.push(e)); d.invoke('db_query', {}).catch(e => late.push(e));"
+         "return null;");
+  js.run("raise('reply', '6,7 ' + JSON.stringify({ ok: false, error: 'invalid args: too big' })); return null;");
+  EXPECT_EQ(js.run("return late"), json::parse(R"(["invalid args: too big","invalid args: too big"])"));
+}
+
 TEST(MarkerScript, ListenDeliversParsedPayloadsUntilUnsubscribed) {
   Js js;
   js.eval(shell::marker_script(kOrigin));
@@ -182,6 +223,11 @@ TEST(Bridge, AnswersAreJsonAndMalformedMessagesFailCleanly) {
   const json tricky = "</script><script>alert(1)</script>";
   EXPECT_EQ(json::parse(shell::encode_answer(tricky)), (json{{"ok", true}, {"value", tricky}}));
   EXPECT_EQ(json::parse(shell::encode_answer(tallowind::fail("boom"))), (json{{"ok", false}, {"error", "boom"}}));
+  EXPECT_EQ(shell::encode_answer(json(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(shell::encode_answer(tallowind::fail("a \"b\"")), R"({"error":"a \"b\"","ok":false})");
+  // Rows the database wrote as JSON text go out as they are, not as a binary value.
+  EXPECT_EQ(shell::encode_answer(tallowind::db::json_text(R"([[1,"x"]])")), R"({"ok":true,"value":[[1,"x"]]})");
+  EXPECT_EQ(json::parse(shell::encode_answer(json::binary({1, 2}, 7)))["value"]["bytes"], json::array({1, 2}));
   // Invalid UTF-8 from a database text still yields valid JSON.
   EXPECT_FALSE(json::parse(shell::encode_answer(json(std::string("\xff\xfe"))), nullptr, false).is_discarded());
 
@@ -200,6 +246,24 @@ TEST(Bridge, AnswersAreJsonAndMalformedMessagesFailCleanly) {
   bridge.on_message(std::string(R"({"cmd":"db_execute","args":{"sql":")") + std::string(64u << 20, 'x') + "\"}}",
                     [&](std::string a) { big = std::move(a); });
   EXPECT_NE(json::parse(big)["error"].get<std::string>().find("at most 33554432"), std::string::npos);
+  // A batch is answered call by call, in order, each through the same checks as a lone call.
+  std::string answers;
+  bridge.on_message(R"({"batch":[{"cmd":"seat_traffic_lights","args":{"barHeight":1}},{"args":{}},)"
+                    R"({"cmd":"db_query","args":[1]},{"cmd":"plugin:fs|exists","args":{}}]})",
+                    [&](std::string a) { answers = std::move(a); });
+  json each = json::parse(answers);
+  ASSERT_EQ(each.size(), 4u) << answers;
+  EXPECT_EQ(each[0]["error"], "Command seat_traffic_lights refused: calls are accepted only from the app's own page "
+                              "in window main");
+  EXPECT_EQ(each[1]["error"], "malformed bridge message");
+  EXPECT_NE(each[2]["error"].get<std::string>().find("expected a map of arguments"), std::string::npos);
+  EXPECT_NE(each[3]["error"].get<std::string>().find("refused"), std::string::npos);
+  for (const char* bad : {R"({"batch":5})", R"({"batch":{}})"}) {
+    bridge.on_message(bad, [&](std::string a) { answers = std::move(a); });
+    EXPECT_EQ(json::parse(answers)["error"], "malformed bridge message") << bad;
+  }
+  bridge.on_message(R"({"batch":[]})", [&](std::string a) { answers = std::move(a); });
+  EXPECT_EQ(answers, "[]");
   // Without a page of the app's own origin in the view, nothing runs.
   std::string answer;
   bridge.on_message(R"({"cmd":"seat_traffic_lights","args":{"barHeight":1}})", [&](std::string a) { answer = a; });

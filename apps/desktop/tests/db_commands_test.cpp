@@ -23,13 +23,23 @@ class CommandsTest : public TempDirTest {
     auto r = db_init(app_, state_, dir);
     ASSERT_TRUE(r.ok()) << r.error();
   }
+  // Every reading query also runs through db_query_text, the form the bridge sends: it must
+  // give the same rows as JSON text, or the same error.
+  static bool reads(const std::string& sql) { return sql.rfind("SELECT", 0) == 0; }
   json query(const std::string& sql, json params = json::array()) {
     auto r = db_query(state_, sql, params);
     EXPECT_TRUE(r.ok()) << sql << ": " << r.error();
+    if (!reads(sql)) return r.ok() ? r.value() : json();
+    auto text = db_query_text(state_, sql, params);
+    EXPECT_TRUE(text.ok()) << sql << ": " << text.error();
+    if (r.ok() && text.ok()) EXPECT_EQ(json::parse(text.value()), r.value()) << sql;
     return r.ok() ? r.value() : json();
   }
   std::string query_error(const std::string& sql, json params = json::array()) {
     auto r = db_query(state_, sql, params);
+    if (!reads(sql)) return r.ok() ? "<no error>" : r.error();
+    auto text = db_query_text(state_, sql, params);
+    EXPECT_EQ(text.ok() ? "<no error>" : text.error(), r.ok() ? "<no error>" : r.error()) << sql;
     return r.ok() ? "<no error>" : r.error();
   }
   void exec(const std::string& sql, json params = json::array()) {
@@ -144,6 +154,25 @@ TEST_F(CommandsTest, ValueMapping) {
   }
   // Integers are exact over the whole 64-bit range.
   EXPECT_EQ(query("SELECT 9007199254740993")[0][0].dump(), "9007199254740993");
+}
+
+TEST_F(CommandsTest, RowsAsJsonTextEscapeTextAndKeepEveryDouble) {
+  init();
+  const std::string text = std::string("q\"b\\s/\b\f\n\r\t") + '\0' + "\x01\x1f\x7f \u2028\u2029 \xf0\x9f\x98\x80";
+  exec("CREATE TABLE v (t TEXT, r REAL)");
+  const double doubles[] = {0.1, 1.0 / 3, 12500.0, -0.0, 5e-324, 1e300, -2.2250738585072014e-308, 9007199254740993.0};
+  for (double d : doubles) exec("INSERT INTO v VALUES (?1, ?2)", {text, d});
+  auto rows = db_query_text(state_, "SELECT t, r FROM v", json::array());
+  ASSERT_TRUE(rows.ok()) << rows.error();
+  // Control characters are escaped, the rest of the UTF-8 passes as it is.
+  EXPECT_NE(rows.value().find(R"("q\"b\\s/\b\f\n\r\t\u0000\u0001\u001f)"), std::string::npos) << rows.value();
+  const json parsed = json::parse(rows.value());
+  ASSERT_EQ(parsed.size(), std::size(doubles));
+  for (size_t i = 0; i < parsed.size(); ++i) {
+    EXPECT_EQ(parsed[i][0], text);
+    EXPECT_EQ(parsed[i][1].get<double>(), doubles[i]) << parsed[i][1].dump();
+  }
+  EXPECT_EQ(query("SELECT t, r FROM v").size(), std::size(doubles));
 }
 
 TEST_F(CommandsTest, StatementErrors) {

@@ -4,6 +4,7 @@
 #include "app/bar_height.hpp"
 #include "db/commands.hpp"
 #include "db/db_state.hpp"
+#include "db/values.hpp"
 
 namespace tallowind::app {
 
@@ -40,7 +41,10 @@ Result<json> db_query(shell::InvokeRequest& req, const Args& a) {
   if (!sql) return fail(sql.error());
   auto params = a.required_array("params");
   if (!params) return fail(params.error());
-  return db::db_query(state, sql.value(), *params.value());
+  // The rows go to the page as JSON text: written once here, never built as values.
+  auto rows = db::db_query_text(state, sql.value(), *params.value());
+  if (!rows) return fail(rows.error());
+  return db::json_text(rows.value());
 }
 
 Result<json> db_execute(shell::InvokeRequest& req, const Args& a) {

@@ -138,6 +138,29 @@ Result<json> db_query(DbState& state, const std::string& sql, const json& params
   });
 }
 
+Result<std::string> db_query_text(DbState& state, const std::string& sql, const json& params) {
+  return with_statement<std::string>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<std::string> {
+    const int cols = sqlite3_column_count(st);
+    std::vector<std::string> texts;
+    if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
+    std::string out = "[";
+    for (bool first = true;; first = false) {
+      int rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) return fail(last_error(db));
+      if (!first) out += ',';
+      out += '[';
+      for (int i = 0; i < cols; ++i) {
+        if (i) out += ',';
+        if (auto v = append_column_json(out, st, i); !v) return fail(v.error());
+      }
+      out += ']';
+    }
+    out += ']';
+    return out;
+  });
+}
+
 Result<void> db_execute(DbState& state, const std::string& sql, const json& params) {
   return with_statement<void>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<void> {
     // A statement with result columns (SELECT, RETURNING, a reporting PRAGMA) is refused before

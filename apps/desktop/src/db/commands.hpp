@@ -16,6 +16,9 @@ namespace tallowind::db {
 Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
                      const std::optional<std::string>& custom_dir);
 Result<nlohmann::json> db_query(DbState& state, const std::string& sql, const nlohmann::json& params);
+// db_query's rows written straight as compact JSON text (what the bridge sends on), without
+// building them as JSON values first. Same rows, same errors.
+Result<std::string> db_query_text(DbState& state, const std::string& sql, const nlohmann::json& params);
 Result<void> db_execute(DbState& state, const std::string& sql, const nlohmann::json& params);
 Result<void> db_relocate(const std::filesystem::path& app_data_dir, DbState& state,
                          const std::optional<std::string>& new_dir);

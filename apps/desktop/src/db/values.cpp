@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -125,6 +126,90 @@ Result<json> column_to_json(sqlite3_stmt* st, int i) {
     default:
       return json(nullptr);
   }
+}
+
+void append_json_string(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t run = 0;  // start of the stretch that needs no escape
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        out.append(esc, 6);
+      }
+    }
+  }
+  out.append(s.data() + run, s.size() - run);
+  out += '"';
+}
+
+Result<void> append_column_json(std::string& out, sqlite3_stmt* st, int i) {
+  char num[32];
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: {
+      auto r = std::to_chars(num, num + sizeof num, static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+      out.append(num, r.ptr);
+      return {};
+    }
+    case SQLITE_FLOAT: {
+      double d = sqlite3_column_double(st, i);
+      if (!std::isfinite(d)) {
+        out += "null";
+        return {};
+      }
+      // Shortest text that reads back as the same double.
+      auto r = std::to_chars(num, num + sizeof num, d);
+      out.append(num, r.ptr);
+      return {};
+    }
+    case SQLITE_TEXT: {
+      const auto* p = sqlite3_column_text(st, i);
+      size_t n = static_cast<size_t>(sqlite3_column_bytes(st, i));
+      if (!p && n == 0) {
+        out += "\"\"";
+        return {};
+      }
+      if (!p) return fail(sqlite3_errmsg(sqlite3_db_handle(st)));
+      std::string err = utf8_error(p, n);
+      if (!err.empty()) return fail(err);
+      append_json_string(out, std::string_view(reinterpret_cast<const char*>(p), n));
+      return {};
+    }
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, i));
+      size_t n = static_cast<size_t>(sqlite3_column_bytes(st, i));
+      out += '"';
+      out += to_hex(std::span<const std::uint8_t>(p, p ? n : 0));
+      out += '"';
+      return {};
+    }
+    default:
+      out += "null";
+      return {};
+  }
+}
+
+nlohmann::json json_text(const std::string& text) {
+  return json::binary(json::binary_t::container_type(text.begin(), text.end()), kJsonTextSubtype);
+}
+
+const std::vector<std::uint8_t>* as_json_text(const json& value) {
+  if (!value.is_binary()) return nullptr;
+  const auto& b = value.get_binary();
+  if (!b.has_subtype() || b.subtype() != kJsonTextSubtype) return nullptr;
+  return &b;
 }
 
 }  // namespace tallowind::db

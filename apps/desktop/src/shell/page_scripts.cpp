@@ -60,6 +60,18 @@ const listeners = new Map();
 let ready = false;
 let queued = [];
 const dispatch = (detail) => window.dispatchEvent(new CustomEvent(TAG + 'call', { detail }));
+const send = (detail) => { if (ready) dispatch(detail); else queued.push(detail); };
+// Own commands called in one turn go to the host in one message, in call order: each message
+// costs far more in the two processes than the statement it carries.
+const BATCH_BYTES = 256 << 10;
+let batch = null;
+const flush = () => {
+  const b = batch;
+  batch = null;
+  if (!b) return;
+  if (b.ids.length === 1) send(b.ids[0] + ' ' + b.texts[0]);
+  else send(b.ids.join(',') + ' {"batch":[' + b.texts.join(',') + ']}');
+};
 window.addEventListener(TAG + 'ready', () => {
   if (ready) return;
   ready = true;
@@ -67,17 +79,25 @@ window.addEventListener(TAG + 'ready', () => {
   queued = [];
   for (const d of waiting) dispatch(d);
 });
+const settle = (id, r) => {
+  const p = pending.get(id);
+  if (!p) return;
+  pending.delete(id);
+  if (r && r.ok) p.resolve(r.value === undefined ? null : r.value);
+  else p.reject(r && typeof r === 'object' ? String(r.error) : 'malformed answer from the host');
+};
+// A reply names one call, or several ("3,4,5") that went in one message: the host then answers
+// each in order in an array, or refuses the whole message with one answer.
 window.addEventListener(TAG + 'reply', (ev) => {
   const d = ev.detail;
   if (typeof d !== 'string') return;
   const space = d.indexOf(' ');
-  const id = Number(d.slice(0, space));
-  const p = pending.get(id);
-  if (!p) return;
-  pending.delete(id);
+  const head = d.slice(0, space);
   let r;
   try { r = JSON.parse(d.slice(space + 1)); } catch (_) { r = { ok: false, error: 'malformed answer from the host' }; }
-  if (r.ok) p.resolve(r.value === undefined ? null : r.value); else p.reject(String(r.error));
+  if (head.indexOf(',') < 0) return settle(Number(head), r);
+  const ids = head.split(',');
+  for (let i = 0; i < ids.length; i++) settle(Number(ids[i]), Array.isArray(r) ? r[i] : r);
 });
 window.addEventListener(TAG + 'event', (ev) => {
   const d = ev.detail;
@@ -105,8 +125,21 @@ const invoke = (command, args) => new Promise((resolve, reject) => {
     return;
   }
   pending.set(id, { resolve, reject });
-  const detail = id + ' ' + text;
-  if (ready) dispatch(detail); else queued.push(detail);
+  // Plugin commands may answer late (a dialog waits for the user), so each goes alone; the own
+  // commands answer at once and travel together.
+  if (cmd.startsWith('plugin:') || text.length > BATCH_BYTES) {
+    flush();
+    send(id + ' ' + text);
+    return;
+  }
+  if (batch && batch.size + text.length > BATCH_BYTES) flush();
+  if (!batch) {
+    batch = { ids: [], texts: [], size: 0 };
+    Promise.resolve().then(flush);
+  }
+  batch.ids.push(id);
+  batch.texts.push(text);
+  batch.size += text.length + 1;
 });
 const listen = (event, handler) => {
   const name = String(event);
