@@ -1,11 +1,13 @@
 // Envelope encrypt and decrypt of 10,000 typical rows against raw XChaCha20-Poly1305 over the
 // same plaintext bytes, key and associated data, with a fresh nonce per row on both sides.
-// Every side is warmed up, then the sides take turns and each keeps its best round.
+// Every side is warmed up, then the sides take turns going first, each after a collection, and
+// each keeps its best round.
 import { expect, it } from 'vitest';
 import { xchacha20poly1305 } from '@noble/ciphers/chacha.js';
 import { decryptRow, encryptRow, randomBytes, rowAad, sealBytes } from '@/sync/envelope';
 
 const N = 10_000;
+const gc = (globalThis as { gc?: () => void }).gc;
 const WARMUP = 3;
 const ROUNDS = 25;
 
@@ -84,6 +86,7 @@ it('envelope vs raw cipher', () => {
   for (let round = 0; round < WARMUP + ROUNDS; round++) {
     for (let j = 0; j < order.length; j++) {
       for (const name of order[(round + j) % order.length]) {
+        gc?.();
         const t = performance.now();
         sides[name]();
         const ms = performance.now() - t;
@@ -98,7 +101,7 @@ it('envelope vs raw cipher', () => {
   const line = (what: string, env: number, raw: number, goal = ' (goal <= 1.5)') =>
     `${what} ${env.toFixed(1)} ms, raw ${raw.toFixed(1)} ms: ratio ${(env / raw).toFixed(2)}${goal}`;
   const out = [
-    `rows ${N}, plaintext ${(bytes / N).toFixed(0)} bytes per row on average; best of ${ROUNDS} rounds after ${WARMUP} warm-up`,
+    `rows ${N}, plaintext ${(bytes / N).toFixed(0)} bytes per row on average; best of ${ROUNDS} rounds after ${WARMUP} warm-up${gc ? ', garbage collected before each side' : ''}`,
     line('encrypt envelope', best.encEnv, best.encRaw),
     line('decrypt envelope', best.decEnv, best.decRaw),
     'with the JSON work separated out:',
