@@ -113,6 +113,11 @@ describe('envelope', () => {
     expect(() => decryptRow(new Uint8Array(0), key, aad)).toThrow('unsupported row ciphertext version: 0');
   });
 
+  it('refuses a row with no JSON form rather than sealing nothing', () => {
+    expect(() => encryptRow(undefined, key, aad)).toThrow(TypeError);
+    expect(() => encryptRow(() => 1, key, aad)).toThrow(TypeError);
+  });
+
   it('re-encrypts the same plaintext under a new key with the same binding', () => {
     const env = encryptRow(row, key, aad);
     const k2 = randomBytes(32);
