@@ -1,7 +1,8 @@
 // The database workload of db-bridge sent from the page through the real window's bridge: 10,000
-// upserts sent in order without waiting (as the tracked write queue sends them), then 50,000 inserts
-// in one transaction and a SELECT of all. The baseline is the same statements on the SQLCipher C API
-// in one process (tallowind-db-bench bridge).
+// upserts sent in order without waiting (as the tracked write queue sends them), then five runs of
+// 50,000 inserts in one transaction and a SELECT of all (the window's figure is their median, as the
+// baseline's is of its seven runs). The baseline is the same statements on the SQLCipher C API in
+// one process (tallowind-db-bench bridge).
 //   node web-db-desktop.mjs <tallowind-automation> <tallowind-db-bench>
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,6 +12,7 @@ import path from 'node:path';
 import { APP, removeHome, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
 
 const [binary, dbBench] = process.argv.slice(2);
+const RUNS = 5;
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-window-'));
 const program = await startProgram({ binary, env: testEnv(home) });
 try {
@@ -27,29 +29,37 @@ try {
       for (let i = 0; i < 10000; i++) sent.push(invoke('db_execute', { sql: upsert, params: ['u-' + (i % 2000), 'Upsert ' + i, i % 97, i * 0.25, '2026-12-15T21:00:00.000Z'] }));
       await Promise.all(sent);
       const upserts = performance.now() - t;
-      await invoke('db_execute', { sql: 'DELETE FROM bench', params: [] });
       const insert = 'INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5)';
-      t = performance.now();
-      await invoke('db_execute', { sql: 'BEGIN', params: [] });
-      const batch = [];
-      for (let i = 0; i < 50000; i++) batch.push(invoke('db_execute', { sql: insert, params: ['id-' + (1000000 + i), 'Task number ' + i + ' of the bench', i % 97, i * 0.25, '2026-12-15T21:00:' + (10 + i % 50) + '.000Z'] }));
-      await Promise.all(batch);
-      await invoke('db_execute', { sql: 'COMMIT', params: [] });
-      const inserts = performance.now() - t;
-      t = performance.now();
-      const rows = await invoke('db_query', { sql: 'SELECT id, title, xp, score, created_at FROM bench', params: [] });
-      const select = performance.now() - t;
-      done({ upserts, inserts, select, rows: rows.length });
+      const inserts = [], selects = [];
+      let rows = 0;
+      for (let run = 0; run < ${RUNS}; run++) {
+        await invoke('db_execute', { sql: 'DELETE FROM bench', params: [] });
+        t = performance.now();
+        await invoke('db_execute', { sql: 'BEGIN', params: [] });
+        const batch = [];
+        for (let i = 0; i < 50000; i++) batch.push(invoke('db_execute', { sql: insert, params: ['id-' + (1000000 + i), 'Task number ' + i + ' of the bench', i % 97, i * 0.25, '2026-12-15T21:00:' + (10 + i % 50) + '.000Z'] }));
+        await Promise.all(batch);
+        await invoke('db_execute', { sql: 'COMMIT', params: [] });
+        inserts.push(performance.now() - t);
+        t = performance.now();
+        rows = (await invoke('db_query', { sql: 'SELECT id, title, xp, score, created_at FROM bench', params: [] })).length;
+        selects.push(performance.now() - t);
+      }
+      done({ upserts, inserts, selects, rows });
     })().catch((e) => done({ error: String(e) }));`, [], 600000);
   if (r.error) throw new Error(r.error);
   const base = execFileSync(dbBench, ['bridge'], { encoding: 'utf8' });
   const capi = (label) => Number(new RegExp(`${label}[^\\n]*C API:\\s+([\\d.]+) ms`).exec(base)?.[1]);
   const ins = capi('db_execute x 50000 inserts');
   const sel = capi('db_query select all');
-  console.log(`through the window: 10,000 upserts sent in order ${r.upserts.toFixed(0)} ms (${(r.upserts / 10).toFixed(1)} us each)`);
-  console.log(`50,000 inserts in one transaction: window ${r.inserts.toFixed(0)} ms   C API ${ins} ms   ratio ${(r.inserts / ins).toFixed(2)}x`);
-  console.log(`SELECT of ${r.rows} rows:            window ${r.select.toFixed(0)} ms   C API ${sel} ms   ratio ${(r.select / sel).toFixed(2)}x`);
-  console.log(`whole mix (inserts + select):      ratio ${((r.inserts + r.select) / (ins + sel)).toFixed(2)}x (goal <= 2x)`);
+  const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  const [wIns, wSel] = [median(r.inserts), median(r.selects)];
+  const shown = (v) => v.map((x) => x.toFixed(0)).join(' ');
+  console.log(`through the window: 10,000 upserts sent in order ${r.upserts.toFixed(0)} ms (${(r.upserts / 10).toFixed(1)} us each; one commit each)`);
+  console.log(`window runs (ms), the first one cold: inserts ${shown(r.inserts)}; selects ${shown(r.selects)}`);
+  console.log(`50,000 inserts in one transaction: window ${wIns.toFixed(0)} ms   C API ${ins} ms   ratio ${(wIns / ins).toFixed(2)}x`);
+  console.log(`SELECT of ${r.rows} rows:            window ${wSel.toFixed(0)} ms   C API ${sel} ms   ratio ${(wSel / sel).toFixed(2)}x`);
+  console.log(`whole mix (inserts + select):      ratio ${((wIns + wSel) / (ins + sel)).toFixed(2)}x (goal <= 2x; medians of ${RUNS} window runs and of the C API's 7)`);
 } finally {
   await program.close();
   removeHome(home);

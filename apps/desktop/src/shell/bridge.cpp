@@ -165,7 +165,14 @@ class CallLog {
         wake_.wait(lock, [this] { return !pending_.empty(); });
         out.swap(pending_);
       }
-      std::fwrite(out.data(), 1, out.size(), stderr);
+      // Line by line: a write of at most PIPE_BUF bytes is never interleaved with what the web
+      // process writes to the same pipe.
+      for (size_t at = 0; at < out.size();) {
+        size_t end = out.find('\n', at);
+        end = end == std::string::npos ? out.size() : end + 1;
+        std::fwrite(out.data() + at, 1, end - at, stderr);
+        at = end;
+      }
       out.clear();
     }
   }
