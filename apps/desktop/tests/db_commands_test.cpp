@@ -173,6 +173,12 @@ TEST_F(CommandsTest, RowsAsJsonTextEscapeTextAndKeepEveryDouble) {
     EXPECT_EQ(parsed[i][1].get<double>(), doubles[i]) << parsed[i][1].dump();
   }
   EXPECT_EQ(query("SELECT t, r FROM v").size(), std::size(doubles));
+  // Escapes at every place in and after the first eight bytes (the writer skips clean stretches).
+  for (size_t at = 0; at < 20; ++at)
+    for (const char* esc : {"\"", "\\", "\n", "\x1f", "\xc3\xbc"}) {
+      const std::string t = std::string(at, 'a') + esc + std::string(19 - at, 'b');
+      EXPECT_EQ(query("SELECT ?1", {t}), json::array({json::array({t})}));
+    }
 }
 
 TEST_F(CommandsTest, StatementErrors) {

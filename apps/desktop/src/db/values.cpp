@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "db/key_file.hpp"
@@ -128,11 +129,33 @@ Result<json> column_to_json(sqlite3_stmt* st, int i) {
   }
 }
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+
+std::uint64_t load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// Whether any of the 8 bytes is below 0x20, a quote or a backslash (bytes from 0x80 up never
+// match: they are copied as they are).
+bool needs_escape(std::uint64_t w) {
+  const std::uint64_t quote = w ^ (kOnes * '"'), slash = w ^ (kOnes * '\\');
+  return (((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~w & kHighs) != 0;
+}
+
+}  // namespace
+
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
+  size_t i = 0;
+  // Most texts need no escape at all: skip them eight bytes at a time.
+  while (i + 8 <= s.size() && !needs_escape(load8(s.data() + i))) i += 8;
   size_t run = 0;  // start of the stretch that needs no escape
-  for (size_t i = 0; i < s.size(); ++i) {
+  for (; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(s.data() + run, i - run);
@@ -154,6 +177,18 @@ void append_json_string(std::string& out, std::string_view s) {
   out.append(s.data() + run, s.size() - run);
   out += '"';
 }
+
+namespace {
+
+bool is_ascii(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  std::uint64_t any = 0;
+  for (; i + 8 <= n; i += 8) any |= load8(reinterpret_cast<const char*>(p) + i);
+  for (; i < n; ++i) any |= p[i];
+  return (any & kHighs) == 0;
+}
+
+}  // namespace
 
 Result<void> append_column_json(std::string& out, sqlite3_stmt* st, int i) {
   char num[32];
@@ -182,8 +217,10 @@ Result<void> append_column_json(std::string& out, sqlite3_stmt* st, int i) {
         return {};
       }
       if (!p) return fail(sqlite3_errmsg(sqlite3_db_handle(st)));
-      std::string err = utf8_error(p, n);
-      if (!err.empty()) return fail(err);
+      if (!is_ascii(p, n)) {
+        std::string err = utf8_error(p, n);
+        if (!err.empty()) return fail(err);
+      }
       append_json_string(out, std::string_view(reinterpret_cast<const char*>(p), n));
       return {};
     }
