@@ -1,5 +1,6 @@
 #include "shell/bridge.hpp"
 
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -165,11 +166,14 @@ class CallLog {
         wake_.wait(lock, [this] { return !pending_.empty(); });
         out.swap(pending_);
       }
-      // Line by line: a write of at most PIPE_BUF bytes is never interleaved with what the web
-      // process writes to the same pipe.
+      // Whole lines, at most PIPE_BUF bytes a write where they fit: such a write is never
+      // interleaved with what the web process writes to the same pipe.
       for (size_t at = 0; at < out.size();) {
         size_t end = out.find('\n', at);
         end = end == std::string::npos ? out.size() : end + 1;
+        for (size_t next; end < out.size() && (next = out.find('\n', end)) != std::string::npos &&
+                          next + 1 - at <= PIPE_BUF;)
+          end = next + 1;
         std::fwrite(out.data() + at, 1, end - at, stderr);
         at = end;
       }
