@@ -28,14 +28,14 @@ async function withProgram(body) {
     const screenshot = async (name) => {
       if (artifacts) await program.screenshot(path.join(artifacts, name));
     };
-    await body(program.call, screenshot);
+    await body(program.call, screenshot, program);
   } finally {
     await program.close();
   }
 }
 
 async function main() {
-  await withProgram(async (call) => {
+  await withProgram(async (call, _screenshot, program) => {
     const init = await call('db_init', { customDir: null });
     check('db_init from the page opens the default data folder', init.ok && init.value === null, JSON.stringify(init));
     const write = await call('db_execute', { sql: 'INSERT INTO sync_state (key, value) VALUES (?1, ?2)',
@@ -44,6 +44,17 @@ async function main() {
     const refused = await call('db_execute', { sql: 'SELECT 1', params: [] });
     check('db_execute refuses a statement with results', !refused.ok && refused.error.includes('did you mean to call query'),
       JSON.stringify(refused));
+    // Statements made in one turn share a message each way; each still settles on its own and
+    // they run in call order, also around a plugin call that goes on its own.
+    const burst = await program.execAsync(`const done = arguments[arguments.length - 1];
+      const invoke = window.__TALLOWIND_DESKTOP__.invoke;
+      const put = (k) => invoke('db_execute', { sql: 'INSERT INTO sync_state (key, value) VALUES (?1, ?2)', params: [k, 'v'] });
+      Promise.allSettled([put('burst-1'), put('burst-1'), invoke('plugin:path|join', { paths: ['a', 'b'] }), put('burst-2'),
+        invoke('db_query', { sql: "SELECT key FROM sync_state WHERE key LIKE 'burst-%' ORDER BY key", params: [] })])
+        .then((r) => done(r.map((x) => (x.status === 'fulfilled' ? ['ok', x.value] : ['err', x.reason]))));`);
+    check('calls of one turn settle one by one, in order', JSON.stringify(burst) === JSON.stringify([
+      ['ok', null], ['err', 'UNIQUE constraint failed: sync_state.key'], ['ok', 'a/b'], ['ok', null],
+      ['ok', [['burst-1'], ['burst-2']]]]), JSON.stringify(burst));
   });
 
   const dbFile = path.join(appData, 'tallowind', 'tallowind.db');
