@@ -64,6 +64,8 @@ const send = (detail) => { if (ready) dispatch(detail); else queued.push(detail)
 // Own commands called in one turn go to the host in one message, in call order: each message
 // costs far more in the two processes than the statement it carries.
 const BATCH_BYTES = 256 << 10;
+// Taken now, before any page script could replace it.
+const later = typeof queueMicrotask === 'function' ? queueMicrotask.bind(window) : (f) => Promise.resolve().then(f);
 let batch = null;
 const flush = () => {
   const b = batch;
@@ -135,7 +137,7 @@ const invoke = (command, args) => new Promise((resolve, reject) => {
   if (batch && batch.size + text.length > BATCH_BYTES) flush();
   if (!batch) {
     batch = { ids: [], texts: [], size: 0 };
-    Promise.resolve().then(flush);
+    later(flush);
   }
   batch.ids.push(id);
   batch.texts.push(text);
