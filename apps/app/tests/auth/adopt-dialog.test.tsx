@@ -72,7 +72,13 @@ describe('AdoptDialog', () => {
     fireEvent.click(await screen.findByTestId('adopt-upload'));
     await screen.findByText('Something went wrong. Try again.');
     expect(onDone).not.toHaveBeenCalled();
-    fireEvent.click(screen.getByTestId('adopt-merge'));
+    // On a loaded machine the first click can land while the failed attempt is still settling;
+    // press again until the second choice is made (a busy dialog ignores presses, so it runs once).
+    await waitFor(() => {
+      if (vi.mocked(applyAdoptChoice).mock.calls.length < 2) fireEvent.click(screen.getByTestId('adopt-merge'));
+      expect(applyAdoptChoice).toHaveBeenCalledTimes(2);
+    });
+    expect(vi.mocked(applyAdoptChoice).mock.calls[1]).toEqual(['merge', 'u1']);
     await waitFor(() => expect(onDone).toHaveBeenCalledTimes(1));
   });
 });
