@@ -17,7 +17,7 @@ export const NO_DEADLINE: LocaleTable<string> = {
   es: 'Sin fecha límite',
 };
 
-const TASK_FORMS: PluralForms = {
+export const TASK_FORMS: PluralForms = {
   en: ['task', 'tasks'],
   ru: ['задача', 'задачи', 'задач'],
   uk: ['завдання', 'завдання', 'завдань'],
@@ -27,7 +27,7 @@ const TASK_FORMS: PluralForms = {
   es: ['tarea', 'tareas'],
 };
 
-const STAGE_FORMS: PluralForms = {
+export const STAGE_FORMS: PluralForms = {
   en: ['stage', 'stages'],
   ru: ['этап', 'этапа', 'этапов'],
   uk: ['етап', 'етапи', 'етапів'],

@@ -1,7 +1,8 @@
 // The command palette's rows: matching tasks, habits and goals, then the fixed actions, then the
 // row that creates a task from the search text. Pure.
 import { t, type Locale, type TextTable } from '@/i18n';
-import { DIFFICULTY_LABELS, daysBetweenKeys, dayKeyOf, plural, type PluralForms } from '@/rules';
+import { DAY_FORMS } from '@/components/task/texts';
+import { DIFFICULTY_LABELS, daysBetweenKeys, dayKeyOf, plural } from '@/rules';
 import type { Goal, Habit, Task } from '@/rules/types';
 import type { ShellIconName } from './icons/ShellIcon';
 import { archiveItem, bottomItems, navItems } from './nav';
@@ -48,46 +49,43 @@ export const PALETTE_TEXT: TextTable<PaletteTexts> = {
   },
   ru: {
     placeholder: 'Поиск задач, привычек, целей...', groups: { tasks: 'Задачи', habitsGoals: 'Привычки и цели', actions: 'Действия' },
-    habit: 'Привычка', goal: 'Цель', streak: (n) => `Серия: ${n} ${plural(n, 'ru', DAY_UNIT)}`, done: 'Готово', today: 'Сегодня',
+    habit: 'Привычка', goal: 'Цель', streak: (n) => `Серия: ${n} ${plural(n, 'ru', DAY_FORMS)}`, done: 'Готово', today: 'Сегодня',
     overdue: (n, u) => `Просрочено на ${n} ${u}`, newTask: 'Новая задача',
     createTask: (q) => `Создать задачу «${q}»`, footer: ['↑↓ — выбор', 'Return — открыть', 'esc — закрыть'],
   },
   uk: {
     placeholder: 'Пошук завдань, звичок, цілей...', groups: { tasks: 'Завдання', habitsGoals: 'Звички та цілі', actions: 'Дії' },
-    habit: 'Звичка', goal: 'Ціль', streak: (n) => `Серія: ${n} ${plural(n, 'uk', DAY_UNIT)}`, done: 'Виконано', today: 'Сьогодні',
+    habit: 'Звичка', goal: 'Ціль', streak: (n) => `Серія: ${n} ${plural(n, 'uk', DAY_FORMS)}`, done: 'Виконано', today: 'Сьогодні',
     overdue: (n, u) => `Прострочено на ${n} ${u}`, newTask: 'Нове завдання',
     createTask: (q) => `Створити завдання «${q}»`, footer: ['↑↓ — вибір', 'Return — відкрити', 'esc — закрити'],
   },
   ro: {
     placeholder: 'Caută sarcini, obiceiuri, obiective...', groups: { tasks: 'Sarcini', habitsGoals: 'Obiceiuri și obiective', actions: 'Acțiuni' },
-    habit: 'Obicei', goal: 'Obiectiv', streak: (n) => `serie de ${n} ${plural(n, 'ro', DAY_UNIT)}`, done: 'Gata', today: 'Azi',
+    habit: 'Obicei', goal: 'Obiectiv', streak: (n) => `serie de ${n} ${plural(n, 'ro', DAY_FORMS)}`, done: 'Gata', today: 'Azi',
     overdue: (n, u) => `Întârziat ${n} ${u}`, newTask: 'Sarcină nouă',
     createTask: (q) => `Creează sarcina „${q}”`, footer: ['↑↓ pentru navigare', 'Return pentru deschidere', 'esc pentru închidere'],
   },
   de: {
     placeholder: 'Aufgaben, Gewohnheiten, Ziele suchen...', groups: { tasks: 'Aufgaben', habitsGoals: 'Gewohnheiten und Ziele', actions: 'Aktionen' },
-    habit: 'Gewohnheit', goal: 'Ziel', streak: (n) => `${n} ${plural(n, 'de', DAY_UNIT)} in Folge`, done: 'Erledigt', today: 'Heute',
+    habit: 'Gewohnheit', goal: 'Ziel', streak: (n) => `${n} ${plural(n, 'de', DAY_FORMS)} in Folge`, done: 'Erledigt', today: 'Heute',
     overdue: (n, u) => `${n} ${u} überfällig`, newTask: 'Neue Aufgabe',
     createTask: (q) => `Aufgabe »${q}« erstellen`, footer: ['↑↓ zum Navigieren', 'Return zum Öffnen', 'esc zum Schließen'],
   },
   fr: {
     placeholder: 'Rechercher tâches, habitudes, objectifs...', groups: { tasks: 'Tâches', habitsGoals: 'Habitudes et objectifs', actions: 'Actions' },
-    habit: 'Habitude', goal: 'Objectif', streak: (n) => `série de ${n} ${plural(n, 'fr', DAY_UNIT)}`, done: 'Terminée', today: "Aujourd'hui",
+    habit: 'Habitude', goal: 'Objectif', streak: (n) => `série de ${n} ${plural(n, 'fr', DAY_FORMS)}`, done: 'Terminée', today: "Aujourd'hui",
     overdue: (n, u) => `En retard de ${n} ${u}`, newTask: 'Nouvelle tâche',
     createTask: (q) => `Créer la tâche « ${q} »`, footer: ['↑↓ pour naviguer', 'Return pour ouvrir', 'esc pour fermer'],
   },
   es: {
     placeholder: 'Buscar tareas, hábitos, metas...', groups: { tasks: 'Tareas', habitsGoals: 'Hábitos y metas', actions: 'Acciones' },
-    habit: 'Hábito', goal: 'Meta', streak: (n) => `racha de ${n} ${plural(n, 'es', DAY_UNIT)}`, done: 'Hecha', today: 'Hoy',
+    habit: 'Hábito', goal: 'Meta', streak: (n) => `racha de ${n} ${plural(n, 'es', DAY_FORMS)}`, done: 'Hecha', today: 'Hoy',
     overdue: (n, u) => `Vencida hace ${n} ${u}`, newTask: 'Nueva tarea',
     createTask: (q) => `Crear la tarea «${q}»`, footer: ['↑↓ para moverte', 'Return para abrir', 'esc para cerrar'],
   },
 };
 
 const LIMIT = 5;
-const DAY_UNIT: PluralForms = {
-  en: ['day', 'days'], ru: ['день', 'дня', 'дней'], uk: ['день', 'дні', 'днів'], ro: ['zi', 'zile'], de: ['Tag', 'Tage'], fr: ['jour', 'jours'], es: ['día', 'días'],
-};
 
 export interface PaletteInput {
   query: string;
@@ -115,7 +113,7 @@ export function paletteRows({ query, locale, tasks, habits, goals, today, daySta
       if (!done && task.deadline) {
         const days = daysBetweenKeys(dayKeyOf(task.deadline, dayStartHour), today);
         if (days === 0) due = { text: tx.today, overdue: false };
-        else if (days > 0) due = { text: tx.overdue(days, plural(days, locale, DAY_UNIT)), overdue: true };
+        else if (days > 0) due = { text: tx.overdue(days, plural(days, locale, DAY_FORMS)), overdue: true };
       }
       rows.push({
         key: `task:${task.id}`, group: 'tasks', title: task.title, check: done, highlight: true,

@@ -2,6 +2,7 @@
 import type { TextTable } from '@/i18n';
 import { plural, type PluralForms } from '@/rules/plural';
 import type { Locale } from '@/rules/types';
+import { STAGE_FORMS, TASK_FORMS } from '@/rules/progress';
 
 const en = {
   lastSynced: 'Last synced {when}',
@@ -145,15 +146,7 @@ export const ADOPT_TEXT: TextTable<AdoptTexts> = {
 
 /** Word forms per authored table, and "item" for the account's total. */
 export const ADOPT_FORMS: Record<string, PluralForms> = {
-  tasks: {
-    en: ['task', 'tasks'],
-    ru: ['задача', 'задачи', 'задач'],
-    uk: ['завдання', 'завдання', 'завдань'],
-    ro: ['sarcină', 'sarcini'],
-    de: ['Aufgabe', 'Aufgaben'],
-    fr: ['tâche', 'tâches'],
-    es: ['tarea', 'tareas'],
-  },
+  tasks: TASK_FORMS,
   goals: {
     en: ['goal', 'goals'],
     ru: ['цель', 'цели', 'целей'],
@@ -172,15 +165,7 @@ export const ADOPT_FORMS: Record<string, PluralForms> = {
     fr: ['plan', 'plans'],
     es: ['plan', 'planes'],
   },
-  stages: {
-    en: ['stage', 'stages'],
-    ru: ['этап', 'этапа', 'этапов'],
-    uk: ['етап', 'етапи', 'етапів'],
-    ro: ['etapă', 'etape'],
-    de: ['Etappe', 'Etappen'],
-    fr: ['étape', 'étapes'],
-    es: ['etapa', 'etapas'],
-  },
+  stages: STAGE_FORMS,
   habits: {
     en: ['habit', 'habits'],
     ru: ['привычка', 'привычки', 'привычек'],
