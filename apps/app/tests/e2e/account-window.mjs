@@ -10,14 +10,13 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 import { APP, removeHome, sleep, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
 import { root, startStandIns } from './account-stand-ins.mjs';
 
 const binary = process.env.TALLOWIND_AUTOMATION_BIN || path.join(root, 'build/desktop/tallowind-automation');
 const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-window-'));
-const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-window-home-'));
 const email = `window.${Date.now()}@example.com`;
 let s, browser, program;
@@ -42,7 +41,7 @@ function installSystemBrowser() {
 before(async () => {
   s = await startStandIns();
   await s.admin('PATCH', 'settings', { email_send_interval_s: 0 });
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -73,12 +72,13 @@ async function waitFor(testId, ms = 20000) {
   if (!found) await program.screenshot(path.join(shots, `missing-${testId}.png`));
   assert.ok(found, `${testId} is shown`);
 }
-async function fill(testId, value) {
-  await waitFor(testId);
-  await program.exec(`const input = ${inputOf(testId)};
+const setInput = (input, value) => program.exec(`const input = ${input};
     input.focus();
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);
     input.dispatchEvent(new Event('input', { bubbles: true }));`, [value]);
+async function fill(testId, value) {
+  await waitFor(testId);
+  await setInput(inputOf(testId), value);
 }
 async function click(testId) {
   await waitFor(testId);
@@ -115,10 +115,7 @@ async function captchaSolvedInFrame() {
 
 async function quickAdd(title) {
   await go('/today');
-  await program.exec(`const input = document.querySelector('input[aria-label="New task"]');
-    input.focus();
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);
-    input.dispatchEvent(new Event('input', { bubbles: true }));`, [title]);
+  await setInput(`document.querySelector('input[aria-label="New task"]')`, title);
   await sleep(100);
   await program.exec(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`);
   assert.ok(await program.until(`return document.querySelector('[data-section="today"]')?.textContent.includes(${JSON.stringify(title)})`, 5000), `${title} is listed`);

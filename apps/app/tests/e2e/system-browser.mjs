@@ -2,11 +2,11 @@
 // address and opens it in headless chromium, which runs the page's scripts as a user's browser would.
 //   node system-browser.mjs <log file> <url>
 import fs from 'node:fs';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const [log, url] = process.argv.slice(2);
 fs.appendFileSync(log, `${url}\n`);
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run'] });
+const browser = await launchChromium();
 try {
   const page = await browser.newPage();
   await page.goto(url, { waitUntil: 'networkidle', timeout: 20000 }).catch((e) => fs.appendFileSync(log, `error ${e.message}\n`));
