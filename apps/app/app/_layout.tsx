@@ -1,4 +1,4 @@
 import '@/platform/chunk-reload';
-import { RootLayout } from '@/shell/RootLayout';
+import { RootLayout } from '@/chrome/RootLayout';
 
 export default RootLayout;

@@ -1,6 +1,6 @@
 import { Redirect } from 'expo-router';
-import { useIsMobileShell } from '@/shell/breakpoint';
-import { useDevicePrefs } from '@/shell/devicePrefs';
+import { useIsMobileShell } from '@/chrome/breakpoint';
+import { useDevicePrefs } from '@/chrome/devicePrefs';
 
 export default function Index() {
   const mobile = useIsMobileShell();

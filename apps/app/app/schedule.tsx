@@ -1,4 +1,4 @@
-import { ScreenPlaceholder } from '@/shell/ScreenPlaceholder';
+import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
 
 export default function Screen() {
   return <ScreenPlaceholder />;

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useState, type ReactNode, type RefObject } from
 import { createPortal } from 'react-dom';
 import { Modal, Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
 import { t, type TextTable } from '@/i18n';
-import { CoachScope } from '@/shell/coach';
+import { CoachScope } from '@/chrome/coach';
 import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
 import { RevealView, useReducedMotion } from './motion';
 import { useThemeColors, useUi } from './UiContext';

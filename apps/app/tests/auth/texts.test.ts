@@ -5,7 +5,7 @@ import { resetErrorText, validateAuthForm, validateResetForm, SIGNUP_CHECK_TEXT 
 import { PasswordResetError } from '@/auth/errors';
 import { LOCALES, type Locale } from '@/rules/types';
 import { ACCOUNT_TEXT, AUTH_MESSAGE_TEXT, authMessage } from '@/screens/account/texts';
-import { PALETTE_TEXT } from '@/shell/palette';
+import { PALETTE_TEXT } from '@/chrome/palette';
 
 type Table = Record<Locale, Record<string, string>>;
 const TABLES = { ACCOUNT_TEXT, AUTH_MESSAGE_TEXT } as unknown as Record<string, Table>;

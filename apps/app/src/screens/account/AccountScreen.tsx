@@ -8,7 +8,7 @@ import { useAppStore } from '@/store';
 import '@/auth';
 import { useAuthStore } from '@/auth/store';
 import { isSyncConfigured } from '@/auth/config';
-import { PageHeader, openExternalUrl } from '@/shell/screen';
+import { PageHeader, openExternalUrl } from '@/chrome/screen';
 import { Border, Functional, Surface, TextColor, accentTint } from '@/theme';
 import { useSyncNow, useSyncStore } from '@/sync';
 import { formatRelativeTime } from '@/rules/date-format';

@@ -7,7 +7,7 @@ import { useAppStore } from '@/store';
 import '@/auth';
 import { useAuthStore } from '@/auth/store';
 import { isSyncConfigured } from '@/auth/config';
-import { PageHeader, openExternalUrl } from '@/shell/screen';
+import { PageHeader, openExternalUrl } from '@/chrome/screen';
 import { Border, Functional, Surface, TextColor } from '@/theme';
 import { useThemeColors } from '@/components';
 import { DeleteAccountDialog } from './DeleteAccountDialog';

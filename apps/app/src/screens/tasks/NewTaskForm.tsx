@@ -6,9 +6,9 @@ import { CheckList, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPill
 import { t } from '@/i18n';
 import { alignToRule, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, formatDateShort, formatHm, STREAK_CHECKIN_XP, weekdayShort } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority } from '@/rules/types';
-import { useBreakpoint } from '@/shell/breakpoint';
-import { useCoachTarget } from '@/shell/coach';
-import { useDevicePrefs } from '@/shell/devicePrefs';
+import { useBreakpoint } from '@/chrome/breakpoint';
+import { useCoachTarget } from '@/chrome/coach';
+import { useDevicePrefs } from '@/chrome/devicePrefs';
 import { isRefusal, useAppStore } from '@/store';
 import { Border, Difficulty, Functional, Scrim, Surface, TextColor, Typography } from '@/theme';
 import { canSubmit, checkStep, formErrors, linkOptions, readTypedDateTime, ruleText, streakTargetValid, taskInputOf, touched, typedDateText, xpValue, type Repeat, type TaskForm } from './logic';

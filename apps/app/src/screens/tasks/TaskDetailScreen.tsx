@@ -8,10 +8,10 @@ import {
   alignToRule, dayKeyOf, describeRecurrence, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, formatDateFull, formatDayKeyAbbr, formatTime, parseEstimate, streakSegments,
 } from '@/rules';
 import type { Task, TaskPriority } from '@/rules/types';
-import { useBreakpoint } from '@/shell/breakpoint';
-import { useCoachTarget } from '@/shell/coach';
-import { useDevicePrefs } from '@/shell/devicePrefs';
-import { MOBILE_CONTENT_TOP, TopBarTitleText, useScrollMemory, useTodayKey, useTopBarTitle } from '@/shell/screen';
+import { useBreakpoint } from '@/chrome/breakpoint';
+import { useCoachTarget } from '@/chrome/coach';
+import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { MOBILE_CONTENT_TOP, TopBarTitleText, useScrollMemory, useTodayKey, useTopBarTitle } from '@/chrome/screen';
 import { useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Difficulty, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { instantText, leadingInt, readTypedDateTime } from './logic';

@@ -6,8 +6,8 @@ import { EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, TaskC
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS } from '@/rules';
 import type { DifficultyLevel, Task, TaskPriority } from '@/rules/types';
-import { useBreakpoint } from '@/shell/breakpoint';
-import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory, useTodayKey } from '@/shell/screen';
+import { useBreakpoint } from '@/chrome/breakpoint';
+import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { selectTaskSections, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Difficulty, Surface, TextColor, Typography } from '@/theme';
 import { anyFilter, doneList, dueLists, stageGoalIndex, taskPasses, type TaskFilters } from './logic';

@@ -10,10 +10,10 @@ import {
   dayKeyOf, formatDayKeyLong, formatHm, formatXpAmount, greetingForNow, habitDueOnDay, habitStreak, rankLabel, REST_BLOCK_XP,
 } from '@/rules';
 import type { Task } from '@/rules/types';
-import { useDevicePrefs } from '@/shell/devicePrefs';
-import { useBreakpoint } from '@/shell/breakpoint';
-import { useCoachTarget } from '@/shell/coach';
-import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/shell/screen';
+import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { useBreakpoint } from '@/chrome/breakpoint';
+import { useCoachTarget } from '@/chrome/coach';
+import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, selectTaskSections, useAppStore } from '@/store';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
 import { useDoneSinceMount } from '../tasks/TaskRow';

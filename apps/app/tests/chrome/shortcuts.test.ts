@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import {
   bindingText, createMatcher, isTypingTarget, menuAccelerator, parseBinding, registerShortcutHandlers, resetShortcutRunsForTests,
   readDialogState, runShortcut, shortcutLabel, shortcutText, SHORTCUTS, type KeyEventLike, type MatchContext,
-} from '@/shell/shortcuts';
+} from '@/chrome/shortcuts';
 
 const idle: MatchContext = { typing: false, modal: false, foreignModal: false, ownModal: null };
 const typing: MatchContext = { ...idle, typing: true };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { paletteRows } from '@/shell/palette';
+import { paletteRows } from '@/chrome/palette';
 import type { Goal, Habit, Task } from '@/rules/types';
 
 const task = (id: string, title: string, extra: Partial<Task> = {}) =>

@@ -3,11 +3,11 @@ import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import {
   createMenuOrder, createSteps, isNavActive, isOverlayRoute, resolveNavStep, screenTitle, splitHref,
-} from '@/shell/nav';
-import { breakpointFor } from '@/shell/breakpoint';
-import { breadcrumbs, reportedBarHeight, routeAnimates, storedSidebarWidth, titleBarInset } from '@/shell/chrome';
-import { scrollKey } from '@/shell/nav';
-import type { TabId } from '@/shell/tabs';
+} from '@/chrome/nav';
+import { breakpointFor } from '@/chrome/breakpoint';
+import { breadcrumbs, reportedBarHeight, routeAnimates, storedSidebarWidth, titleBarInset } from '@/chrome/chrome';
+import { scrollKey } from '@/chrome/nav';
+import type { TabId } from '@/chrome/tabs';
 
 const appDir = path.resolve(__dirname, '../../app');
 const ROUTES = [

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Writes paths.ts: the outline paths of the chrome's icons (names.json) from @material-symbols/svg-400.
-// Run after editing names.json: node src/shell/icons/generate.mjs
+// Run after editing names.json: node src/chrome/icons/generate.mjs
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   activeTab, dropSlot, isProgressSection, isTabRoot, moveTab, normalizeTabConfig, progressSections, setSlot, setStart, slotDuringMove,
   claimsTabDrag, tabAtX, tabLabelSize, tabMeta, tabSlotWidth, type TabBarConfig,
-} from '@/shell/tabs';
+} from '@/chrome/tabs';
 
 describe('tab configuration', () => {
   it('normalises anything into five distinct tabs and a start among them', () => {
