@@ -1,5 +1,5 @@
 // Export, import with its checks, and reset.
-import { describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setupStore } from './harness';
 import { openTestSqlite } from './sqlite';
 import { setBackendForTests } from '@/db/client';
@@ -10,6 +10,13 @@ import type { Task } from '@/rules/types';
 
 // A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
+
+// Midday of a fixed date: a day start moved by the test must not cross the logical day.
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date(2026, 5, 10, 12, 0));
+});
+afterEach(() => vi.useRealTimers());
 
 const SYNC = new Set(['deletedAt', 'syncedAt', 'dirty', 'userId']);
 /** The lists' contents, without empty fields and sync columns, which a read from disk adds. */
