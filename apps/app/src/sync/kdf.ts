@@ -24,10 +24,16 @@ export function isValidNorm(form: unknown): form is NormForm {
   return typeof form === 'string' && (NORMS as readonly string[]).includes(form);
 }
 
-export async function deriveKek(passphrase: string, salt: Uint8Array, params: Argon2Params = ARGON2_PARAMS, norm: string = DEFAULT_NORM): Promise<Uint8Array> {
+export async function deriveKek(
+  passphrase: string,
+  salt: Uint8Array,
+  params: Argon2Params = ARGON2_PARAMS,
+  norm: string = DEFAULT_NORM,
+  onProgress?: (fraction: number) => void,
+): Promise<Uint8Array> {
   if (!isSaneArgon2Params(params)) throw new Error('argon2 parameters out of bounds');
   if (!isValidNorm(norm)) throw new Error('invalid normalization form');
   const pw = new TextEncoder().encode(passphrase.normalize(norm));
   // asyncTick: yield to the event loop every few milliseconds while deriving.
-  return argon2idAsync(pw, salt, { m: params.m, t: params.t, p: params.p, dkLen: 32, version: 0x13, asyncTick: 10 });
+  return argon2idAsync(pw, salt, { m: params.m, t: params.t, p: params.p, dkLen: 32, version: 0x13, asyncTick: 10, onProgress });
 }
