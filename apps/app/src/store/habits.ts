@@ -95,7 +95,7 @@ export function habitActions(get: GetState, set: SetState): Pick<
       const day = todayKey(s.settings.dayStartHour);
       const r = checkInRule(habit, day, s.settings.pauseRanges);
       if (!r) return null;
-      // A day whose earlier pay was kept (see uncheckHabit) is not paid twice.
+      // A day whose pay is still unreversed (a check-in made on another device, say) is not paid twice.
       const paidBefore = checkInEntries(s, id, day).length > 0;
       const next = { ...r.habit, updatedAt: now } as Habit;
       // The day goes into the note so that undoing this check-in reverses exactly what it paid.
@@ -113,18 +113,20 @@ export function habitActions(get: GetState, set: SetState): Pick<
     uncheckHabit(id, dayKey) {
       const s = get();
       const habit = s.habits.find((h) => h.id === id);
-      if (!habit || !(habit.checkIns ?? []).includes(dayKey)) return;
+      if (!habit || !(habit.checkIns ?? []).includes(dayKey)) return null;
       const now = nowIso();
-      const next = { ...uncheckRule(habit, dayKey, todayKey(s.settings.dayStartHour), s.settings.pauseRanges), updatedAt: now } as Habit;
       const paid = checkInEntries(s, id, dayKey);
-      // Spent coins cannot be taken back: the pay then stays, and a new check-in that day pays nothing.
+      // A check-in and its pay go together: when its coins were spent, the check-in stays as well.
       const coins = paid.reduce((n, e) => n + e.coinDelta, 0);
-      const reversals = reversibleCoins(s.ledger, coins) ? paid.map((e) => makeReversalEntry(e, now) as LedgerEntry) : [];
+      if (!reversibleCoins(s.ledger, coins)) return { ok: false, reason: 'coins-spent' };
+      const next = { ...uncheckRule(habit, dayKey, todayKey(s.settings.dayStartHour), s.settings.pauseRanges), updatedAt: now } as Habit;
+      const reversals = paid.map((e) => makeReversalEntry(e, now) as LedgerEntry);
       set({ habits: replaceById(s.habits, id, next), ...(reversals.length ? { ledger: [...s.ledger, ...reversals] } : {}) });
       W.patch('habits', id, {
         currentStreak: next.currentStreak, bestStreak: next.bestStreak, freezesLeft: next.freezesLeft, checkIns: next.checkIns, updatedAt: now,
       });
-      W.insertMany('ledger', reversals);
+      if (reversals.length) W.insertMany('ledger', reversals);
+      return { ok: true };
     },
 
     slipHabit(id) {

@@ -205,8 +205,9 @@ export function taskActions(get: GetState, set: SetState): Pick<
       const now = nowIso();
       // Coins already spent cannot be taken back: then the completion stays paid, as after the window.
       const payout = unreversedCompletion(s.ledger, id);
-      const reversed = (task.completedAt ? reversalWindowOpen(task.completedAt, new Date(now)) : true)
-        && reversibleCoins(s.ledger, payout?.coinDelta ?? 0);
+      const inWindow = task.completedAt ? reversalWindowOpen(task.completedAt, new Date(now)) : true;
+      const reason = !inWindow ? 'late' : reversibleCoins(s.ledger, payout?.coinDelta ?? 0) ? null : 'coins-spent';
+      const reversed = reason === null;
       let ledger = s.ledger;
       const reversals: LedgerEntry[] = [];
       const burned: string[] = [];
@@ -227,29 +228,15 @@ export function taskActions(get: GetState, set: SetState): Pick<
       }
       const open = { ...task, status: 'open', updatedAt: now } as Task;
       delete open.completedAt;
-      let tasks = replaceById(s.tasks, id, open);
-      // The next occurrence this completion made goes again while nobody has worked on it, so that
-      // reopening leaves one open occurrence.
-      const nextId = nextOccurrenceId(id);
-      const next = task.kind === 'recurring' ? tasks.find((t) => t.id === nextId && t.status === 'open') : undefined;
-      let freed: string[] = [];
-      if (next) {
-        tasks = tasks.filter((t) => t.id !== nextId);
-        freed = s.blocks.filter((b) => b.taskId === nextId).map((b) => b.id);
-      }
-      const patch: Partial<AppData> = { tasks };
+      // A next occurrence this completion made stays: the user may have changed it, and completing
+      // again finds it by its derived id instead of making a second one.
+      const patch: Partial<AppData> = { tasks: replaceById(s.tasks, id, open) };
       if (ledger !== s.ledger) patch.ledger = ledger;
-      if (freed.length) {
-        const f = new Set(freed);
-        patch.blocks = s.blocks.map((b) => (f.has(b.id) ? ({ ...mergePatch(b, { taskId: undefined }), type: 'free', updatedAt: now } as typeof b) : b));
-      }
       set(patch);
       W.patch('tasks', id, { status: 'open', completedAt: null, updatedAt: now });
-      if (next) W.remove('tasks', nextId);
-      if (freed.length) W.patchMany('blocks', freed, { taskId: null, type: 'free', updatedAt: now });
       if (reversals.length) W.insertMany('ledger', reversals);
       if (burned.length) W.removeMany('ledger', burned);
-      return { reversed };
+      return reason ? { reversed: false, reason } : { reversed: true };
     },
 
     deleteTask(id) {

@@ -126,6 +126,8 @@ export interface BlockInput {
 export interface SphereInput { name: string; colorKey: LifeSphere['colorKey']; icon?: string; description?: string }
 export interface CalendarInput { name: string; colorKey: string; googleCalendarId: string }
 
+export type ReopenResult = { reversed: true } | { reversed: false; reason: 'late' | 'coins-spent' };
+
 export interface AppActions {
   hydrate(): Promise<void>;
   init(): Promise<void>;
@@ -163,14 +165,16 @@ export interface AppActions {
   addTask(input: TaskInput): Task | Refusal;
   updateTask(id: string, patch: Partial<Task>): Refusal | void;
   completeTask(id: string, quality?: Task['quality']): TaskCompletion | null;
-  reopenTask(id: string): { reversed: boolean } | null;
+  /** `reason` says why a reopen kept the payout: past the 24-hour window, or its coins already spent. */
+  reopenTask(id: string): ReopenResult | null;
   deleteTask(id: string): void;
   checkInStreak(id: string): TaskCompletion | null;
 
   addHabit(input: HabitInput): Habit | Refusal;
   updateHabit(id: string, patch: Partial<Habit>): Refusal | void;
   checkInHabit(id: string): { xp: number; streak: number } | null;
-  uncheckHabit(id: string, dayKey: string): void;
+  /** Refused (and nothing changes) when the check-in's coins were already spent. */
+  uncheckHabit(id: string, dayKey: string): { ok: true } | { ok: false; reason: 'coins-spent' } | null;
   slipHabit(id: string): { coins: number; entryId?: string } | null;
   undoSlip(entryId: string): boolean;
   deleteHabit(id: string): void;

@@ -70,6 +70,16 @@ describe('completion flow', () => {
     }
   });
 
+  it.each([
+    ['late', 'More than 24h later'],
+    ['coins-spent', 'already spent'],
+  ])('a reopen that keeps the XP (%s) gives its own reason', (reason, text) => {
+    actions.reopenTask.mockReturnValue({ reversed: false, reason });
+    mount(task({ status: 'done' }));
+    tick();
+    expect(screen.getByRole('status').textContent).toContain(text);
+  });
+
   it('two presses before the list re-renders pay once and say it once', () => {
     actions.completeTask.mockReturnValueOnce(result()).mockReturnValue(null);
     mount(task());

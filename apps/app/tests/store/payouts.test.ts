@@ -164,7 +164,7 @@ describe('reopen', () => {
     const t = task();
     st().completeTask(t.id);
     vi.setSystemTime(Date.now() + 25 * 3600_000);
-    expect(st().reopenTask(t.id)).toEqual({ reversed: false });
+    expect(st().reopenTask(t.id)).toEqual({ reversed: false, reason: 'late' });
     expect(xp()).toBe(40);
     expect(st().completeTask(t.id)?.xpPaid).toBe(0);
     expect(xp()).toBe(40);
@@ -199,7 +199,7 @@ describe('reopen', () => {
     const reward = st().addReward({ title: 'film', category: 'bonus', cost: 8 });
     if (typeof reward === 'string') throw new Error(reward);
     expect(st().redeemReward(reward.id).ok).toBe(true);
-    expect(st().reopenTask(t.id)).toEqual({ reversed: false });
+    expect(st().reopenTask(t.id)).toEqual({ reversed: false, reason: 'coins-spent' });
     expect(balance()).toBe(0);
     expect(st().tasks.find((x) => x.id === t.id)?.status).toBe('open');
   });

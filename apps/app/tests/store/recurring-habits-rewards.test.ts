@@ -15,7 +15,7 @@ const st = () => h.store.getState();
 const coins = () => st().ledger.filter((e) => e.status === 'paid').reduce((n, e) => n + e.coinDelta, 0);
 const xp = () => st().ledger.filter((e) => e.status === 'paid').reduce((n, e) => n + e.xpDelta, 0);
 
-test('completing, reopening and completing a recurring task leaves one open occurrence, in memory and on disk', async () => {
+test('reopening a completed recurring task keeps its next occurrence; completing again finds it instead of making another', async () => {
   const t = st().addTask({ title: 'water plants', kind: 'recurring', recurrenceRule: 'daily', deadline: '2030-03-04T09:00:00.000Z', xp: 5 }) as Task;
   st().completeTask(t.id);
   const open = () => st().tasks.filter((x) => x.status === 'open');
@@ -23,16 +23,20 @@ test('completing, reopening and completing a recurring task leaves one open occu
   const next = open()[0];
   expect(next.id).not.toBe(t.id);
   expect(Date.parse(next.deadline!) - Date.parse(t.deadline!)).toBeGreaterThan(20 * 3600_000);
+  // The user works on the next occurrence before reopening the completed one.
+  st().updateTask(next.id, { notes: 'use the rain water' });
+  const sub = st().addTask({ title: 'fill the can', parentTaskId: next.id }) as Task;
 
   st().reopenTask(t.id);
-  expect(open().map((x) => x.id)).toEqual([t.id]);
+  expect(open().map((x) => x.id).sort()).toEqual([t.id, next.id, sub.id].sort());
   await h.flush();
-  expect(await h.db.rows('select deleted_at is not null as gone from tasks where id = ?', [next.id])).toEqual([{ gone: 1 }]);
+  expect(await h.db.rows('select notes, deleted_at is null as live from tasks where id = ?', [next.id])).toEqual([{ notes: 'use the rain water', live: 1 }]);
 
   st().completeTask(t.id);
-  expect(open().map((x) => x.id)).toEqual([next.id]);
+  expect(st().tasks.filter((x) => !x.parentTaskId && x.status === 'open').map((x) => x.id)).toEqual([next.id]);
+  expect(st().tasks.find((x) => x.id === next.id)?.notes).toBe('use the rain water');
   await h.flush();
-  expect(await h.db.rows("select id from tasks where status = 'open' and deleted_at is null")).toEqual([{ id: next.id }]);
+  expect(await h.db.rows("select count(*) as n from tasks where status = 'open' and deleted_at is null and parent_task_id is null")).toEqual([{ n: 1 }]);
   expect(xp()).toBe(5);
 });
 
@@ -64,6 +68,21 @@ describe('habits', () => {
     expect(st().ledger).toHaveLength(2);
     await h.flush();
     expect(await h.db.rows('select check_ins from habits')).toEqual([{ check_ins: '[]' }]);
+  });
+
+  test('a check-in whose coins were spent cannot be unchecked, so its day is never paid twice', async () => {
+    const x = habit({ xpPerCheckIn: 10 });
+    st().checkInHabit(x.id); // 10 XP, 2 coins
+    const reward = st().addReward({ title: 'tea', category: 'bonus', cost: 2 });
+    if (typeof reward === 'string') throw new Error(reward);
+    expect(st().redeemReward(reward.id).ok).toBe(true);
+    const day = st().habits[0].checkIns[0];
+    expect(st().uncheckHabit(x.id, day)).toEqual({ ok: false, reason: 'coins-spent' });
+    expect(st().habits[0].checkIns).toEqual([day]);
+    expect(st().checkInHabit(x.id)).toBeNull();
+    expect(xp()).toBe(10);
+    await h.flush();
+    expect(await h.db.rows('select check_ins from habits')).toEqual([{ check_ins: JSON.stringify([day]) }]);
   });
 
   test('slips share the daily cap, are limited by the balance unless hardcore, and undo once', () => {

@@ -49,7 +49,7 @@ export function useCompletionFlow(table: TextTable<FlowTexts>) {
       const s = useAppStore.getState();
       if (row.status === 'done') {
         const r = s.reopenTask(row.id);
-        if (r && !r.reversed) showToast(tx.reopenedNote);
+        if (r && !r.reversed) showToast(r.reason === 'coins-spent' ? tx.reopenedSpent : tx.reopenedNote);
         return;
       }
       if (s.settings.qualityPromptEnabled && (row.difficulty === 'medium' || row.difficulty === 'hard' || row.difficulty === 'epic')) {

@@ -228,8 +228,10 @@ function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: Return
           const streak = habitStreak(h, h.checkIns, todayKey, pauses as never);
           const press = () => {
             const s = useAppStore.getState();
-            if (ticked) s.uncheckHabit(h.id, todayKey);
-            else {
+            if (ticked) {
+              const r = s.uncheckHabit(h.id, todayKey);
+              if (r && !r.ok) showToast(tx.uncheckSpent);
+            } else {
               const r = s.checkInHabit(h.id);
               if (r) showToast(formatXpAmount(r.xp));
             }

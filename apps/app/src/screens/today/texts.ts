@@ -17,7 +17,7 @@ export type TodayTexts = Record<
   | 'friend' | 'doneOf' | 'xpLeftToday' | 'xpLeftShort' | 'addPlaceholder' | 'dayToday' | 'dayTomorrow' | 'addTargetLabel' | 'addedTomorrow'
   | 'emptyTitle' | 'refused' | 'newTask' | 'pressToAdd' | 'returnKey' | 'level' | 'pauseMode' | 'startSmallTitle' | 'startSmallSubtitle'
   | 'startSmallAction' | 'nothingTodayTitle' | 'nothingTodaySubtitle' | 'overdue' | 'today' | 'habits' | 'todaysQuests' | 'questsPaused'
-  | 'noActiveQuests' | 'rest' | 'eveningOff' | 'plannedToday' | 'planRest' | 'restPlanned' | 'restHonored' | 'firstSteps' | 'progress'
+  | 'noActiveQuests' | 'uncheckSpent' | 'rest' | 'eveningOff' | 'plannedToday' | 'planRest' | 'restPlanned' | 'restHonored' | 'firstSteps' | 'progress'
   | 'showMe' | 'hideForGood' | 'showFirstSteps' | 'collapseFirstSteps' | StepKey,
   string
 > & {
@@ -53,6 +53,7 @@ const EN: TodayTexts = {
   overdue: 'Overdue',
   today: 'Today',
   habits: 'Habits',
+  uncheckSpent: 'Its coins are already spent: the check-in stays',
   todaysQuests: "Today's quests",
   questsPaused: 'Pause mode: no quests are handed out',
   noActiveQuests: 'No active quests',
@@ -104,6 +105,7 @@ const RU: TodayTexts = {
   overdue: 'Просрочено',
   today: 'Сегодня',
   habits: 'Привычки',
+  uncheckSpent: 'Монеты за эту отметку уже потрачены: отметка остаётся',
   todaysQuests: 'Квесты на сегодня',
   questsPaused: 'Режим паузы: квесты не выдаются',
   noActiveQuests: 'Нет активных квестов',
@@ -155,6 +157,7 @@ const UK: TodayTexts = {
   overdue: 'Прострочено',
   today: 'Сьогодні',
   habits: 'Звички',
+  uncheckSpent: 'Монети за цю відмітку вже витрачено: відмітка залишається',
   todaysQuests: 'Квести на сьогодні',
   questsPaused: 'Режим паузи: квести не видаються',
   noActiveQuests: 'Немає активних квестів',
@@ -206,6 +209,7 @@ const RO: TodayTexts = {
   overdue: 'Restante',
   today: 'Azi',
   habits: 'Obiceiuri',
+  uncheckSpent: 'Monedele acestei bifări sunt deja cheltuite: bifarea rămâne',
   todaysQuests: 'Misiunile de azi',
   questsPaused: 'Mod pauză: nu se dau misiuni',
   noActiveQuests: 'Nicio misiune activă',
@@ -257,6 +261,7 @@ const DE: TodayTexts = {
   overdue: 'Überfällig',
   today: 'Heute',
   habits: 'Gewohnheiten',
+  uncheckSpent: 'Die Münzen dieses Abhakens sind schon ausgegeben: das Abhaken bleibt',
   todaysQuests: 'Quests für heute',
   questsPaused: 'Pausenmodus: Es werden keine Quests vergeben',
   noActiveQuests: 'Keine aktiven Quests',
@@ -308,6 +313,7 @@ const FR: TodayTexts = {
   overdue: 'En retard',
   today: "Aujourd'hui",
   habits: 'Habitudes',
+  uncheckSpent: 'Les pièces de ce pointage sont déjà dépensées : le pointage reste',
   todaysQuests: 'Quêtes du jour',
   questsPaused: "Mode pause : aucune quête n'est attribuée",
   noActiveQuests: 'Aucune quête active',
@@ -359,6 +365,7 @@ const ES: TodayTexts = {
   overdue: 'Atrasadas',
   today: 'Hoy',
   habits: 'Hábitos',
+  uncheckSpent: 'Las monedas de esta marca ya se gastaron: la marca se queda',
   todaysQuests: 'Misiones de hoy',
   questsPaused: 'Modo pausa: no se reparten misiones',
   noActiveQuests: 'No hay misiones activas',
