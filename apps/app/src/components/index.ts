@@ -2,6 +2,7 @@ export * from './UiContext';
 export * from './motion';
 export * from './overlays';
 export * from './controls';
+export * from './blocks';
 export * from './rows';
 export * from './progress';
 export * from './pager';

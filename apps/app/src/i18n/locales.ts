@@ -39,6 +39,10 @@ export const atTimeEs = (hm: string) => (/^0?1:/.test(hm) ? `a la ${hm}` : `a la
 /** A module's text table: one record of the same keys per locale. */
 export type TextTable<T> = LocaleTable<T>;
 
+/** A text with each {name} replaced by its value; a name without a value stays as written, so it shows. */
+export const fill = (text: string, values: Record<string, string | number>) =>
+  text.replace(/\{(\w+)\}/g, (m, k: string) => (k in values ? String(values[k]) : m));
+
 /** The entry of the current locale, English for anything unknown. */
 export function t<T>(table: TextTable<T>, locale: unknown): T {
   return isLocale(locale) ? table[locale] : table.en;

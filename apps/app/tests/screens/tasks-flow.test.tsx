@@ -8,8 +8,8 @@ import { UiProvider } from '@/components';
 import type { Task } from '@/rules/types';
 import { useAppStore, initialData } from '@/store';
 import { NewTaskForm } from '@/screens/tasks/NewTaskForm';
-import { TODAY_FLOW_TEXT, LIST_FLOW_TEXT } from '@/screens/tasks/texts';
-import { useCompletionFlow } from '@/screens/tasks/useCompletionFlow';
+import { TODAY_FLOW_TEXT, LIST_FLOW_TEXT } from '@/screens/shared/texts';
+import { useCompletionFlow } from '@/screens/shared/useCompletionFlow';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
 const params: Record<string, string> = {};

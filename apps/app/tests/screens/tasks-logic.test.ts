@@ -1,10 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { dayKeyOf } from '@/rules';
 import type { Task } from '@/rules/types';
-import {
-  canSubmit, checkStep, completionMessage, cutTitle, dueLists, formErrors, quickAddDeadline, readTypedDateTime, restRange, ruleText, taskInputOf, touched, xpValue,
-  type TaskForm,
-} from '@/screens/tasks/logic';
+import { completionMessage } from '@/screens/shared/logic';
+import { canSubmit, checkStep, dueLists, formErrors, readTypedDateTime, ruleText, taskInputOf, touched, xpValue, type TaskForm } from '@/screens/tasks/logic';
 
 const local = (iso: string) => {
   const d = new Date(iso);
@@ -69,32 +66,6 @@ describe('new-task form values', () => {
     expect(checkStep({ ...base, confirmed: ['firstMove'] }).tone).toBe('good');
     expect(checkStep({ ...base, confirmed: ['firstMove'], difficulty: 'epic' }).tone).toBe('fair');
     expect(checkStep({ linked: false, difficulty: 'epic', hasWhen: false, confirmed: [] }).tone).toBe('weak');
-  });
-});
-
-describe('Today rules', () => {
-  it('quick add deadlines are the last minute of the logical day', () => {
-    expect(local(quickAddDeadline('2026-03-09', 'today', 4))).toEqual([2026, 3, 10, 3, 59]);
-    expect(local(quickAddDeadline('2026-03-09', 'tomorrow', 4))).toEqual([2026, 3, 11, 3, 59]);
-    expect(local(quickAddDeadline('2026-03-09', 'today', 0))).toEqual([2026, 3, 9, 23, 59]);
-  });
-
-  it('tomorrow toast titles: 40 code points whole, 41 cut, emoji count once', () => {
-    const forty = 'a'.repeat(40);
-    expect(cutTitle(forty)).toBe(forty);
-    expect(cutTitle(forty + 'b')).toBe('a'.repeat(39) + '...');
-    expect(cutTitle('🙂'.repeat(40))).toBe('🙂'.repeat(40));
-    expect(cutTitle('x'.repeat(10_000))).toHaveLength(42);
-  });
-
-  it.each([0, 4, 19, 20, 21, 23])('the rest block lies inside the logical day (day start %i)', (h) => {
-    const key = '2026-03-09';
-    const { start, end } = restRange(key, h);
-    expect(dayKeyOf(start, h)).toBe(key);
-    expect(new Date(end).getTime()).toBeGreaterThan(new Date(start).getTime());
-    // The end may touch the next day's start, never go past it.
-    expect(dayKeyOf(new Date(new Date(end).getTime() - 1).toISOString(), h)).toBe(key);
-    if (h <= 19) expect([local(start).slice(3), local(end).slice(3)]).toEqual([[19, 0], [23, 0]]);
   });
 });
 

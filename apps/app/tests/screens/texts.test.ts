@@ -2,7 +2,8 @@
 // translation rather than an English copy, and counts take the word form the number asks for.
 import { describe, expect, it } from 'vitest';
 import { LOCALES, type Locale } from '@/rules/types';
-import { DETAIL_TEXT, FORM_TEXT, LIST_FLOW_TEXT, LIST_TEXT, TODAY_FLOW_TEXT, XP_GUIDE_TEXT } from '@/screens/tasks/texts';
+import { LIST_FLOW_TEXT, TODAY_FLOW_TEXT } from '@/screens/shared/texts';
+import { DETAIL_TEXT, FORM_TEXT, LIST_TEXT, XP_GUIDE_TEXT } from '@/screens/tasks/texts';
 import { around, TODAY_TEXT } from '@/screens/today/texts';
 
 type Table = Record<Locale, Record<string, unknown>>;

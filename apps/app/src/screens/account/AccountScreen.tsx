@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { ActivityIndicator, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { useLocalSearchParams, useRouter } from 'expo-router';
 import { Icon, useThemeColors } from '@/components';
-import { t } from '@/i18n';
+import { fill, t } from '@/i18n';
 import { useAppStore } from '@/store';
 import '@/auth';
 import { useAuthStore } from '@/auth/store';
@@ -83,7 +83,7 @@ export function AccountScreen() {
                   {sync.busy
                     ? tx.syncing
                     : lastSyncedAt
-                      ? sx.lastSynced.replace('{when}', formatRelativeTime(lastSyncedAt, locale))
+                      ? fill(sx.lastSynced, { when: formatRelativeTime(lastSyncedAt, locale) })
                       : tx.notSynced}
                 </Text>
               </View>

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { ActivityIndicator, Pressable, StyleSheet, Text, View } from 'react-native';
 import { Dialog, useThemeColors } from '@/components';
-import { t } from '@/i18n';
+import { fill, t } from '@/i18n';
 import type { Locale } from '@/rules/types';
 import { useAppStore } from '@/store';
 import { AUTHORED_TABLES, applyAdoptChoice, localRowCounts, remoteRowCount, type AdoptChoice } from '@/sync/adopt';
@@ -85,12 +85,12 @@ function AdoptContent({ userId, onDone }: { userId: string; onDone: () => void }
     <View style={{ gap: 12 }} testID="adopt-dialog">
       <Text style={styles.title}>{tx.title}</Text>
       <Text style={styles.body} testID="adopt-summary">
-        {tx.body.replace('{local}', summary).replace('{remote}', remoteText)}
+        {fill(tx.body, { local: summary, remote: remoteText })}
       </Text>
       {failed ? <Text style={{ color: Functional.danger }}>{tx.failed}</Text> : null}
       {confirming ? (
         <>
-          <Text style={styles.body}>{tx.confirm.replace('{local}', summary)}</Text>
+          <Text style={styles.body}>{fill(tx.confirm, { local: summary })}</Text>
           <View style={styles.buttons}>
             <Pressable role="button" testID="adopt-cancel" disabled={busy} onPress={() => setConfirming(false)} style={styles.button}>
               <Text style={{ color: TextColor.secondary }}>{tx.cancel}</Text>

@@ -3,14 +3,14 @@ import { useEffect, useState } from 'react';
 import { Text, View } from 'react-native';
 import { RevealView } from '@/components';
 import { Duration } from '@/theme';
-import { t } from '@/i18n';
+import { fill, t } from '@/i18n';
 import { useAppStore } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { CaptchaError, PasswordResetError } from '@/auth/errors';
 import { resetErrorText, validateResetForm } from '@/auth/form-rules';
 import { normalizeResetCode, RESEND_COOLDOWN_SECONDS } from '@/auth/password-rules';
 import { Captcha } from './Captcha';
-import { ACCOUNT_TEXT, authMessage, fillText } from './texts';
+import { ACCOUNT_TEXT, authMessage } from './texts';
 import { CredentialForm, ErrorBox, Field, FieldCard, Hairline, InfoBox, LinkButton, MainButton, authFormStyles } from './ui';
 
 export interface PasswordResetFormProps {
@@ -87,7 +87,7 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
   return (
     <CredentialForm onSubmit={() => (step === 'email' ? void send(false) : void reset())} label={tx.resetTitle}>
       <Text style={authFormStyles.title}>{tx.resetTitle}</Text>
-      <Text style={authFormStyles.body}>{step === 'email' ? tx.resetBodyEmail : fillText(tx.resetBodyCode, { email: email.trim() })}</Text>
+      <Text style={authFormStyles.body}>{step === 'email' ? tx.resetBodyEmail : fill(tx.resetBodyCode, { email: email.trim() })}</Text>
       {/* Each step's fields arrive with a short reveal. */}
       <RevealView key={step} fromY={8} duration={Duration.fast} style={{ gap: 12 }}>
         {step === 'email' ? (
@@ -125,7 +125,7 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
           }}
         />
       ) : (
-        <LinkButton testID="reset-resend" label={remaining > 0 ? fillText(tx.resendIn, { n: remaining }) : tx.resend} disabled={busy || remaining > 0} onPress={() => void send(true)} />
+        <LinkButton testID="reset-resend" label={remaining > 0 ? fill(tx.resendIn, { n: remaining }) : tx.resend} disabled={busy || remaining > 0} onPress={() => void send(true)} />
       )}
       <LinkButton label={tx.backToSignIn} disabled={busy} onPress={() => onBack(email)} />
     </CredentialForm>

@@ -1,13 +1,13 @@
 // Collects a proof of identity: the account password, or a one-time code mailed to the address.
 import { useState } from 'react';
 import { Text, View } from 'react-native';
-import { t } from '@/i18n';
+import { fill, t } from '@/i18n';
 import { CaptchaError, PasswordResetError } from '@/auth/errors';
 import { isPlausibleResetCode, normalizeResetCode } from '@/auth/password-rules';
 import { sendReauthCode, type IdentityProof } from '@/auth/reauth';
 import { Functional } from '@/theme';
 import { Captcha } from './Captcha';
-import { ACCOUNT_TEXT, authMessage, fillText } from './texts';
+import { ACCOUNT_TEXT, authMessage } from './texts';
 import { Field, FieldCard, LinkButton, MainButton, authFormStyles } from './ui';
 
 export interface ReauthFieldProps {
@@ -65,7 +65,7 @@ export function ReauthField({ email, passwordless, disabled, locale, onChange, o
         </FieldCard>
       ) : (
         <>
-          <Text style={authFormStyles.body}>{fillText(sent ? tx.reauthSent : tx.reauthHint, { email })}</Text>
+          <Text style={authFormStyles.body}>{fill(sent ? tx.reauthSent : tx.reauthHint, { email })}</Text>
           {sent ? (
             <FieldCard>
               <Field label={tx.codeLabel} testID="reauth-code" placeholder={tx.codePlaceholder} value={value} onChangeText={(v) => change(v)} inputMode="numeric" autoComplete="one-time-code" editable={!disabled} onSubmitEditing={onSubmit} />

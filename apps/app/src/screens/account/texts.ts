@@ -1,5 +1,5 @@
 // Texts of the account screens, in all seven locales, and the translations of the auth forms' messages.
-import { t, type TextTable } from '@/i18n';
+import { fill, t, type TextTable } from '@/i18n';
 import { plural, type PluralForms } from '@/rules/plural';
 import type { Locale } from '@/rules/types';
 
@@ -564,7 +564,6 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
 
 export const ACCOUNT_TEXT: TextTable<AccountTexts> = { en, ...OTHER };
 
-export const fillText = (s: string, values: Record<string, string | number>) => s.replace(/\{(\w+)\}/g, (_, k) => String(values[k] ?? ''));
 
 // The auth forms' checks and failure texts come as English sentences; this table translates them at display.
 const MESSAGE_EN = {
@@ -701,7 +700,7 @@ export function authMessage(locale: unknown, text: string | null): string | null
   const rate = RATE_IN.exec(text);
   if (rate) {
     const n = Number(rate[1]);
-    return fillText(tx.rateIn, { n, seconds: plural(n, locale as Locale, SECONDS) });
+    return fill(tx.rateIn, { n, seconds: plural(n, locale as Locale, SECONDS) });
   }
   const key = MESSAGE_KEY.get(text);
   return key ? tx[key] : text;

@@ -2,8 +2,8 @@
 import { useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { CheckList, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useThemeColors, useUi } from '@/components';
-import { t } from '@/i18n';
+import { Button, ButtonRow, CheckList, DialogBody, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useThemeColors, useUi } from '@/components';
+import { fill, t } from '@/i18n';
 import { alignToRule, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, formatDateShort, formatHm, STREAK_CHECKIN_XP, weekdayShort } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
@@ -12,8 +12,7 @@ import { useDevicePrefs } from '@/chrome/devicePrefs';
 import { isRefusal, useAppStore } from '@/store';
 import { Border, Difficulty, Functional, Scrim, Surface, TextColor, Typography } from '@/theme';
 import { canSubmit, checkStep, formErrors, linkOptions, readTypedDateTime, ruleText, streakTargetValid, taskInputOf, touched, typedDateText, xpValue, type Repeat, type TaskForm } from './logic';
-import { fill, FORM_TEXT } from './texts';
-import { Button, ButtonRow, DialogBody } from './ui';
+import { FORM_TEXT } from './texts';
 import { useDismissOnOutside } from './useDismissOnOutside';
 import { XpGuideHint } from './XpGuideHint';
 

@@ -2,8 +2,8 @@
 import { useCallback, useEffect, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Dialog, Icon, NotFound, SphereDot, TaskCard, useThemeColors, useUi } from '@/components';
-import { t } from '@/i18n';
+import { Button, ButtonRow, Card, Dialog, DialogBody, Hairline, Icon, NotFound, SphereDot, TaskCard, useThemeColors, useUi } from '@/components';
+import { fill, t } from '@/i18n';
 import {
   alignToRule, dayKeyOf, describeRecurrence, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, formatDateFull, formatDayKeyAbbr, formatTime, parseEstimate, streakSegments,
 } from '@/rules';
@@ -15,8 +15,7 @@ import { MOBILE_CONTENT_TOP, TopBarTitleText, useScrollMemory, useTodayKey, useT
 import { useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Difficulty, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { instantText, leadingInt, readTypedDateTime } from './logic';
-import { DETAIL_TEXT, fill } from './texts';
-import { Button, ButtonRow, Card, DialogBody, Hairline } from './ui';
+import { DETAIL_TEXT } from './texts';
 import { useDismissOnOutside } from './useDismissOnOutside';
 
 const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v);

@@ -11,9 +11,10 @@ import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory, useTodayKey } from '@/
 import { selectTaskSections, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Difficulty, Surface, TextColor, Typography } from '@/theme';
 import { anyFilter, doneList, dueLists, stageGoalIndex, taskPasses, type TaskFilters } from './logic';
-import { LIST_FLOW_TEXT, LIST_TEXT } from './texts';
-import { useCompletionFlow } from './useCompletionFlow';
-import { TaskRow, useDoneSinceMount } from './TaskRow';
+import { LIST_FLOW_TEXT } from '../shared/texts';
+import { TaskRow, useDoneSinceMount } from '../shared/TaskRow';
+import { useCompletionFlow } from '../shared/useCompletionFlow';
+import { LIST_TEXT } from './texts';
 import { useDismissOnOutside } from './useDismissOnOutside';
 
 type Segment = 'all' | 'open' | 'done';

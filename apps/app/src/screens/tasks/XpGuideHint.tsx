@@ -1,12 +1,11 @@
 // "How much?": the XP and coins each difficulty earns, computed from the same tables the store pays by.
 import { useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
-import { Dialog, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, Dialog, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, suggestCoins } from '@/rules';
 import { Border, Difficulty, Functional, TextColor, Typography } from '@/theme';
 import { XP_GUIDE_TEXT } from './texts';
-import { Button, ButtonRow } from './ui';
 
 export function XpGuideHint() {
   const { locale } = useUi();

@@ -1,16 +1,8 @@
-// Pure rules of the task screens: sorting, filtering, the form's values and the completion messages.
-import { addDaysKey, dayKeyOf, endOfLogicalDay, isoAt, parseEstimate, monthlyRule, formatXpAmount } from '@/rules';
+// Pure rules of the task list, detail and form: filtering, the due lists and the form's values.
+import { monthlyRule, parseEstimate } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority, StreakMode } from '@/rules/types';
-import type { TaskCompletion, TaskInput, TaskSections } from '@/store';
-
-export const dueSortKey = (t: Pick<Task, 'deadline' | 'scheduledStart' | 'createdAt'>) => t.deadline || t.scheduledStart || t.createdAt || '';
-
-/** Ascending by due key; ties keep store order (Array.prototype.sort is stable). */
-export function sortByDue<T extends Pick<Task, 'deadline' | 'scheduledStart' | 'createdAt'>>(list: readonly T[]): T[] {
-  const keyed = list.map((t) => [dueSortKey(t), t] as const);
-  keyed.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
-  return keyed.map((x) => x[1]);
-}
+import type { TaskInput, TaskSections } from '@/store';
+import { sortByDue } from '../shared/logic';
 
 export interface TaskFilters {
   sphereId?: string | null;
@@ -70,53 +62,9 @@ export function doneList(tasks: readonly Task[], pass: (t: Task) => boolean): Ta
   });
 }
 
-// Today.
-
-export function todayProgress(tasks: readonly Task[], sections: TaskSections, dayStartHour: number, dayKey: string) {
-  let done = 0;
-  for (const t of tasks) if (t.status === 'done' && !t.parentTaskId && t.completedAt && dayKeyOf(t.completedAt, dayStartHour) === dayKey) done++;
-  const open = [...sections.overdue, ...sections.today];
-  return { done, planned: done + open.length, xpLeft: open.reduce((n, t) => n + (t.xp > 0 ? t.xp : 0), 0) };
-}
-
-export function quickAddDeadline(todayKey: string, target: 'today' | 'tomorrow', dayStartHour: number): string {
-  return endOfLogicalDay(target === 'tomorrow' ? addDaysKey(todayKey, 1) : todayKey, dayStartHour);
-}
-
-/** More than 40 code points: the first 39 and "...". */
-export function cutTitle(title: string, max = 40): string {
-  const cps = Array.from(title);
-  return cps.length > max ? cps.slice(0, max - 1).join('') + '...' : title;
-}
-
-/**
- * The evening rest block of the logical day: 19:00 to 23:00 wall time, both inside that day. With a day
- * start after 19:00 the day's 19:00 falls on the next calendar date and the block ends where the day ends.
- */
-export function restRange(todayKey: string, dayStartHour: number): { start: string; end: string } {
-  const start = isoAt(todayKey, 19, 0, dayStartHour);
-  const s = new Date(start);
-  const wallEnd = new Date(s.getFullYear(), s.getMonth(), s.getDate(), 23, 0, 0, 0);
-  const dayEnd = new Date(isoAt(addDaysKey(todayKey, 1), dayStartHour, 0, dayStartHour));
-  const end = wallEnd.getTime() > dayEnd.getTime() || wallEnd.getTime() <= s.getTime() ? dayEnd : wallEnd;
-  return { start, end: end.toISOString() };
-}
-
-// The completion flow's first message.
-
-export type CompletionMessage = { kind: 'levelUp'; level: number } | { kind: 'xp'; text: string } | { kind: 'notPaid' };
-
-/** What the toast may say after a completion: a task worth XP that paid nothing was not paid, say so. */
-export function completionMessage(r: TaskCompletion, taskXp: number): CompletionMessage {
-  const whole = r.xpPaid + r.xpHeld;
-  if (whole <= 0 && taskXp > 0) return { kind: 'notPaid' };
-  if (r.leveledUp) return { kind: 'levelUp', level: r.levelAfter };
-  return { kind: 'xp', text: formatXpAmount(whole) };
-}
-
+/** "DD.MM.YYYY HH:MM" (blank or "," between): the local instant as ISO text, or null. */
 // The new-task form.
 
-/** "DD.MM.YYYY HH:MM" (blank or "," between): the local instant as ISO text, or null. */
 export function readTypedDateTime(text: string): string | null {
   const m = /^(\d{2})\.(\d{2})\.(\d{4})\s*[ ,]\s*(\d{2}):(\d{2})$/.exec(text.trim());
   if (!m) return null;

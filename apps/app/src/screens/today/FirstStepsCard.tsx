@@ -1,14 +1,12 @@
 // The checklist of a new user's first steps; gone for good once all are done or the user hides it.
 import { useEffect, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
-import { Icon, useUi } from '@/components';
-import { t } from '@/i18n';
+import { Card, Icon, useUi } from '@/components';
+import { fill, t } from '@/i18n';
 import { getFirstStepsCollapsed, getFirstStepsDismissed, setFirstStepsCollapsed, setFirstStepsDismissed } from '@/platform/prefs';
 import { deriveFirstSteps, type FirstStepId } from '@/rules';
 import { useAppStore } from '@/store';
 import { Functional, TextColor, Typography } from '@/theme';
-import { fill } from '../tasks/texts';
-import { Card } from '../tasks/ui';
 import { TODAY_TEXT, type StepKey } from './texts';
 
 const ROUTE: Record<FirstStepId, string> = {

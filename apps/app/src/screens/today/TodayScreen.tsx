@@ -2,9 +2,9 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import {
-  Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, XPBadge,
+  Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, XPBadge,
 } from '@/components';
-import { t } from '@/i18n';
+import { fill, t } from '@/i18n';
 import { hasFinePointer } from '@/platform/env';
 import {
   dayKeyOf, formatDayKeyLong, formatHm, formatXpAmount, greetingForNow, habitDueOnDay, habitStreak, rankLabel, REST_BLOCK_XP,
@@ -16,13 +16,12 @@ import { useCoachTarget } from '@/chrome/coach';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, selectTaskSections, useAppStore } from '@/store';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
-import { useDoneSinceMount } from '../tasks/TaskRow';
-import { cutTitle, quickAddDeadline, restRange, sortByDue, todayProgress } from '../tasks/logic';
-import { fill, TODAY_FLOW_TEXT } from '../tasks/texts';
-import { TaskRow } from '../tasks/TaskRow';
-import { Card } from '../tasks/ui';
-import { useCompletionFlow } from '../tasks/useCompletionFlow';
+import { sortByDue } from '../shared/logic';
+import { TODAY_FLOW_TEXT } from '../shared/texts';
+import { TaskRow, useDoneSinceMount } from '../shared/TaskRow';
+import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { FirstStepsCard } from './FirstStepsCard';
+import { cutTitle, quickAddDeadline, restRange, todayProgress } from './logic';
 import { around, TODAY_TEXT } from './texts';
 
 export function TodayScreen() {

@@ -2,15 +2,14 @@
 // Every message follows the store's answer: what the store refused or did not pay is never shown as paid.
 import { useCallback, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
-import { Dialog, Toast, useToast, useUi } from '@/components';
-import { t, type TextTable } from '@/i18n';
+import { Button, ButtonRow, Dialog, DialogBody, Toast, useToast, useUi } from '@/components';
+import { fill, t, type TextTable } from '@/i18n';
 import { formatXpAmount, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules';
 import type { Goal, Plan, Quality, Stage, Task } from '@/rules/types';
 import { useAppStore } from '@/store';
 import { TextColor, Typography } from '@/theme';
 import { completionMessage } from './logic';
-import { fill, type FlowTexts } from './texts';
-import { Button, ButtonRow, DialogBody } from './ui';
+import type { FlowTexts } from './texts';
 
 export type ChainPrompt =
   | { kind: 'stage'; stage: Stage; heldToRelease: number; plan?: Plan; goal?: Goal }

@@ -1,7 +1,8 @@
-// Small building blocks the task screens share: buttons, a grouped card of task rows.
+// Small building blocks screens share: buttons, a dialog's body, a grouped card of rows and its divider.
 import type { ReactNode } from 'react';
 import { StyleSheet, Text, View } from 'react-native';
-import { PressableScale, useThemeColors } from '@/components';
+import { PressableScale } from './motion';
+import { useThemeColors } from './UiContext';
 import { Border, Functional, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
 
 export function Button({ label, onPress, tone = 'accent', disabled }: { label: string; onPress: () => void; tone?: 'accent' | 'ghost' | 'tint' | 'danger'; disabled?: boolean }) {

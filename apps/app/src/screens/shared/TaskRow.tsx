@@ -2,10 +2,9 @@
 // changed in place, so a completion repaints one row, not the whole list.
 import { memo, useMemo, useRef } from 'react';
 import { View } from 'react-native';
-import { TaskCard, type TaskCardActions, type TaskCardProps } from '@/components';
+import { Hairline, TaskCard, type TaskCardActions, type TaskCardProps } from '@/components';
 import type { Task } from '@/rules/types';
 import { useAppStore } from '@/store';
-import { Hairline } from './ui';
 
 /** The card's own check-in for streak rows, read from the store at the time of the press. */
 export const cardActions: TaskCardActions = {

@@ -1,0 +1,24 @@
+// Pure rules both task screens use: the due order of a list and the completion flow's first message.
+import { formatXpAmount } from '@/rules';
+import type { Task } from '@/rules/types';
+import type { TaskCompletion } from '@/store';
+
+export const dueSortKey = (t: Pick<Task, 'deadline' | 'scheduledStart' | 'createdAt'>) => t.deadline || t.scheduledStart || t.createdAt || '';
+
+/** Ascending by due key; ties keep store order (Array.prototype.sort is stable). */
+export function sortByDue<T extends Pick<Task, 'deadline' | 'scheduledStart' | 'createdAt'>>(list: readonly T[]): T[] {
+  const keyed = list.map((t) => [dueSortKey(t), t] as const);
+  keyed.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+  return keyed.map((x) => x[1]);
+}
+
+export type CompletionMessage = { kind: 'levelUp'; level: number } | { kind: 'xp'; text: string } | { kind: 'notPaid' };
+
+/** What the toast may say after a completion: a task worth XP that paid nothing was not paid, say so. */
+export function completionMessage(r: TaskCompletion, taskXp: number): CompletionMessage {
+  const whole = r.xpPaid + r.xpHeld;
+  if (whole <= 0 && taskXp > 0) return { kind: 'notPaid' };
+  if (r.leveledUp) return { kind: 'levelUp', level: r.levelAfter };
+  return { kind: 'xp', text: formatXpAmount(whole) };
+}
+
