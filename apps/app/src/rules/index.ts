@@ -19,4 +19,5 @@ export * from './deletion';
 export * from './habits';
 export * from './rest';
 export * from './recurrence';
+export * from './block-recurrence';
 export * from './welcome';
