@@ -8,8 +8,6 @@ import { useAuthStore } from './store';
 
 export { DeleteRpcError, WrongPasswordError };
 
-const REVOKE_WAIT_MS = 3000;
-
 export async function deleteAccount(proof: IdentityProof): Promise<void> {
   const user = useAuthStore.getState().user;
   if (!user) throw new Error('not signed in');
@@ -17,11 +15,6 @@ export async function deleteAccount(proof: IdentityProof): Promise<void> {
     const { error } = await client.rpc('delete_my_account');
     if (error) throw new DeleteRpcError(error.message);
   });
-  try {
-    await Promise.race([accountHooks().revokeGoogleOnAccountDeletion(), new Promise((r) => setTimeout(r, REVOKE_WAIT_MS))]);
-  } catch (err) {
-    warn('[google-calendar] revoke after deletion failed', undefined, err);
-  }
   await finishAccountDeletion();
 }
 

@@ -1,6 +1,5 @@
-// What sign-out and account deletion ask of other areas. The sync, push and calendar modules
-// replace these with `provideAccountHooks` when they load; until then the plain statements on
-// sync_state serve and the others do nothing.
+// What sign-out and account deletion ask of sync. The sync module replaces these with
+// `provideAccountHooks` when it is wired; before that the plain statements on sync_state serve.
 import { inArray } from 'drizzle-orm';
 import { getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
@@ -12,9 +11,6 @@ export interface AccountHooks {
   forgetCachedKey(): Promise<void>;
   /** Deletes the sync cursor, key and scrub marks after an account deletion. */
   clearCursorAndDek(): Promise<void>;
-  unregisterPushToken(): Promise<void>;
-  forgetGoogleCalendarOnSignOut(): Promise<void>;
-  revokeGoogleOnAccountDeletion(): Promise<void>;
 }
 
 async function deleteKeys(keys: string[]): Promise<void> {
@@ -26,9 +22,6 @@ let hooks: AccountHooks = {
   withSyncPaused: (fn) => fn(),
   forgetCachedKey: () => deleteKeys(['dek', 'generation']),
   clearCursorAndDek: () => deleteKeys(['dek', 'generation', 'cursor', 'failed_seqs', 'tombstones_scrubbed']),
-  unregisterPushToken: async () => {},
-  forgetGoogleCalendarOnSignOut: async () => {},
-  revokeGoogleOnAccountDeletion: async () => {},
 };
 
 export function provideAccountHooks(patch: Partial<AccountHooks>): void {

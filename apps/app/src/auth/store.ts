@@ -42,14 +42,6 @@ function forgetKey(): Promise<void> {
   return h.withSyncPaused(() => h.forgetCachedKey());
 }
 
-async function calendarCleanup(): Promise<void> {
-  try {
-    await accountHooks().forgetGoogleCalendarOnSignOut();
-  } catch (err) {
-    warn('[google-calendar] sign-out cleanup failed', undefined, err);
-  }
-}
-
 export const useAuthStore = create<AuthState>()((set, get) => ({
   user: null,
   status: 'unknown',
@@ -85,11 +77,6 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
   },
 
   async signOut() {
-    try {
-      await accountHooks().unregisterPushToken();
-    } catch {
-      // the token dies with the session anyway
-    }
     let failure: { message: string } | null = null;
     try {
       const { error } = await getSupabase().auth.signOut({ scope: 'local' });
@@ -99,7 +86,6 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     }
     set(userState(null));
     await forgetKey();
-    await calendarCleanup();
     if (failure) throw new Error(failure.message);
   },
 
@@ -214,7 +200,6 @@ export function subscribeAuth(): () => void {
       // A session ended without signOut here (a password reset on another device, a refresh
       // the backend refused): forget the key as an explicit sign-out would.
       void forgetKey().catch((err) => warn('[auth] could not forget the cached key', undefined, err));
-      void calendarCleanup();
     }
   });
   const unwatch = watchSession();

@@ -1,5 +1,5 @@
-// Call-through to the account's authentication store (a later issue). Until it exists nobody is
-// signed in, and restoring or following the session does nothing.
+// The account's authentication as the store uses it, installed by the auth module with `provideAuth`
+// so the store does not import auth (which imports the store). Before that nobody is signed in.
 export interface AuthServices {
   signedInUserId(): string | null;
   restoreIfConfigured(): Promise<void>;

@@ -1,7 +1,7 @@
 // Schedule actions: blocks and series occurrences, routines (day templates) and external calendars.
 import type { Block, Calendar, Routine } from '@/rules/types';
 import type { AppActions, GetState, SetState } from './types';
-import { nowIso, parseDayKey, uid } from './rules';
+import { nowIso, parseDayKey, uid } from '@/rules';
 import { W } from './db';
 import { pushBlockDeletedToGoogle, pushBlockToGoogle } from './google-calendar';
 import { planCalendarRemoval, planOccurrenceDelete, planOccurrenceEdit, type BlockPlan } from './schedule';

@@ -7,7 +7,7 @@ import {
   nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch, persistPatchMany,
   persistUpsert, tombstonePatch, track, flushDb,
 } from '@/db/persist';
-import { uid } from './rules';
+import { uid } from '@/rules';
 
 export type TableName =
   | 'profile' | 'settings' | 'spheres' | 'calendars' | 'goals' | 'plans' | 'stages' | 'tasks' | 'habits'

@@ -4,9 +4,9 @@ import type { AppActions, AppData, DeleteMode, GetState, SetState } from './type
 import {
   burnEscrow, canRestorePlan, deletionScope, levelFromTotalXp, ledgerTotals, makeEntry, makeReversalEntry, nowIso,
   releaseEscrow, suggestCoins, uid, unreversedEntries,
-} from './rules';
+} from '@/rules';
 import { W } from './db';
-import { joinLabel } from './ui';
+import { joinLabel } from '@/i18n';
 import { levelOf, mergePatch, replaceById, reversibleCoins } from './util';
 import { patchProblem, recordProblem } from './validate';
 

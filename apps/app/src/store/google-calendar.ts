@@ -1,6 +1,6 @@
-// Call-through to the calendar-service modules (integrations/google-calendar: sync, gated-pull,
-// auth), which a later issue builds. Until they exist the calendar service counts as not
-// configured: nothing is pushed, no pull is running and there is no link to wipe.
+// The calendar service as the store and adopt use it. Unless an integration installs itself with
+// `provideGoogleCalendar` the service counts as not configured: nothing is pushed, no pull is running
+// and there is no link to wipe.
 import type { Block } from '@/rules/types';
 
 export interface CalendarLink { googleEventId: string; googleUpdatedAt: string }

@@ -4,7 +4,7 @@ import type { AppActions, AppData, GetState, SetState } from './types';
 import {
   checkInHabit as checkInRule, coinsAfterPenalty, dayKeyOf, makeEntry, makeReversalEntry, nowIso,
   penaltyAllowance, todayKey, uid, uncheckHabit as uncheckRule,
-} from './rules';
+} from '@/rules';
 import { W } from './db';
 import { mergePatch, replaceById, reversedIds, reversibleCoins, totalsOf } from './util';
 import { patchProblem, recordProblem } from './validate';

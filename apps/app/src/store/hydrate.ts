@@ -5,10 +5,10 @@ import type { AppData, CollectionKey, GetState, SetState } from './types';
 import { COLLECTION_KEYS } from './types';
 import {
   DEFAULT_SETTINGS, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
-} from './rules';
+} from '@/rules';
 import { W, claimOnce, openDb, readLive, readTombstones, settleWrites, type TableName } from './db';
 import { signedInUserId } from './auth';
-import { getReconciledOnce } from './sync-state';
+import { getReconciledOnce } from '@/sync/state';
 import { expireQuests, makeQuests, questTemplates } from './quests';
 import { planSphereMerges, sphereRewrites } from './sphere-identity';
 import { byId, mergePatch } from './util';

@@ -1,7 +1,7 @@
 // What a backup may carry into the store. A structural fault, or any row value that is of the
 // wrong type or out of range, refuses the whole backup with a reason: nothing is partly imported.
 import type { Collections, CollectionKey, Locale, Profile, Settings } from './types';
-import { DEFAULT_SETTINGS } from './rules';
+import { DEFAULT_SETTINGS } from '@/rules';
 import { isPlain, isTime, recordProblem, settingsProblem } from './validate';
 
 export const IMPORT_MAX_CHARS = 50_000_000;

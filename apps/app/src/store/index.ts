@@ -2,9 +2,9 @@
 import { create } from 'zustand';
 import type { AppData, AppState, GetState, SetState } from './types';
 import { SCHEMA_VERSION } from './types';
-import { DEFAULT_SETTINGS, goalProgress, levelFromTotalXp, nowIso } from './rules';
+import { DEFAULT_SETTINGS, goalProgress, levelFromTotalXp, nowIso } from '@/rules';
 import { memoLast, totalsOf } from './util';
-import { getStoredLocale } from './prefs';
+import { getStoredLocale } from '@/platform/prefs';
 import { presetSpheres, hydrate, init } from './hydrate';
 import { taskActions, selectTaskSections } from './tasks';
 import { goalActions } from './goals';
@@ -79,7 +79,7 @@ export function selectGoalProgress(s: Pick<AppData, 'goals' | 'plans' | 'stages'
   return m(s.goals.find((x) => x.id === goalId), s.plans, s.stages, s.tasks, s.locale);
 }
 export { selectTaskSections, selectQuestsWithProgress };
-export { todayKey, dayKeyOf, weekStartKey, addDaysKey } from './rules';
+export { todayKey, dayKeyOf, weekStartKey, addDaysKey } from '@/rules';
 export { questTitle, questTemplates } from './quests';
 export { lastImportRefusal } from './transfer';
 export { IMPORT_MAX_CHARS, IMPORT_MAX_ROWS, IMPORT_TABLE_KEYS, pickImportData, checkImportData } from './import-validation';

@@ -2,9 +2,9 @@
 // pause ranges), and the locale change that renames untouched presets.
 import type { LedgerEntry, Settings } from '@/rules/types';
 import type { AppActions, GetState, SetState } from './types';
-import { makeEntry, nowIso, setPaused, spherePresets, todayKey } from './rules';
+import { makeEntry, nowIso, setPaused, spherePresets, todayKey } from '@/rules';
 import { W, cleanUnsyncedIds } from './db';
-import { setStoredLocale } from './prefs';
+import { setStoredLocale } from '@/platform/prefs';
 import { questTemplates } from './quests';
 import { settingsProblem } from './validate';
 

@@ -2,7 +2,7 @@
 // expiry and the claim of a done quest's bonus.
 import type { Habit, LedgerEntry, Locale, Quest, Task } from '@/rules/types';
 import type { AppActions, AppData, GetState, QuestWithProgress, SetState } from './types';
-import { addDaysKey, dayKeyOf, habitDueOnDay, makeEntry, nowIso, pad2, plural, todayKey, weekStartKey } from './rules';
+import { addDaysKey, dayKeyOf, habitDueOnDay, makeEntry, nowIso, pad2, plural, todayKey, weekStartKey } from '@/rules';
 import { selectTaskSections } from './tasks';
 import { memoLast, reversedIds } from './util';
 

@@ -1,7 +1,7 @@
 // The rewards shop: rewards and their redemption history (newest 200 kept).
 import type { LedgerEntry, Redemption, Reward } from '@/rules/types';
 import type { AppActions, GetState, RedeemResult, SetState } from './types';
-import { makeEntry, nowIso, REST_BLOCK_XP, uid } from './rules';
+import { makeEntry, nowIso, REST_BLOCK_XP, uid } from '@/rules';
 import { W, trimRedemptions } from './db';
 import { mergePatch, replaceById, totalsOf } from './util';
 import { patchProblem, recordProblem } from './validate';

@@ -1,6 +1,6 @@
-// Call-through to the schedule's series planners (the schedule issue's recurrence engine). The
-// calendar-removal plan is small and pure and is built here; the occurrence planners need the
-// block recurrence dialect and answer the empty plan until the schedule module provides them.
+// Plans for changing blocks of a series and for removing a calendar's blocks. Without a block
+// recurrence engine one occurrence cannot be split off: an edit plans nothing, and a delete can only
+// take the whole series.
 import type { Block } from '@/rules/types';
 import type { Occurrence, OccurrenceScope } from './types';
 
@@ -10,25 +10,14 @@ export const EMPTY_PLAN: BlockPlan = { insert: [], update: [], remove: [] };
 type EditPlanner = (blocks: Block[], occ: Occurrence, scope: OccurrenceScope, patch: { start?: string; end?: string; title?: string }, now: string, newId: () => string) => BlockPlan;
 type DeletePlanner = (blocks: Block[], occ: Occurrence, scope: OccurrenceScope, now: string) => BlockPlan;
 
-let editPlanner: EditPlanner | null = null;
-let deletePlanner: DeletePlanner | null = null;
-
-/** The schedule module installs its planners here. */
-export function provideSeriesPlanners(p: { planOccurrenceEdit?: EditPlanner; planOccurrenceDelete?: DeletePlanner }) {
-  if (p.planOccurrenceEdit) editPlanner = p.planOccurrenceEdit;
-  if (p.planOccurrenceDelete) deletePlanner = p.planOccurrenceDelete;
-}
-
 const masterOf = (blocks: Block[], occ: Occurrence) => blocks.find((b) => b.id === occ.seriesId && b.isRecurring);
 
-export const planOccurrenceEdit: EditPlanner = (blocks, occ, scope, patch, now, newId) =>
-  masterOf(blocks, occ) && editPlanner ? editPlanner(blocks, occ, scope, patch, now, newId) : EMPTY_PLAN;
+export const planOccurrenceEdit: EditPlanner = () => EMPTY_PLAN;
 
-export const planOccurrenceDelete: DeletePlanner = (blocks, occ, scope, now) => {
+export const planOccurrenceDelete: DeletePlanner = (blocks, occ, scope) => {
   const master = masterOf(blocks, occ);
   if (!master) return EMPTY_PLAN;
-  if (deletePlanner) return deletePlanner(blocks, occ, scope, now);
-  // Without the recurrence engine only the whole series can go: the master and all its overrides.
+  // The master and all its overrides.
   if (scope === 'all') return { insert: [], update: [], remove: blocks.filter((b) => b.id === master.id || b.seriesId === master.id) };
   return EMPTY_PLAN;
 };

@@ -1,7 +1,7 @@
 // Life-area identity: equal areas made on two devices merge after sync, and the guards that keep
 // a rest area and at least one visible area in every data set.
 import type { ColorKey, Goal, LedgerEntry, LifeSphere, Task, Habit } from '@/rules/types';
-import { SPHERE_ICONS, SPHERE_PRESET_NAMES } from './rules';
+import { SPHERE_ICONS, SPHERE_PRESET_NAMES } from '@/rules';
 
 export const CUSTOM_SPHERE_COLORS: ColorKey[] = ['career', 'health', 'finance', 'relations', 'growth'];
 

@@ -1,7 +1,7 @@
 // Life-area actions.
 import type { LifeSphere } from '@/rules/types';
 import type { AppActions, GetState, SetState } from './types';
-import { nowIso, SPHERE_ICONS, uid } from './rules';
+import { nowIso, SPHERE_ICONS, uid } from '@/rules';
 import { W } from './db';
 import { guardSpherePatch, sphereKey } from './sphere-identity';
 import { mergePatch, replaceById } from './util';

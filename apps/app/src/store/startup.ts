@@ -3,7 +3,8 @@
 import type { StoreApi, UseBoundStore } from 'zustand';
 import type { AppState } from './types';
 import { restoreIfConfigured, subscribeAuth } from './auth';
-import { errorDetail, onDatabaseFailure, WebStorageUnavailableError } from './db-errors';
+import { onDatabaseFailure } from '@/db/failure';
+import { errorDetail, WebStorageUnavailableError } from '@/db/storage-guards';
 
 export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: string | null } {
   if (err instanceof WebStorageUnavailableError) return { dbError: (err as { reason: string }).reason, dbErrorDetail: errorDetail(err) };

@@ -5,7 +5,7 @@ import type { AppActions, AppData, GetState, Refusal, SetState, StageReadiness, 
 import {
   alignToRule, checkInStreakTask, dayKeyOf, makeEntry, makeReversalEntry, nextOccurrence, nowIso, payoutForTask,
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
-} from './rules';
+} from '@/rules';
 import { W } from './db';
 import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins } from './util';
 import { patchProblem, recordProblem } from './validate';

@@ -1,13 +1,12 @@
 // The whole data set at once: the plain export, the import of a backup and the reset to presets.
 import type { AppData, CollectionKey, GetState, ImportResult, SetState } from './types';
 import { COLLECTION_KEYS, SCHEMA_VERSION } from './types';
-import { DEFAULT_SETTINGS, nowIso } from './rules';
+import { DEFAULT_SETTINGS, nowIso } from '@/rules';
 import { bulk } from './db';
 import { signedInUserId } from './auth';
-import { clearAgentTables, clearSyncState } from './sync-state';
+import { clearAgentTables, clearSyncState } from '@/sync/state';
 import { googlePullIdle, wipeGoogleCalendarState } from './google-calendar';
-import { clearOnboardingFlags } from './prefs';
-import { endGuidedTour } from './tour';
+import { clearOnboardingFlags } from '@/platform/prefs';
 import { checkImportData, IMPORT_MAX_CHARS } from './import-validation';
 import { EPOCH, presetSpheres } from './hydrate';
 import { warn } from './util';
@@ -143,7 +142,6 @@ export function transferActions(get: GetState, set: SetState) {
       for (const k of COLLECTION_KEYS) if (k !== 'spheres') (reset as unknown as Row)[k] = [];
       set(reset);
       clearOnboardingFlags();
-      endGuidedTour();
       try {
         await googlePullIdle();
       } catch {

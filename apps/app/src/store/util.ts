@@ -2,7 +2,7 @@
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
 import type { LedgerEntry, LedgerTotals } from '@/rules/types';
-import { ledgerTotals, levelFromTotalXp } from './rules';
+import { ledgerTotals, levelFromTotalXp } from '@/rules';
 
 /** A UUID-shaped id derived from a name, so that two devices deriving the same row agree on its id. */
 export function derivedId(name: string): string {
