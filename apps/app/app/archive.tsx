@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { ArchiveScreen } from '@/screens/goals/ArchiveScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default ArchiveScreen;

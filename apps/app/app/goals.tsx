@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { GoalListScreen } from '@/screens/goals/GoalListScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default GoalListScreen;

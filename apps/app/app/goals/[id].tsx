@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { GoalDetailScreen } from '@/screens/goals/GoalDetailScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder item={{ collection: 'goals', param: 'id', fallback: '/goals' }} />;
-}
+export default GoalDetailScreen;

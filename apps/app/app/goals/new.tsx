@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { NewGoalForm } from '@/screens/goals/NewGoalForm';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default NewGoalForm;

@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { StageDetailScreen } from '@/screens/goals/StageDetailScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder item={{ collection: 'stages', param: 'stageId', fallback: '/goals' }} />;
-}
+export default StageDetailScreen;
