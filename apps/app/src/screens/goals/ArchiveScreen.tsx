@@ -3,14 +3,15 @@
 import { useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { canRestoreGoal, canRestorePlan, formatDateShort, formatXpAmount } from '@/rules';
-import { Dialog, EmptyState, Icon, Segmented, SphereDot, Toast, useThemeColors, useToast, useUi, XPBadge } from '@/components';
+import {
+  Dialog, EmptyState, Icon, Segmented, SphereDot, Toast, useThemeColors, useToast, useUi, XPBadge, Button, ButtonRow, DialogBody,
+} from '@/components';
 import { t } from '@/i18n';
 import type { Goal } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory } from '@/chrome/screen';
 import { selectCoinBalance, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
-import { Button, ButtonRow, DialogBody } from '../tasks/ui';
 import { archiveLists, restoreTakesBack } from './logic';
 import { ARCHIVE_TEXT, fill } from './texts';
 

@@ -5,8 +5,7 @@ import { createContext, memo, useCallback, useContext, useMemo, useState } from 
 import { FlatList, Pressable, StyleSheet, Text, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useToast,
-  useUi, XPBadge, Toast, DropdownLayer,
+  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useToast, useUi, XPBadge, Toast, DropdownLayer, Card,
 } from '@/components';
 import { DAY_FORMS } from '@/components/task/texts';
 import { t } from '@/i18n';
@@ -17,10 +16,9 @@ import { useCoachTarget } from '@/chrome/coach';
 import { MOBILE_CONTENT_TOP, TopBarTitleText, useTodayKey, useTopBarTitle } from '@/chrome/screen';
 import { selectCoinBalance, selectGoalProgress, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
-import { TaskRow } from '../tasks/TaskRow';
-import { LIST_FLOW_TEXT } from '../tasks/texts';
-import { Card } from '../tasks/ui';
-import { useCompletionFlow } from '../tasks/useCompletionFlow';
+import { TaskRow } from '../shared/TaskRow';
+import { LIST_FLOW_TEXT } from '../shared/texts';
+import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { useDismissOnOutside } from '../tasks/useDismissOnOutside';
 import { GoalDialogs, type GoalDialog } from './GoalDialogs';
 import { EditGoalSheet, NewPlanSheet, NewStageSheet } from './GoalSheets';

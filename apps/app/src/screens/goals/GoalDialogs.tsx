@@ -2,13 +2,14 @@
 // offer to close plan and goal once every stage is closed. Each names what it costs before it runs.
 import { useEffect, useState } from 'react';
 import { StyleSheet, Text } from 'react-native';
-import { Dialog, SegmentedPills, useUi } from '@/components';
+import {
+  Dialog, SegmentedPills, useUi, Button, ButtonRow, DialogBody,
+} from '@/components';
 import { t } from '@/i18n';
 import { deletionScope, formatXpAmount, plural, STAGE_FORMS, TASK_FORMS } from '@/rules';
 import type { Goal } from '@/rules/types';
 import { selectCoinBalance, useAppStore, type DeleteMode } from '@/store';
 import { Functional, TextColor, Typography } from '@/theme';
-import { Button, ButtonRow, DialogBody } from '../tasks/ui';
 import { heldOfStages, restoreTakesBack } from './logic';
 import { DETAIL_TEXT, fill, PLAN_FORMS } from './texts';
 

@@ -2,14 +2,15 @@
 // plan sheet and the new-goal form share.
 import { useEffect, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
-import { Dialog, FieldLabel, Icon, useThemeColors, useUi } from '@/components';
+import {
+  Dialog, FieldLabel, Icon, useThemeColors, useUi, Button,
+} from '@/components';
 import { t } from '@/i18n';
 import { joinLabel } from '@/i18n';
 import type { Goal } from '@/rules/types';
 import { useCoachTarget } from '@/chrome/coach';
 import { isRefusal, useAppStore } from '@/store';
 import { TextColor, Typography } from '@/theme';
-import { Button } from '../tasks/ui';
 import { canSaveGoal, fieldsOfGoal, fieldStyles, GoalFields, goalFieldProblems, goalPatchOf, Problem, SheetButtons, type GoalFieldValues } from './GoalFields';
 import { deadlineText, readBonus, stageNames, titleProblem } from './logic';
 import { DETAIL_TEXT, FIELD_TEXT, STAGE_METHOD } from './texts';

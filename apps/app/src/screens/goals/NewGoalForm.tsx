@@ -2,7 +2,9 @@
 // names what is missing without ever blocking creation.
 import { useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
-import { CheckList, Icon, RevealView, Toggle, useUi } from '@/components';
+import {
+  CheckList, Icon, RevealView, Toggle, useUi, Button, ButtonRow, DialogBody,
+} from '@/components';
 import { t } from '@/i18n';
 import { plural, STAGE_FORMS } from '@/rules';
 import { useBreakpoint } from '@/chrome/breakpoint';
@@ -10,7 +12,6 @@ import { useCoachTarget } from '@/chrome/coach';
 import { useTodayKey } from '@/chrome/screen';
 import { isRefusal, useAppStore } from '@/store';
 import { Border, Scrim, Surface, TextColor, Typography } from '@/theme';
-import { Button, ButtonRow, DialogBody } from '../tasks/ui';
 import { canSaveGoal, GoalFields, goalFieldProblems, goalPatchOf, Problem, type GoalFieldValues } from './GoalFields';
 import { StageList } from './GoalSheets';
 import { checkGoal, goalCheckVerdict, readDeadline, stageNames, VERDICT_TONE } from './logic';

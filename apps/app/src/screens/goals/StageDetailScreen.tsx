@@ -2,7 +2,9 @@
 import { useMemo, useState } from 'react';
 import { FlatList, Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, Toast, useThemeColors, useToast, useUi, XPBadge } from '@/components';
+import {
+  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, Toast, useThemeColors, useToast, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
+} from '@/components';
 import { t } from '@/i18n';
 import { formatDueDate, formatXpAmount, plural, stageProgress, TASK_FORMS } from '@/rules';
 import type { Goal, Stage, StageGating } from '@/rules/types';
@@ -10,10 +12,9 @@ import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, TopBarTitleText, useTodayKey, useTopBarTitle } from '@/chrome/screen';
 import { isRefusal, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
-import { TaskRow } from '../tasks/TaskRow';
-import { LIST_FLOW_TEXT } from '../tasks/texts';
-import { Button, ButtonRow, Card, DialogBody } from '../tasks/ui';
-import { useCompletionFlow } from '../tasks/useCompletionFlow';
+import { TaskRow } from '../shared/TaskRow';
+import { LIST_FLOW_TEXT } from '../shared/texts';
+import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { fieldStyles, Problem, SheetButtons } from './GoalFields';
 import { deadlineText, heldOfStages, orderedStages, readBonus, readDeadline, sortStageTasks, stageClosedKind, stageLocked, titleProblem } from './logic';
 import { DETAIL_TEXT, FIELD_TEXT, fill, STAGE_METHOD, STAGE_TEXT } from './texts';

@@ -2,7 +2,7 @@
 import type { TextTable } from '@/i18n';
 import type { PluralForms } from '@/rules';
 
-export { fill } from '../tasks/texts';
+export { fill } from '@/i18n';
 
 export const PLAN_FORMS: PluralForms = {
   en: ['plan', 'plans'], ru: ['план', 'плана', 'планов'], uk: ['план', 'плани', 'планів'], ro: ['plan', 'planuri'],
