@@ -6,7 +6,7 @@ import { Navigator, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { GestureHandlerRootView } from 'react-native-gesture-handler';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
-import { UiProvider, RevealView } from '@/components';
+import { OverlayScopeProvider, UiProvider, RevealView } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
 import { addWindowListener, hasDom, readLocal, removeWindowListener, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
 import { useAppStore } from '@/store';
@@ -14,7 +14,7 @@ import { applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY,
 import { BootSplash } from './BootSplash';
 import { BottomTabBar } from './BottomTabBar';
 import { useBreakpoint } from './breakpoint';
-import { RootCoach } from './coach';
+import { CoachScope, RootCoach } from './coach';
 import { CommandPalette } from './CommandPalette';
 import { CreateMenuSheet } from './CreateMenu';
 import { DbErrorScreen } from './DbErrorScreen';
@@ -149,7 +149,7 @@ function Providers({ children }: { children: React.ReactNode }) {
   return (
     <UiProvider locale={locale} theme={theme} uiScale={uiScale} timeFormat={timeFormat} dayStartHour={dayStartHour} isMobile={tier === 'mobile'}
       navigate={navigate} replace={replace} goBack={goBack}>
-      {children}
+      <OverlayScopeProvider value={CoachScope}>{children}</OverlayScopeProvider>
     </UiProvider>
   );
 }

@@ -5,11 +5,11 @@ import { Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-n
 import { t, type TextTable } from '@/i18n';
 import type { LifeSphere } from '@/rules/types';
 import {
-  Border, ControlFill, Functional, KNOB_WHITE, Shadow, Sphere, Spring, Surface, TextColor, Typography, withAlpha,
+  Border, ControlFill, Functional, KNOB_WHITE, Shadow, sphereColor, Spring, Surface, TextColor, Typography, withAlpha,
   type AccentPair,
 } from '@/theme';
 import { Icon } from './icons/Icon';
-import { HelpHint } from './rows';
+import { HelpHint } from './help';
 import { AnimatedPressable, RevealView, springTo, useReducedMotion } from './motion';
 import { DropdownLayer } from './overlays';
 import { useThemeColors, useUi } from './UiContext';
@@ -265,9 +265,6 @@ export interface SpherePickerProps {
   open: boolean;
   onOpenChange: (open: boolean) => void;
 }
-
-export const sphereColor = (colorKey: string | undefined) =>
-  colorKey && Object.prototype.hasOwnProperty.call(Sphere, colorKey) ? Sphere[colorKey as keyof typeof Sphere] : TextColor.dim;
 
 export function SpherePicker({ label, spheres, selectedId, onSelect, open, onOpenChange }: SpherePickerProps) {
   const { accent } = useThemeColors();

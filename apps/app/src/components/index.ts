@@ -4,6 +4,8 @@ export * from './overlays';
 export * from './controls';
 export * from './blocks';
 export * from './rows';
+export * from './help';
+export { OverlayScopeProvider } from './overlayScope';
 export * from './progress';
 export * from './pager';
 export * from './links';

@@ -3,9 +3,9 @@ import { useCallback, useEffect, useState, type ReactNode, type RefObject } from
 import { createPortal } from 'react-dom';
 import { Modal, Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
 import { t, type TextTable } from '@/i18n';
-import { CoachScope } from '@/chrome/coach';
 import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
 import { RevealView, useReducedMotion } from './motion';
+import { OverlayScope } from './overlayScope';
 import { useThemeColors, useUi } from './UiContext';
 import { dataSet, webStyle } from './web';
 
@@ -72,7 +72,7 @@ export function Dialog({ visible, onDismiss, maxWidth = 400, maxHeight, sheet, l
             ]}
           >
             {/* Tour highlights of targets inside the dialog are drawn in the dialog's own layer. */}
-            <CoachScope>{children}</CoachScope>
+            <OverlayScope>{children}</OverlayScope>
             {shortcuts === 'own' ? <View {...dataSet({ shortcutsOwn: '' })} style={styles.hidden} aria-hidden /> : <ShortcutsBlock />}
           </RevealView>
         </ZoomLayer>
@@ -105,7 +105,7 @@ export function BottomSheet({ open, onClose, title, children }: BottomSheetProps
               </Text>
             ) : null}
             <ScrollView showsVerticalScrollIndicator={false} keyboardShouldPersistTaps="handled">
-              <CoachScope>{children}</CoachScope>
+              <OverlayScope>{children}</OverlayScope>
             </ScrollView>
             <ShortcutsBlock />
           </RevealView>

@@ -1,28 +1,26 @@
 // Settings rows and groups, section header, filter row, empty state, not-found page, the "no deadline"
-// marker, the life-area dot, the side-panel glyph and the help hint.
+// marker, the life-area dot and the side-panel glyph.
 import { useState, type ReactNode } from 'react';
 import { ActivityIndicator, Pressable, StyleSheet, Text, View, type StyleProp, type TextStyle, type ViewStyle } from 'react-native';
 import Svg, { Rect } from 'react-native-svg';
 import { t, type TextTable } from '@/i18n';
 import { NO_DEADLINE } from '@/rules/progress';
 import type { LifeSphere } from '@/rules/types';
-import { Border, Functional, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
-import { helpTopic, type HelpTopicId } from './helpTopics';
+import { Border, Functional, Radius, sphereColor, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { Icon, type IconName } from './icons/Icon';
 import { RevealView } from './motion';
 import { Dialog } from './overlays';
-import { sphereColor } from './controls';
 import { useThemeColors, useUi } from './UiContext';
 import { dataSet } from './web';
 
-const TEXT: TextTable<{ notFoundSubtitle: string; goBack: string; whatIsThis: string; gotIt: string }> = {
-  en: { notFoundSubtitle: 'It may have been deleted here or on another device.', goBack: 'Go back', whatIsThis: 'What is this', gotIt: 'Got it' },
-  ru: { notFoundSubtitle: 'Возможно, это удалили здесь или на другом устройстве.', goBack: 'Назад', whatIsThis: 'Что это', gotIt: 'Понятно' },
-  uk: { notFoundSubtitle: 'Можливо, це видалили тут або на іншому пристрої.', goBack: 'Назад', whatIsThis: 'Що це', gotIt: 'Зрозуміло' },
-  ro: { notFoundSubtitle: 'Poate a fost șters aici sau pe alt dispozitiv.', goBack: 'Înapoi', whatIsThis: 'Ce este asta', gotIt: 'Am înțeles' },
-  de: { notFoundSubtitle: 'Es wurde vielleicht hier oder auf einem anderen Gerät gelöscht.', goBack: 'Zurück', whatIsThis: 'Was ist das', gotIt: 'Verstanden' },
-  fr: { notFoundSubtitle: 'Il a peut-être été supprimé ici ou sur un autre appareil.', goBack: 'Retour', whatIsThis: "Qu'est-ce que c'est", gotIt: 'Compris' },
-  es: { notFoundSubtitle: 'Puede que se haya eliminado aquí o en otro dispositivo.', goBack: 'Volver', whatIsThis: '¿Qué es esto?', gotIt: 'Entendido' },
+const TEXT: TextTable<{ notFoundSubtitle: string; goBack: string }> = {
+  en: { notFoundSubtitle: 'It may have been deleted here or on another device.', goBack: 'Go back' },
+  ru: { notFoundSubtitle: 'Возможно, это удалили здесь или на другом устройстве.', goBack: 'Назад' },
+  uk: { notFoundSubtitle: 'Можливо, це видалили тут або на іншому пристрої.', goBack: 'Назад' },
+  ro: { notFoundSubtitle: 'Poate a fost șters aici sau pe alt dispozitiv.', goBack: 'Înapoi' },
+  de: { notFoundSubtitle: 'Es wurde vielleicht hier oder auf einem anderen Gerät gelöscht.', goBack: 'Zurück' },
+  fr: { notFoundSubtitle: 'Il a peut-être été supprimé ici ou sur un autre appareil.', goBack: 'Retour' },
+  es: { notFoundSubtitle: 'Puede que se haya eliminado aquí o en otro dispositivo.', goBack: 'Volver' },
 };
 
 export function SectionHeader({ title, count, tone = 'neutral' }: { title: string; count?: number | string; tone?: 'neutral' | 'danger' }) {
@@ -211,35 +209,6 @@ export function PanelGlyph() {
   );
 }
 
-/** A small "?" that explains a term in a dialog. */
-export function HelpHint({ id }: { id: HelpTopicId }) {
-  const { locale } = useUi();
-  const { accent } = useThemeColors();
-  const [open, setOpen] = useState(false);
-  const tx = t(TEXT, locale);
-  const topic = helpTopic(id, locale);
-  return (
-    <>
-      <Pressable role="button" aria-label={tx.whatIsThis} hitSlop={10} onPress={() => setOpen(true)} {...dataSet({ hit: '44' })} style={styles.help}>
-        <Text style={styles.helpMark}>?</Text>
-      </Pressable>
-      <Dialog visible={open} onDismiss={() => setOpen(false)} label={topic?.title}>
-        {topic ? (
-          <>
-            <Text role="heading" style={styles.h2}>
-              {topic.title}
-            </Text>
-            <Text style={styles.helpBody}>{topic.body}</Text>
-          </>
-        ) : null}
-        <Pressable role="button" onPress={() => setOpen(false)} style={[styles.gotIt, { backgroundColor: accent.primary }]}>
-          <Text style={[styles.gotItText, { color: accent.onPrimary }]}>{tx.gotIt}</Text>
-        </Pressable>
-      </Dialog>
-    </>
-  );
-}
-
 const styles = StyleSheet.create({
   h2: { ...Typography.h2, color: TextColor.primary },
   h2Phone: { fontSize: 20, lineHeight: 25 },
@@ -273,9 +242,4 @@ const styles = StyleSheet.create({
   sphereDot: { flexDirection: 'row', alignItems: 'center', gap: 6, flexShrink: 1 },
   dot: { width: 8, height: 8, borderRadius: 4 },
   sphereLabel: { ...Typography.caption, color: TextColor.secondary },
-  help: { width: 16, height: 16, borderRadius: 8, borderWidth: 1, borderColor: Border.hover, alignItems: 'center', justifyContent: 'center' },
-  helpMark: { fontSize: 10, lineHeight: 12, fontWeight: '700', fontFamily: Typography.small.fontFamily, color: TextColor.secondary },
-  helpBody: { ...Typography.body, color: TextColor.secondary },
-  gotIt: { alignSelf: 'flex-end', height: 44, paddingHorizontal: 20, borderRadius: 10, justifyContent: 'center' },
-  gotItText: { ...Typography.bodyMed, fontWeight: '600' },
 });

@@ -2,7 +2,7 @@
 // static style sheets follow whatever palette the root layout writes into the variables at run time.
 import { DARK_QUERY, hasDomNow, readLocalSafe, systemIsDark } from './env';
 import { ACTIVE_FONT_PRESET, fontStacks } from './fonts';
-import { ACCENTS, PALETTES, PALETTE_NAMES, type AccentPair, type Palette, type PaletteName } from './palettes';
+import { ACCENTS, PALETTES, PALETTE_NAMES, Sphere, type AccentPair, type Palette, type PaletteName } from './palettes';
 
 export { DARK_QUERY };
 export const THEME_KEY = 'theme';
@@ -49,6 +49,10 @@ export const Surface = tokenGroup('surface');
 export const Border = tokenGroup('border');
 export const TextColor = tokenGroup('text');
 export const ShadowColor = tokenGroup('shadow');
+
+/** A life area's colour by its colour key; an unknown key shows dim. */
+export const sphereColor = (colorKey: string | undefined) =>
+  colorKey && Object.prototype.hasOwnProperty.call(Sphere, colorKey) ? Sphere[colorKey as keyof typeof Sphere] : TextColor.dim;
 export const Functional = tokenGroup('functional');
 export const Difficulty = tokenGroup('difficulty');
 export const Rank = tokenGroup('rank');
