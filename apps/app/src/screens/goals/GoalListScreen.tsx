@@ -2,7 +2,7 @@
 import { useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import {
-  EmptyState, FilterRow, Icon, NoDeadline, PressableScale, ProgressBar, ProgressLabel, SectionHeader, Segmented, sphereColor, useThemeColors, useUi, XPBadge,
+  EmptyState, FilterRow, Icon, NoDeadline, PressableScale, ProgressBar, ProgressLabel, SectionHeader, Segmented, useThemeColors, useUi, XPBadge,
 } from '@/components';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, formatDueDate } from '@/rules';
@@ -12,7 +12,7 @@ import { useCoachTarget } from '@/chrome/coach';
 import { ProgressPage, useProgressSection } from '@/chrome/progress';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory } from '@/chrome/screen';
 import { selectGoalProgress, useAppStore } from '@/store';
-import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
+import { Border, ContentMaxWidth, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
 import { groupGoalsBySphere } from './logic';
 import { fill, LIST_TEXT } from './texts';
 
