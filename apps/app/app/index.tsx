@@ -1,6 +1,6 @@
 import { Redirect } from 'expo-router';
 import { useIsMobileShell } from '@/chrome/breakpoint';
-import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 
 export default function Index() {
   const mobile = useIsMobileShell();

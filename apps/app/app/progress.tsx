@@ -1,6 +1,6 @@
 import { Redirect } from 'expo-router';
 import { progressStartHref } from '@/components/pager';
-import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 
 export default function Progress() {
   const tabs = useDevicePrefs((s) => s.tabBar.tabs);

@@ -9,9 +9,10 @@ import { claimsSwipe } from '@/components/pager';
 import { dataSet, webStyle } from '@/components/web';
 import { t } from '@/i18n';
 import { Border, Duration, Radius, Shadow, Surface, TextColor, Typography, withAlpha } from '@/theme';
-import { useDevicePrefs } from './devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { ShellIcon } from './icons/ShellIcon';
-import { activeTab, claimsTabDrag, dropSlot, isTabRoot, moveTab, setSlot, slotDuringMove, tabAtX, tabSlotWidth, setStart, TAB_BAR_HEIGHT, TAB_IDS, tabHref, tabLabelSize, tabMeta, type TabId } from './tabs';
+import { activeTab, claimsTabDrag, dropSlot, isTabRoot, moveTab, setSlot, slotDuringMove, tabAtX, tabSlotWidth, setStart, TAB_BAR_HEIGHT, tabHref, tabLabelSize, tabMeta } from './tabs';
+import { TAB_IDS, type TabId } from '@/rules/tab-bar';
 import { NAV_TEXT } from './texts';
 
 const WIGGLE_DEG = 2.5;

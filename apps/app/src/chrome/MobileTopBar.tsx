@@ -10,7 +10,7 @@ import { t } from '@/i18n';
 import { useAppStore } from '@/store';
 import { AccentColor, Border, Shadow, Surface, TextColor, Typography } from '@/theme';
 import { useCoachTarget } from './coach';
-import { useDevicePrefs } from './devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { ShellIcon } from './icons/ShellIcon';
 import { archiveItem, bottomItems } from './nav';
 import { useNavHistory } from './navHistory';

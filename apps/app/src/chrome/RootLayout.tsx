@@ -18,7 +18,7 @@ import { CoachScope, RootCoach } from './coach';
 import { CommandPalette } from './CommandPalette';
 import { CreateMenuSheet } from './CreateMenu';
 import { DbErrorScreen } from './DbErrorScreen';
-import { useDevicePrefs } from './devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { MOBILE_BAR_OVERLAP, MOBILE_TOP_BAR_HEIGHT, MobileTopBar } from './MobileTopBar';
 import { screenTitle } from './nav';
 import { storedSidebarWidth } from './chrome';

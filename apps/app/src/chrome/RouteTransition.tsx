@@ -4,7 +4,7 @@ import { StyleSheet, View } from 'react-native';
 import { usePathname } from 'expo-router';
 import { hasDom } from '@/platform/env';
 import { Duration, prefersReducedMotion } from '@/theme';
-import { useDevicePrefs } from './devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { routeAnimates } from './chrome';
 
 export function RouteTransition({ children }: { children: ReactNode }) {

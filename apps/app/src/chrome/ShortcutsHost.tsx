@@ -9,7 +9,7 @@ import { hasDom, IS_MAC } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { clampUiScale, Border, TextColor, Typography } from '@/theme';
 import { useOpenCreate } from './CreateMenu';
-import { useDevicePrefs } from './devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { useMacAppMenu } from './appMenu';
 import { createMenuOrder, type CreateKind } from './nav';
 import {

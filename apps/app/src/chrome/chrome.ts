@@ -3,7 +3,8 @@
 import { t, type Locale } from '@/i18n';
 import { clampSidebarWidth, SidebarWidth } from '@/theme/tokens';
 import { bottomItems, isOverlayRoute, navItems, segments } from './nav';
-import { isProgressSection, type TabId } from './tabs';
+import type { TabId } from '@/rules/tab-bar';
+import { isProgressSection } from './tabs';
 import { BRAND_NAME, NAV_TEXT } from './texts';
 
 export const TitleBarHeight = 52;

@@ -6,8 +6,9 @@ import type { StyleProp, ViewStyle } from 'react-native';
 import { usePathname } from 'expo-router';
 import { isProgressHosted, progressSections, ProgressSections, SectionPage, useUi, type IconName, type SectionTab } from '@/components';
 import { useIsMobileShell } from './breakpoint';
-import { useDevicePrefs } from './devicePrefs';
-import { activeTab, tabMeta, type TabId } from './tabs';
+import { useDevicePrefs } from '@/platform/prefs';
+import type { TabId } from '@/rules/tab-bar';
+import { activeTab, tabMeta } from './tabs';
 
 const SECTION_ICONS: Record<string, IconName> = { goals: 'flag', rewards: 'redeem', stats: 'bar_chart' };
 

@@ -1,34 +1,14 @@
-// The bottom tab bar's configuration: five tab ids and the one opened on launch. Pure operations.
+// The bottom tab bar: editing its configuration, where a path sits among the tabs, and the bar's
+// geometry. Pure operations.
 import { t, type Locale } from '@/i18n';
+import { DEFAULT_TABS, isTabId, TAB_IDS, type TabBarConfig, type TabId } from '@/rules/tab-bar';
 import type { ShellIconName } from './icons/ShellIcon';
 import { navItems, segments } from './nav';
 import { NAV_TEXT } from './texts';
 
-export const TAB_IDS = ['today', 'tasks', 'schedule', 'habits', 'progress', 'goals', 'rewards', 'stats', 'agent'] as const;
-export type TabId = (typeof TAB_IDS)[number];
-export const TAB_SLOTS = 5;
 export const TAB_BAR_HEIGHT = 58;
 export const PROGRESS_SECTIONS = ['goals', 'rewards', 'stats'] as const;
-
-export interface TabBarConfig {
-  tabs: TabId[];
-  start: TabId;
-}
-export const DEFAULT_TABS: TabId[] = ['tasks', 'schedule', 'today', 'habits', 'progress'];
-export const DEFAULT_TAB_CONFIG: TabBarConfig = Object.freeze({ tabs: DEFAULT_TABS, start: 'today' }) as TabBarConfig;
-
-export const isTabId = (v: unknown): v is TabId => typeof v === 'string' && (TAB_IDS as readonly string[]).includes(v);
 export const tabHref = (id: TabId) => `/${id}`;
-
-export function normalizeTabConfig(raw: unknown): TabBarConfig {
-  const obj = raw && typeof raw === 'object' ? (raw as { tabs?: unknown; start?: unknown }) : {};
-  const list = Array.isArray(obj.tabs) ? obj.tabs : [];
-  const tabs: TabId[] = [];
-  for (const v of list) if (tabs.length < TAB_SLOTS && isTabId(v) && !tabs.includes(v)) tabs.push(v);
-  for (const v of [...DEFAULT_TABS, ...TAB_IDS]) if (tabs.length < TAB_SLOTS && !tabs.includes(v)) tabs.push(v);
-  const start = isTabId(obj.start) && tabs.includes(obj.start) ? obj.start : tabs.includes('today') ? 'today' : tabs[0];
-  return { tabs, start };
-}
 
 export function setSlot(config: TabBarConfig, index: number, tabId: TabId): TabBarConfig {
   if (index < 0 || index >= config.tabs.length || config.tabs[index] === tabId) return config;

@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Animated, Easing, PanResponder, Pressable, StyleSheet, Text, View, type LayoutChangeEvent, type StyleProp, type ViewStyle } from 'react-native';
 import { Duration, Shadow, ControlFill, Surface, TextColor, Typography, prefersReducedMotion } from '@/theme';
-import { readLocalSafe, writeLocalSafe } from '@/theme/env';
+import { readLocal, writeLocal } from '@/platform/env';
 import { Icon, type IconName } from './icons/Icon';
 import { useUi } from './UiContext';
 import { webStyle } from './web';
@@ -16,7 +16,7 @@ export const PROGRESS_SECTION_KEY = 'progress-section';
 export const progressSections = (tabs: readonly string[]): ProgressSection[] => PROGRESS_SECTIONS.filter((s) => !tabs.includes(s));
 export const sectionHref = (s: string) => `/${s}`;
 
-export function progressStartHref(tabs: readonly string[], stored: string | null = readLocalSafe(PROGRESS_SECTION_KEY)): string {
+export function progressStartHref(tabs: readonly string[], stored: string | null = readLocal(PROGRESS_SECTION_KEY)): string {
   const sections = progressSections(tabs);
   if (stored && (sections as string[]).includes(stored)) return sectionHref(stored);
   return sections.length ? sectionHref(sections[0]) : '/goals';
@@ -120,7 +120,7 @@ export function ProgressSections({ sections, path }: ProgressSectionsProps) {
   useEffect(() => {
     Animated.timing(pos, { toValue: active, duration: Duration.base, easing: Easing.out(Easing.cubic), useNativeDriver: false }).start();
     rememberedIndex = active;
-    if (sections[active]) writeLocalSafe(PROGRESS_SECTION_KEY, sections[active].id);
+    if (sections[active]) writeLocal(PROGRESS_SECTION_KEY, sections[active].id);
   }, [active, pos, sections]);
   const segW = sections.length ? (trackW - 4) / sections.length : 0;
   return (

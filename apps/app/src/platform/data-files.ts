@@ -1,8 +1,7 @@
 // File operations of the page: the data folder (moved by the host), the database file's path, and
 // JSON files through the shell's dialogs in the desktop shell or a download and a file input in a
 // browser.
-import { FOLDER_DIALOG_TITLE, getCustomDataDir, getStoredLocale, PREF_KEYS, setCustomDataDir } from './prefs';
-import { removeLocalGuarded } from './env';
+import { clearPref, FOLDER_DIALOG_TITLE, getCustomDataDir, getStoredLocale, setCustomDataDir } from './prefs';
 import { invoke, isDesktopShell } from './shell';
 
 const JSON_FILTER = [{ name: 'JSON', extensions: ['json'] }];
@@ -22,7 +21,7 @@ export async function chooseDataDir(): Promise<string | null> {
 
 /** Only forgets the folder: the caller has moved the database back with db_relocate first. */
 export async function clearCustomDataDir(): Promise<void> {
-  removeLocalGuarded(PREF_KEYS.customDataDir);
+  clearPref('customDataDir');
 }
 
 const join = (...paths: string[]) => invoke<string>('plugin:path|join', { paths });

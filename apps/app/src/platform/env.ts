@@ -52,8 +52,7 @@ export function writeLocal(key: string, value: string): void {
   }
 }
 
-/** Removal lives beside the guards of the modules that own the keys; this is the shared guard. */
-export function removeLocalGuarded(key: string): void {
+export function removeLocal(key: string): void {
   try {
     storage('localStorage')?.removeItem(key);
   } catch {

@@ -1,18 +1,8 @@
-// The few facts about the page that the theme needs at load. The app's platform module offers the same
-// guarded storage reads; the theme keeps its own copy so that it can load before anything else.
+// The few facts about the page that the theme needs at load.
 import { Appearance } from 'react-native';
 
 export const hasDomNow = (): boolean =>
   typeof window !== 'undefined' && typeof (window as { addEventListener?: unknown }).addEventListener === 'function';
-
-export function readLocalSafe(key: string): string | null {
-  try {
-    const s = typeof localStorage !== 'undefined' ? localStorage : null;
-    return s ? s.getItem(key) : null;
-  } catch {
-    return null;
-  }
-}
 
 export const DARK_QUERY = '(prefers-color-scheme: dark)';
 export const REDUCED_MOTION_QUERY = '(prefers-reduced-motion: reduce)';
@@ -54,12 +44,4 @@ export function systemIsDark(): boolean {
 
 export function prefersReducedMotion(): boolean {
   return mediaMatches(REDUCED_MOTION_QUERY) === true;
-}
-
-export function writeLocalSafe(key: string, value: string): void {
-  try {
-    if (typeof localStorage !== 'undefined') localStorage.setItem(key, value);
-  } catch {
-    // Preferences are optional: a failed write is dropped.
-  }
 }

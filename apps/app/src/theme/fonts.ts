@@ -1,5 +1,5 @@
 // Font presets and the font stacks they give.
-import { readLocalSafe } from './env';
+import { readLocal } from '@/platform/env';
 
 export const FONT_PRESETS = ['geist', 'unbounded-onest', 'onest', 'manrope', 'rubik', 'system'] as const;
 export type FontPreset = (typeof FONT_PRESETS)[number];
@@ -20,10 +20,10 @@ const FACES: Record<FontPreset, { sans: string | null; display: string | null }>
 export const isFontPreset = (v: unknown): v is FontPreset =>
   typeof v === 'string' && (FONT_PRESETS as readonly string[]).includes(v);
 
-export function readFontPreset(): FontPreset {
-  const v = readLocalSafe(FONT_PRESET_KEY);
-  return isFontPreset(v) ? v : DEFAULT_FONT_PRESET;
-}
+/** A stored preset id as the preset it names; anything unknown is the default. */
+export const fontPresetOf = (stored: string | null): FontPreset => (isFontPreset(stored) ? stored : DEFAULT_FONT_PRESET);
+
+export const readFontPreset = (): FontPreset => fontPresetOf(readLocal(FONT_PRESET_KEY));
 
 export function fontStacks(preset: FontPreset): { sans: string; display: string } {
   const face = FACES[isFontPreset(preset) ? preset : DEFAULT_FONT_PRESET];

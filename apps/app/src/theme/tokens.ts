@@ -1,6 +1,7 @@
 // Design tokens. Colour and font tokens are CSS variable references with a built-in fallback, so that
 // static style sheets follow whatever palette the root layout writes into the variables at run time.
-import { DARK_QUERY, hasDomNow, readLocalSafe, systemIsDark } from './env';
+import { readLocal } from '@/platform/env';
+import { DARK_QUERY, hasDomNow, systemIsDark } from './env';
 import { ACTIVE_FONT_PRESET, fontStacks } from './fonts';
 import { ACCENTS, PALETTES, PALETTE_NAMES, Sphere, type AccentPair, type Palette, type PaletteName } from './palettes';
 
@@ -14,7 +15,7 @@ export function pickPalette(name: unknown, systemDark: boolean): PaletteName {
 }
 
 /** Without a DOM static styles cannot follow a change, so the palette is fixed once at load. */
-export const FIXED_PALETTE: PaletteName | null = hasDomNow() ? null : pickPalette(readLocalSafe(THEME_KEY), systemIsDark());
+export const FIXED_PALETTE: PaletteName | null = hasDomNow() ? null : pickPalette(readLocal(THEME_KEY), systemIsDark());
 
 export function resolveTheme(themeSetting: ThemeSetting | null | undefined): PaletteName {
   return FIXED_PALETTE ?? pickPalette(themeSetting, systemIsDark());

@@ -7,7 +7,7 @@ import {
 import { breakpointFor } from '@/chrome/breakpoint';
 import { breadcrumbs, reportedBarHeight, routeAnimates, storedSidebarWidth, titleBarInset } from '@/chrome/chrome';
 import { scrollKey } from '@/chrome/nav';
-import type { TabId } from '@/chrome/tabs';
+import type { TabId } from '@/rules/tab-bar';
 
 const appDir = path.resolve(__dirname, '../../app');
 const ROUTES = [

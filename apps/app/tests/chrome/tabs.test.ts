@@ -1,8 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import {
-  activeTab, dropSlot, isProgressSection, isTabRoot, moveTab, normalizeTabConfig, progressSections, setSlot, setStart, slotDuringMove,
-  claimsTabDrag, tabAtX, tabLabelSize, tabMeta, tabSlotWidth, type TabBarConfig,
+  activeTab, dropSlot, isProgressSection, isTabRoot, moveTab, progressSections, setSlot, setStart, slotDuringMove,
+  claimsTabDrag, tabAtX, tabLabelSize, tabMeta, tabSlotWidth,
 } from '@/chrome/tabs';
+import { normalizeTabConfig, type TabBarConfig } from '@/rules/tab-bar';
 
 describe('tab configuration', () => {
   it('normalises anything into five distinct tabs and a start among them', () => {

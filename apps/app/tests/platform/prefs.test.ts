@@ -83,3 +83,40 @@ describe('notification preferences parsing', () => {
     expect(parseNotificationPrefs('[1]')).toEqual(DEFAULT_NOTIFICATION_PREFS);
   });
 });
+
+describe('the interface preferences store', () => {
+  // The store reads its values once, when its module loads.
+  const load = async () => {
+    vi.resetModules();
+    return (await import('@/platform/prefs')).useDevicePrefs;
+  };
+
+  it.each([
+    ['nothing stored', {}, { tabBar: { tabs: ['tasks', 'schedule', 'today', 'habits', 'progress'], start: 'today' }, font: 'geist', timeFormat: '24h', crashReports: true }],
+    ['corrupt values', { 'tab-bar': '{tabs', 'font-preset': 'comic', 'time-format': '12H', 'crash-reports': 'no' }, { tabBar: { start: 'today' }, font: 'geist', timeFormat: '24h', crashReports: true }],
+    ['repeated and unknown tabs', { 'tab-bar': '{"tabs":["agent","agent","bogus"],"start":"agent"}' }, { tabBar: { tabs: ['agent', 'tasks', 'schedule', 'today', 'habits'], start: 'agent' } }],
+    ['stored choices', { 'font-preset': 'rubik', 'time-format': '12h', 'crash-reports': 'off' }, { font: 'rubik', timeFormat: '12h', crashReports: false }],
+  ])('reads %s', async (_n, stored, want) => {
+    for (const [k, v] of Object.entries(stored)) store.set(k, v);
+    expect((await load()).getState()).toMatchObject(want);
+  });
+
+  it('setters store what the next load reads; an unknown font is kept as given and loads as the default', async () => {
+    const prefs = await load();
+    prefs.getState().setTimeFormat('12h');
+    prefs.getState().setCrashReports(false);
+    prefs.getState().setTabBar({ tabs: ['stats', 'stats'], start: 'stats' } as never);
+    prefs.getState().setFont('comic' as never);
+    expect(prefs.getState().font).toBe('comic');
+    expect(store.get('font-preset')).toBe('comic');
+    expect(store.get('crash-reports')).toBe('off');
+    expect((await load()).getState()).toMatchObject({ timeFormat: '12h', crashReports: false, font: 'geist', tabBar: { tabs: ['stats', 'tasks', 'schedule', 'today', 'habits'], start: 'stats' } });
+  });
+
+  it('a refused write still changes the value for the page', async () => {
+    const prefs = await load();
+    vi.stubGlobal('localStorage', { getItem: () => null, setItem: () => { throw new Error('QuotaExceededError'); }, removeItem: () => {} });
+    prefs.getState().setTimeFormat('12h');
+    expect(prefs.getState().timeFormat).toBe('12h');
+  });
+});

@@ -78,6 +78,7 @@ describe('tokens at load', () => {
     vi.resetModules();
     vi.stubGlobal('window', {
       addEventListener() {},
+      removeEventListener() {},
       matchMedia: (q: string) => ({ matches: dark && q === '(prefers-color-scheme: dark)' }),
     });
     vi.stubGlobal('localStorage', { getItem: (k: string) => stored[k] ?? null });

@@ -10,7 +10,7 @@ import {
 import type { Task, TaskPriority } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
-import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { MOBILE_CONTENT_TOP, TopBarTitleText, useScrollMemory, useTodayKey, useTopBarTitle } from '@/chrome/screen';
 import { useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Difficulty, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
