@@ -48,7 +48,13 @@ export const MobileTopBar = memo(function MobileTopBar() {
   const createRef = useCoachTarget('create');
   const [menu, setMenu] = useState(false);
   const tx = t(NAV_TEXT, locale);
-  const back = nav.canGoBack && !isTabRoot(path, tabs);
+  // A screen below a tab root always has a way back: through history, or up to its parent route
+  // when it was opened directly (a link, a reload).
+  const back = !isTabRoot(path, tabs) && (nav.canGoBack || path.split('/').filter(Boolean).length > 1);
+  const goBack = () => {
+    if (nav.canGoBack) nav.goBack();
+    else router.replace(path.replace(/\/[^/]+\/?$/, '') as never);
+  };
   const barH = MOBILE_TOP_BAR_HEIGHT + insets.top;
   const go = (href: string) => path !== href && router.push(href as never);
   return (
@@ -56,7 +62,7 @@ export const MobileTopBar = memo(function MobileTopBar() {
       <View pointerEvents="none" style={[styles.fade, { height: barH + 16 }, webStyle({ backgroundImage: fadeGradient(barH, Surface.canvas) })]} />
       <View style={[styles.bar, { height: barH, paddingTop: insets.top + 4 }]} {...dataSet({ mobileTopBar: '' })}>
         {back ? (
-          <Pressable role="button" aria-label={tx.back} onPress={nav.goBack} style={styles.icon}>
+          <Pressable role="button" aria-label={tx.back} onPress={goBack} style={styles.icon}>
             <ShellIcon name="chevron_left" size={26} color={AccentColor} />
           </Pressable>
         ) : null}

@@ -1,4 +1,7 @@
 // The navigator's content: the current route, or a creation route drawn over the route below it.
+// An overlay route always has a way out: Escape (and the platform's back request) closes it, through the
+// screen's own close handler when it registered one (a form that asks before discarding), else by going back.
+import { useCallback, useEffect, useRef } from 'react';
 import { StyleSheet, View, Modal, useWindowDimensions } from 'react-native';
 import { Navigator } from 'expo-router';
 import { useUi } from '@/components';
@@ -6,19 +9,39 @@ import { webStyle } from '@/components/web';
 import { CoachScope } from './coach';
 import { isOverlayRoute } from './nav';
 
+let closeHandler: (() => void) | null = null;
+
+/** The overlay screen's own way of closing (Cancel with its checks), used for Escape while it is mounted. */
+export function useOverlayClose(close: () => void) {
+  const ref = useRef(close);
+  ref.current = close;
+  useEffect(() => {
+    const mine = () => ref.current();
+    closeHandler = mine;
+    return () => {
+      if (closeHandler === mine) closeHandler = null;
+    };
+  }, []);
+}
+
 export function OverlaySlot() {
   const { state, descriptors } = Navigator.useContext();
-  const { uiScale } = useUi();
+  const { uiScale, goBack, replace } = useUi();
   const win = useWindowDimensions();
   const current = state.routes[state.index];
   const below = state.index > 0 ? state.routes[state.index - 1] : null;
+  const overlay = !!current && !!below && isOverlayRoute(current.name);
+  const close = useCallback(() => {
+    if (closeHandler) closeHandler();
+    else if (!goBack()) replace('/today');
+  }, [goBack, replace]);
   if (!current) return null;
-  if (!below || !isOverlayRoute(current.name)) return <>{descriptors[current.key]?.render() ?? null}</>;
+  if (!overlay) return <>{descriptors[current.key]?.render() ?? null}</>;
   const zoom = uiScale > 0 ? uiScale : 1;
   return (
     <>
-      <View style={styles.fill}>{descriptors[below.key]?.render() ?? null}</View>
-      <Modal transparent visible animationType="none">
+      <View style={styles.fill}>{descriptors[below!.key]?.render() ?? null}</View>
+      <Modal transparent visible animationType="none" onRequestClose={close}>
         <View style={[styles.layer, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]} {...({ dataSet: { overlayRoute: current.name } } as object)}>
           <CoachScope>{descriptors[current.key]?.render() ?? null}</CoachScope>
         </View>

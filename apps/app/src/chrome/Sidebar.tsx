@@ -57,7 +57,9 @@ function Entry({ item, collapsed, active, count, onNavigate }: { item: NavItem; 
         {...({ title: collapsed ? item.label : undefined } as object)}
         {...dataSet({ nav: item.href })}
       >
-        <ShellIcon name={item.symbol.web} size={20} color={AccentColor} />
+        <View style={styles.entryIcon}>
+          <ShellIcon name={item.symbol.web} size={20} color={AccentColor} />
+        </View>
         <Text numberOfLines={1} style={[styles.entryLabel, active && styles.entryLabelActive, collapsed && styles.faded]}>
           {item.label}
         </Text>
@@ -188,7 +190,9 @@ const styles = StyleSheet.create({
   entryLabelActive: { fontWeight: '500' },
   count: { ...Typography.caption, fontWeight: '600', color: TextColor.secondary },
   profile: { height: 52, paddingHorizontal: 2 },
-  avatar: { width: 32, height: 32, borderRadius: 16, backgroundColor: Surface.card, alignItems: 'center', justifyContent: 'center', borderWidth: 0.5, borderColor: Border.hover },
+  // Icons keep their size while the folded rail leaves no room for the (transparent) labels beside them.
+  entryIcon: { width: 20, height: 20, flexShrink: 0 },
+  avatar: { flexShrink: 0, width: 32, height: 32, borderRadius: 16, backgroundColor: Surface.card, alignItems: 'center', justifyContent: 'center', borderWidth: 0.5, borderColor: Border.hover },
   avatarText: { ...Typography.h3, color: TextColor.primary },
   profileText: { flex: 1, minWidth: 0 },
   levelLine: { ...Typography.caption, color: TextColor.secondary },

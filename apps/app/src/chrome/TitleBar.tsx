@@ -128,7 +128,7 @@ export const TitleBar = memo(function TitleBar({ onToggle, railCollapsed }: { on
         aria-label={`${tx.search}, ${IS_MAC ? 'Command K' : 'Control K'}`} {...dataSet({ paletteOpener: '' })}>
         <ShellIcon name="search" size={16} color={TextColor.muted} />
         <Text style={styles.searchText}>{tx.search}</Text>
-        {hasFinePointer ? <Text style={styles.kbd}>{IS_MAC ? '⌘K' : 'Ctrl K'}</Text> : null}
+        {hasFinePointer ? <Text numberOfLines={1} style={styles.kbd}>{IS_MAC ? '⌘K' : 'Ctrl K'}</Text> : null}
       </Pressable>
       <CreateButton label={tx.create} />
     </View>
@@ -144,18 +144,19 @@ const styles = StyleSheet.create({
   ghostHover: { backgroundColor: Surface.hover },
   dim: { opacity: 0.4 },
   crumbs: { flexDirection: 'row', alignItems: 'center', gap: 6, flexShrink: 1, minWidth: 0, marginLeft: 4 },
-  crumbPair: { flexDirection: 'row', alignItems: 'center', gap: 6 },
+  crumbPair: { flexDirection: 'row', alignItems: 'center', gap: 6, flexShrink: 0 },
   crumbLink: { fontSize: 15, fontWeight: '500', fontFamily: Typography.body.fontFamily, color: TextColor.secondary },
   slash: { fontSize: 15, color: TextColor.muted },
   crumbLast: { fontSize: 15, fontWeight: '700', fontFamily: Typography.body.fontFamily, color: TextColor.primary, flexShrink: 1 },
   day: { fontSize: 15, fontFamily: Typography.body.fontFamily, color: TextColor.secondary, marginLeft: 6 },
   spacer: { flex: 1, alignSelf: 'stretch' },
   search: {
-    width: 240, minWidth: 120, flexShrink: 1, height: 32, borderRadius: 8, flexDirection: 'row', alignItems: 'center', gap: 8, paddingHorizontal: 10,
+    // A long title gives way, never the search box: the crumbs shrink and cut their last label.
+    width: 240, flexShrink: 0, height: 32, borderRadius: 8, flexDirection: 'row', alignItems: 'center', gap: 8, paddingHorizontal: 10,
     backgroundColor: Surface.sunken, borderWidth: 0.5, borderColor: Border.hover,
   },
   searchText: { flex: 1, ...Typography.small, color: TextColor.muted },
-  kbd: { ...Typography.caption, color: TextColor.muted },
+  kbd: { ...Typography.caption, color: TextColor.muted, flexShrink: 0 },
   createArea: { position: 'relative' },
   createInner: { flexDirection: 'row', alignItems: 'center', gap: 4, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 8, height: 32, paddingHorizontal: 8 },
   createText: { ...Typography.smallMed, color: TextColor.primary },

@@ -7,6 +7,8 @@ import { useSyncStore } from '@/sync/engine';
 import { applyAdoptChoice, localRowCounts, remoteRowCount } from '@/sync/adopt';
 import { AdoptDialog } from '@/screens/account/AdoptDialog';
 import { AccountScreen } from '@/screens/account/AccountScreen';
+import { DeleteAccountPage } from '@/screens/account/DeleteAccountPage';
+import { authSettings, configureAuth } from '@/auth/config';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
 vi.mock('expo-router', () => ({ useLocalSearchParams: () => ({}), useRouter: () => ({ replace: vi.fn() }), usePathname: () => '/account' }));
@@ -90,8 +92,14 @@ describe('account screen sync row', () => {
     vi.mocked(remoteRowCount).mockResolvedValue(0);
     syncNow.mockClear();
     useAuthStore.setState({ user: { id: 'u1', email: 'ann@example.com' } });
+    saved = { ...authSettings() };
+    configureAuth({ publishableKey: 'pk-test', backendUrl: 'http://127.0.0.1:9' });
   });
-  afterEach(() => useSyncStore.setState({ status: 'idle', lastSyncedAt: null }));
+  let saved: ReturnType<typeof authSettings>;
+  afterEach(() => {
+    configureAuth(saved);
+    useSyncStore.setState({ status: 'idle', lastSyncedAt: null });
+  });
 
   it('shows the last sync time, syncs on press and opens the adopt dialog only when the engine asks', async () => {
     useSyncStore.setState({ status: 'idle', lastSyncedAt: null, syncNow });
@@ -109,5 +117,23 @@ describe('account screen sync row', () => {
     fireEvent.click(await screen.findByTestId('adopt-merge'));
     await waitFor(() => expect(syncNow).toHaveBeenCalledTimes(2));
     expect(applyAdoptChoice).toHaveBeenLastCalledWith('merge', 'u1');
+  });
+});
+
+describe('without a configured sync service', () => {
+  it('the account screen is only the sentence; the deletion page names nothing this build lacks', () => {
+    const before = { ...authSettings() };
+    configureAuth({ publishableKey: '' });
+    try {
+      useAuthStore.setState({ user: null });
+      const { container, unmount } = ui(<AccountScreen />);
+      expect(screen.getByTestId('account-not-configured').textContent).toBe('Sync is not available in this version of the app.');
+      expect(container.querySelectorAll('input')).toHaveLength(0);
+      unmount();
+    } finally {
+      configureAuth(before);
+    }
+    const page = ui(<DeleteAccountPage />);
+    expect(page.container.textContent).not.toMatch(/Calendar|Reset data|agent/);
   });
 });

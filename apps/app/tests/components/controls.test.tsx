@@ -159,3 +159,27 @@ describe('motion primitives', () => {
     expect(haptic('lift')).toBeUndefined();
   });
 });
+
+describe('help hints', () => {
+  it('every topic has a title and a body in all seven locales, and a hint shows them in the current one', async () => {
+    const { HELP } = await import('@/help/topics');
+    const { HELP_TOPIC_IDS, HelpHint } = await import('@/components');
+    for (const loc of ['en', 'ru', 'uk', 'ro', 'de', 'fr', 'es'] as const) {
+      for (const id of HELP_TOPIC_IDS) {
+        const topic = HELP[loc]?.[id];
+        expect(topic?.title, `${loc}.${id}`).toBeTruthy();
+        expect(topic!.body.length, `${loc}.${id}`).toBeGreaterThan(60);
+        if (loc !== 'en') expect(topic!.body, `${loc}.${id} copies English`).not.toBe(HELP.en![id]!.body);
+      }
+    }
+    expect(HELP.de!.loadNorm!.body).toContain('Schwer 5');
+    render(
+      <UiProvider locale="de">
+        <HelpHint id="escrow" />
+      </UiProvider>,
+    );
+    fireEvent.click(screen.getByRole('button'));
+    expect(screen.getByRole('heading').textContent).toBe(HELP.de!.escrow!.title);
+    expect(screen.getByText(HELP.de!.escrow!.body)).toBeTruthy();
+  });
+});

@@ -141,31 +141,53 @@ describe('new-task form validation', () => {
   const type = (label: string, text: string) => fireEvent.change(screen.getByLabelText(label, { selector: 'input,textarea' }), { target: { value: text } });
   const create = () => fireEvent.click(screen.getByRole('button', { name: 'Create task' }));
 
-  it.each([
-    ['blank title', { Title: '   ' }, 'Give the task a title'],
-    ['impossible deadline', { Title: 'Call', Deadline: '31.02.2026 10:00' }, 'Not a date and time'],
-    ['date without time', { Title: 'Call', Deadline: '05.03.2026' }, 'Not a date and time'],
-  ])('%s keeps the form open with the reason', (_n, fields, reason) => {
+  // The deadline is picked in the date dialog: the typed-date input of its calendar, then the time.
+  const openDeadline = () => fireEvent.click(screen.getByRole('button', { name: /^Deadline, / }));
+  const typeIn = (label: string, text: string) => fireEvent.change(screen.getByLabelText(label, { selector: 'input' }), { target: { value: text } });
+
+  it('a blank title keeps the form open with the reason', () => {
     mountForm();
-    for (const [k, v] of Object.entries(fields)) type(k, v);
+    type('Title', '   ');
     create();
     expect(actions.addTask).not.toHaveBeenCalled();
-    expect(screen.getByText(new RegExp(reason))).toBeTruthy();
+    expect(screen.getByText(/Give the task a title/)).toBeTruthy();
   });
 
-  it('a valid form calls addTask once with what was typed; a 10,000-character title is kept whole', () => {
+  it('a day that does not exist is told so, at once and again when the input is left, and picks nothing', () => {
+    actions.addTask.mockImplementation((input: object) => ({ id: 'n', ...input }));
+    mountForm();
+    type('Title', 'Call');
+    openDeadline();
+    typeIn('Date, DD.MM.YYYY', '3102202');
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.blur(screen.getByLabelText('Date, DD.MM.YYYY'));
+    expect(screen.getByRole('alert').textContent).toBe('Use DD.MM.YYYY');
+    typeIn('Date, DD.MM.YYYY', '31022026');
+    expect(screen.getByRole('alert').textContent).toBe('31.02.2026 does not exist');
+    fireEvent.click(screen.getByRole('button', { name: 'Done' }));
+    expect(screen.getByRole('button', { name: /^Deadline, / }).getAttribute('aria-label')).toBe('Deadline, Date and time');
+    create();
+    expect(actions.addTask.mock.calls[0][0].deadline).toBeUndefined();
+  });
+
+  it('a valid form calls addTask once with what was picked; a 10,000-character title is kept whole', () => {
     actions.addTask.mockImplementation((input: object) => ({ id: 'n', ...input }));
     mountForm();
     const long = 'x'.repeat(10_000);
     type('Title', long);
-    type('Deadline', '05.03.2026, 18:00');
+    openDeadline();
+    typeIn('Date, DD.MM.YYYY', '05032026');
+    typeIn('Time', '1830');
+    fireEvent.click(screen.getByRole('button', { name: 'Done' }));
+    expect(screen.getByRole('button', { name: /^Deadline, / }).getAttribute('aria-label')).toBe('Deadline, 5 Mar 2026, 18:30');
     fireEvent.click(screen.getByRole('button', { name: /Hard/ }));
     create();
     expect(actions.addTask).toHaveBeenCalledTimes(1);
     const input = actions.addTask.mock.calls[0][0];
     expect(input.title).toHaveLength(10_000);
     expect(input).toMatchObject({ difficulty: 'hard', xp: 40, kind: 'single', priority: 'normal' });
-    expect(new Date(input.deadline).getHours()).toBe(18);
+    const at = new Date(input.deadline);
+    expect([at.getFullYear(), at.getMonth(), at.getDate(), at.getHours(), at.getMinutes()]).toEqual([2026, 2, 5, 18, 30]);
   });
 
   it('a refusal from the store keeps the form open and says so', () => {

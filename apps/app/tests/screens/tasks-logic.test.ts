@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
+import { dayKeyOf, isEndOfLogicalDay } from '@/rules';
 import type { Task } from '@/rules/types';
 import { completionMessage } from '@/screens/shared/logic';
-import { canSubmit, checkStep, dueLists, formErrors, readTypedDateTime, ruleText, taskInputOf, touched, xpValue, type TaskForm } from '@/screens/tasks/logic';
+import { canSubmit, checkStep, dueLists, formErrors, instantText, readTypedDateTime, ruleText, taskInputOf, touched, xpValue, type TaskForm } from '@/screens/tasks/logic';
 
 const local = (iso: string) => {
   const d = new Date(iso);
@@ -18,7 +19,7 @@ describe('typed dates', () => {
     ['05.03.2026 18:00', [2026, 3, 5, 18, 0]],
     ['05.03.2026, 18:00', [2026, 3, 5, 18, 0]],
     ['  05.03.2026   18:00 ', [2026, 3, 5, 18, 0]],
-    ['05.03.2026', null],
+    ['05.03.2026', [2026, 3, 5, 23, 59]],
     ['31.02.2026 10:00', null],
     ['05.03.2026 24:00', null],
     ['5.3.2026 18:00', null],
@@ -41,9 +42,20 @@ describe('new-task form values', () => {
   ])('can submit: %s', (_n, f, ok) => expect(canSubmit(f)).toBe(ok));
 
   it('a date typed but unreadable is a field error; blank is not', () => {
-    expect(formErrors(form({ deadlineText: '31.02.2026 10:00' }))).toEqual({ deadline: true });
-    expect(formErrors(form({ startText: 'soon', deadlineText: '05.03.2026 18:00' }))).toEqual({ start: true });
+    expect(formErrors(form({ deadlineText: '31.02.2026 10:00' }))).toEqual({ deadline: 'noSuchDate' });
+    expect(formErrors(form({ deadlineText: '05.03.2026 25:10' }))).toEqual({ deadline: 'noSuchDate' });
+    expect(formErrors(form({ startText: 'soon', deadlineText: '05.03.2026 18:00' }))).toEqual({ start: 'format' });
     expect(formErrors(form({ deadlineText: '  ' }))).toEqual({});
+    expect(formErrors(form({ deadlineText: '05.03.2026' }))).toEqual({});
+  });
+
+  it('a date without a time is a date-only deadline, the end of its logical day, and shows as a date again', () => {
+    const at = readTypedDateTime('10.03.2026', 4)!;
+    expect(isEndOfLogicalDay(at, 4)).toBe(true);
+    expect(dayKeyOf(at, 4)).toBe('2026-03-10');
+    expect(instantText(at, 4)).toBe('10.03.2026');
+    expect(dayKeyOf(readTypedDateTime('10.03.2026', 4, 'start')!, 4)).toBe('2026-03-10');
+    expect(instantText(readTypedDateTime('10.03.2026 09:30')!, 4)).toBe('10.03.2026 09:30');
   });
 
   it('only typed text counts as touched', () => {

@@ -6,7 +6,7 @@ import { localKeyOf } from '@/rules/dates';
 import { formatDayKeyAbbr } from '@/rules/date-format';
 import { NO_DEADLINE } from '@/rules/progress';
 import { HM12_PLACEHOLDER, clampHm, formatHm, joinHm12, splitHm12 } from '@/rules/time-of-day';
-import { formatRuDateTime } from '@/rules/typed-dates';
+import { formatRuDateTime, parseRuDateTime } from '@/rules/typed-dates';
 import { Border, Functional, Surface, TextColor, Typography } from '@/theme';
 import { AmPmToggle, SegmentedPills } from '../controls';
 import { Icon } from '../icons/Icon';
@@ -25,6 +25,8 @@ export interface DateFieldProps {
   /** Changes apply only on Done. */
   confirmMode?: boolean;
   onOpenChange?: (open: boolean) => void;
+  /** The field's name for screen readers ("Deadline"); the shown value follows it. */
+  label?: string;
 }
 
 const firstOfMonth = (key: string) => `${key.slice(0, 7)}-01`;
@@ -37,7 +39,7 @@ export function dateFieldLabel(value: string, locale: Parameters<typeof formatDa
   return v.hm ? `${date}, ${formatHm(v.hm, timeFormat)}` : date;
 }
 
-export function DateField({ value, onChangeText, includeTime = false, compact = false, confirmMode = false, onOpenChange }: DateFieldProps) {
+export function DateField({ value, onChangeText, includeTime = false, compact = false, confirmMode = false, onOpenChange, label: name }: DateFieldProps) {
   const { locale, timeFormat } = useUi();
   const { accent } = useThemeColors();
   const tx = t(DATE_TEXT, locale);
@@ -53,6 +55,9 @@ export function DateField({ value, onChangeText, includeTime = false, compact = 
   const current = confirmMode ? pending : value;
   const label = dateFieldLabel(value, locale, timeFormat);
   const broken = !!value && !label;
+  // A value that does not read says why: a day that does not exist, or a text of another shape.
+  const problem = !broken ? null : parseRuDateTime(value) ? tx.noSuchDate.replace('{date}', value.trim()) : includeTime ? tx.useFormatDateTime : tx.useFormatDate;
+  const shown = label ?? (includeTime ? tx.dateAndTime : tx.date);
 
   const apply = (text: string) => (confirmMode ? setPending(text) : onChangeText(text));
   const setOpenState = (next: boolean) => {
@@ -125,7 +130,7 @@ export function DateField({ value, onChangeText, includeTime = false, compact = 
         role="button"
         aria-expanded={open}
         aria-invalid={broken}
-        aria-label={label ?? (includeTime ? tx.dateAndTime : tx.date)}
+        aria-label={name ? `${name}, ${shown}` : shown}
         onPress={() => (open ? setOpenState(false) : openDialog())}
         style={[
           compact ? styles.compact : styles.field,
@@ -154,6 +159,11 @@ export function DateField({ value, onChangeText, includeTime = false, compact = 
           </Pressable>
         ) : null}
       </Pressable>
+      {problem ? (
+        <Text role="alert" style={styles.invalid}>
+          {problem}
+        </Text>
+      ) : null}
       <Dialog visible={open} onDismiss={() => setOpenState(false)} maxWidth={306} maxHeight="90%" label={includeTime ? tx.dateAndTime : tx.date}>
         <ScrollView contentContainerStyle={styles.dialogBody} keyboardShouldPersistTaps="handled">
           <MonthCalendar anchor={anchor} onAnchorChange={setAnchor} selected={selected} todayKey={today} locale={locale} accent={accent} onPick={pickDay} />

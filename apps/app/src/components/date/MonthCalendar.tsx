@@ -68,6 +68,9 @@ export function MonthCalendar({ anchor, onAnchorChange, selected, todayKey, loca
     if (key && next !== prev && raw.startsWith(prev)) pick(key);
   };
   const invalid = typed.length === 10 && !parseTypedDate(typed);
+  // Half-typed text is told about once the input is left; an impossible date at once.
+  const [left, setLeft] = useState(false);
+  const problem = invalid ? tx.noSuchDate.replace('{date}', typed) : left && typed.length > 0 && typed.length < 10 ? tx.useFormatDate : null;
 
   const openYears = () => {
     setPageStart(yearsPageStart(y));
@@ -190,7 +193,11 @@ export function MonthCalendar({ anchor, onAnchorChange, selected, todayKey, loca
       <View style={styles.body}>{body}</View>
       <TextInput
         value={typed}
-        onChangeText={onTyped}
+        onChangeText={(raw) => {
+          setLeft(false);
+          onTyped(raw);
+        }}
+        onBlur={() => setLeft(true)}
         onSubmitEditing={() => {
           const key = parseTypedDate(typed);
           if (key) pick(key);
@@ -200,9 +207,14 @@ export function MonthCalendar({ anchor, onAnchorChange, selected, todayKey, loca
         placeholder={tx.typedPlaceholder}
         placeholderTextColor={TextColor.dim}
         aria-label={tx.typedLabel}
-        aria-invalid={invalid}
-        style={[styles.typed, invalid && { borderColor: Functional.danger, color: Functional.danger }]}
+        aria-invalid={problem !== null}
+        style={[styles.typed, problem !== null && { borderColor: Functional.danger, color: Functional.danger }]}
       />
+      {problem ? (
+        <Text role="alert" style={styles.problem}>
+          {problem}
+        </Text>
+      ) : null}
     </View>
   );
 }
@@ -237,4 +249,5 @@ const styles = StyleSheet.create({
   tile: { width: '25%', height: 44, borderRadius: Radius.chip, alignItems: 'center', justifyContent: 'center' },
   tileText: { ...Typography.small, color: TextColor.primary },
   typed: inputBox,
+  problem: { ...Typography.caption, color: Functional.danger, marginTop: 4 },
 });

@@ -68,8 +68,12 @@ export function AccountScreen() {
     <ScrollView contentContainerStyle={styles.content}>
       <View style={styles.column}>
         <PageHeader title={tx.title} meta={<Text style={styles.meta}>{tx.subtitle}</Text>} />
-        {!isSyncConfigured() ? <Text style={styles.notice}>{tx.notConfigured}</Text> : null}
-        {user ? (
+        {/* Without a configured service there is nothing to sign in to: the sentence is the whole screen. */}
+        {!isSyncConfigured() ? (
+          <Text style={styles.notice} testID="account-not-configured">
+            {tx.notConfigured}
+          </Text>
+        ) : user ? (
           <View style={styles.card} testID="account-card">
             <View style={styles.identity}>
               <View style={[styles.avatar, { backgroundColor: accentTint(themeSetting) }]}>
@@ -107,11 +111,15 @@ export function AccountScreen() {
             <AuthForm />
           </View>
         )}
-        <View style={styles.footnote}>
-          <Icon name="info" size={16} color={TextColor.muted} />
-          <Text style={[styles.meta, { flex: 1 }]}>{tx.footnote}</Text>
-        </View>
-        <LegalFooter />
+        {isSyncConfigured() ? (
+          <>
+            <View style={styles.footnote}>
+              <Icon name="info" size={16} color={TextColor.muted} />
+              <Text style={[styles.meta, { flex: 1 }]}>{tx.footnote}</Text>
+            </View>
+            <LegalFooter />
+          </>
+        ) : null}
       </View>
       <AdoptDialog visible={syncStatus === 'needs-adopt-choice'} userId={user?.id ?? ''} onDone={() => void useSyncStore.getState().syncNow()} />
     </ScrollView>

@@ -20,7 +20,7 @@ export function DeleteAccountPage() {
   const router = useRouter();
   const [open, setOpen] = useState(false);
   const [deleted, setDeleted] = useState(false);
-  const bullets = [tx.what1, tx.what2, tx.what3, tx.what4];
+  const bullets = [tx.what1, tx.what2];
   return (
     <ScrollView contentContainerStyle={styles.content}>
       <View style={styles.column}>

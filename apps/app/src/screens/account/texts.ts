@@ -51,9 +51,9 @@ const en = {
   sendFailed: 'Could not send the code. Try again.',
   deleteTitle: 'Delete your account?',
   deleteBody1:
-    "This permanently deletes your account and all the data synced to the server, for every device. It cannot be undone. If Google Calendar is connected, tallowind's access to it is revoked.",
+    'This permanently deletes your account and all the data synced to the server, for every device. It cannot be undone.',
   deleteBody2:
-    'Data already on your devices stays there. You can keep using the app without an account, or erase it with Reset data in Settings. Reports you sent about agent answers stay with us, no longer linked to your account.',
+    'Data already on your devices stays there, and you can keep using the app without an account.',
   wrong: 'Wrong password',
   wrongCode: 'This code is wrong or has expired. Send a new one.',
   gone: 'The account may already be deleted. Sign out to finish.',
@@ -66,10 +66,8 @@ const en = {
   whatHeading: 'What gets deleted',
   what1: 'Your account, including its sign-in email and password.',
   what2: 'All data synced to the cloud, for every device.',
-  what3: 'Push notification tokens registered for your account.',
-  what4: "Your Google Calendar connection, part of your synced data. The app also asks Google to end tallowind's access.",
   whatNote:
-    'Data stored on your devices stays there until you delete the app or use Reset data in Settings. Reports you sent about agent answers stay with us, no longer linked to your account; email us and we will delete them.',
+    'Data stored on your devices stays there until you delete the app.',
   howHeading: 'How to delete it',
   deletedNote: 'Your account is deleted.',
   signInToDelete: 'Sign in to delete',
@@ -134,9 +132,9 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     sendFailed: 'Не удалось отправить код. Попробуйте снова.',
     deleteTitle: 'Удалить аккаунт?',
     deleteBody1:
-      'Аккаунт и все данные, синхронизированные с сервером, будут удалены навсегда на всех устройствах. Отменить это нельзя. Если подключён Google Календарь, доступ tallowind к нему будет отозван.',
+      'Аккаунт и все данные, синхронизированные с сервером, будут удалены навсегда на всех устройствах. Отменить это нельзя.',
     deleteBody2:
-      'Данные, которые уже есть на ваших устройствах, останутся там. Можно и дальше пользоваться приложением без аккаунта или стереть их через «Сбросить данные» в Настройках. Ваши жалобы на ответы агента останутся у нас, но уже без связи с аккаунтом.',
+      'Данные, которые уже есть на ваших устройствах, останутся там, и приложением можно пользоваться и дальше без аккаунта.',
     wrong: 'Неверный пароль',
     wrongCode: 'Код неверный или устарел. Отправьте новый.',
     gone: 'Возможно, аккаунт уже удалён. Выйдите, чтобы завершить.',
@@ -149,10 +147,8 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     whatHeading: 'Что будет удалено',
     what1: 'Ваш аккаунт, включая почту для входа и пароль.',
     what2: 'Все данные в облаке, для всех устройств.',
-    what3: 'Токены push-уведомлений, зарегистрированные для аккаунта.',
-    what4: 'Подключение к Google Календарю, часть синхронизированных данных. Приложение также попросит Google закрыть доступ tallowind.',
     whatNote:
-      'Данные на ваших устройствах останутся там, пока вы не удалите приложение или не нажмёте «Сбросить данные» в Настройках. Ваши жалобы на ответы агента останутся у нас, уже без связи с аккаунтом; напишите нам, и мы их удалим.',
+      'Данные на ваших устройствах останутся там, пока вы не удалите приложение.',
     howHeading: 'Как удалить',
     deletedNote: 'Ваш аккаунт удалён.',
     signInToDelete: 'Войти, чтобы удалить',
@@ -213,9 +209,9 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     sendFailed: 'Не вдалося надіслати код. Спробуйте ще.',
     deleteTitle: 'Видалити обліковий запис?',
     deleteBody1:
-      'Обліковий запис і всі дані, синхронізовані із сервером, буде видалено назавжди на всіх пристроях. Скасувати це не можна. Якщо під’єднано Google Календар, доступ tallowind до нього буде відкликано.',
+      'Обліковий запис і всі дані, синхронізовані із сервером, буде видалено назавжди на всіх пристроях. Скасувати це не можна.',
     deleteBody2:
-      'Дані, що вже є на ваших пристроях, там і залишаться. Можна й далі користуватися застосунком без облікового запису або стерти їх через «Скинути дані» в Налаштуваннях. Ваші скарги на відповіді агента залишаться в нас, але вже без зв’язку з обліковим записом.',
+      'Дані, що вже є на ваших пристроях, там і залишаться, і застосунком можна й далі користуватися без облікового запису.',
     wrong: 'Неправильний пароль',
     wrongCode: 'Код неправильний або застарів. Надішліть новий.',
     gone: 'Можливо, обліковий запис уже видалено. Вийдіть, щоб завершити.',
@@ -228,10 +224,8 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     whatHeading: 'Що буде видалено',
     what1: 'Ваш обліковий запис разом з поштою для входу та паролем.',
     what2: 'Усі дані в хмарі, для всіх пристроїв.',
-    what3: 'Токени push-сповіщень, зареєстровані для облікового запису.',
-    what4: 'Під’єднання до Google Календаря, частина синхронізованих даних. Застосунок також попросить Google закрити доступ tallowind.',
     whatNote:
-      'Дані на ваших пристроях залишаться там, доки ви не видалите застосунок або не натиснете «Скинути дані» в Налаштуваннях. Ваші скарги на відповіді агента залишаться в нас, уже без зв’язку з обліковим записом; напишіть нам, і ми їх видалимо.',
+      'Дані на ваших пристроях залишаться там, доки ви не видалите застосунок.',
     howHeading: 'Як видалити',
     deletedNote: 'Ваш обліковий запис видалено.',
     signInToDelete: 'Увійти, щоб видалити',
@@ -292,9 +286,9 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     sendFailed: 'Codul nu a putut fi trimis. Încearcă din nou.',
     deleteTitle: 'Ștergi contul?',
     deleteBody1:
-      'Contul și toate datele sincronizate pe server vor fi șterse definitiv, pentru toate dispozitivele. Acțiunea nu poate fi anulată. Dacă Google Calendar este conectat, accesul tallowind la el este revocat.',
+      'Contul și toate datele sincronizate pe server vor fi șterse definitiv, pentru toate dispozitivele. Acțiunea nu poate fi anulată.',
     deleteBody2:
-      'Datele aflate deja pe dispozitivele tale rămân acolo. Poți folosi în continuare aplicația fără cont sau le poți șterge cu Resetează datele din Setări. Rapoartele trimise despre răspunsurile agentului rămân la noi, fără legătură cu contul tău.',
+      'Datele aflate deja pe dispozitivele tale rămân acolo și poți folosi în continuare aplicația fără cont.',
     wrong: 'Parolă greșită',
     wrongCode: 'Codul este greșit sau a expirat. Trimite unul nou.',
     gone: 'Este posibil ca contul să fie deja șters. Deconectează-te pentru a termina.',
@@ -307,10 +301,8 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     whatHeading: 'Ce se șterge',
     what1: 'Contul tău, inclusiv e-mailul de autentificare și parola.',
     what2: 'Toate datele sincronizate în cloud, pentru toate dispozitivele.',
-    what3: 'Tokenurile de notificări push înregistrate pentru contul tău.',
-    what4: 'Conexiunea cu Google Calendar, parte din datele sincronizate. Aplicația îi cere și lui Google să încheie accesul tallowind.',
     whatNote:
-      'Datele stocate pe dispozitivele tale rămân acolo până ștergi aplicația sau folosești Resetează datele din Setări. Rapoartele trimise despre răspunsurile agentului rămân la noi, fără legătură cu contul tău; scrie-ne și le ștergem.',
+      'Datele stocate pe dispozitivele tale rămân acolo până ștergi aplicația.',
     howHeading: 'Cum îl ștergi',
     deletedNote: 'Contul tău a fost șters.',
     signInToDelete: 'Autentifică-te pentru ștergere',
@@ -371,9 +363,9 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     sendFailed: 'Der Code konnte nicht gesendet werden. Versuche es erneut.',
     deleteTitle: 'Konto löschen?',
     deleteBody1:
-      'Dadurch werden dein Konto und alle auf dem Server synchronisierten Daten dauerhaft gelöscht, für alle Geräte. Das lässt sich nicht rückgängig machen. Ist Google Kalender verbunden, wird der Zugriff von tallowind darauf widerrufen.',
+      'Dadurch werden dein Konto und alle auf dem Server synchronisierten Daten dauerhaft gelöscht, für alle Geräte. Das lässt sich nicht rückgängig machen.',
     deleteBody2:
-      'Daten, die schon auf deinen Geräten sind, bleiben dort. Du kannst die App ohne Konto weiter nutzen oder sie mit „Daten zurücksetzen“ in den Einstellungen löschen. Meldungen, die du zu Antworten des Agenten geschickt hast, bleiben bei uns, aber ohne Verbindung zu deinem Konto.',
+      'Daten, die schon auf deinen Geräten sind, bleiben dort, und du kannst die App ohne Konto weiter nutzen.',
     wrong: 'Falsches Passwort',
     wrongCode: 'Dieser Code ist falsch oder abgelaufen. Fordere einen neuen an.',
     gone: 'Das Konto ist vielleicht schon gelöscht. Melde dich ab, um abzuschließen.',
@@ -386,10 +378,8 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     whatHeading: 'Was gelöscht wird',
     what1: 'Dein Konto, samt Anmelde-E-Mail und Passwort.',
     what2: 'Alle in die Cloud synchronisierten Daten, für alle Geräte.',
-    what3: 'Die für dein Konto registrierten Push-Benachrichtigungs-Tokens.',
-    what4: 'Deine Verbindung zu Google Kalender, Teil deiner synchronisierten Daten. Die App bittet Google außerdem, den Zugriff von tallowind zu beenden.',
     whatNote:
-      'Auf deinen Geräten gespeicherte Daten bleiben dort, bis du die App löschst oder „Daten zurücksetzen“ in den Einstellungen nutzt. Meldungen zu Antworten des Agenten bleiben bei uns, ohne Verbindung zu deinem Konto; schreib uns, dann löschen wir sie.',
+      'Auf deinen Geräten gespeicherte Daten bleiben dort, bis du die App löschst.',
     howHeading: 'So löschst du es',
     deletedNote: 'Dein Konto ist gelöscht.',
     signInToDelete: 'Zum Löschen anmelden',
@@ -450,9 +440,9 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     sendFailed: 'Impossible d’envoyer le code. Réessayez.',
     deleteTitle: 'Supprimer votre compte ?',
     deleteBody1:
-      'Cela supprime définitivement votre compte et toutes les données synchronisées sur le serveur, pour tous les appareils. C’est irréversible. Si Google Agenda est connecté, l’accès de tallowind est révoqué.',
+      'Cela supprime définitivement votre compte et toutes les données synchronisées sur le serveur, pour tous les appareils. C’est irréversible.',
     deleteBody2:
-      'Les données déjà présentes sur vos appareils y restent. Vous pouvez continuer à utiliser l’app sans compte, ou les effacer avec Réinitialiser les données dans Réglages. Les signalements envoyés sur les réponses de l’agent restent chez nous, sans lien avec votre compte.',
+      'Les données déjà présentes sur vos appareils y restent, et vous pouvez continuer à utiliser l’app sans compte.',
     wrong: 'Mot de passe incorrect',
     wrongCode: 'Ce code est incorrect ou a expiré. Demandez-en un nouveau.',
     gone: 'Le compte est peut-être déjà supprimé. Déconnectez-vous pour terminer.',
@@ -465,10 +455,8 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     whatHeading: 'Ce qui est supprimé',
     what1: 'Votre compte, avec son e-mail de connexion et son mot de passe.',
     what2: 'Toutes les données synchronisées dans le cloud, pour tous les appareils.',
-    what3: 'Les jetons de notifications push enregistrés pour votre compte.',
-    what4: 'Votre connexion à Google Agenda, qui fait partie des données synchronisées. L’app demande aussi à Google de retirer l’accès de tallowind.',
     whatNote:
-      'Les données stockées sur vos appareils y restent jusqu’à ce que vous supprimiez l’app ou utilisiez Réinitialiser les données dans Réglages. Les signalements sur les réponses de l’agent restent chez nous, sans lien avec votre compte ; écrivez-nous et nous les supprimerons.',
+      'Les données stockées sur vos appareils y restent jusqu’à ce que vous supprimiez l’app.',
     howHeading: 'Comment le supprimer',
     deletedNote: 'Votre compte est supprimé.',
     signInToDelete: 'Se connecter pour supprimer',
@@ -529,9 +517,9 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     sendFailed: 'No se pudo enviar el código. Inténtalo de nuevo.',
     deleteTitle: '¿Eliminar tu cuenta?',
     deleteBody1:
-      'Esto elimina para siempre tu cuenta y todos los datos sincronizados con el servidor, en todos los dispositivos. No se puede deshacer. Si Google Calendar está conectado, se revoca el acceso de tallowind.',
+      'Esto elimina para siempre tu cuenta y todos los datos sincronizados con el servidor, en todos los dispositivos. No se puede deshacer.',
     deleteBody2:
-      'Los datos que ya están en tus dispositivos se quedan ahí. Puedes seguir usando la app sin cuenta o borrarlos con Restablecer datos en Ajustes. Los informes que enviaste sobre respuestas del agente se quedan con nosotros, ya sin vínculo con tu cuenta.',
+      'Los datos que ya están en tus dispositivos se quedan ahí, y puedes seguir usando la app sin cuenta.',
     wrong: 'Contraseña incorrecta',
     wrongCode: 'Este código es incorrecto o ha caducado. Pide uno nuevo.',
     gone: 'Puede que la cuenta ya esté eliminada. Cierra sesión para terminar.',
@@ -544,10 +532,8 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
     whatHeading: 'Qué se elimina',
     what1: 'Tu cuenta, con su correo de acceso y su contraseña.',
     what2: 'Todos los datos sincronizados en la nube, para todos los dispositivos.',
-    what3: 'Los tokens de notificaciones push registrados para tu cuenta.',
-    what4: 'Tu conexión con Google Calendar, parte de tus datos sincronizados. La app también pide a Google que retire el acceso de tallowind.',
     whatNote:
-      'Los datos guardados en tus dispositivos se quedan ahí hasta que borres la app o uses Restablecer datos en Ajustes. Los informes sobre respuestas del agente se quedan con nosotros, sin vínculo con tu cuenta; escríbenos y los borraremos.',
+      'Los datos guardados en tus dispositivos se quedan ahí hasta que borres la app.',
     howHeading: 'Cómo eliminarla',
     deletedNote: 'Tu cuenta está eliminada.',
     signInToDelete: 'Inicia sesión para eliminarla',

@@ -1,14 +1,16 @@
 // The new-task form: everything stays in screen state until "Create task"; one addTask call then.
-import { useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Button, ButtonRow, CheckList, DialogBody, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, CheckList, DateField, DialogBody, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import { alignToRule, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, formatDateShort, formatHm, STREAK_CHECKIN_XP, weekdayShort } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
+import { useOverlayClose } from '@/chrome/OverlaySlot';
 import { useDevicePrefs } from '@/platform/prefs';
+import { hasDom } from '@/platform/env';
 import { isRefusal, useAppStore } from '@/store';
 import { Border, Difficulty, Functional, Scrim, Surface, TextColor, Typography } from '@/theme';
 import { canSubmit, checkStep, formErrors, linkOptions, readTypedDateTime, ruleText, streakTargetValid, taskInputOf, touched, typedDateText, xpValue, type Repeat, type TaskForm } from './logic';
@@ -44,6 +46,7 @@ export function NewTaskForm() {
   const plans = useAppStore((s) => s.plans);
   const stages = useAppStore((s) => s.stages);
   const spheres = useAppStore((s) => s.spheres);
+  const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const timeFormat = useDevicePrefs((s) => (s as { timeFormat: '24h' | '12h' }).timeFormat);
   const [ctx] = useState(() => {
     const s = useAppStore.getState();
@@ -80,6 +83,24 @@ export function NewTaskForm() {
     if (!goBack()) replace(ctx.firstFor ? '/goals' : '/tasks');
   };
   const cancel = () => (touched(f) ? setDiscard(true) : leave());
+  // Escape steps back one layer: an open drop-down, then the discard question, then the form itself.
+  // The drop-down closes on the key's press; the overlay's close comes with its release.
+  const dropdownAtEsc = useRef(false);
+  const dropdownOpen = useRef(false);
+  dropdownOpen.current = dropdown !== null;
+  useEffect(() => {
+    if (!hasDom) return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Escape') dropdownAtEsc.current = dropdownOpen.current;
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, []);
+  useOverlayClose(() => {
+    if (dropdownAtEsc.current) dropdownAtEsc.current = false;
+    else if (discard) setDiscard(false);
+    else cancel();
+  });
   const submit = () => {
     if (!submittable) {
       if (!f.title.trim()) titleRef.current?.focus();
@@ -92,7 +113,7 @@ export function NewTaskForm() {
       if (errors.start) setAdvanced(true);
       return;
     }
-    const r = useAppStore.getState().addTask(taskInputOf(f, ctx.parent?.id ?? null));
+    const r = useAppStore.getState().addTask(taskInputOf(f, ctx.parent?.id ?? null, useAppStore.getState().settings.dayStartHour));
     if (isRefusal(r)) {
       setRefusal(tx.refused);
       return;
@@ -118,11 +139,11 @@ export function NewTaskForm() {
   const linkLabel = options.find((o) => o.value === f.link && o.type !== 'none')?.label;
   const sphere = spheres.find((s) => s.id === f.sphereId);
   const xp = xpValue(f.xpText);
-  const step = checkStep({ linked: f.link !== 'none', difficulty: f.difficulty, hasWhen: !!(readTypedDateTime(f.deadlineText) || readTypedDateTime(f.startText)), confirmed });
+  const step = checkStep({ linked: f.link !== 'none', difficulty: f.difficulty, hasWhen: !!(readTypedDateTime(f.deadlineText, dayStartHour) || readTypedDateTime(f.startText, dayStartHour, 'start')), confirmed });
   const stepText = (id: string) => (tx as Record<string, string>)[id];
   const firstOn = (() => {
     if (f.kind !== 'recurring') return null;
-    const a = alignToRule(rule, { deadline: readTypedDateTime(f.deadlineText) ?? undefined, scheduledStart: readTypedDateTime(f.startText) ?? undefined } as never) as { deadline?: string; scheduledStart?: string };
+    const a = alignToRule(rule, { deadline: readTypedDateTime(f.deadlineText, dayStartHour) ?? undefined, scheduledStart: readTypedDateTime(f.startText, dayStartHour, 'start') ?? undefined } as never) as { deadline?: string; scheduledStart?: string };
     const at = a.deadline ?? a.scheduledStart;
     return at ? fill(tx.firstOn, { date: formatDateShort(at, locale) }) : null;
   })();
@@ -265,7 +286,7 @@ export function NewTaskForm() {
 
           <View style={styles.group}>
             <FieldLabel label={tx.deadline} optional />
-            <DateText value={f.deadlineText} onChange={(v) => set({ deadlineText: v })} label={tx.deadline} error={showErrors && errors.deadline ? tx.dateInvalid : null} />
+            <DateField includeTime value={f.deadlineText} onChangeText={(v) => set({ deadlineText: v })} label={tx.deadline} />
             <View style={styles.chips}>
               <Chip label={tx.todayPlus2h} on={false} onPress={() => set({ deadlineText: typedDateText(new Date(Date.now() + 7_200_000)) })} />
               <Chip label={fill(tx.tomorrowNoon, { time: formatHm('12:00', timeFormat) })} on={false} onPress={() => set({ deadlineText: tomorrowNoon() })} />
@@ -282,7 +303,7 @@ export function NewTaskForm() {
           {advanced ? (
             <View style={styles.group}>
               <FieldLabel label={tx.start} optional />
-              <DateText value={f.startText} onChange={(v) => set({ startText: v })} label={tx.start} error={showErrors && errors.start ? tx.dateInvalid : null} />
+              <DateField includeTime value={f.startText} onChangeText={(v) => set({ startText: v })} label={tx.start} />
               <FieldLabel label={tx.timeEstimate} optional />
               <TextInput value={f.estimateText} onChangeText={(v) => set({ estimateText: v })} placeholder={tx.estimatePlaceholder} placeholderTextColor={TextColor.muted} aria-label={tx.timeEstimate} style={[styles.input, styles.short]} />
               <FieldLabel label={tx.priority} />
@@ -326,27 +347,6 @@ export function NewTaskForm() {
             </DialogBody>
           </View>
         </View>
-      ) : null}
-    </View>
-  );
-}
-
-function DateText({ value, onChange, label, error }: { value: string; onChange: (v: string) => void; label: string; error: string | null }) {
-  return (
-    <View style={{ gap: 4 }}>
-      <TextInput
-        value={value}
-        onChangeText={onChange}
-        placeholder="DD.MM.YYYY HH:MM"
-        placeholderTextColor={TextColor.muted}
-        aria-label={label}
-        aria-invalid={!!error}
-        style={[styles.input, error && { borderColor: Functional.danger }]}
-      />
-      {error ? (
-        <Text role="alert" style={styles.error}>
-          {error}
-        </Text>
       ) : null}
     </View>
   );

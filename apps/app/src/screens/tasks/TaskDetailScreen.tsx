@@ -1,8 +1,8 @@
 // One task, edited in place: every change is written at once through updateTask.
 import { useCallback, useEffect, useState } from 'react';
-import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
+import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, type StyleProp, type TextStyle } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Button, ButtonRow, Card, Dialog, DialogBody, Hairline, Icon, NotFound, SphereDot, TaskCard, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, Card, DateField, Dialog, DialogBody, Hairline, Icon, NotFound, SphereDot, TaskCard, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import {
   alignToRule, dayKeyOf, describeRecurrence, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, formatDateFull, formatDayKeyAbbr, formatTime, parseEstimate, streakSegments,
@@ -51,6 +51,9 @@ function Detail({ task }: { task: Task }) {
   const key = useTodayKey(dayStartHour);
   const [title, setTitle] = useState(task.title);
   const [menu, setMenu] = useState<Menu>(null);
+  // On the phone a menu's choice waits for "Apply"; closing the menu any other way drops it.
+  const [pending, setPending] = useState<string | null>(null);
+  const qualityPromptEnabled = useAppStore((s) => s.settings.qualityPromptEnabled);
   const [confirmDelete, setConfirmDelete] = useState(false);
   const closeMenu = useCallback(() => setMenu(null), []);
   useDismissOnOutside(menu !== null, 'data-chip-menu', closeMenu);
@@ -76,7 +79,7 @@ function Detail({ task }: { task: Task }) {
     else store().completeTask(task.id);
   };
   const writeDates = (which: 'deadline' | 'scheduledStart', text: string) => {
-    const value = readTypedDateTime(text) ?? undefined;
+    const value = readTypedDateTime(text, dayStartHour, which === 'deadline' ? 'end' : 'start') ?? undefined;
     let times = { deadline: task.deadline, scheduledStart: task.scheduledStart, [which]: value };
     if (task.kind === 'recurring' && task.recurrenceRule) times = { ...times, ...(alignToRule(task.recurrenceRule, times as never) as object) };
     update({ deadline: times.deadline ?? undefined, scheduledStart: times.scheduledStart ?? undefined });
@@ -90,34 +93,57 @@ function Detail({ task }: { task: Task }) {
   })();
   const prio = (task.priority ?? 'normal') as TaskPriority;
 
+  const current = (m: Exclude<Menu, null>) => (m === 'sphere' ? (task.sphereId ?? '') : m === 'difficulty' ? task.difficulty : prio);
+  const toggleMenu = (m: Exclude<Menu, null>) => {
+    setPending(current(m));
+    setMenu((x) => (x === m ? null : m));
+  };
+  const patchOf = (m: Exclude<Menu, null>, key: string): Partial<Task> =>
+    m === 'sphere' ? { sphereId: key || undefined } : m === 'difficulty' ? { difficulty: key as Task['difficulty'] } : { priority: key as TaskPriority };
+
   const menuFor = (m: Exclude<Menu, null>) => {
-    const pick = (patch: Partial<Task>) => {
-      update(patch);
+    const choose = (key: string) => {
+      if (isMobile) return setPending(key);
+      update(patchOf(m, key));
       setMenu(null);
     };
-    const items =
+    const chosenKey = isMobile ? pending : current(m);
+    const items: { key: string; label: string; color?: string }[] =
       m === 'sphere'
         ? [
-            { key: '', label: goalSphere ? fill(tx.fromGoal, { name: goalSphere.name }) : tx.noSphere, chosen: !task.sphereId, onPress: () => pick({ sphereId: undefined }) },
-            ...spheres.filter((s) => !s.isArchived).map((s) => ({ key: s.id, label: s.name, chosen: task.sphereId === s.id, onPress: () => pick({ sphereId: s.id }) })),
+            { key: '', label: goalSphere ? fill(tx.fromGoal, { name: goalSphere.name }) : tx.noSphere },
+            ...spheres.filter((s) => !s.isArchived).map((s) => ({ key: s.id, label: s.name })),
           ]
         : m === 'difficulty'
-          ? DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], chosen: task.difficulty === d, color: Difficulty[d], onPress: () => pick({ difficulty: d }) }))
-          : (['low', 'normal', 'high'] as TaskPriority[]).map((p) => ({ key: p, label: tx[p], chosen: prio === p, onPress: () => pick({ priority: p }) }));
+          ? DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))
+          : (['low', 'normal', 'high'] as TaskPriority[]).map((p) => ({ key: p, label: tx[p] }));
     return (
       <View style={styles.menu} role="menu" {...({ dataSet: { chipMenu: m } } as object)}>
         {items.map((i) => (
-          <Pressable key={i.key} role="menuitem" onPress={i.onPress} style={styles.menuItem}>
-            {'color' in i && i.color ? <View style={[styles.dot, { backgroundColor: i.color as string }]} /> : null}
-            <Text style={[styles.value, i.chosen && styles.chosen]}>{i.label}</Text>
+          <Pressable key={i.key} role="menuitem" aria-selected={chosenKey === i.key} onPress={() => choose(i.key)} style={[styles.menuItem, isMobile && chosenKey === i.key && { backgroundColor: tint }]}>
+            {m === 'sphere' ? (i.key ? <SphereDot sphereId={i.key} spheres={spheres} showLabel={false} /> : <View style={[styles.dot, { backgroundColor: TextColor.dim }]} />) : i.color ? <View style={[styles.dot, { backgroundColor: i.color }]} /> : null}
+            <Text style={[styles.value, chosenKey === i.key && styles.chosen]}>{i.label}</Text>
           </Pressable>
         ))}
+        {isMobile ? (
+          <Pressable
+            role="button"
+            onPress={() => {
+              if (pending !== null && pending !== current(m)) update(patchOf(m, pending));
+              setMenu(null);
+            }}
+            style={[styles.apply, { backgroundColor: accent.primary }]}
+          >
+            <Icon name="check" size={18} color={accent.onPrimary} />
+            <Text style={[styles.value, { color: accent.onPrimary, fontWeight: '600' }]}>{tx.applyChange}</Text>
+          </Pressable>
+        ) : null}
       </View>
     );
   };
   const prop = (label: string, value: React.ReactNode, m?: Exclude<Menu, null>) => (
     <View {...(m ? ({ dataSet: { chipMenu: m } } as object) : {})}>
-      <Pressable disabled={!m} onPress={() => m && setMenu((x) => (x === m ? null : m))} style={styles.prop}>
+      <Pressable disabled={!m} role={m ? 'button' : undefined} aria-expanded={m ? menu === m : undefined} aria-label={m ? label : undefined} onPress={() => m && toggleMenu(m)} style={styles.prop}>
         <Text style={styles.propLabel}>{label}</Text>
         <View style={styles.propValue}>{value}</View>
       </Pressable>
@@ -127,9 +153,9 @@ function Detail({ task }: { task: Task }) {
   const segs = streak && (task.targetCount ?? 0) > 0 ? streakSegments(task) : null;
 
   return (
-    <ScrollView {...scroll} style={styles.fill} contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP }]}>
+    <ScrollView {...scroll} style={styles.fill} contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP, paddingHorizontal: 16 }]}>
       <View style={[styles.row, isMobile && styles.stack]} {...({ dataSet: { screen: 'task-detail' } } as object)}>
-        <View style={styles.main}>
+        <View style={[styles.main, isMobile && styles.mainMobile]}>
           <TextInput
             value={title}
             multiline
@@ -183,7 +209,7 @@ function Detail({ task }: { task: Task }) {
                 {subtasks.map((s, i) => (
                   <View key={s.id}>
                     {i > 0 ? <Hairline /> : null}
-                    <TaskCard task={s} grouped spheres={spheres} todayKey={key} actions={useAppStore.getState()} />
+                    <TaskCard task={s} grouped spheres={spheres} todayKey={key} actions={useAppStore.getState()} qualityPromptEnabled={qualityPromptEnabled} />
                   </View>
                 ))}
                 {!task.parentTaskId ? (
@@ -228,8 +254,12 @@ function Detail({ task }: { task: Task }) {
             )}
             {prop(tx.difficultyLabel, <Text style={[styles.value, { color: Difficulty[task.difficulty] }]}>{names[task.difficulty]}</Text>, 'difficulty')}
             {prop(tx.priorityLabel, <Text style={styles.value}>{tx[prio]}</Text>, 'priority')}
-            <View ref={deadlineCoach as never}>{prop(tx.deadline, <DateText key={task.deadline ?? ''} value={instantText(task.deadline)} label={tx.deadline} onCommit={(v) => writeDates('deadline', v)} />)}</View>
-            {task.status === 'open' ? prop(tx.startLabel, <DateText key={task.scheduledStart ?? ''} value={instantText(task.scheduledStart)} label={tx.startLabel} onCommit={(v) => writeDates('scheduledStart', v)} />) : null}
+            <View ref={deadlineCoach as never}>
+              {prop(tx.deadline, <DateField compact includeTime confirmMode={isMobile} label={tx.deadline} value={instantText(task.deadline, dayStartHour)} onChangeText={(v) => writeDates('deadline', v)} />)}
+            </View>
+            {task.status === 'open'
+              ? prop(tx.startLabel, <DateField compact includeTime confirmMode={isMobile} label={tx.startLabel} value={instantText(task.scheduledStart)} onChangeText={(v) => writeDates('scheduledStart', v)} />)
+              : null}
             {slot ? (
               <Pressable onPress={() => navigate(`/schedule?day=${slot.day}`)} style={styles.prop}>
                 <Text style={styles.propLabel}>{tx.scheduledLabel}</Text>
@@ -238,24 +268,23 @@ function Detail({ task }: { task: Task }) {
             ) : null}
             {prop(
               tx.estimateLabel,
-              <TextInput
-                defaultValue={task.estimatedMinutes ? String(task.estimatedMinutes) : ''}
+              <NumberField
+                stored={task.estimatedMinutes ? String(task.estimatedMinutes) : ''}
+                onBlurOnly={isMobile}
                 placeholder={tx.estimatePlaceholder}
-                placeholderTextColor={TextColor.muted}
-                inputMode="numeric"
-                aria-label={tx.estimateLabel}
-                onChangeText={(v) => update({ estimatedMinutes: parseEstimate(v) })}
+                label={tx.estimateLabel}
+                write={(v) => update({ estimatedMinutes: parseEstimate(v) })}
                 style={[styles.numInput, { width: 80 }]}
               />,
             )}
             {prop(
               tx.xp,
-              <TextInput
-                defaultValue={String(task.xp)}
-                inputMode="numeric"
-                aria-label={tx.xp}
-                onChangeText={(v) => update({ xp: Math.max(0, leadingInt(v) ?? 0) })}
-                style={[styles.numInput, { color: task.xp > 0 ? Functional.xpGold : TextColor.muted }]}
+              <NumberField
+                stored={String(task.xp)}
+                onBlurOnly={isMobile}
+                label={tx.xp}
+                write={(v) => update({ xp: Math.max(0, leadingInt(v) ?? 0) })}
+                style={(text) => [styles.numInput, { width: Math.max(1, text.length) * 10 + 12, color: Math.max(0, leadingInt(text) ?? 0) > 0 ? Functional.xpGold : TextColor.muted }]}
               />,
             )}
             {task.kind !== 'single' ? prop(tx.kindLabel, <Text style={styles.value}>{task.kind === 'recurring' ? tx.recurring : tx.streak}</Text>) : null}
@@ -294,22 +323,33 @@ function Detail({ task }: { task: Task }) {
   );
 }
 
-/** A typed date written when the field loses focus or on Return, so half-typed text is not stored. */
-function DateText({ value, label, onCommit }: { value: string; label: string; onCommit: (v: string) => void }) {
-  const [text, setText] = useState(value);
-  const bad = text.trim() !== '' && !readTypedDateTime(text);
-  const commit = () => text !== value && onCommit(text);
+/**
+ * A number written on every change, or (on the phone) a pending text that starts from the stored value
+ * on focus and is written once the field is left.
+ */
+function NumberField({ stored, onBlurOnly, write, label, placeholder, style }: {
+  stored: string; onBlurOnly: boolean; write: (text: string) => void; label: string; placeholder?: string;
+  style: StyleProp<TextStyle> | ((text: string) => StyleProp<TextStyle>);
+}) {
+  const [text, setText] = useState<string | null>(null);
+  const shown = text ?? stored;
   return (
     <TextInput
-      value={text}
-      onChangeText={setText}
-      onBlur={commit}
-      onSubmitEditing={commit}
-      placeholder="DD.MM.YYYY HH:MM"
+      value={shown}
+      onFocus={() => setText(stored)}
+      onChangeText={(v) => {
+        setText(v);
+        if (!onBlurOnly) write(v);
+      }}
+      onBlur={() => {
+        if (onBlurOnly && text !== null && text !== stored) write(text);
+        setText(null);
+      }}
+      placeholder={placeholder}
       placeholderTextColor={TextColor.muted}
+      inputMode="numeric"
       aria-label={label}
-      aria-invalid={bad}
-      style={[styles.numInput, { width: 150 }, bad && { color: Functional.danger }]}
+      style={typeof style === 'function' ? style(shown) : style}
     />
   );
 }
@@ -334,6 +374,8 @@ const styles = StyleSheet.create({
   row: { width: '100%', maxWidth: ContentMaxWidth, flexDirection: 'row', flexWrap: 'wrap', gap: 32, alignItems: 'flex-start' },
   stack: { flexDirection: 'column', alignItems: 'stretch' },
   main: { flex: 1, minWidth: 480, gap: 12, maxWidth: '100%' },
+  mainMobile: { minWidth: 0, width: '100%', flex: 0 },
+  apply: { flexDirection: 'row', alignItems: 'center', justifyContent: 'center', gap: 6, height: 40, margin: 8, borderRadius: 10 },
   side: { width: 300, gap: 8, position: 'sticky' as never, top: 28 },
   sideMobile: { width: '100%', position: 'relative' },
   title: { ...Typography.display, color: TextColor.primary, outlineStyle: 'none', padding: 0 } as never,

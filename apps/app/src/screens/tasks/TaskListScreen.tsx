@@ -123,10 +123,10 @@ export function TaskListScreen() {
     <View style={styles.headerBlock}>
       <PageHeader title={tx.tasksTitle} action={{ label: tx.newTask, onPress: () => navigate('/tasks/new'), coach: 'tasks.new' }} />
       <View style={styles.filterBar}>
-        <FilterRow>
+        <FilterRow style={styles.filters}>
           {pill('sphere', tx.sphere, sphereSet?.name ?? null, sphereSet ? <SphereDot sphereId={sphereSet.id} spheres={spheres} showLabel={false} /> : undefined)}
           {pill('goal', tx.goal, filters.goalId ? (goals.find((g) => g.id === filters.goalId)?.title ?? null) : null)}
-          {pill('difficulty', tx.difficulty, filters.difficulty ? diffNames[filters.difficulty] : null)}
+          {pill('difficulty', tx.difficulty, filters.difficulty ? diffNames[filters.difficulty] : null, filters.difficulty ? <View style={[styles.dot, { backgroundColor: Difficulty[filters.difficulty] }]} /> : undefined)}
           {pill('priority', tx.priority, filters.priority ? prioName(filters.priority) : null)}
         </FilterRow>
         <Segmented items={[{ id: 'all', label: tx.all }, { id: 'open', label: tx.open }, { id: 'done', label: tx.done }]} value={segment} onChange={(v) => setSegment(v as Segment)} />
@@ -166,7 +166,7 @@ export function TaskListScreen() {
         ref={listRef}
         {...scroll}
         style={styles.fill}
-        contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP }]}
+        contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP, paddingHorizontal: 16 }]}
         data={rows}
         keyExtractor={(r) => r.key}
         renderItem={renderItem}
@@ -200,6 +200,8 @@ const styles = StyleSheet.create({
   content: { padding: 24, paddingBottom: 48, width: '100%', maxWidth: W, alignSelf: 'center' },
   headerBlock: { gap: 16, marginBottom: 8, zIndex: 10 },
   filterBar: { flexDirection: 'row', flexWrap: 'wrap', justifyContent: 'space-between', alignItems: 'center', gap: 12 },
+  // The pills wrap onto a second line on a narrow screen instead of running off its edge.
+  filters: { flexShrink: 1, minWidth: 0 },
   pill: { flexDirection: 'row', alignItems: 'center', gap: 4, paddingHorizontal: 10, height: 32, borderRadius: 16, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover },
   pillText: { ...Typography.smallMed, color: TextColor.secondary },
   menu: { backgroundColor: Surface.elevated, borderRadius: 12, borderWidth: 0.5, borderColor: Border.hover, paddingVertical: 6, alignSelf: 'flex-start', minWidth: 220 },

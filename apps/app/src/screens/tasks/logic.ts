@@ -1,5 +1,5 @@
 // Pure rules of the task list, detail and form: filtering, the due lists and the form's values.
-import { monthlyRule, parseEstimate } from '@/rules';
+import { dayKeyOf, endOfLogicalDay, isEndOfLogicalDay, isoAt, monthlyRule, parseEstimate } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority, StreakMode } from '@/rules/types';
 import type { TaskInput, TaskSections } from '@/store';
 import { sortByDue } from '../shared/logic';
@@ -62,25 +62,52 @@ export function doneList(tasks: readonly Task[], pass: (t: Task) => boolean): Ta
   });
 }
 
-/** "DD.MM.YYYY HH:MM" (blank or "," between): the local instant as ISO text, or null. */
 // The new-task form.
 
-export function readTypedDateTime(text: string): string | null {
-  const m = /^(\d{2})\.(\d{2})\.(\d{4})\s*[ ,]\s*(\d{2}):(\d{2})$/.exec(text.trim());
-  if (!m) return null;
-  const [d, mo, y, h, mi] = m.slice(1).map(Number);
-  if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59) return null;
-  const date = new Date(y, mo - 1, d, h, mi, 0, 0);
-  // An impossible date (31.02) would roll into the next month: refuse it.
-  if (date.getFullYear() !== y || date.getMonth() !== mo - 1 || date.getDate() !== d) return null;
-  return date.toISOString();
+export type DateTextProblem = 'format' | 'noSuchDate';
+
+/** Why a typed date text gives no instant: not the shape DD.MM.YYYY[ HH:MM], or a day or time that does not exist. */
+export function dateTextProblem(text: string): DateTextProblem | null {
+  const t = text.trim();
+  if (!t) return null;
+  const m = /^(\d{2})\.(\d{2})\.(\d{4})(?:\s*[ ,]\s*(\d{2}):(\d{2}))?$/.exec(t);
+  if (!m) return 'format';
+  const [d, mo, y] = m.slice(1, 4).map(Number);
+  const date = new Date(y, mo - 1, d, 12);
+  if (mo < 1 || mo > 12 || d < 1 || date.getFullYear() !== y || date.getMonth() !== mo - 1 || date.getDate() !== d) return 'noSuchDate';
+  if (m[4] !== undefined && (Number(m[4]) > 23 || Number(m[5]) > 59)) return 'noSuchDate';
+  return null;
+}
+
+/**
+ * "DD.MM.YYYY HH:MM" (blank or "," between): the local instant as ISO text. A date alone is a date-only
+ * deadline, the end of that logical day (or, for a start, its beginning). Anything unreadable gives null.
+ */
+export function readTypedDateTime(text: string, dayStartHour = 0, dateOnly: 'end' | 'start' = 'end'): string | null {
+  if (!text.trim() || dateTextProblem(text)) return null;
+  const m = /^(\d{2})\.(\d{2})\.(\d{4})(?:\s*[ ,]\s*(\d{2}):(\d{2}))?$/.exec(text.trim())!;
+  const [d, mo, y] = m.slice(1, 4).map(Number);
+  if (m[4] === undefined) {
+    const key = `${m[3]}-${m[2]}-${m[1]}`;
+    return dateOnly === 'end' ? endOfLogicalDay(key, dayStartHour) : isoAt(key, dayStartHour, 0, dayStartHour);
+  }
+  return new Date(y, mo - 1, d, Number(m[4]), Number(m[5]), 0, 0).toISOString();
 }
 
 const pad2 = (n: number) => String(n).padStart(2, '0');
 export function typedDateText(d: Date): string {
   return `${pad2(d.getDate())}.${pad2(d.getMonth() + 1)}.${d.getFullYear()} ${pad2(d.getHours())}:${pad2(d.getMinutes())}`;
 }
-export const instantText = (iso?: string | null) => (iso ? typedDateText(new Date(iso)) : '');
+/** The field text of a stored instant; a deadline at the end of its logical day is a date-only one. */
+export function instantText(iso?: string | null, dayStartHour?: number): string {
+  if (!iso) return '';
+  const d = new Date(iso);
+  if (dayStartHour !== undefined && isEndOfLogicalDay(iso, dayStartHour)) {
+    const key = dayKeyOf(iso, dayStartHour);
+    return `${key.slice(8, 10)}.${key.slice(5, 7)}.${key.slice(0, 4)}`;
+  }
+  return typedDateText(d);
+}
 
 export const leadingInt = (text: string): number | null => {
   const m = /^\s*(-?\d+)/.exec(text);
@@ -136,14 +163,16 @@ export const touched = (f: TaskForm) =>
 export const canSubmit = (f: TaskForm) => f.title.trim() !== '' && (f.kind !== 'streak' || streakTargetValid(f.streakTargetText));
 
 /** Per-field problems that keep the form open: a date text that is there but does not read. */
-export function formErrors(f: TaskForm): { deadline?: true; start?: true } {
-  const out: { deadline?: true; start?: true } = {};
-  if (f.deadlineText.trim() && !readTypedDateTime(f.deadlineText)) out.deadline = true;
-  if (f.startText.trim() && !readTypedDateTime(f.startText)) out.start = true;
+export function formErrors(f: TaskForm): { deadline?: DateTextProblem; start?: DateTextProblem } {
+  const out: { deadline?: DateTextProblem; start?: DateTextProblem } = {};
+  const d = dateTextProblem(f.deadlineText);
+  const st = dateTextProblem(f.startText);
+  if (d) out.deadline = d;
+  if (st) out.start = st;
   return out;
 }
 
-export function taskInputOf(f: TaskForm, parentId: string | null): TaskInput {
+export function taskInputOf(f: TaskForm, parentId: string | null, dayStartHour = 0): TaskInput {
   const link = f.link;
   return {
     title: f.title.trim(),
@@ -155,8 +184,8 @@ export function taskInputOf(f: TaskForm, parentId: string | null): TaskInput {
     parentTaskId: parentId ?? undefined,
     difficulty: f.difficulty,
     xp: xpValue(f.xpText),
-    deadline: readTypedDateTime(f.deadlineText) ?? undefined,
-    scheduledStart: readTypedDateTime(f.startText) ?? undefined,
+    deadline: readTypedDateTime(f.deadlineText, dayStartHour) ?? undefined,
+    scheduledStart: readTypedDateTime(f.startText, dayStartHour, 'start') ?? undefined,
     estimatedMinutes: parseEstimate(f.estimateText),
     priority: f.priority,
     targetCount: f.kind === 'streak' ? (leadingInt(f.streakTargetText) ?? undefined) : undefined,

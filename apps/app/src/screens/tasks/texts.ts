@@ -626,11 +626,12 @@ const DETAIL_EN = {
   low: 'Low',
   normal: 'Normal',
   high: 'High',
+  applyChange: 'Apply',
 };
 export const DETAIL_TEXT: TextTable<typeof DETAIL_EN> = {
   en: DETAIL_EN,
   ru: {
-    barTitle: 'Задача', taskNotFound: 'Задача не найдена', done: 'Выполнена', open: 'Открыта', complete: 'Выполнить', reopen: 'Вернуть в работу',
+    applyChange: 'Применить', barTitle: 'Задача', taskNotFound: 'Задача не найдена', done: 'Выполнена', open: 'Открыта', complete: 'Выполнить', reopen: 'Вернуть в работу',
     recurring: 'Повторяющаяся', streak: 'Серия', titleLabel: 'Название', notes: 'Заметки', notesPlaceholder: 'Любые подробности',
     subtasks: 'Подзадачи', addSubtask: 'Добавить подзадачу', partOf: 'Входит в', parentLabel: 'Родительская задача', goalLabel: 'Цель', stageLabel: 'Этап',
     properties: 'Свойства', sphereLabel: 'Сфера', noSphere: 'Без сферы', fromGoal: 'Из цели: {name}', difficultyLabel: 'Сложность', priorityLabel: 'Приоритет',
@@ -640,7 +641,7 @@ export const DETAIL_TEXT: TextTable<typeof DETAIL_EN> = {
     low: 'Низкий', normal: 'Обычный', high: 'Высокий',
   },
   uk: {
-    barTitle: 'Завдання', taskNotFound: 'Завдання не знайдено', done: 'Виконано', open: 'Відкрите', complete: 'Виконати', reopen: 'Повернути в роботу',
+    applyChange: 'Застосувати', barTitle: 'Завдання', taskNotFound: 'Завдання не знайдено', done: 'Виконано', open: 'Відкрите', complete: 'Виконати', reopen: 'Повернути в роботу',
     recurring: 'Повторюване', streak: 'Серія', titleLabel: 'Назва', notes: 'Нотатки', notesPlaceholder: 'Будь-які подробиці',
     subtasks: 'Підзавдання', addSubtask: 'Додати підзавдання', partOf: 'Входить до', parentLabel: 'Батьківське завдання', goalLabel: 'Ціль', stageLabel: 'Етап',
     properties: 'Властивості', sphereLabel: 'Сфера', noSphere: 'Без сфери', fromGoal: 'З цілі: {name}', difficultyLabel: 'Складність', priorityLabel: 'Пріоритет',
@@ -650,7 +651,7 @@ export const DETAIL_TEXT: TextTable<typeof DETAIL_EN> = {
     low: 'Низький', normal: 'Звичайний', high: 'Високий',
   },
   ro: {
-    barTitle: 'Sarcină', taskNotFound: 'Sarcina nu a fost găsită', done: 'Finalizată', open: 'Deschisă', complete: 'Finalizează', reopen: 'Redeschide',
+    applyChange: 'Aplică', barTitle: 'Sarcină', taskNotFound: 'Sarcina nu a fost găsită', done: 'Finalizată', open: 'Deschisă', complete: 'Finalizează', reopen: 'Redeschide',
     recurring: 'Recurentă', streak: 'Serie', titleLabel: 'Titlu', notes: 'Note', notesPlaceholder: 'Orice detaliu în plus',
     subtasks: 'Subsarcini', addSubtask: 'Adaugă o subsarcină', partOf: 'Face parte din', parentLabel: 'Sarcina părinte', goalLabel: 'Obiectiv', stageLabel: 'Etapă',
     properties: 'Proprietăți', sphereLabel: 'Sferă', noSphere: 'Fără sferă', fromGoal: 'Din obiectiv: {name}', difficultyLabel: 'Dificultate', priorityLabel: 'Prioritate',
@@ -660,7 +661,7 @@ export const DETAIL_TEXT: TextTable<typeof DETAIL_EN> = {
     low: 'Scăzută', normal: 'Normală', high: 'Ridicată',
   },
   de: {
-    barTitle: 'Aufgabe', taskNotFound: 'Aufgabe nicht gefunden', done: 'Erledigt', open: 'Offen', complete: 'Erledigen', reopen: 'Wieder öffnen',
+    applyChange: 'Übernehmen', barTitle: 'Aufgabe', taskNotFound: 'Aufgabe nicht gefunden', done: 'Erledigt', open: 'Offen', complete: 'Erledigen', reopen: 'Wieder öffnen',
     recurring: 'Wiederkehrend', streak: 'Serie', titleLabel: 'Titel', notes: 'Notizen', notesPlaceholder: 'Weitere Details',
     subtasks: 'Unteraufgaben', addSubtask: 'Unteraufgabe hinzufügen', partOf: 'Teil von', parentLabel: 'Übergeordnete Aufgabe', goalLabel: 'Ziel', stageLabel: 'Etappe',
     properties: 'Eigenschaften', sphereLabel: 'Bereich', noSphere: 'Kein Bereich', fromGoal: 'Vom Ziel: {name}', difficultyLabel: 'Schwierigkeit', priorityLabel: 'Priorität',
@@ -670,7 +671,7 @@ export const DETAIL_TEXT: TextTable<typeof DETAIL_EN> = {
     low: 'Niedrig', normal: 'Normal', high: 'Hoch',
   },
   fr: {
-    barTitle: 'Tâche', taskNotFound: 'Tâche introuvable', done: 'Terminée', open: 'Ouverte', complete: 'Terminer', reopen: 'Rouvrir',
+    applyChange: 'Appliquer', barTitle: 'Tâche', taskNotFound: 'Tâche introuvable', done: 'Terminée', open: 'Ouverte', complete: 'Terminer', reopen: 'Rouvrir',
     recurring: 'Récurrente', streak: 'Série', titleLabel: 'Titre', notes: 'Notes', notesPlaceholder: 'Tout détail utile',
     subtasks: 'Sous-tâches', addSubtask: 'Ajouter une sous-tâche', partOf: 'Fait partie de', parentLabel: 'Tâche parente', goalLabel: 'Objectif', stageLabel: 'Étape',
     properties: 'Propriétés', sphereLabel: 'Sphère', noSphere: 'Aucune sphère', fromGoal: "De l'objectif : {name}", difficultyLabel: 'Difficulté', priorityLabel: 'Priorité',
@@ -680,7 +681,7 @@ export const DETAIL_TEXT: TextTable<typeof DETAIL_EN> = {
     low: 'Basse', normal: 'Normale', high: 'Haute',
   },
   es: {
-    barTitle: 'Tarea', taskNotFound: 'Tarea no encontrada', done: 'Hecha', open: 'Abierta', complete: 'Completar', reopen: 'Reabrir',
+    applyChange: 'Aplicar', barTitle: 'Tarea', taskNotFound: 'Tarea no encontrada', done: 'Hecha', open: 'Abierta', complete: 'Completar', reopen: 'Reabrir',
     recurring: 'Recurrente', streak: 'Racha', titleLabel: 'Título', notes: 'Notas', notesPlaceholder: 'Cualquier detalle extra',
     subtasks: 'Subtareas', addSubtask: 'Añadir subtarea', partOf: 'Forma parte de', parentLabel: 'Tarea principal', goalLabel: 'Meta', stageLabel: 'Etapa',
     properties: 'Propiedades', sphereLabel: 'Esfera', noSphere: 'Sin esfera', fromGoal: 'De la meta: {name}', difficultyLabel: 'Dificultad', priorityLabel: 'Prioridad',

@@ -62,7 +62,9 @@ export function FirstStepsCard() {
       <Pressable role="button" aria-expanded={!collapsed} aria-label={collapsed ? tx.showFirstSteps : tx.collapseFirstSteps} onPress={toggle} style={styles.header}>
         <Text style={styles.title}>{tx.firstSteps}</Text>
         <Text style={styles.count}>{fill(tx.progress, { done, total: steps.length })}</Text>
-        <Icon name="keyboard_arrow_down" size={18} color={TextColor.secondary} />
+        <View style={!collapsed && styles.flipped} {...({ dataSet: { chevron: collapsed ? 'down' : 'up' } } as object)}>
+          <Icon name="keyboard_arrow_down" size={18} color={TextColor.secondary} />
+        </View>
       </Pressable>
       {collapsed ? null : (
         <View style={styles.rows}>
@@ -90,6 +92,7 @@ export function FirstStepsCard() {
 }
 
 const styles = StyleSheet.create({
+  flipped: { transform: [{ rotate: '180deg' }] },
   card: { padding: 14, gap: 8 },
   header: { flexDirection: 'row', alignItems: 'center', gap: 8 },
   title: { ...Typography.h3, color: TextColor.primary, flex: 1 },
