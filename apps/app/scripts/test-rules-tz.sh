@@ -7,7 +7,7 @@ zones=(UTC Europe/Berlin America/New_York Pacific/Apia Asia/Kolkata)
 failed=()
 for zone in "${zones[@]}"; do
   echo "[rules-tz] TZ=$zone"
-  if ! TZ="$zone" npx vitest run tests/rules; then
+  if ! TZ="$zone" npx vitest run tests/rules tests/reminders; then
     failed+=("$zone")
   fi
 done
