@@ -73,6 +73,7 @@ function GoalPage({ goal }: { goal: Goal }) {
   const [menu, setMenu] = useState<string | null>(null);
   const [sheet, setSheet] = useState<'edit' | 'stage' | 'plan' | null>(null);
   const closeMenu = useCallback(() => setMenu(null), []);
+  const toggleMenu = useCallback((id: string) => setMenu((m) => (m === id ? null : id)), []);
   useDismissOnOutside(menu !== null, 'data-stage-menu', closeMenu);
 
   const active = goal.status === 'active';
@@ -182,7 +183,7 @@ function GoalPage({ goal }: { goal: Goal }) {
               count={item.count}
               canManage={active}
               menuOpen={menu === item.stage.id}
-              onMenu={() => setMenu((m) => (m === item.stage.id ? null : item.stage.id))}
+              onMenu={toggleMenu}
               onAction={onStageAction}
               tasks={byStage.map.get(item.stage.id)}
               hasTasks={!isMobile && (byStage.map.get(item.stage.id)?.length ?? 0) > 0}
@@ -356,7 +357,7 @@ const StageRow = memo(function StageRow({ goalId, stage, locked, held, index, co
   count: number;
   canManage: boolean;
   menuOpen: boolean;
-  onMenu: () => void;
+  onMenu: (stageId: string) => void;
   onAction: (stage: Stage, action: 'close' | 'addTask' | 'delete' | 'up' | 'down') => void;
   tasks?: Task[];
   hasTasks: boolean;
@@ -399,11 +400,11 @@ const StageRow = memo(function StageRow({ goalId, stage, locked, held, index, co
         </PressableScale>
         {canManage && !completed ? (
           <View {...({ dataSet: { stageMenu: stage.id } } as object)}>
-            <Pressable role="button" aria-label={tx.actions} aria-expanded={menuOpen} onPress={onMenu} style={styles.menuBtn}>
+            <Pressable role="button" aria-label={tx.actions} aria-expanded={menuOpen} onPress={() => onMenu(stage.id)} style={styles.menuBtn}>
               <Icon name="more_horiz" size={20} color={TextColor.secondary} />
             </Pressable>
             {menuOpen ? (
-              <DropdownLayer onClose={onMenu}>
+              <DropdownLayer onClose={() => onMenu(stage.id)}>
                 <RevealView fromY={-4} fromScale={0.98} duration={120} style={styles.menu} {...({ role: 'menu' } as object)}>
                   {items.map((i) => (
                     <Pressable key={i.key} role="menuitem" onPress={() => onAction(stage, i.key)} style={styles.menuItem}>
@@ -488,6 +489,7 @@ function Side({ goal, tx, xp, progress, today, dayStartHour, setDialog, showToas
 }) {
   const { locale } = useUi();
   const { accent, tint } = useThemeColors();
+  const { isMobile } = useBreakpoint();
   const spheres = useAppStore((s) => s.spheres);
   const active = goal.status === 'active';
   const deadlineKey = goal.deadline ? dayKeyOf(goal.deadline, dayStartHour) : null;
@@ -498,7 +500,7 @@ function Side({ goal, tx, xp, progress, today, dayStartHour, setDialog, showToas
     showToast(r.bonusXp > 0 ? fill(tx.goalCompletedBonus, { xp: formatXpAmount(r.bonusXp) }) : tx.goalCompleted);
   };
   return (
-    <View style={styles.side} {...({ dataSet: { goalSide: '' } } as object)}>
+    <View style={[styles.side, isMobile && styles.sideFull]} {...({ dataSet: { goalSide: '' } } as object)}>
       <Card>
         <Stat label={tx.xpEarned} value={`${xp.earned} XP`} data="earned" />
         {xp.held > 0 ? <Stat label={tx.xpHeld} value={`${xp.held} XP`} data="held" /> : null}
@@ -579,6 +581,7 @@ const styles = StyleSheet.create({
   sideLayer: { position: 'absolute', top: 0, left: 0, right: 0, paddingHorizontal: 24, paddingTop: 28 },
   sideBox: { width: '100%', maxWidth: ContentMaxWidth, alignSelf: 'center', alignItems: 'flex-end' },
   side: { width: SIDE, gap: 16, maxWidth: '100%' },
+  sideFull: { width: '100%' },
   headerCard: { padding: 20, gap: 14, marginBottom: 24 },
   headTop: { flexDirection: 'row', gap: 12, alignItems: 'flex-start' },
   title: { ...Typography.h1, color: TextColor.primary },
@@ -598,7 +601,7 @@ const styles = StyleSheet.create({
   fullHairline: { height: StyleSheet.hairlineWidth, backgroundColor: Border.hairline },
   stage: { padding: 14, gap: 10 },
   stageWithTasks: { paddingBottom: 6 },
-  stageTop: { flexDirection: 'row', alignItems: 'center', gap: 8 },
+  stageTop: { flexDirection: 'row', alignItems: 'center', gap: 8, zIndex: 2 },
   locked: { opacity: 0.5 },
   stageOpen: { flex: 1, flexDirection: 'row', alignItems: 'center', gap: 10 },
   markBox: { width: 20, height: 20, alignItems: 'center', justifyContent: 'center' },
