@@ -1,31 +1,10 @@
-// The account tables: every locale carries the same entries with the same placeholders and is a real
-// translation; the forms' English messages reach every locale, counts in the word form the number asks for.
+// The forms' English messages reach every locale, counts in the word form the number asks for.
 import { describe, expect, it } from 'vitest';
 import { resetErrorText, validateAuthForm, validateResetForm, SIGNUP_CHECK_TEXT } from '@/auth/form-rules';
 import { PasswordResetError } from '@/auth/errors';
 import { LOCALES, type Locale } from '@/rules/types';
-import { ACCOUNT_TEXT, AUTH_MESSAGE_TEXT, authMessage } from '@/screens/account/texts';
+import { authMessage } from '@/screens/account/texts';
 import { PALETTE_TEXT } from '@/chrome/palette';
-
-type Table = Record<Locale, Record<string, string>>;
-const TABLES = { ACCOUNT_TEXT, AUTH_MESSAGE_TEXT } as unknown as Record<string, Table>;
-const placeholders = (s: string) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
-
-describe.each(Object.entries(TABLES))('%s', (_name, table) => {
-  const en = table.en;
-  const keys = Object.keys(en).sort();
-  it.each(LOCALES.filter((l) => l !== 'en'))('%s has every entry, the same placeholders, and is translated', (loc) => {
-    const tx = table[loc];
-    expect(Object.keys(tx).sort()).toEqual(keys);
-    for (const k of keys) {
-      expect(tx[k].trim(), `${loc}.${k}`).not.toBe('');
-      expect(placeholders(tx[k]), `${loc}.${k}`).toEqual(placeholders(en[k]));
-    }
-    // Words like "E-mail" or "Password" may be the same; a table mostly in English is a missed translation.
-    const same = keys.filter((k) => tx[k] === en[k]);
-    expect(same.length, `${loc} copies English: ${same}`).toBeLessThanOrEqual(Math.max(2, Math.floor(keys.length / 10)));
-  });
-});
 
 describe('auth form messages', () => {
   // Whatever the forms produce must be a sentence the table knows, or it would stay English.

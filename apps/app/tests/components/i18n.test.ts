@@ -15,18 +15,3 @@ describe('locale conventions', () => {
     expect(['01:30', '1:15', '13:00', '11:00'].map(atTimeEs)).toEqual(['a la 01:30', 'a la 1:15', 'a las 13:00', 'a las 11:00']);
   });
 });
-
-describe('text tables', () => {
-  it('every component table has the same keys in all seven locales, and real translations', async () => {
-    const { DATE_TEXT } = await import('@/components/date/texts');
-    const { TASK_CARD_TEXT } = await import('@/components/task/texts');
-    for (const table of [DATE_TEXT, TASK_CARD_TEXT] as unknown as Record<string, Record<string, unknown>>[]) {
-      const keys = Object.keys(table.en).sort();
-      for (const loc of ['ru', 'uk', 'ro', 'de', 'fr', 'es']) {
-        expect(Object.keys(table[loc]).sort(), loc).toEqual(keys);
-        const same = keys.filter((k) => typeof table.en[k] === 'string' && table[loc][k] === table.en[k]);
-        expect(same.length, `${loc} copies English: ${same}`).toBeLessThanOrEqual(2);
-      }
-    }
-  });
-});

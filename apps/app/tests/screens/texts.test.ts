@@ -1,34 +1,7 @@
-// The screens' text tables: every locale carries the same entries with the same placeholders, is a real
-// translation rather than an English copy, and counts take the word form the number asks for.
+// The screens' counted texts take the word form the number asks for; templates split around a styled value.
 import { describe, expect, it } from 'vitest';
 import { LOCALES, type Locale } from '@/rules/types';
-import { LIST_FLOW_TEXT, TODAY_FLOW_TEXT } from '@/screens/shared/texts';
-import { DETAIL_TEXT, FORM_TEXT, LIST_TEXT, XP_GUIDE_TEXT } from '@/screens/tasks/texts';
 import { around, TODAY_TEXT } from '@/screens/today/texts';
-
-type Table = Record<Locale, Record<string, unknown>>;
-const TABLES = { TODAY_TEXT, TODAY_FLOW_TEXT, LIST_FLOW_TEXT, LIST_TEXT, FORM_TEXT, DETAIL_TEXT, XP_GUIDE_TEXT } as unknown as Record<string, Table>;
-const placeholders = (s: string) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
-
-describe.each(Object.entries(TABLES))('%s', (_name, table) => {
-  const en = table.en;
-  const keys = Object.keys(en).sort();
-  it.each(LOCALES.filter((l) => l !== 'en'))('%s has every entry, the same placeholders, and is translated', (loc) => {
-    const tx = table[loc];
-    expect(tx, loc).toBeDefined();
-    expect(Object.keys(tx).sort()).toEqual(keys);
-    for (const k of keys) {
-      expect(typeof tx[k], `${loc}.${k}`).toBe(typeof en[k]);
-      if (typeof en[k] === 'string') {
-        expect((tx[k] as string).trim(), `${loc}.${k}`).not.toBe('');
-        expect(placeholders(tx[k] as string), `${loc}.${k}`).toEqual(placeholders(en[k] as string));
-      }
-    }
-    // Words like "XP", "Normal" or "90 min" may be the same; a table mostly in English is a missed translation.
-    const same = keys.filter((k) => typeof en[k] === 'string' && tx[k] === en[k]);
-    expect(same.length, `${loc} copies English: ${same}`).toBeLessThanOrEqual(Math.max(2, Math.floor(keys.length / 10)));
-  });
-});
 
 describe('counted texts', () => {
   const streak: [Locale, number, string][] = [

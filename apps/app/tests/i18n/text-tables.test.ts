@@ -1,0 +1,60 @@
+// Every text table: each locale carries the same entries with the same placeholders, none empty, and is
+// a real translation rather than an English copy. And the one template filler.
+import { describe, expect, it, vi } from 'vitest';
+import { PALETTE_TEXT } from '@/chrome/palette';
+import { DB_ERROR_TEXT } from '@/chrome/DbErrorScreen';
+import { SHORTCUT_UI } from '@/chrome/shortcuts';
+import { NAV_TEXT } from '@/chrome/texts';
+import { DATE_TEXT } from '@/components/date/texts';
+import { TASK_CARD_TEXT } from '@/components/task/texts';
+import { fill, LOCALES } from '@/i18n';
+import { ADOPT_TEXT } from '@/screens/account/adoptTexts';
+import { ACCOUNT_TEXT, AUTH_MESSAGE_TEXT } from '@/screens/account/texts';
+import * as GOALS from '@/screens/goals/texts';
+import { LIST_FLOW_TEXT, TODAY_FLOW_TEXT } from '@/screens/shared/texts';
+import { DETAIL_TEXT, FORM_TEXT, LIST_TEXT, XP_GUIDE_TEXT } from '@/screens/tasks/texts';
+import { TODAY_TEXT } from '@/screens/today/texts';
+
+vi.mock('react-native-svg', () => import('../components/svgStub'));
+
+type Table = Record<string, Record<string, unknown>>;
+// The goal screens' tables, less their word-form lists (one array of forms per locale, not texts).
+const goalTables = Object.fromEntries(
+  Object.entries(GOALS).filter(([, v]) => v && typeof v === 'object' && 'en' in v && !Array.isArray(v.en)).map(([k, v]) => [`goals ${k}`, v]),
+);
+const TABLES: Record<string, unknown> = {
+  PALETTE_TEXT, DB_ERROR_TEXT, SHORTCUT_UI, NAV_TEXT, DATE_TEXT, TASK_CARD_TEXT, ADOPT_TEXT, ACCOUNT_TEXT, AUTH_MESSAGE_TEXT,
+  TODAY_FLOW_TEXT, LIST_FLOW_TEXT, TODAY_TEXT, 'tasks LIST_TEXT': LIST_TEXT, 'tasks FORM_TEXT': FORM_TEXT, 'tasks DETAIL_TEXT': DETAIL_TEXT, XP_GUIDE_TEXT,
+  ...goalTables,
+};
+// {unit} is a counted noun in the form its number asks for: a language whose sentence needs it asks for it.
+const placeholders = (s: string) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).filter((k) => k !== 'unit').sort();
+
+describe.each(Object.entries(TABLES as Record<string, Table>))('%s', (_name, table) => {
+  const en = table.en;
+  const keys = Object.keys(en).sort();
+  it.each(LOCALES.filter((l) => l !== 'en'))('%s has every entry, the same placeholders, and is translated', (loc) => {
+    const tx = table[loc];
+    expect(tx, loc).toBeDefined();
+    expect(Object.keys(tx).sort()).toEqual(keys);
+    for (const k of keys) {
+      expect(typeof tx[k], `${loc}.${k}`).toBe(typeof en[k]);
+      if (typeof en[k] === 'string') {
+        expect((tx[k] as string).trim(), `${loc}.${k}`).not.toBe('');
+        expect(placeholders(tx[k] as string), `${loc}.${k}`).toEqual(placeholders(en[k] as string));
+      }
+    }
+    // Words like "XP", "E-mail" or "90 min" may be the same; a table mostly in English is a missed translation.
+    const same = keys.filter((k) => typeof en[k] === 'string' && tx[k] === en[k]);
+    expect(same.length, `${loc} copies English: ${same}`).toBeLessThanOrEqual(Math.max(2, Math.floor(keys.length / 10)));
+  });
+});
+
+describe('template filler', () => {
+  it.each([
+    ['every use of a name', '{n} of {n}', { n: 3 }, '3 of 3'],
+    ['a name without a value stays, so it shows', 'Hi {name}, {when}', { name: 'Ann' }, 'Hi Ann, {when}'],
+    ['values are not filled again', '{a}', { a: '{b}', b: 'x' }, '{b}'],
+    ['zero and empty text are values', '{n}|{s}|', { n: 0, s: '' }, '0||'],
+  ])('%s', (_n, text, values, want) => expect(fill(text, values)).toBe(want));
+});
