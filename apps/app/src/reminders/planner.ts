@@ -261,13 +261,15 @@ export function planNotifications(input: NotificationPlanInput, prefs: Notificat
     const latest = (...times: (string | undefined)[]) => times.reduce<string>((a, b) => (b && b > a ? b : a), '');
     const tasksOfStage = groupBy(input.tasks, (t) => t.stageId);
     const tasksOfGoal = groupBy(input.tasks, (t) => t.goalId);
+    const plansOfGoal = groupBy(input.plans, (p) => p.goalId);
+    const stagesOfPlan = groupBy(input.stages, (s) => s.planId);
     const inRange = (p: number) => p >= FINISH_LINE_PERCENT && p <= 99;
     interface Candidate { type: 'stage' | 'goal'; id: string; title: string; percent: number; last: string; url: string }
     const candidates: Candidate[] = [];
     const marked = new Set<string>();
     for (const s of input.stages) {
       const plan = activePlans.get(s.planId);
-      if (!plan || s.status === 'completed' || !isStageUnlocked(s, input.stages)) continue;
+      if (!plan || s.status === 'completed' || !isStageUnlocked(s, stagesOfPlan.get(s.planId) ?? [])) continue;
       const own = tasksOfStage.get(s.id) ?? [];
       const progress = stageProgress(s, own, locale);
       if (!progress || !inRange(progress.percent)) continue;
@@ -279,13 +281,13 @@ export function planNotifications(input: NotificationPlanInput, prefs: Notificat
     }
     for (const g of input.goals) {
       if (!activeGoals.has(g.id) || marked.has(g.id)) continue;
-      const progress = goalProgress(g, input.plans, input.stages, input.tasks, locale);
+      const plans = plansOfGoal.get(g.id) ?? [];
+      const stages = plans.flatMap((p) => stagesOfPlan.get(p.id) ?? []);
+      // The goal's own tasks and its stages' tasks are all its progress can look at.
+      const tasks = [...(tasksOfGoal.get(g.id) ?? []), ...stages.flatMap((s) => tasksOfStage.get(s.id) ?? [])];
+      const progress = goalProgress(g, plans, stages, tasks, locale);
       if (progress.source === 'none' || !inRange(progress.percent)) continue;
-      const plans = input.plans.filter((p) => p.goalId === g.id);
-      const planIds = new Set(plans.map((p) => p.id));
-      const stages = input.stages.filter((s) => planIds.has(s.planId));
-      const times = [g.updatedAt, ...plans.map((p) => p.updatedAt), ...stages.map((s) => s.updatedAt), ...(tasksOfGoal.get(g.id) ?? []).map((t) => t.updatedAt)];
-      for (const s of stages) for (const t of tasksOfStage.get(s.id) ?? []) times.push(t.updatedAt);
+      const times = [g.updatedAt, ...plans.map((p) => p.updatedAt), ...stages.map((s) => s.updatedAt), ...tasks.map((t) => t.updatedAt)];
       candidates.push({ type: 'goal', id: g.id, title: g.title, percent: progress.percent, url: `/goals/${g.id}`, last: latest(...times) });
     }
     candidates.sort((a, b) => b.percent - a.percent || (a.type === b.type ? 0 : a.type === 'stage' ? -1 : 1) || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
