@@ -1,5 +1,5 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { SettingsScreen } from '@/screens/settings/SettingsScreen';
 
 export default function Screen() {
-  return <ScreenPlaceholder />;
+  return <SettingsScreen />;
 }

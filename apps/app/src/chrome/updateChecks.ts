@@ -1,3 +1,2 @@
-// The settings area's automatic update checks as the root layout calls them. Updates need the desktop
-// shell's updater; until the settings area brings its checker, the hook has nothing to start.
-export function useUpdateChecks(): void {}
+// The root layout's automatic update checks.
+export { useUpdateChecks } from '@/update/checks';

@@ -11,4 +11,6 @@ export interface ProxyResult {
 export interface DbBackend {
   open(): Promise<void>;
   query(sql: string, params: unknown[], method: Method): Promise<ProxyResult>;
+  /** Browser only: lets go of the database file so it can be removed. */
+  close?(): Promise<void>;
 }

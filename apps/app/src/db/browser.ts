@@ -49,6 +49,7 @@ export class WorkerClient {
 
 export function createBrowserBackend(createWorker: () => Worker = createDbWorker): DbBackend {
   let client: WorkerClient | null = null;
+  let worker: Worker | null = null;
   return {
     async open() {
       const startFresh = takeStartFreshRequest();
@@ -60,7 +61,8 @@ export function createBrowserBackend(createWorker: () => Worker = createDbWorker
         const names = await moveDatabaseAside(BROWSER_DB_NAME);
         console.warn('[db] started fresh, backup kept:', names);
       }
-      const c = new WorkerClient(createWorker());
+      worker = createWorker();
+      const c = new WorkerClient(worker);
       try {
         await c.request({ op: 'open', name: BROWSER_DB_NAME });
       } catch (e) {
@@ -75,6 +77,12 @@ export function createBrowserBackend(createWorker: () => Worker = createDbWorker
     async query(sql: string, params: unknown[], method: Method): Promise<ProxyResult> {
       if (!client) throw new Error('database not open');
       return { rows: await client.request({ op: 'query', sql, params, method }) };
+    },
+    async close() {
+      // Ending the worker releases its access handles on the database files.
+      worker?.terminate();
+      worker = null;
+      client = null;
     },
   };
 }

@@ -4,7 +4,8 @@
 import { drizzle, type SqliteRemoteDatabase } from 'drizzle-orm/sqlite-proxy';
 import { isDesktopShell } from '@/platform/shell';
 import type { DbBackend } from './backend';
-import { createBrowserBackend } from './browser';
+import { BROWSER_DB_NAME, createBrowserBackend } from './browser';
+import { eraseDatabaseFiles } from './storage-guards';
 import { createDesktopBackend } from './desktop';
 import { installQueryErrorScrub } from './errors';
 import * as schema from './schema';
@@ -54,3 +55,15 @@ export function installBackend(b: DbBackend | null): void {
 }
 
 export const setBackendForTests = installBackend;
+
+/** Browser only: drops the database file and opens a new, empty one in its place. */
+export async function resetLocalDatabase(): Promise<void> {
+  if (isDesktopShell()) throw new Error('the desktop database is reset through the store');
+  const b = backend;
+  handle = null;
+  backend = null;
+  opening = null;
+  await b?.close?.();
+  await eraseDatabaseFiles(BROWSER_DB_NAME);
+  await initDb();
+}

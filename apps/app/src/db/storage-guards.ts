@@ -169,6 +169,21 @@ async function headerPath(file: FileSystemFileHandle): Promise<string> {
 
 export const backupStamp = (time: number) => new Date(time).toISOString().replace(/[:.]/g, '-');
 
+/** Empties the files of the named database (its pool slots stay, free). The database must be closed. */
+export async function eraseDatabaseFiles(name: string): Promise<void> {
+  const root = (await storageManager()!.getDirectory!()) as Dir;
+  const folder = (await root.getDirectoryHandle(SQLITE_FOLDER, { create: true })) as Dir;
+  const entries: [string, FileSystemHandle][] = [];
+  for await (const entry of folder.entries()) entries.push(entry);
+  for (const [fileName, handle] of entries) {
+    if (handle.kind !== 'file') continue;
+    const path = await headerPath(handle as FileSystemFileHandle);
+    if (path !== `/${name}` && !path.startsWith(`/${name}-`)) continue;
+    await folder.removeEntry(fileName);
+    await folder.getFileHandle(fileName, { create: true });
+  }
+}
+
 /** Moves the files of database `name` (and its journals) into the backup folder; never deletes. */
 export async function moveDatabaseAside(name: string, time: number = Date.now()): Promise<string[]> {
   const root = (await storageManager()!.getDirectory!()) as Dir;

@@ -1,0 +1,269 @@
+// The "Data" section: the folder of the database (desktop shell), the JSON export (plain or under a
+// password), the import, erasing all data, and the crash-report switch when reporting is configured.
+import { useEffect, useState } from 'react';
+import { StyleSheet, Text, View } from 'react-native';
+import { Dialog, RowButton, SettingRow, SettingsGroup, SettingsSection, Toggle, useUi } from '@/components';
+import { t } from '@/i18n';
+import { useAppStore, lastImportRefusal } from '@/store';
+import { useAuthStore } from '@/auth/store';
+import { isDesktopShell, invoke } from '@/platform/shell';
+import { getCustomDataDir, getDataDirForDisplay } from '@/platform/prefs';
+import { chooseDataDir, clearCustomDataDir, exportToJsonFile, getCurrentDataFilePath, importFromJsonFile } from '@/platform/data-files';
+import { canExportProtected, decryptExport, encryptExport, InvalidExportFormatError, isEncryptedExport, MIN_EXPORT_PASSWORD_LEN } from '@/store/export-crypto';
+import { todayKey } from '@/rules/dates';
+import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { crashReportingAvailable } from '@/platform/crash-reports';
+import { TextColor, Typography } from '@/theme';
+import { eraseAllData } from './erase';
+import { nextFrame, useLongWork } from './longWork';
+import { fill, SETTINGS_TEXT } from './texts';
+import { DialogButtons, DialogTitle, ProgressLine, SecretField, dialogStyles } from './ui';
+
+const signedIn = () => useAuthStore.getState().status === 'signed-in';
+const reasonOf = (e: unknown) => (e instanceof Error ? e.message : String(e));
+
+export function DataSection({ showToast }: { showToast(text: string): void }) {
+  const { locale } = useUi();
+  const tx = t(SETTINGS_TEXT, locale);
+  const desktop = isDesktopShell();
+  const [folder, setFolder] = useState(getDataDirForDisplay);
+  const [custom, setCustom] = useState(getCustomDataDir);
+  const [path, setPath] = useState('');
+  const [moving, setMoving] = useState(false);
+  const [exportOpen, setExportOpen] = useState(false);
+  const [protect, setProtect] = useState(false);
+  const [exportPw, setExportPw] = useState('');
+  const [exporting, setExporting] = useState(false);
+  const [pending, setPending] = useState<string | null>(null);
+  const [importPw, setImportPw] = useState('');
+  const [importError, setImportError] = useState<'invalid-format' | 'wrong-password' | null>(null);
+  const [unlocking, setUnlocking] = useState(false);
+  const [confirmReset, setConfirmReset] = useState(false);
+  const crashReports = useDevicePrefs((s) => s.crashReports);
+  const setCrashReports = useDevicePrefs((s) => s.setCrashReports);
+  const work = useLongWork();
+
+  const refreshPath = (fallback?: string) =>
+    getCurrentDataFilePath().then(setPath, () => {
+      if (fallback !== undefined) setPath(fallback);
+    });
+  useEffect(() => {
+    if (desktop) void refreshPath();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const choose = async () => {
+    setMoving(true);
+    try {
+      const dir = await chooseDataDir();
+      if (dir === null) return showToast(tx.selectionCancelled);
+      setFolder(dir);
+      setCustom(dir);
+      await refreshPath(dir);
+      showToast(fill(tx.folderSet, { dir }));
+    } catch (e) {
+      // The folder is stored only after a successful move: nothing changed.
+      showToast(fill(tx.folderMoveFailed, { reason: reasonOf(e) }));
+    } finally {
+      setMoving(false);
+    }
+  };
+
+  const resetFolder = async () => {
+    setMoving(true);
+    try {
+      try {
+        await invoke('db_relocate', { newDir: null });
+      } catch (e) {
+        console.warn('[settings] moving the database back to the default folder failed', e);
+        return showToast(fill(tx.folderMoveFailed, { reason: reasonOf(e) }));
+      }
+      await clearCustomDataDir();
+      setCustom(null);
+      setFolder(getDataDirForDisplay());
+      await refreshPath();
+      showToast(tx.folderResetDone);
+    } finally {
+      setMoving(false);
+    }
+  };
+
+  const exportAcceptable = !protect || canExportProtected(exportPw);
+  const doExport = async () => {
+    if (exporting || !exportAcceptable) return;
+    setExporting(true);
+    try {
+      const written = await work.run(tx.working, async (report) => {
+        await nextFrame();
+        let text = useAppStore.getState().exportState();
+        if (protect) text = await encryptExport(text, exportPw, (f) => report(tx.derivingKey, f));
+        const name = `tallowind-export-${todayKey(useAppStore.getState().settings.dayStartHour)}${protect ? '.tallowind.json' : '.json'}`;
+        return exportToJsonFile(text, name);
+      });
+      setExportOpen(false);
+      setExportPw('');
+      showToast(written ? tx.exported : tx.exportFailed);
+    } catch {
+      showToast(tx.exportFailed);
+    } finally {
+      setExporting(false);
+    }
+  };
+
+  const runImport = async (text: string) => {
+    const result = await work.run(tx.working, async () => {
+      await nextFrame();
+      return useAppStore.getState().importState(text);
+    });
+    if (result === 'ok') showToast(tx.imported);
+    else if (result === 'write-failed') showToast(tx.writeFailed);
+    else if (result === 'rollback-failed') showToast(tx.rollbackFailed);
+    else {
+      const reason = lastImportRefusal();
+      showToast(reason ? fill(tx.invalidFileReason, { reason }) : tx.invalidFile);
+    }
+  };
+
+  const startImport = async () => {
+    if (signedIn()) return showToast(tx.signOutFirst);
+    let text: string | null;
+    try {
+      text = await importFromJsonFile();
+    } catch (e) {
+      console.warn('[settings] import read failed', e);
+      return showToast(tx.invalidFile);
+    }
+    if (text === null) return;
+    if (isEncryptedExport(text)) {
+      setImportPw('');
+      setImportError(null);
+      setPending(text);
+      return;
+    }
+    await runImport(text);
+  };
+
+  const unlock = async () => {
+    const text = pending;
+    if (!text || unlocking) return;
+    if (signedIn()) {
+      setPending(null);
+      return showToast(tx.signOutFirst);
+    }
+    setUnlocking(true);
+    let plain: string;
+    try {
+      plain = await work.run(tx.derivingKey, (report) => decryptExport(text, importPw, (f) => report(tx.derivingKey, f)));
+    } catch (e) {
+      setImportError(e instanceof InvalidExportFormatError ? 'invalid-format' : 'wrong-password');
+      setUnlocking(false);
+      return;
+    }
+    setPending(null);
+    setImportPw('');
+    setImportError(null);
+    setUnlocking(false);
+    await runImport(plain);
+  };
+
+  const erase = async () => {
+    setConfirmReset(false);
+    if (signedIn()) return showToast(tx.signOutFirst);
+    const ok = await work.run(tx.working, () => eraseAllData());
+    showToast(ok ? tx.dataReset : tx.writeFailed);
+  };
+
+  return (
+    <SettingsSection title={tx.data}>
+      {desktop ? (
+        <SettingsGroup>
+          <SettingRow
+            title={tx.dataFolder}
+            desc={folder}
+            control={
+              <View style={styles.buttons}>
+                <RowButton label={tx.choose} busy={moving} onPress={() => void choose()} />
+                {custom ? <RowButton label={tx.reset} disabled={moving} onPress={() => void resetFolder()} /> : null}
+              </View>
+            }
+          >
+            {path ? (
+              <Text numberOfLines={1} style={styles.path} testID="data-file-path">
+                {path}
+              </Text>
+            ) : null}
+            {moving ? <ProgressLine label={tx.movingFolder} fraction={null} /> : null}
+            <Text style={styles.path}>{tx.folderHint}</Text>
+          </SettingRow>
+        </SettingsGroup>
+      ) : null}
+      <View style={styles.buttons}>
+        <RowButton
+          label={tx.exportJson}
+          onPress={() => {
+            setProtect(false);
+            setExportPw('');
+            setExportOpen(true);
+          }}
+        />
+        <RowButton label={tx.import} onPress={() => void startImport()} />
+        <RowButton label={tx.resetData} tone="danger" onPress={() => (signedIn() ? showToast(tx.signOutFirst) : setConfirmReset(true))} />
+      </View>
+      {work.shown && !exportOpen && !pending ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
+      {crashReportingAvailable ? (
+        <SettingsGroup>
+          <SettingRow title={tx.crashReports} desc={tx.crashReportsDesc} control={<Toggle label={tx.crashReports} value={crashReports} onValueChange={setCrashReports} />} />
+        </SettingsGroup>
+      ) : null}
+
+      <Dialog visible={exportOpen} onDismiss={() => setExportOpen(false)} label={tx.exportJson}>
+        <View style={dialogStyles.body}>
+          <DialogTitle title={tx.exportJson} text={tx.exportIntro} />
+          <SettingRow title={tx.protect} control={<Toggle label={tx.protect} value={protect} onValueChange={setProtect} />} />
+          {protect ? (
+            <>
+              <SecretField label={tx.password} value={exportPw} onChangeText={setExportPw} autoFocus onSubmitEditing={() => void doExport()} testID="export-password" />
+              {!canExportProtected(exportPw) ? <Text style={dialogStyles.hint}>{fill(tx.passwordMin, { n: MIN_EXPORT_PASSWORD_LEN })}</Text> : null}
+            </>
+          ) : null}
+          {work.shown && exportOpen ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
+          <DialogButtons cancel={tx.cancel} onCancel={() => setExportOpen(false)} submit={tx.export} busy={exporting} disabled={!exportAcceptable} onSubmit={() => void doExport()} testID="export-submit" />
+        </View>
+      </Dialog>
+
+      <Dialog visible={pending !== null} onDismiss={() => setPending(null)} label={tx.passwordRequired}>
+        <View style={dialogStyles.body}>
+          <DialogTitle
+            title={tx.passwordRequired}
+            text={importError === 'invalid-format' ? tx.notAnExport : importError === 'wrong-password' ? tx.wrongPassword : tx.protectedExport}
+          />
+          <SecretField
+            label={tx.password}
+            value={importPw}
+            onChangeText={(v) => {
+              setImportPw(v);
+              setImportError(null);
+            }}
+            autoFocus
+            onSubmitEditing={() => void unlock()}
+            testID="import-password"
+          />
+          {work.shown && pending ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
+          <DialogButtons cancel={tx.cancel} onCancel={() => setPending(null)} submit={tx.unlock} busy={unlocking} onSubmit={() => void unlock()} testID="import-unlock" />
+        </View>
+      </Dialog>
+
+      <Dialog visible={confirmReset} onDismiss={() => setConfirmReset(false)} label={tx.deleteAllTitle}>
+        <View style={dialogStyles.body}>
+          <DialogTitle title={tx.deleteAllTitle} text={tx.deleteAllBody} />
+          <DialogButtons cancel={tx.cancel} onCancel={() => setConfirmReset(false)} submit={tx.delete} danger onSubmit={() => void erase()} testID="reset-confirm" />
+        </View>
+      </Dialog>
+    </SettingsSection>
+  );
+}
+
+const styles = StyleSheet.create({
+  buttons: { flexDirection: 'row', flexWrap: 'wrap', gap: 8 },
+  path: { ...Typography.caption, color: TextColor.secondary, marginTop: 4 },
+});

@@ -1,0 +1,165 @@
+// The "Notifications" section: the master switch (asks for permission first), the task reminders,
+// the time and switch of each daily reminder and the comeback nudge.
+import { useEffect, useState } from 'react';
+import { AppState, StyleSheet, TextInput, View } from 'react-native';
+import { AmPmToggle, RowDivider, SegmentedPills, SettingRow, SettingsGroup, SettingsSection, Toggle, useUi } from '@/components';
+import { t } from '@/i18n';
+import { BEFORE_MINUTES, type NotificationPrefs, type TimedSwitch } from '@/platform/notification-prefs';
+import { joinHm12, splitHm12 } from '@/rules/time-of-day';
+import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { Border, Surface, TextColor, Typography } from '@/theme';
+import { normalizeHm, notificationAdapter, useNotificationPrefs, type Permission } from './notifications';
+import { NOTIFY_TEXT } from './notifyTexts';
+
+type DailyKey = 'deadline' | 'streak' | 'dailyPlan' | 'dailyReview' | 'finishLine';
+const DAILY: DailyKey[] = ['deadline', 'streak', 'dailyPlan', 'dailyReview', 'finishLine'];
+
+export function NotificationsSection() {
+  const { locale } = useUi();
+  const tx = t(NOTIFY_TEXT, locale);
+  const prefs = useNotificationPrefs((s) => s.prefs);
+  const setPrefs = useNotificationPrefs((s) => s.setPrefs);
+  const [permission, setPermission] = useState<Permission>('undetermined');
+
+  const read = () =>
+    notificationAdapter.permission().then(
+      (p) => {
+        setPermission(p);
+        return p;
+      },
+      () => permission,
+    );
+  useEffect(() => {
+    void read();
+    const sub = AppState.addEventListener('change', (s) => s === 'active' && void read());
+    return () => sub.remove();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const patch = (p: Partial<NotificationPrefs>) => setPrefs({ ...useNotificationPrefs.getState().prefs, ...p });
+  const patchDaily = (k: DailyKey, v: Partial<TimedSwitch>) => patch({ [k]: { ...useNotificationPrefs.getState().prefs[k], ...v } });
+
+  const master = async (on: boolean) => {
+    if (!on) return patch({ enabled: false });
+    let p = permission;
+    if (p !== 'granted') {
+      try {
+        p = await notificationAdapter.requestPermission();
+      } catch {
+        p = 'denied';
+      }
+    }
+    p = await read();
+    if (p === 'granted') patch({ enabled: true });
+  };
+
+  return (
+    <SettingsSection title={tx.notifications}>
+      <SettingsGroup>
+        <SettingRow title={tx.reminders} desc={tx.remindersDesc} control={<Toggle label={tx.reminders} value={prefs.enabled} onValueChange={(v) => void master(v)} />} />
+        {permission === 'denied' ? (
+          <>
+            <RowDivider />
+            <SettingRow title={tx.blocked} desc={tx.blockedDesc} />
+          </>
+        ) : null}
+        {prefs.enabled ? (
+          <>
+            <RowDivider />
+            <SettingRow
+              title={tx.before}
+              desc={tx.beforeDesc}
+              stacked
+              control={
+                <View style={styles.line}>
+                  <SegmentedPills options={BEFORE_MINUTES.map((m) => ({ key: m as number, label: String(m) }))} value={prefs.task.beforeMinutes} onChange={(m) => patch({ task: { ...prefs.task, beforeMinutes: m } })} />
+                  <Toggle label={tx.before} value={prefs.task.before} onValueChange={(v) => patch({ task: { ...prefs.task, before: v } })} />
+                </View>
+              }
+            />
+            <RowDivider />
+            <SettingRow title={tx.atStart} desc={tx.atStartDesc} control={<Toggle label={tx.atStart} value={prefs.task.atStart} onValueChange={(v) => patch({ task: { ...prefs.task, atStart: v } })} />} />
+            {DAILY.map((k) => (
+              <View key={k}>
+                <RowDivider />
+                <SettingRow
+                  title={tx[k]}
+                  desc={tx[`${k}Desc`]}
+                  control={
+                    <View style={styles.line}>
+                      <ReminderTimeField value={prefs[k].time} label={`${tx[k]}: ${tx.time}`} onCommit={(time) => patchDaily(k, { time })} />
+                      <Toggle label={tx[k]} value={prefs[k].enabled} onValueChange={(enabled) => patchDaily(k, { enabled })} />
+                    </View>
+                  }
+                />
+              </View>
+            ))}
+            <RowDivider />
+            <SettingRow title={tx.comeback} desc={tx.comebackDesc} control={<Toggle label={tx.comeback} value={prefs.comeback.enabled} onValueChange={(enabled) => patch({ comeback: { enabled } })} />} />
+          </>
+        ) : null}
+      </SettingsGroup>
+    </SettingsSection>
+  );
+}
+
+export function ReminderTimeField({ value, label, onCommit }: { value: string; label: string; onCommit(time: string): void }) {
+  const format = useDevicePrefs((s) => s.timeFormat);
+  const split = splitHm12(value);
+  const [text, setText] = useState(format === '12h' ? split.text : value);
+  const [pm, setPm] = useState(split.pm);
+  useEffect(() => {
+    const s = splitHm12(value);
+    setText(format === '12h' ? s.text : value);
+    setPm(s.pm);
+  }, [value, format]);
+
+  const commit = (raw = text, half = pm) => {
+    const candidate = format === '12h' ? (joinHm12(raw, half) ?? value) : normalizeHm(raw, value);
+    const s = splitHm12(candidate);
+    setText(format === '12h' ? s.text : candidate);
+    setPm(s.pm);
+    if (candidate !== value) onCommit(candidate);
+  };
+
+  return (
+    <View style={styles.line}>
+      <TextInput
+        aria-label={label}
+        value={text}
+        maxLength={5}
+        inputMode="numeric"
+        selectTextOnFocus
+        onChangeText={setText}
+        onBlur={() => commit()}
+        onSubmitEditing={() => commit()}
+        style={styles.time}
+      />
+      {format === '12h' ? (
+        <AmPmToggle
+          label={label}
+          pm={pm}
+          onChange={(next) => {
+            setPm(next);
+            if (joinHm12(text, next) !== null) commit(text, next);
+          }}
+        />
+      ) : null}
+    </View>
+  );
+}
+
+const styles = StyleSheet.create({
+  line: { flexDirection: 'row', alignItems: 'center', gap: 10, flexWrap: 'wrap' },
+  time: {
+    ...Typography.body,
+    color: TextColor.primary,
+    width: 64,
+    minHeight: 36,
+    textAlign: 'center',
+    borderRadius: 8,
+    borderWidth: StyleSheet.hairlineWidth,
+    borderColor: Border.hover,
+    backgroundColor: Surface.canvas,
+  },
+});

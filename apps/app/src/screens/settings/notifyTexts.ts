@@ -1,0 +1,80 @@
+// Texts of the notification section, in all seven locales.
+import type { TextTable } from '@/i18n';
+
+const EN = {
+  notifications: 'Notifications',
+  reminders: 'Reminders',
+  remindersDesc: 'Arrive only while tallowind is open on this device, in a window or a tab',
+  blocked: 'Notifications are blocked for tallowind',
+  blockedDesc: 'Allow them in the browser site settings or the system notification settings, then come back',
+  before: 'Before a task starts',
+  beforeDesc: 'Tasks and schedule blocks with a start time, this many minutes ahead',
+  atStart: 'When a task starts',
+  atStartDesc: 'A nudge at the start time itself',
+  deadline: 'Deadlines',
+  deadlineDesc: 'The day before and on the day, for tasks, stages and goals',
+  streak: 'Habits and streaks',
+  streakDesc: 'In the evening, if something is still not checked in',
+  dailyPlan: 'Morning plan',
+  dailyPlanDesc: 'How many tasks the day holds, and the first ones',
+  dailyReview: 'Evening review',
+  dailyReviewDesc: 'Asks what you did today, or sums up what is already done',
+  finishLine: 'Almost done',
+  finishLineDesc: 'A nudge to finish a stage or goal that is 75% done and has stalled',
+  comeback: 'Come back to the app',
+  comebackDesc: 'A nudge after 2 and after 5 days without opening tallowind',
+  time: 'Time',
+};
+export type NotifyTexts = typeof EN;
+
+export const NOTIFY_TEXT: TextTable<NotifyTexts> = {
+  en: EN,
+  ru: {
+    notifications: 'Уведомления', reminders: 'Напоминания', remindersDesc: 'Приходят, только пока tallowind открыт на этом устройстве, в окне или вкладке',
+    blocked: 'Уведомления для tallowind заблокированы', blockedDesc: 'Разрешите их в настройках сайта в браузере или в системных настройках уведомлений и вернитесь',
+    before: 'Перед началом задачи', beforeDesc: 'Задачи и блоки расписания со временем начала, за столько минут', atStart: 'В начале задачи', atStartDesc: 'Напоминание в само время начала',
+    deadline: 'Сроки', deadlineDesc: 'Накануне и в день срока, для задач, этапов и целей', streak: 'Привычки и серии', streakDesc: 'Вечером, если что-то ещё не отмечено',
+    dailyPlan: 'Утренний план', dailyPlanDesc: 'Сколько задач в дне и первые из них', dailyReview: 'Вечерний итог', dailyReviewDesc: 'Спросит, что вы сделали сегодня, или подведёт итог сделанного',
+    finishLine: 'Почти готово', finishLineDesc: 'Напомнит закончить этап или цель, выполненные на 75% и застывшие', comeback: 'Вернуться в приложение', comebackDesc: 'Напоминание через 2 и через 5 дней без открытия tallowind', time: 'Время',
+  },
+  uk: {
+    notifications: 'Сповіщення', reminders: 'Нагадування', remindersDesc: 'Надходять, лише поки tallowind відкрито на цьому пристрої, у вікні чи вкладці',
+    blocked: 'Сповіщення для tallowind заблоковано', blockedDesc: 'Дозвольте їх у налаштуваннях сайту в браузері або в системних налаштуваннях сповіщень і поверніться',
+    before: 'Перед початком завдання', beforeDesc: 'Завдання й блоки розкладу з часом початку, за стільки хвилин', atStart: 'На початку завдання', atStartDesc: 'Нагадування в сам час початку',
+    deadline: 'Терміни', deadlineDesc: 'Напередодні й у день терміну, для завдань, етапів і цілей', streak: 'Звички й серії', streakDesc: 'Увечері, якщо щось ще не позначено',
+    dailyPlan: 'Ранковий план', dailyPlanDesc: 'Скільки завдань у дні й перші з них', dailyReview: 'Вечірній підсумок', dailyReviewDesc: 'Запитає, що ви зробили сьогодні, або підсумує зроблене',
+    finishLine: 'Майже готово', finishLineDesc: 'Нагадає завершити етап чи ціль, виконані на 75% і застиглі', comeback: 'Повернутися в застосунок', comebackDesc: 'Нагадування через 2 і через 5 днів без відкриття tallowind', time: 'Час',
+  },
+  ro: {
+    notifications: 'Notificări', reminders: 'Mementouri', remindersDesc: 'Sosesc doar cât timp tallowind este deschis pe acest dispozitiv, într-o fereastră sau filă',
+    blocked: 'Notificările sunt blocate pentru tallowind', blockedDesc: 'Permite-le în setările site-ului din browser sau în setările de notificări ale sistemului, apoi revino',
+    before: 'Înainte de începerea unei sarcini', beforeDesc: 'Sarcini și blocuri din program cu oră de început, cu atâtea minute înainte', atStart: 'La începerea unei sarcini', atStartDesc: 'Un memento chiar la ora de început',
+    deadline: 'Termene', deadlineDesc: 'Cu o zi înainte și în ziua respectivă, pentru sarcini, etape și obiective', streak: 'Obiceiuri și serii', streakDesc: 'Seara, dacă ceva nu e încă bifat',
+    dailyPlan: 'Planul de dimineață', dailyPlanDesc: 'Câte sarcini are ziua și primele dintre ele', dailyReview: 'Bilanțul de seară', dailyReviewDesc: 'Întreabă ce ai făcut azi sau rezumă ce e deja gata',
+    finishLine: 'Aproape gata', finishLineDesc: 'Un memento să termini o etapă sau un obiectiv făcut 75% și oprit', comeback: 'Revino în aplicație', comebackDesc: 'Un memento după 2 și după 5 zile fără a deschide tallowind', time: 'Oră',
+  },
+  de: {
+    notifications: 'Benachrichtigungen', reminders: 'Erinnerungen', remindersDesc: 'Kommen nur, solange tallowind auf diesem Gerät geöffnet ist, in einem Fenster oder Tab',
+    blocked: 'Benachrichtigungen für tallowind sind blockiert', blockedDesc: 'Erlaube sie in den Website-Einstellungen des Browsers oder in den Benachrichtigungseinstellungen des Systems und komm dann zurück',
+    before: 'Bevor eine Aufgabe beginnt', beforeDesc: 'Aufgaben und Planblöcke mit Startzeit, so viele Minuten vorher', atStart: 'Wenn eine Aufgabe beginnt', atStartDesc: 'Ein Anstoß genau zur Startzeit',
+    deadline: 'Fristen', deadlineDesc: 'Am Vortag und am Tag selbst, für Aufgaben, Etappen und Ziele', streak: 'Gewohnheiten und Serien', streakDesc: 'Am Abend, wenn noch etwas nicht abgehakt ist',
+    dailyPlan: 'Morgenplan', dailyPlanDesc: 'Wie viele Aufgaben der Tag hat und die ersten davon', dailyReview: 'Abendrückblick', dailyReviewDesc: 'Fragt, was du heute getan hast, oder fasst zusammen, was schon erledigt ist',
+    finishLine: 'Fast geschafft', finishLineDesc: 'Ein Anstoß, eine Etappe oder ein Ziel abzuschließen, das zu 75% erledigt ist und stockt', comeback: 'Zurück zur App', comebackDesc: 'Ein Anstoß nach 2 und nach 5 Tagen ohne tallowind', time: 'Uhrzeit',
+  },
+  fr: {
+    notifications: 'Notifications', reminders: 'Rappels', remindersDesc: 'N’arrivent que tant que tallowind est ouvert sur cet appareil, dans une fenêtre ou un onglet',
+    blocked: 'Les notifications sont bloquées pour tallowind', blockedDesc: 'Autorisez-les dans les réglages du site du navigateur ou dans les réglages de notifications du système, puis revenez',
+    before: 'Avant le début d’une tâche', beforeDesc: 'Tâches et créneaux du planning avec une heure de début, autant de minutes avant', atStart: 'Au début d’une tâche', atStartDesc: 'Un rappel à l’heure de début même',
+    deadline: 'Échéances', deadlineDesc: 'La veille et le jour même, pour les tâches, étapes et objectifs', streak: 'Habitudes et séries', streakDesc: 'Le soir, si quelque chose n’est pas encore coché',
+    dailyPlan: 'Plan du matin', dailyPlanDesc: 'Combien de tâches compte la journée, et les premières', dailyReview: 'Bilan du soir', dailyReviewDesc: 'Demande ce que vous avez fait aujourd’hui, ou résume ce qui est fait',
+    finishLine: 'Presque fini', finishLineDesc: 'Un rappel pour finir une étape ou un objectif à 75 % qui stagne', comeback: 'Revenir dans l’app', comebackDesc: 'Un rappel après 2 et après 5 jours sans ouvrir tallowind', time: 'Heure',
+  },
+  es: {
+    notifications: 'Notificaciones', reminders: 'Recordatorios', remindersDesc: 'Solo llegan mientras tallowind está abierto en este dispositivo, en una ventana o pestaña',
+    blocked: 'Las notificaciones están bloqueadas para tallowind', blockedDesc: 'Permítelas en los ajustes del sitio del navegador o en los ajustes de notificaciones del sistema y vuelve',
+    before: 'Antes de que empiece una tarea', beforeDesc: 'Tareas y bloques del horario con hora de inicio, con estos minutos de antelación', atStart: 'Cuando empieza una tarea', atStartDesc: 'Un aviso a la hora de inicio',
+    deadline: 'Plazos', deadlineDesc: 'El día antes y el mismo día, para tareas, etapas y objetivos', streak: 'Hábitos y rachas', streakDesc: 'Por la noche, si algo sigue sin marcar',
+    dailyPlan: 'Plan de la mañana', dailyPlanDesc: 'Cuántas tareas tiene el día y las primeras', dailyReview: 'Repaso de la noche', dailyReviewDesc: 'Pregunta qué hiciste hoy o resume lo que ya está hecho',
+    finishLine: 'Casi listo', finishLineDesc: 'Un aviso para terminar una etapa u objetivo al 75 % que se ha estancado', comeback: 'Vuelve a la app', comebackDesc: 'Un aviso tras 2 y tras 5 días sin abrir tallowind', time: 'Hora',
+  },
+};

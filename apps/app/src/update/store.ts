@@ -1,0 +1,134 @@
+// The update store: checks for a release through the platform's adapter, downloads it with a
+// progress figure, installs it and restarts. Failures never escape: each becomes `error` and a
+// phase from which the user can try again.
+import { create } from 'zustand';
+
+export type UpdatePhase = 'idle' | 'checking' | 'available' | 'downloading' | 'installing' | 'ready' | 'error';
+export type UpdateError = 'check' | 'download' | 'install';
+
+export interface UpdateAdapter {
+  check(): Promise<{ version: string } | null>;
+  download(report: (fraction: number | null) => void): Promise<void>;
+  install(): Promise<'needs-restart'>;
+  restart(): Promise<void>;
+}
+
+export interface UpdateState {
+  phase: UpdatePhase;
+  version: string | null;
+  progress: number | null;
+  error: UpdateError | null;
+  lastCheckAt: number | null;
+  lastSuccessAt: number | null;
+  check(options?: { manual?: boolean }): Promise<void>;
+  update(): Promise<void> | undefined;
+  restart(): Promise<void>;
+}
+
+export const CHECK_INTERVAL_MS = 21_600_000;
+
+export const shouldAutoCheck = (lastCheckAt: number | null, now: number) => lastCheckAt === null || now - lastCheckAt >= CHECK_INTERVAL_MS;
+
+const INITIAL = { phase: 'idle', version: null, progress: null, error: null, lastCheckAt: null, lastSuccessAt: null } as const;
+
+let adapter: UpdateAdapter | null = null;
+let run: Promise<void> | null = null;
+let clock: () => number = () => Date.now();
+
+/** Tests give the store a fixed clock. */
+export function setUpdateClock(now: () => number): void {
+  clock = now;
+}
+
+export const useUpdateStore = create<UpdateState>()((set, get) => ({
+  ...INITIAL,
+
+  async check(options) {
+    const manual = !!options?.manual;
+    const a = adapter;
+    const start = get();
+    if (!a || !['idle', 'error', 'available'].includes(start.phase)) return;
+    const now = clock();
+    if (!manual && !shouldAutoCheck(start.lastCheckAt, now)) return;
+    set({ phase: 'checking', lastCheckAt: now, ...(manual ? { error: null } : {}) });
+    const known = start.version;
+    try {
+      const found = await a.check();
+      if (adapter !== a || get().phase !== 'checking') return;
+      const current = get().error;
+      const error = !found || found.version !== known || current === 'check' ? null : current;
+      set({ phase: found ? 'available' : 'idle', version: found ? found.version : null, error, lastSuccessAt: clock() });
+    } catch {
+      if (adapter !== a || get().phase !== 'checking') return;
+      if (manual) set(known ? { phase: 'available', error: 'check' } : { phase: 'error', error: 'check' });
+      else set({ phase: start.phase, error: start.error });
+    }
+  },
+
+  update() {
+    if (run) return run;
+    const a = adapter;
+    if (!a || get().phase !== 'available') return undefined;
+    const mine: Promise<void> = (async () => {
+      const live = () => adapter === a && run === mine;
+      set({ phase: 'downloading', progress: null, error: null });
+      try {
+        await a.download((p) => {
+          if (live()) set({ progress: p === null ? null : Math.min(1, Math.max(0, p)) });
+        });
+      } catch {
+        if (live()) set({ phase: 'available', progress: null, error: 'download' });
+        return;
+      }
+      if (!live()) return;
+      set({ phase: 'installing', progress: null, error: null });
+      try {
+        await a.install();
+        if (live()) set({ phase: 'ready' });
+      } catch {
+        if (live()) set({ phase: 'available', error: 'install' });
+      }
+    })().finally(() => {
+      if (run === mine) run = null;
+    });
+    run = mine;
+    return mine;
+  },
+
+  async restart() {
+    const a = adapter;
+    if (!a || get().phase !== 'ready') return;
+    set({ error: null });
+    try {
+      await a.restart();
+    } catch {
+      set({ error: 'install' });
+    }
+  },
+}));
+
+/** Installs the adapter (or none), forgets any run in flight and resets the state. */
+export function setUpdateAdapter(next: UpdateAdapter | null): void {
+  adapter = next;
+  run = null;
+  useUpdateStore.setState({ ...INITIAL });
+}
+
+export type SettingsStatus = 'checking' | 'upToDate' | 'found' | 'downloading' | 'installing' | 'ready' | 'failed';
+
+export function settingsStatus(s: Pick<UpdateState, 'phase' | 'error' | 'lastSuccessAt'>): SettingsStatus | null {
+  switch (s.phase) {
+    case 'checking':
+      return 'checking';
+    case 'error':
+      return s.error === 'check' ? 'failed' : null;
+    case 'available':
+      return s.error === 'check' ? 'failed' : 'found';
+    case 'downloading':
+    case 'installing':
+    case 'ready':
+      return s.phase;
+    case 'idle':
+      return s.lastSuccessAt !== null ? 'upToDate' : null;
+  }
+}
