@@ -33,6 +33,7 @@ const INITIAL = { phase: 'idle', version: null, progress: null, error: null, las
 
 let adapter: UpdateAdapter | null = null;
 let run: Promise<void> | null = null;
+let runToken: object | null = null;
 let clock: () => number = () => Date.now();
 
 /** Tests give the store a fixed clock. */
@@ -69,8 +70,11 @@ export const useUpdateStore = create<UpdateState>()((set, get) => ({
     if (run) return run;
     const a = adapter;
     if (!a || get().phase !== 'available') return undefined;
+    // A token made before the run starts: the adapter may report synchronously.
+    const token = {};
+    runToken = token;
+    const live = () => adapter === a && runToken === token;
     const mine: Promise<void> = (async () => {
-      const live = () => adapter === a && run === mine;
       set({ phase: 'downloading', progress: null, error: null });
       try {
         await a.download((p) => {
@@ -89,6 +93,7 @@ export const useUpdateStore = create<UpdateState>()((set, get) => ({
         if (live()) set({ phase: 'available', error: 'install' });
       }
     })().finally(() => {
+      if (runToken === token) runToken = null;
       if (run === mine) run = null;
     });
     run = mine;
@@ -111,6 +116,7 @@ export const useUpdateStore = create<UpdateState>()((set, get) => ({
 export function setUpdateAdapter(next: UpdateAdapter | null): void {
   adapter = next;
   run = null;
+  runToken = null;
   useUpdateStore.setState({ ...INITIAL });
 }
 

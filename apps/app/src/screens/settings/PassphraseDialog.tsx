@@ -3,8 +3,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { Text, View } from 'react-native';
 import { Checkbox, Dialog, useUi } from '@/components';
 import { t } from '@/i18n';
-import { PassphraseAlreadyOnError, WrongPassphraseError } from '@/sync/errors';
-import { canSubmit, MIN_PASSPHRASE_LEN, reduceDialogPhase, validatePassphraseFields, type DialogPhase, type PassphraseDialogMode } from './fieldRules';
+import { canSubmit, classifyPassphraseError, MIN_PASSPHRASE_LEN, reduceDialogPhase, validatePassphraseFields, type DialogPhase, type PassphraseDialogMode, type ShownError } from './fieldRules';
 import { SYNC_TEXT } from './syncTexts';
 import { fill } from './texts';
 import { DialogButtons, DialogTitle, SecretField, dialogStyles } from './ui';
@@ -15,16 +14,6 @@ export interface PassphraseDialogProps {
   onClose(): void;
   onSubmit(passphrase: string): Promise<void>;
   unlockExtra?(busy: boolean): ReactNode;
-}
-
-type ShownError = { kind: 'already-on' } | { kind: 'wrong' } | { kind: 'enable-failed' } | { kind: 'other'; reason: string };
-
-/** Only a failed unwrap says the passphrase is wrong; anything else names its own reason. */
-export function classifyPassphraseError(mode: PassphraseDialogMode, e: unknown): ShownError {
-  if (e instanceof PassphraseAlreadyOnError) return { kind: 'already-on' };
-  if (e instanceof WrongPassphraseError) return { kind: 'wrong' };
-  if (mode === 'enable') return { kind: 'enable-failed' };
-  return { kind: 'other', reason: e instanceof Error && e.message ? e.message : String(e) };
 }
 
 export function PassphraseDialog({ visible, mode, onClose, onSubmit, unlockExtra }: PassphraseDialogProps) {

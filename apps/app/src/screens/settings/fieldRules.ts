@@ -1,5 +1,6 @@
 // How the settings screen reads what is typed into its number fields and its passphrase dialog.
 import { MIN_EXPORT_PASSWORD_LEN } from '@/store/export-crypto';
+import { PassphraseAlreadyOnError, WrongPassphraseError } from '@/sync/errors';
 
 /** A base-10 integer from the leading digits ("12abc" is 12, "3.9" is 3), or null. */
 export function leadingInt(text: string): number | null {
@@ -60,3 +61,14 @@ export function reduceDialogPhase(phase: DialogPhase, event: 'submit' | 'success
       return phase === 'error' ? 'idle' : phase;
   }
 }
+
+export type ShownError = { kind: 'already-on' } | { kind: 'wrong' } | { kind: 'enable-failed' } | { kind: 'other'; reason: string };
+
+/** Only a failed unwrap says the passphrase is wrong; anything else names its own reason. */
+export function classifyPassphraseError(mode: PassphraseDialogMode, e: unknown): ShownError {
+  if (e instanceof PassphraseAlreadyOnError) return { kind: 'already-on' };
+  if (e instanceof WrongPassphraseError) return { kind: 'wrong' };
+  if (mode === 'enable') return { kind: 'enable-failed' };
+  return { kind: 'other', reason: e instanceof Error && e.message ? e.message : String(e) };
+}
+
