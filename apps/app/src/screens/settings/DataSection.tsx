@@ -11,7 +11,7 @@ import { getCustomDataDir, getDataDirForDisplay } from '@/platform/prefs';
 import { chooseDataDir, clearCustomDataDir, exportToJsonFile, getCurrentDataFilePath, importFromJsonFile } from '@/platform/data-files';
 import { canExportProtected, decryptExport, encryptExport, InvalidExportFormatError, isEncryptedExport, MIN_EXPORT_PASSWORD_LEN } from '@/store/export-crypto';
 import { todayKey } from '@/rules/dates';
-import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { crashReportingAvailable } from '@/platform/crash-reports';
 import { TextColor, Typography } from '@/theme';
 import { eraseAllData } from './erase';

@@ -6,7 +6,7 @@ import { AmPmToggle, RowDivider, SegmentedPills, SettingRow, SettingsGroup, Sett
 import { t } from '@/i18n';
 import { BEFORE_MINUTES, type NotificationPrefs, type TimedSwitch } from '@/platform/notification-prefs';
 import { joinHm12, splitHm12 } from '@/rules/time-of-day';
-import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { Border, Surface, TextColor, Typography } from '@/theme';
 import { normalizeHm, notificationAdapter, useNotificationPrefs, type Permission } from './notifications';
 import { NOTIFY_TEXT } from './notifyTexts';

@@ -12,7 +12,7 @@ import { ledgerTotals } from '@/rules/ledger';
 import { formatHm } from '@/rules/time-of-day';
 import type { ThemeChoice } from '@/rules/types';
 import { PageHeader, openExternalUrl, useScrollMemory } from '@/chrome/screen';
-import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useShortcutsHelp } from '@/chrome/stores';
 import { SHORTCUT_UI } from '@/chrome/shortcuts';

@@ -5,7 +5,7 @@ import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { DropdownLayer, Icon, RevealView, SettingRow, useThemeColors, useUi } from '@/components';
 import { webStyle, dataSet } from '@/components/web';
 import { t, LOCALE_OPTIONS, type Locale } from '@/i18n';
-import { useDevicePrefs } from '@/chrome/devicePrefs';
+import { useDevicePrefs } from '@/platform/prefs';
 import { FONT_PRESETS, previewFamily, Radius, Shadow, Surface, TextColor, Typography, type FontPreset } from '@/theme';
 import { SETTINGS_TEXT } from './texts';
 

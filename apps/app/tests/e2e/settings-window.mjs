@@ -1,0 +1,96 @@
+// The settings screen in the real desktop window (automation build under Xvfb, WebKitWebDriver):
+// settings kept across a restart, the data folder moved, a refused move that changes nothing, the
+// move back, a manual update check without an update host, and screenshots of the desktop sections.
+//   node settings-window.mjs <tallowind-automation> <artifacts dir> [web dir]
+// Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+
+const [binary, artifacts, webDir] = process.argv.slice(2);
+if (!binary || !artifacts) {
+  console.error('usage: settings-window.mjs <tallowind-automation> <artifacts dir> [web dir]');
+  process.exit(2);
+}
+fs.mkdirSync(artifacts, { recursive: true });
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-settings-window-'));
+let failures = 0;
+const check = (name, ok, detail = '') => {
+  if (!ok) failures++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+};
+
+async function run(name, steps) {
+  let program = null;
+  try {
+    program = await startProgram({ binary, env: testEnv(home), args: webDir ? ['--web-dir', webDir] : [] });
+    const { exec, until, wd, s } = program;
+    const shot = (file) => program.screenshot(path.join(artifacts, file));
+    await wd('POST', s('/url'), { url: `${APP}/settings` });
+    await until('return [...document.querySelectorAll("[role=heading]")].some((h) => h.textContent === "Gamification")');
+    // Every toast shown, kept: they hide after 3 s.
+    await exec(`window.__toasts = []; new MutationObserver(() => { for (const el of document.querySelectorAll('[role="status"]')) { const t = el.textContent; if (t && window.__toasts[window.__toasts.length - 1] !== t) window.__toasts.push(t); } }).observe(document, { subtree: true, childList: true, characterData: true });`);
+    await steps({ exec, until, shot });
+  } catch (e) {
+    check(`${name} run`, false, e.message);
+  } finally {
+    if (program) await program.close();
+  }
+}
+
+const byRole = (role, name) => `[...document.querySelectorAll('[role=${role}]')].find((e) => (e.getAttribute('aria-label') ?? e.textContent.trim()) === ${JSON.stringify(name)})`;
+const press = (role, name) => `const b = ${byRole(role, name)}; if (b) b.click(); return !!b;`;
+const toastSeen = (text) => `const i = (window.__toasts || []).findIndex((t) => t.includes(${JSON.stringify(text)})); if (i < 0) return null; const t = window.__toasts[i]; window.__toasts = []; return t;`;
+const typeInto = (label, text) => `const input = document.querySelector('input[aria-label=${JSON.stringify(label)}]');
+  input.focus();
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(text)});
+  input.dispatchEvent(new Event('input', { bubbles: true }));`;
+await run('first', async ({ exec, until, shot }) => {
+  await exec(typeInto('Name', 'Robin'));
+  check('theme applies at once', !!(await until(`${press('button', 'Dark')} return document.documentElement.style.colorScheme === 'dark';`, 5000)));
+  await exec(press('tab', '1:00 PM'));
+  check('the Updates section shows the host version', !!(await until('return [...document.querySelectorAll("div")].some((e) => /^v\\d+\\.\\d+\\.\\d+$/.test(e.textContent))', 5000)));
+  await exec(press('button', 'Check for updates'));
+  check('a manual check without a reachable update host says so', !!(await until('return document.body.textContent.includes("Could not check for updates")', 30000)));
+  await shot('settings-window-top.png');
+  await exec('document.querySelector("[role=heading]") && [...document.querySelectorAll("[role=heading]")].find((h) => h.textContent === "Data").scrollIntoView()');
+  await sleep(300);
+  await shot('settings-window-data.png');
+  await sleep(500);
+});
+
+await run('restart', async ({ exec, until }) => {
+  check('the name is kept after a restart', (await exec('return document.querySelector("input[aria-label=Name]").value')) === 'Robin');
+  check('the theme is kept after a restart', (await exec('return document.documentElement.style.colorScheme')) === 'dark');
+  check('the time format is kept after a restart', (await exec(`return ${byRole('tab', '1:00 PM')}?.getAttribute('aria-selected')`)) === 'true');
+
+  // The folder dialog is the system's and the bridge is frozen: move through the host's own command
+  // and store the folder as the screen does after a move, then let the screen move it back.
+  const target = path.join(home, 'moved-data');
+  fs.mkdirSync(target);
+  const relocate = (dir) => `window.__TALLOWIND_DESKTOP__.invoke('db_relocate', { newDir: ${JSON.stringify(dir)} }).then(() => 'ok', (e) => 'error: ' + (e && e.message || e)).then((r) => (window.__moved = r));`;
+  await exec(relocate('/proc/tallowind-no-such-folder'));
+  const refused = await until('return window.__moved', 30000);
+  check('the host refuses a folder it cannot write', String(refused).startsWith('error'), refused);
+  await exec(relocate(target));
+  check('the host moves the database to a chosen folder', (await until('return window.__moved', 30000)) === 'ok' && fs.existsSync(path.join(target, 'tallowind.db')));
+  await exec(`localStorage.setItem('tallowind-custom-data-dir', ${JSON.stringify(target)}); location.reload();`);
+  await until('return [...document.querySelectorAll("[role=heading]")].some((h) => h.textContent === "Data")', 30000);
+  await exec(`window.__toasts = []; new MutationObserver(() => { for (const el of document.querySelectorAll('[role="status"]')) { const t = el.textContent; if (t && window.__toasts[window.__toasts.length - 1] !== t) window.__toasts.push(t); } }).observe(document, { subtree: true, childList: true, characterData: true });`);
+  check('the row shows the chosen folder and its file', !!(await until(`return document.querySelector('[data-testid=data-file-path]')?.textContent.includes(${JSON.stringify(target)})`, 10000)));
+  check('the name is still there in the moved database', (await exec('return document.querySelector("input[aria-label=Name]").value')) === 'Robin');
+
+  await exec(press('button', 'Reset'));
+  check('moving back to the default folder', !!(await until(toastSeen('Reset to the default folder'), 30000)));
+  check('the row shows the default folder again', !!(await until('return document.body.textContent.includes("Default app folder")', 5000)));
+});
+
+await run('after the move back', async ({ exec }) => {
+  check('the data survived the moves', (await exec('return document.querySelector("input[aria-label=Name]").value')) === 'Robin');
+});
+
+removeHome(home);
+console.log(failures ? `${failures} check(s) failed` : 'all settings window checks passed');
+process.exit(failures ? 1 : 0);
