@@ -1,8 +1,7 @@
 // What sign-out and account deletion ask of sync. The sync module replaces these with
 // `provideAccountHooks` when it is wired; before that the plain statements on sync_state serve.
-import { inArray } from 'drizzle-orm';
-import { getDb, initDb } from '@/db/client';
-import * as schema from '@/db/schema';
+import { initDb } from '@/db/client';
+import { CURSOR_AND_KEY_KEYS, DATA_KEY_KEYS, removeState } from '@/db/sync-state';
 
 export interface AccountHooks {
   /** Runs `fn` while no sync cycle handles keys. */
@@ -13,15 +12,15 @@ export interface AccountHooks {
   clearCursorAndDek(): Promise<void>;
 }
 
-async function deleteKeys(keys: string[]): Promise<void> {
+async function deleteKeys(keys: readonly string[]): Promise<void> {
   await initDb();
-  await getDb().delete(schema.syncState).where(inArray(schema.syncState.key, keys));
+  await removeState(...keys);
 }
 
 let hooks: AccountHooks = {
   withSyncPaused: (fn) => fn(),
-  forgetCachedKey: () => deleteKeys(['dek', 'generation']),
-  clearCursorAndDek: () => deleteKeys(['dek', 'generation', 'cursor', 'failed_seqs', 'tombstones_scrubbed']),
+  forgetCachedKey: () => deleteKeys(DATA_KEY_KEYS),
+  clearCursorAndDek: () => deleteKeys(CURSOR_AND_KEY_KEYS),
 };
 
 export function provideAccountHooks(patch: Partial<AccountHooks>): void {

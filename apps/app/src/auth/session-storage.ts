@@ -1,9 +1,8 @@
 // Where the shared client keeps its session: the encrypted local database in the desktop shell
 // (rows `auth:<key>` of sync_state), the page's local storage elsewhere. No operation ever
 // fails towards the library.
-import { eq } from 'drizzle-orm';
-import { getDb, initDb } from '@/db/client';
-import * as schema from '@/db/schema';
+import { initDb } from '@/db/client';
+import { authSessionKey, readState, removeState, writeState } from '@/db/sync-state';
 import { isDesktopShell } from '@/platform/shell';
 import { warn } from './log';
 
@@ -15,25 +14,19 @@ function local(): Storage | null {
   }
 }
 
-const rowKey = (key: string) => `auth:${key}`;
-
 async function dbRead(key: string): Promise<string | null> {
   await initDb();
-  const rows = await getDb().select().from(schema.syncState).where(eq(schema.syncState.key, rowKey(key)));
-  return rows[0]?.value ?? null;
+  return readState(authSessionKey(key));
 }
 
 async function dbWrite(key: string, value: string): Promise<void> {
   await initDb();
-  await getDb()
-    .insert(schema.syncState)
-    .values({ key: rowKey(key), value })
-    .onConflictDoUpdate({ target: schema.syncState.key, set: { value } });
+  await writeState(authSessionKey(key), value);
 }
 
 async function dbRemove(key: string): Promise<void> {
   await initDb();
-  await getDb().delete(schema.syncState).where(eq(schema.syncState.key, rowKey(key)));
+  await removeState(authSessionKey(key));
 }
 
 export interface SessionStorage {

@@ -1,8 +1,9 @@
 // The store's one door to the database: every write goes through the tracked persistence helpers,
 // every read through the query builder. Table names are the store's collection keys.
-import { asc, Column, desc, eq, getTableColumns, inArray, isNotNull, isNull, like, type SQL } from 'drizzle-orm';
+import { asc, Column, desc, eq, getTableColumns, inArray, isNotNull, isNull, type SQL } from 'drizzle-orm';
 import { getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
+import { claimState, removeQuestClaims } from '@/db/sync-state';
 import {
   nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch, persistPatchMany,
   persistUpsert, tombstonePatch, track, flushDb,
@@ -118,13 +119,7 @@ export async function readTombstones(t: TableName): Promise<Row[]> {
 }
 
 /** Wins a one-time seeding step: true for the caller whose id the claim row holds. */
-export async function claimOnce(key: string): Promise<boolean> {
-  const me = uid();
-  const db = getDb();
-  await db.insert(schema.syncState).values({ key, value: me }).onConflictDoNothing();
-  const rows = await db.select().from(schema.syncState).where(eq(schema.syncState.key, key));
-  return rows[0]?.value === me;
-}
+export const claimOnce = (key: string): Promise<boolean> => claimState(key, uid());
 
 /** Of the given ids, those whose row is clean and was never synchronised. */
 export async function cleanUnsyncedIds(t: TableName, ids: string[]): Promise<Set<string>> {
@@ -153,7 +148,13 @@ export const bulk = {
   deleteAll: (t: TableName) => getDb().delete(TABLES[t]),
   insertChunk: (t: TableName, rows: Row[]) => getDb().insert(TABLES[t]).values(rows),
   columnCount: (t: TableName) => Object.keys(getTableColumns(TABLES[t])).length,
-  deleteQuestClaims: () => getDb().delete(schema.syncState).where(like(schema.syncState.key, 'quests_seeded:%')),
+  deleteQuestClaims: () => removeQuestClaims(),
+  async clearAgentTables() {
+    const db = getDb();
+    await db.delete(schema.agentMessages);
+    await db.delete(schema.agentConversations);
+    await db.delete(schema.agentState);
+  },
   updateSingleton: (t: 'profile' | 'settings', fields: Row) => getDb().update(TABLES[t]).set(fields).where(eq(TABLES[t].id, 'singleton')),
   deleteGoogleLinks: () => getDb().delete(schema.googleLinks),
   /** Wait for the writes queued so far, so a whole-state write is not overtaken by an older one. */

@@ -8,7 +8,7 @@ import {
 } from '@/rules';
 import { W, claimOnce, openDb, readLive, readTombstones, settleWrites, type TableName } from './db';
 import { signedInUserId } from './auth';
-import { getReconciledOnce } from '@/sync/state';
+import { questClaimKey, readFlag, SYNC_KEYS } from '@/db/sync-state';
 import { expireQuests, makeQuests, questTemplates } from './quests';
 import { planSphereMerges, sphereRewrites } from './sphere-identity';
 import { byId, mergePatch } from './util';
@@ -93,12 +93,12 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
     W.plainUpdate('settings', 'singleton', { pauseRanges: ranges });
   }
 
-  const pendingFirstSync = !(signedInUserId() && (await getReconciledOnce()));
+  const pendingFirstSync = !(signedInUserId() && (await readFlag(SYNC_KEYS.reconciledOnce)));
 
   let spheres = rows.spheres as unknown as LifeSphere[];
   if (!spheres.length) {
     const presets = presetSpheres(before.locale, now);
-    if (await claimOnce('spheres_seeded')) {
+    if (await claimOnce(SYNC_KEYS.spheresSeeded)) {
       for (const p of presets) W.upsert('spheres', { ...p, deletedAt: null, syncedAt: null, userId: null, dirty: !pendingFirstSync });
       spheres = presets;
     }
@@ -255,8 +255,8 @@ export async function init(get: GetState, set: SetState): Promise<void> {
   const seeded: Quest[] = [];
   if (!st.pauseMode) {
     const [day, week] = await Promise.all([
-      present('daily', t.dayStart) ? false : claimOnce(`quests_seeded:daily:${t.dayStart}`),
-      present('weekly', t.weekStart) ? false : claimOnce(`quests_seeded:weekly:${t.weekStart}`),
+      present('daily', t.dayStart) ? false : claimOnce(questClaimKey('daily', t.dayStart)),
+      present('weekly', t.weekStart) ? false : claimOnce(questClaimKey('weekly', t.weekStart)),
     ]);
     if (day) seeded.push(...makeQuests(t.daily, t.dayStart, t.dayEnd, created));
     if (week) seeded.push(...makeQuests(t.weekly, t.weekStart, t.weekEnd, created));

@@ -4,7 +4,7 @@ import { COLLECTION_KEYS, SCHEMA_VERSION } from './types';
 import { DEFAULT_SETTINGS, nowIso } from '@/rules';
 import { bulk } from './db';
 import { signedInUserId } from './auth';
-import { clearAgentTables, clearSyncState } from '@/sync/state';
+import { clearSyncMemory } from '@/db/sync-state';
 import { googlePullIdle, wipeGoogleCalendarState } from './google-calendar';
 import { clearOnboardingFlags } from '@/platform/prefs';
 import { checkImportData, IMPORT_MAX_CHARS } from './import-validation';
@@ -54,7 +54,7 @@ export function writeWholeState(s: AppData, asSeed = false, keepLinks = false): 
     await bulk.updateSingleton('settings', { ...fields, ...stamp });
     if (!keepLinks) {
       await bulk.deleteGoogleLinks();
-      await clearSyncState();
+      await clearSyncMemory();
     }
   })();
   bulk.track(run);
@@ -149,7 +149,7 @@ export function transferActions(get: GetState, set: SetState) {
       }
       try {
         await writeWholeState(reset, true);
-        await clearAgentTables();
+        await bulk.clearAgentTables();
       } catch {
         return false;
       }

@@ -5,6 +5,8 @@ import { googlePullIdle, wipeGoogleCalendarState } from '@/store/google-calendar
 import { backendError } from './errors';
 import { canonicalTime } from './envelope';
 import { supabase } from './session';
+import { clearSyncMemory } from '@/db/sync-state';
+import { bulk } from '@/store/db';
 import * as S from './state';
 
 export type AdoptChoice = 'merge' | 'upload' | 'discard';
@@ -98,7 +100,7 @@ export async function applyAdoptChoice(choice: AdoptChoice, userId: string): Pro
     await getDb().delete(S.syncTableByName('google_links')!);
     await rewriteOwnership(choice, userId);
   }
-  await S.clearAgentTables();
+  await bulk.clearAgentTables();
   try {
     await wipeGoogleCalendarState();
   } catch (e) {
@@ -106,6 +108,6 @@ export async function applyAdoptChoice(choice: AdoptChoice, userId: string): Pro
   }
   await S.clearReconciledOnce();
   await S.guardedHydrate();
-  await S.clearSyncState();
+  await clearSyncMemory();
   await S.setSyncUserId(userId);
 }

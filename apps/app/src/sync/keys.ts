@@ -11,6 +11,7 @@ import {
 } from './errors';
 import { ARGON2_PARAMS, DEFAULT_NORM, deriveKek, isSaneArgon2Params, isValidNorm, type Argon2Params } from './kdf';
 import { currentUserId, supabase } from './session';
+import { clearSyncMemory } from '@/db/sync-state';
 import * as S from './state';
 import { applyAdoptChoice, hasAuthoredLocalData } from './adopt';
 import type { CloudRow } from './transfer';
@@ -108,7 +109,7 @@ export async function ensureDek(passphrase?: string): Promise<Uint8Array> {
       if (await hasAuthoredLocalData()) throw new AdoptChoiceRequiredError();
       await applyAdoptChoice('discard', userId);
     }
-    await S.clearSyncState();
+    await clearSyncMemory();
   } else {
     const cached = await S.getCachedDek();
     if (cached) {

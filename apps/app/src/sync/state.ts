@@ -1,9 +1,11 @@
-// The sync engine's memory in the local sync_state table, the ordered list of synced tables, and
-// the bulk clears. Statements go straight to the database, past the dirty-flagging helpers.
-import { eq, like } from 'drizzle-orm';
+// The sync engine's memory as typed values over the sync_state keys, the ordered list of synced
+// tables, and the bulk clears. Statements go straight to the database, past the dirty-flagging helpers.
 import type { SQLiteTable } from 'drizzle-orm/sqlite-core';
 import { getDb } from '@/db/client';
 import * as schema from '@/db/schema';
+import {
+  CURSOR_AND_KEY_KEYS, passphraseModeKey, readFlag, readState, removeQuestClaims, removeState, SYNC_KEYS, writeState,
+} from '@/db/sync-state';
 import { keyVault } from './key-vault';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -31,55 +33,42 @@ export const SYNC_TABLES: readonly (readonly [string, SyncTable])[] = Object.fre
 const BY_NAME = new Map(SYNC_TABLES.map(([n, t]) => [n, t]));
 export const syncTableByName = (name: string): SyncTable | undefined => BY_NAME.get(name);
 
-const st = schema.syncState;
+const K = SYNC_KEYS;
 
-export async function getKey(key: string): Promise<string | null> {
-  const rows = await getDb().select().from(st).where(eq(st.key, key));
-  return rows[0]?.value ?? null;
-}
-
-export async function setKey(key: string, value: string): Promise<void> {
-  await getDb().insert(st).values({ key, value }).onConflictDoUpdate({ target: st.key, set: { value } });
-}
-
-export async function removeKey(key: string): Promise<void> {
-  await getDb().delete(st).where(eq(st.key, key));
-}
-
-export const getCursor = () => getKey('cursor');
-export const setCursor = (v: string) => setKey('cursor', v);
+export const getCursor = () => readState(K.cursor);
+export const setCursor = (v: string) => writeState(K.cursor, v);
 
 export async function getCachedDek(): Promise<Uint8Array | null> {
-  const v = await getKey('dek');
+  const v = await readState(K.dek);
   if (!v) return null;
   const dek = await keyVault().open(v);
   return dek && dek.length === 32 ? dek : null;
 }
 
 export async function setCachedDek(dek: Uint8Array | null): Promise<void> {
-  if (!dek) return removeKey('dek');
+  if (!dek) return removeState(K.dek);
   const sealed = await keyVault().seal(dek);
-  if (sealed === null) return removeKey('dek');
-  return setKey('dek', sealed);
+  if (sealed === null) return removeState(K.dek);
+  return writeState(K.dek, sealed);
 }
 
 export async function getCachedGeneration(): Promise<number | null> {
-  const v = await getKey('generation');
+  const v = await readState(K.generation);
   if (v === null || v.trim() === '') return null;
   const n = Number(v);
   return Number.isFinite(n) ? n : null;
 }
 
 export async function setCachedGeneration(g: number | null): Promise<void> {
-  if (g === null) return removeKey('generation');
-  return setKey('generation', String(g));
+  if (g === null) return removeState(K.generation);
+  return writeState(K.generation, String(g));
 }
 
-export const getSyncUserId = () => getKey('user_id');
-export const setSyncUserId = (id: string) => setKey('user_id', id);
+export const getSyncUserId = () => readState(K.userId);
+export const setSyncUserId = (id: string) => writeState(K.userId, id);
 
 export async function getFailedSeqs(): Promise<number[]> {
-  const v = await getKey('failed_seqs');
+  const v = await readState(K.failedSeqs);
   if (!v) return [];
   try {
     const parsed = JSON.parse(v);
@@ -91,48 +80,31 @@ export async function getFailedSeqs(): Promise<number[]> {
 
 /** Every number is kept: a bounded list would lose rows the cursor has already passed. */
 export async function setFailedSeqs(list: number[]): Promise<void> {
-  if (list.length === 0) return removeKey('failed_seqs');
-  return setKey('failed_seqs', JSON.stringify(list));
+  if (list.length === 0) return removeState(K.failedSeqs);
+  return writeState(K.failedSeqs, JSON.stringify(list));
 }
 
 export async function getPassphraseMode(userId: string): Promise<boolean | null> {
-  const v = await getKey(`passphrase_mode:${userId}`);
+  const v = await readState(passphraseModeKey(userId));
   return v === null ? null : v === '1';
 }
 
-export const setPassphraseMode = (userId: string, on: boolean) => setKey(`passphrase_mode:${userId}`, on ? '1' : '0');
+export const setPassphraseMode = (userId: string, on: boolean) => writeState(passphraseModeKey(userId), on ? '1' : '0');
 
-const flag = async (key: string) => (await getKey(key)) === '1';
-export const getTombstonesScrubbed = () => flag('tombstones_scrubbed');
-export const setTombstonesScrubbed = () => setKey('tombstones_scrubbed', '1');
-export const getReconciledOnce = () => flag('reconciled_once');
-export const setReconciledOnce = () => setKey('reconciled_once', '1');
-export const clearReconciledOnce = () => removeKey('reconciled_once');
-export const isResetPending = () => flag('reset_pending');
-export const setResetPending = (on: boolean) => (on ? setKey('reset_pending', '1') : removeKey('reset_pending'));
+export const getTombstonesScrubbed = () => readFlag(K.tombstonesScrubbed);
+export const setTombstonesScrubbed = () => writeState(K.tombstonesScrubbed, '1');
+export const setReconciledOnce = () => writeState(K.reconciledOnce, '1');
+export const clearReconciledOnce = () => removeState(K.reconciledOnce);
+export const isResetPending = () => readFlag(K.resetPending);
+export const setResetPending = (on: boolean) => (on ? writeState(K.resetPending, '1') : removeState(K.resetPending));
 
-const ALL_KEYS = ['cursor', 'dek', 'generation', 'user_id', 'reconciled_once', 'reset_pending', 'failed_seqs', 'tombstones_scrubbed'];
-
-export async function clearSyncState(): Promise<void> {
-  for (const k of ALL_KEYS) await removeKey(k);
-}
-
-export async function clearCursorAndDek(): Promise<void> {
-  for (const k of ['dek', 'generation', 'cursor', 'failed_seqs', 'tombstones_scrubbed']) await removeKey(k);
-}
+export const clearCursorAndDek = () => removeState(...CURSOR_AND_KEY_KEYS);
 
 export async function clearAllDomainTables(): Promise<void> {
   const db = getDb();
   for (const [, t] of SYNC_TABLES) await db.delete(t);
-  await db.delete(st).where(eq(st.key, 'spheres_seeded'));
-  await db.delete(st).where(like(st.key, 'quests_seeded:%'));
-}
-
-export async function clearAgentTables(): Promise<void> {
-  const db = getDb();
-  await db.delete(schema.agentMessages);
-  await db.delete(schema.agentConversations);
-  await db.delete(schema.agentState);
+  await removeState(K.spheresSeeded);
+  await removeQuestClaims();
 }
 
 export async function markAllRowsDirty(): Promise<void> {
@@ -140,7 +112,7 @@ export async function markAllRowsDirty(): Promise<void> {
   for (const [, t] of SYNC_TABLES) await db.update(t).set({ dirty: true });
 }
 
-// The app store's reload; the app provides it (tests provide a store of their own).
+// The app store's reload, provided by the app's sync wiring (tests provide a store of their own).
 let hydrateFn: (() => Promise<void>) | null = null;
 let hydrating = 0;
 
@@ -152,10 +124,6 @@ export async function guardedHydrate(): Promise<void> {
   hydrating++;
   try {
     if (hydrateFn) await hydrateFn();
-    else {
-      const { useAppStore } = await import('@/store');
-      await useAppStore.getState().hydrate();
-    }
   } finally {
     hydrating--;
   }
