@@ -26,6 +26,13 @@ void apply(SoupServerMessage* msg, const Response& r) {
                                      SOUP_MEMORY_COPY, r.body.data(), r.body.size());
 }
 
+Response target_too_long() {
+  Response r = Response::json(414, {{"code", "PGRST414"}, {"message", "request URI is too long"},
+                                    {"details", nullptr}, {"hint", nullptr}});
+  r.headers.push_back({"Access-Control-Allow-Origin", "*"});
+  return r;
+}
+
 Response too_large() {
   Response r = Response::json(413, {{"code", "PGRST413"}, {"message", "request body is too large"},
                                     {"details", nullptr}, {"hint", nullptr}});
@@ -93,6 +100,10 @@ struct HttpServer::Impl {
     GUri* uri = soup_server_message_get_uri(msg);
     const char* q = g_uri_get_query(uri);
     req.query = q ? q : "";
+    if (req.path.size() + req.query.size() > impl->options.max_target) {
+      apply(msg, target_too_long());
+      return;
+    }
     const char* host = soup_server_message_get_remote_host(msg);
     req.remote = host ? host : "";
     soup_message_headers_foreach(

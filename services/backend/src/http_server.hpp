@@ -60,6 +60,7 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;
   size_t max_body = 1 << 20;
+  size_t max_target = 8192;  // path and query; longer ones get 414, as common front servers answer
   int workers = 8;
   std::string pg_conninfo;
 };

@@ -44,6 +44,7 @@ const char* kUsage =
     "  --sync-max-bytes N        ciphertext bytes per account (default 268435456)\n"
     "  --workers N               worker threads with a database connection each (default 8)\n"
     "  --max-body BYTES          largest request body (default 8388608); larger ones get 413\n"
+    "  --max-uri BYTES           longest path and query (default 8192); longer ones get 414\n"
     "  --exit-with-parent        stop when the starting process dies (for test harnesses)\n"
     "  --info-file PATH          write url, keys and database address as JSON (mode 0600)\n"
     "Secrets come from the environment, never the command line: TALLOWIND_JWT_SECRET,\n"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   Config config;
   std::string pg_conninfo, sql_dir = BACKEND_SQL_DIR, info_file;
   int port = 0, workers = 8;
-  long long max_body = 8LL << 20;
+  long long max_body = 8LL << 20, max_uri = 8192;
   bool exit_with_parent = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     else if (a == "--sync-max-bytes") config.sync_max_bytes = num();
     else if (a == "--workers") workers = int(num());
     else if (a == "--max-body") max_body = num();
+    else if (a == "--max-uri") max_uri = num();
     else if (a == "--exit-with-parent") exit_with_parent = true;
     else if (a == "--info-file") info_file = next();
     else if (a == "--help" || a == "-h") {
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
     options.port = port;
     options.workers = workers;
     options.max_body = size_t(max_body);
+    options.max_target = size_t(max_uri);
     options.pg_conninfo = pg_conninfo;
     server = std::make_unique<HttpServer>(options, [&gateway](const Request& r, Worker& w) { return gateway.handle(r, w); });
     int bound = server->start();
