@@ -13,6 +13,7 @@ export const SYNC_KEYS = {
   reconciledOnce: 'reconciled_once',
   resetPending: 'reset_pending',
   failedSeqs: 'failed_seqs',
+  waitingRows: 'waiting_rows',
   tombstonesScrubbed: 'tombstones_scrubbed',
   spheresSeeded: 'spheres_seeded',
 } as const;
@@ -27,11 +28,11 @@ export const questClaimKey = (period: 'daily' | 'weekly', start: string) => `${Q
 /** The cached data key and its generation. */
 export const DATA_KEY_KEYS: readonly SyncKey[] = [SYNC_KEYS.dek, SYNC_KEYS.generation];
 /** What the device keeps of an account's sync position and key: gone after an account deletion. */
-export const CURSOR_AND_KEY_KEYS: readonly SyncKey[] = [...DATA_KEY_KEYS, SYNC_KEYS.cursor, SYNC_KEYS.failedSeqs, SYNC_KEYS.tombstonesScrubbed];
+export const CURSOR_AND_KEY_KEYS: readonly SyncKey[] = [...DATA_KEY_KEYS, SYNC_KEYS.cursor, SYNC_KEYS.failedSeqs, SYNC_KEYS.waitingRows, SYNC_KEYS.tombstonesScrubbed];
 /** The sync engine's whole memory: gone when the local data is replaced. */
 export const SYNC_MEMORY_KEYS: readonly SyncKey[] = [
   SYNC_KEYS.cursor, SYNC_KEYS.dek, SYNC_KEYS.generation, SYNC_KEYS.userId, SYNC_KEYS.reconciledOnce, SYNC_KEYS.resetPending,
-  SYNC_KEYS.failedSeqs, SYNC_KEYS.tombstonesScrubbed,
+  SYNC_KEYS.failedSeqs, SYNC_KEYS.waitingRows, SYNC_KEYS.tombstonesScrubbed,
 ];
 
 export async function readState(key: string): Promise<string | null> {

@@ -112,7 +112,8 @@ async function cycle(u: string): Promise<void> {
     const { applied, failed, pending } = await pullRemoteRows(dek);
     if (failed > 0) {
       if (applied > 0) await S.guardedHydrate();
-      // Rows that do not apply must not keep this device from sending its own changes.
+      // Rows that do not apply must not keep this device from sending its own changes; the push
+      // holds back the rows whose account copy is among them.
       if (first) await push();
       set({ status: 'error', error: `${failed} row(s) failed to apply during pull`, pendingRows: pending });
       return;

@@ -84,6 +84,27 @@ export async function setFailedSeqs(list: number[]): Promise<void> {
   return writeState(K.failedSeqs, JSON.stringify(list));
 }
 
+/** Rows (table and id) whose account copy waits to apply here; the push holds them back. */
+export async function getWaitingRows(): Promise<Set<string>> {
+  const v = await readState(K.waitingRows);
+  if (!v) return new Set();
+  try {
+    const parsed = JSON.parse(v);
+    if (!Array.isArray(parsed)) return new Set();
+    const pairs = parsed.filter((x): x is [string, string] => Array.isArray(x) && typeof x[0] === 'string' && typeof x[1] === 'string');
+    return new Set(pairs.map(([t, id]) => `${t}\u0000${id}`));
+  } catch {
+    return new Set();
+  }
+}
+
+/** Takes the keys as `table\u0000id`; an empty list removes the key. */
+export async function setWaitingRows(keys: string[]): Promise<void> {
+  const pairs = [...new Set(keys)].map((k) => k.split('\u0000'));
+  if (pairs.length === 0) return removeState(K.waitingRows);
+  return writeState(K.waitingRows, JSON.stringify(pairs));
+}
+
 export async function getPassphraseMode(userId: string): Promise<boolean | null> {
   const v = await readState(passphraseModeKey(userId));
   return v === null ? null : v === '1';

@@ -1,6 +1,6 @@
 // The three data movements of a cycle: push dirty rows, pull cloud rows by sequence, and the
 // one-time scrub of old tombstones; plus the ping after an accepted push.
-import { and, eq, getTableColumns, inArray, isNotNull, or } from 'drizzle-orm';
+import { and, eq, getTableColumns, inArray, isNotNull, isNull, or } from 'drizzle-orm';
 import { getDb } from '@/db/client';
 import { blankContent } from '@/db/persist';
 import { mergePauseRanges } from '@/rules/pauses';
@@ -13,6 +13,8 @@ import * as S from './state';
 
 export const PUSH_BATCH = 200;
 export const PULL_PAGE = 500;
+/** Retry numbers per read: a list of 200 keeps the request address near 3 KB. */
+export const RETRY_CHUNK = 200;
 
 type Row = Record<string, unknown>;
 
@@ -29,9 +31,12 @@ export async function pushDirtyRows(dek: Uint8Array): Promise<{ accepted: number
   if (await S.isResetPending()) throw new ResetIncompleteError();
   const generation = (await S.getCachedGeneration()) ?? 1;
   const db = getDb();
+  // A row whose account copy has not applied here yet would overwrite that copy unseen.
+  const waiting = await S.getWaitingRows();
   let accepted = 0;
   for (const [name, table] of S.SYNC_TABLES) {
-    const rows = (await db.select().from(table).where(eq(table.dirty, true))) as Row[];
+    const dirty = (await db.select().from(table).where(eq(table.dirty, true))) as Row[];
+    const rows = waiting.size ? dirty.filter((r) => !waiting.has(rowKey(name, String(r.id)))) : dirty;
     for (let i = 0; i < rows.length; i += PUSH_BATCH) {
       const batch = rows.slice(i, i + PUSH_BATCH);
       const items = batch.map((r) => {
@@ -77,6 +82,8 @@ export interface CloudRow {
   deleted_at: string | null;
   ciphertext: string;
 }
+
+const rowKey = (table: string, id: string) => `${table}\u0000${id}`;
 
 export type ApplyOutcome = 'applied' | 'skipped' | 'unknown-table' | 'corrupt-row' | 'decrypt-failed' | 'write-failed';
 
@@ -180,7 +187,28 @@ async function flushInserts(inserts: Inserts): Promise<number[]> {
   return failedSeqs;
 }
 
+/** Applies rows in order, with one local read per table and the new rows inserted together. */
+async function applyRows(rows: CloudRow[], dek: Uint8Array): Promise<ApplyOutcome[]> {
+  const known = await localCopies(rows);
+  const inserts: Inserts = [];
+  const outcomes: ApplyOutcome[] = [];
+  for (const r of rows) outcomes.push(await applyPulledRow(r, dek, known, inserts));
+  const lost = new Set(await flushInserts(inserts));
+  return outcomes.map((o, i) => (o === 'applied' && lost.has(Number(rows[i].seq)) ? 'write-failed' : o));
+}
+
 const FAILED: ApplyOutcome[] = ['corrupt-row', 'decrypt-failed', 'write-failed'];
+
+/** Every row of the retry list, read in bounded requests before any is applied. */
+async function readRetryRows(seqs: number[]): Promise<CloudRow[]> {
+  const rows: CloudRow[] = [];
+  for (let i = 0; i < seqs.length; i += RETRY_CHUNK) {
+    const { data, error } = await supabase().from('sync_rows').select('*').in('seq', seqs.slice(i, i + RETRY_CHUNK));
+    if (error) throw new Error(`pull retry failed: ${error.message}`);
+    rows.push(...((data ?? []) as CloudRow[]));
+  }
+  return rows.sort((a, b) => a.seq - b.seq);
+}
 
 export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number; failed: number; cursor: string | null; pending: number }> {
   let cursor = await S.getCursor();
@@ -188,19 +216,27 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
   let failed = 0;
   let keyCheck = false;
   const retry = new Set(await S.getFailedSeqs());
+  // The row each waiting number stands for, and the rows of a page the cursor is held before.
+  const keyOf = new Map<number, string>();
+  const held: string[] = [];
   let stuck = 0;
 
   if (retry.size > 0) {
-    const { data, error } = await supabase().from('sync_rows').select('*').in('seq', [...retry]);
-    if (error) throw new Error(`pull retry failed: ${error.message}`);
-    const rows = (data ?? []) as CloudRow[];
+    const rows = await readRetryRows([...retry].sort((a, b) => a - b));
     const back = new Set(rows.map((r) => Number(r.seq)));
     for (const s of [...retry]) if (!back.has(s)) retry.delete(s);
-    for (const r of rows.sort((a, b) => a.seq - b.seq)) {
-      const o = await applyPulledRow(r, dek);
-      if (o === 'applied') applied++;
-      if (!FAILED.includes(o)) retry.delete(Number(r.seq));
-      else if (o === 'decrypt-failed') keyCheck = true;
+    for (let i = 0; i < rows.length; i += PULL_PAGE) {
+      const part = rows.slice(i, i + PULL_PAGE);
+      const outcomes = await applyRows(part, dek);
+      part.forEach((r, k) => {
+        const o = outcomes[k];
+        if (o === 'applied') applied++;
+        if (!FAILED.includes(o)) retry.delete(Number(r.seq));
+        else {
+          keyOf.set(Number(r.seq), rowKey(r.table_name, r.id));
+          if (o === 'decrypt-failed') keyCheck = true;
+        }
+      });
     }
   }
 
@@ -215,25 +251,28 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
     let pageApplied = 0;
     let unknown = 0;
     const pageFailed: number[] = [];
-    const known = await localCopies(page);
-    const inserts: Inserts = [];
-    for (const r of page) {
-      const o = await applyPulledRow(r, dek, known, inserts);
+    const outcomes = await applyRows(page, dek);
+    page.forEach((r, k) => {
+      const o = outcomes[k];
       if (o === 'applied') pageApplied++;
       else if (o === 'unknown-table') unknown++;
       else if (FAILED.includes(o)) {
         pageFailed.push(Number(r.seq));
+        keyOf.set(Number(r.seq), rowKey(r.table_name, r.id));
         if (o === 'decrypt-failed') keyCheck = true;
       }
-    }
-    const lost = await flushInserts(inserts);
-    pageApplied -= lost.length;
-    pageFailed.push(...lost);
+    });
     applied += pageApplied;
     failed += pageFailed.length;
     if (pageFailed.length > 0 && pageFailed.length + unknown === page.length) {
       console.error(`[sync] pull page made no progress (${pageFailed.length} failed) - cursor left at ${cursor ?? 0}`);
       stuck = pageFailed.length;
+      held.push(...pageFailed.map((s) => keyOf.get(s)!));
+      // The rest of the cloud is unread: a profile or settings row never synced waits for the account's copy.
+      for (const name of ['profile', 'settings']) {
+        const table = S.syncTableByName(name)!;
+        for (const r of (await getDb().select().from(table).where(isNull(table.syncedAt))) as Row[]) held.push(rowKey(name, String(r.id)));
+      }
       break;
     }
     for (const s of pageFailed) retry.add(s);
@@ -244,6 +283,7 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
 
   const pending = [...retry].sort((a, b) => a - b);
   await S.setFailedSeqs(pending);
+  await S.setWaitingRows([...pending.map((s) => keyOf.get(s)!), ...held]);
   if (keyCheck) await recoverIfKeyRotated();
   // Rows waiting: the retry list and the rows of a page the cursor is held before.
   return { applied, failed, cursor, pending: pending.length + stuck };

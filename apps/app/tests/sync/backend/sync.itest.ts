@@ -3,6 +3,8 @@ import { ensureDek, enablePassphrase } from '@/sync/keys';
 import { pullRemoteRows, pushDirtyRows, scrubOldTombstones } from '@/sync/transfer';
 import { canonicalTime, encryptRow, rowAad, toHexDigits } from '@/sync/envelope';
 import * as S from '@/sync/state';
+import { getDb } from '@/db/client';
+import * as schema from '@/db/schema';
 import { Device, newAccount, startBackend, type Backend } from './device';
 
 let b: Backend;
@@ -149,6 +151,76 @@ describe('push and pull', () => {
       expect(await S.getFailedSeqs()).toEqual([]);
     });
     expect((await d2.db.rows('select count(*) n from tasks'))[0].n).toBe(261);
+  });
+
+  it('reads a retry list of 10,000 rows in requests a front server accepts and applies them all', async () => {
+    const { d1, d2 } = await pair();
+    const t = '2025-03-02T10:00:00.000Z';
+    const rows = Array.from({ length: 10_000 }, (_, i) => ({ table: 'tasks', row: taskRow(`r${i}`, `retry ${i}`, t) }));
+    for (let i = 0; i < rows.length; i += 200) await pushRaw(d1, rows.slice(i, i + 200));
+    const seqs: number[] = [];
+    for (;;) {
+      const { data, error } = await d1.client!.from('sync_rows').select('seq').gt('seq', seqs.at(-1) ?? 0).order('seq').limit(1000);
+      if (error) throw error;
+      if (!data.length) break;
+      seqs.push(...data.map((r) => Number(r.seq)));
+    }
+    expect(seqs).toHaveLength(10_000);
+    // All of them failed to apply here before, and the cursor has passed them.
+    await d2.run(async () => {
+      await S.setFailedSeqs(seqs);
+      await S.setCursor(String(seqs.at(-1)));
+      const r = await pullRemoteRows(await ensureDek());
+      expect(r).toMatchObject({ applied: 10_000, failed: 0, pending: 0 });
+      expect(await S.getFailedSeqs()).toEqual([]);
+    });
+    expect((await d2.db.rows('select count(*) n from tasks'))[0].n).toBe(10_000);
+  });
+
+  it('never pushes a row whose account copy waits for a retry, and pushes the rest', async () => {
+    const { d1, d2 } = await pair();
+    const wrongKey = new Uint8Array(32).fill(7);
+    const own = (d: Device) =>
+      d.run(async () => ({ profile: (await getDb().select().from(schema.profile))[0], settings: (await getDb().select().from(schema.settings))[0] }));
+    const base = await own(d1);
+    const account = (updatedAt: string) => [
+      { table: 'profile', row: { ...base.profile, name: 'Account name', updatedAt } },
+      { table: 'settings', row: { ...base.settings, dayStartHour: 5, updatedAt } },
+    ];
+    // The account's profile and settings cannot be read here yet; another row can.
+    await pushRaw(d1, account('2025-06-01T10:00:00.000Z'), wrongKey);
+    await pushRaw(d1, [{ table: 'tasks', row: taskRow('readable', 'fine', '2025-06-01T10:00:00.000Z') }]);
+    const local = '2025-06-02T10:00:00.000Z';
+    await d2.db.exec(`update profile set name = 'Local name', updated_at = ?, dirty = 1, synced_at = null`, [local], 'run');
+    await d2.db.exec(`update settings set day_start_hour = 7, updated_at = ?, dirty = 1, synced_at = null`, [local], 'run');
+    await d2.run(async () => {
+      await S.setSyncUserId(d2.userId!);
+      d2.store.getState().addTask({ title: 'made on two' });
+    });
+    const cloud = async () => {
+      const { data, error } = await d1.client!.from('sync_rows').select('table_name, updated_at').in('table_name', ['profile', 'settings']);
+      if (error) throw error;
+      return data.map((r) => [r.table_name, r.updated_at]).sort();
+    };
+    const before = await cloud();
+    // First cycle: pull (two rows fail), then push; then cycles that push before they pull.
+    await d2.sync();
+    expect(d2.status()).toMatchObject({ status: 'error', pendingRows: 2 });
+    await d2.sync();
+    await d2.run(() => d2.store.getState().addTask({ title: 'made later' }));
+    await d2.sync();
+    expect(await cloud()).toEqual(before);
+    const titles = (await d1.client!.from('sync_rows').select('id').eq('table_name', 'tasks')).data!;
+    expect(titles.length).toBe(3);
+    expect((await d2.db.rows('select dirty from profile'))[0].dirty).toBe(1);
+
+    // Once the account's copies can be read they apply, and nothing waits any more.
+    await pushRaw(d1, account('2025-06-03T10:00:00.000Z'));
+    await d2.sync();
+    expect(d2.status()).toMatchObject({ status: 'idle', pendingRows: 0 });
+    expect(await d2.db.rows('select name, dirty from profile')).toEqual([{ name: 'Account name', dirty: 0 }]);
+    expect((await d2.db.rows('select day_start_hour from settings'))[0].day_start_hour).toBe(5);
+    await d2.run(async () => expect(await S.getWaitingRows()).toEqual(new Set()));
   });
 
   it('a page where nothing applies keeps the cursor, and the scrub blanks old tombstones once', async () => {
