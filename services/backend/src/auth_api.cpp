@@ -305,9 +305,7 @@ struct AuthApiImpl {
     Response bad;
     auto body = body_object(bad);
     if (!body) return bad;
-    std::string grant;
-    size_t p = req.query.find("grant_type=");
-    if (p != std::string::npos) grant = url_decode(req.query.substr(p + 11, req.query.find('&', p) - p - 11), true);
+    std::string grant = query_value(parse_query(req.query), "grant_type").value_or("");
     if (grant == "password") return password_grant(*body);
     if (grant == "refresh_token") return refresh_grant(*body);
     return auth_error(400, "unsupported_grant_type", "unsupported_grant_type");
@@ -455,9 +453,7 @@ struct AuthApiImpl {
     if (auto* resp = std::get_if<Response>(&p)) return *resp;
     auto who = std::get<Gateway::Principal>(p);
     if (who.role != "authenticated") return auth_error(401, "no_authorization", "This endpoint requires a Bearer token");
-    std::string scope = "global";
-    size_t q = req.query.find("scope=");
-    if (q != std::string::npos) scope = req.query.substr(q + 6, req.query.find('&', q) - q - 6);
+    std::string scope = query_value(parse_query(req.query), "scope").value_or("global");
     std::string sql;
     if (scope == "local") sql = "DELETE FROM auth.sessions WHERE id = $2::uuid AND user_id = $1::uuid";
     else if (scope == "others") sql = "DELETE FROM auth.sessions WHERE user_id = $1::uuid AND id <> $2::uuid";

@@ -281,14 +281,7 @@ Response Gateway::admin(const Request& req, const std::string& sub) {
       mailbox_.clear();
       return Response::empty(204);
     }
-    std::string want;
-    for (const auto& part : {req.query}) {
-      size_t p = part.find("email=");
-      if (p != std::string::npos && (p == 0 || part[p - 1] == '&')) {
-        size_t end = part.find('&', p);
-        want = lower_ascii(trim(url_decode(part.substr(p + 6, end == std::string::npos ? end : end - p - 6), true)));
-      }
-    }
+    std::string want = lower_ascii(trim(query_value(parse_query(req.query), "email").value_or("")));
     json list = json::array();
     std::lock_guard<std::mutex> lock(mu_);
     for (const auto& m : mailbox_) {

@@ -158,16 +158,7 @@ Response RestApi::handle(Gateway& g, const Request& req, Worker& w, const Gatewa
     } else if (m == "GET" || m == "HEAD") {
       // arguments in the query; only plain values
       json args = json::object();
-      std::string q = req.query;
-      size_t start = 0;
-      while (!q.empty() && start <= q.size()) {
-        size_t amp = q.find('&', start);
-        std::string part = q.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-        size_t eq = part.find('=');
-        if (!part.empty()) args[url_decode(part.substr(0, eq), true)] = eq == std::string::npos ? "" : url_decode(part.substr(eq + 1), true);
-        if (amp == std::string::npos) break;
-        start = amp + 1;
-      }
+      for (auto& [k, v] : parse_query(req.query)) args[k] = v;
       for (auto& [k, v] : args.items()) keys.push_back(k);
       args_text = args.dump();
     } else {

@@ -76,16 +76,7 @@ std::string quote_ident(std::string_view name) {
 
 std::variant<Query, ParseError> parse(std::string_view raw, const std::set<std::string>& columns) {
   Query q;
-  if (raw.empty()) return q;
-  size_t start = 0;
-  while (start <= raw.size()) {
-    size_t amp = raw.find('&', start);
-    std::string part(raw.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start));
-    start = amp == std::string_view::npos ? raw.size() + 1 : amp + 1;
-    if (part.empty()) continue;
-    size_t eq = part.find('=');
-    std::string key = url_decode(part.substr(0, eq), true);
-    std::string value = eq == std::string::npos ? "" : url_decode(std::string_view(part).substr(eq + 1), true);
+  for (const auto& [key, value] : parse_query(raw)) {
     if (key == "select") {
       for (auto& item : split_top(value, ',')) {
         std::string c = unquote(trim(item));

@@ -236,4 +236,26 @@ std::string url_encode(std::string_view s) {
   return out;
 }
 
+QueryParams parse_query(std::string_view raw) {
+  QueryParams out;
+  while (!raw.empty()) {
+    size_t amp = raw.find('&');
+    std::string_view part = raw.substr(0, amp);
+    raw = amp == std::string_view::npos ? std::string_view() : raw.substr(amp + 1);
+    if (part.empty()) continue;
+    size_t eq = part.find('=');
+    if (eq == std::string_view::npos)
+      out.emplace_back(url_decode(part, true), std::string());
+    else
+      out.emplace_back(url_decode(part.substr(0, eq), true), url_decode(part.substr(eq + 1), true));
+  }
+  return out;
+}
+
+std::optional<std::string> query_value(const QueryParams& params, std::string_view name) {
+  for (const auto& [k, v] : params)
+    if (k == name) return v;
+  return std::nullopt;
+}
+
 }  // namespace backend

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace backend {
 
@@ -30,5 +32,12 @@ std::string lower_ascii(std::string_view s);
 std::string trim(std::string_view s);
 std::string url_decode(std::string_view s, bool plus_is_space);
 std::string url_encode(std::string_view s);
+
+// Name and value pairs of a query string, in order, each percent-decoded with '+' as a space.
+// A pair without '=' has an empty value; empty pairs ("a=1&&b=2") are skipped.
+using QueryParams = std::vector<std::pair<std::string, std::string>>;
+QueryParams parse_query(std::string_view raw);
+// The value of the first pair named exactly `name`.
+std::optional<std::string> query_value(const QueryParams& params, std::string_view name);
 
 }  // namespace backend

@@ -150,6 +150,19 @@ TEST(Gateway, DatabaseRestartUnderLoadFailsCleanlyAndRecovers) {
   EXPECT_EQ(r.status, 200) << r.body;
 }
 
+TEST(Gateway, QueryNamesAreMatchedWholeAndDecoded) {
+  HttpClient http;
+  std::string first = sign_up(http, "query@example.com");
+  std::string login = R"({"email":"query@example.com","password":"secret-1"})";
+  auto r = call(http, "POST", "/auth/v1/token?xgrant_type=refresh_token&grant_type=passwo%72d", login);
+  ASSERT_EQ(r.status, 200) << r.body;
+  std::string second = json::parse(r.body)["access_token"];
+  // "local" ends only the caller's session, whatever other names end in "scope"
+  EXPECT_EQ(call(http, "POST", "/auth/v1/logout?myscope=others&scope=loc%61l", "", first).status, 204);
+  EXPECT_EQ(call(http, "GET", "/auth/v1/user", "", first).status, 403);
+  EXPECT_EQ(call(http, "GET", "/auth/v1/user", "", second).status, 200);
+}
+
 TEST(Gateway, BytesAndTimesMapToHexTextAndMilliseconds) {
   HttpClient http;
   std::string token = sign_up(http, "mapping@example.com");

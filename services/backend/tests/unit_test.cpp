@@ -79,6 +79,19 @@ TEST(Codes, DigitsOnlyOfTheAskedLength) {
   }
 }
 
+TEST(QueryString, NamesMatchWholeAndValuesAreDecoded) {
+  auto q = parse_query("xgrant_type=refresh_token&grant_type=password&myscope=others&scope=loc%61l&flag&&a+b=%2B1+2"
+                       "&grant_type=later&bad=%zz%4");
+  EXPECT_EQ(query_value(q, "grant_type"), "password") << "the first pair of that very name";
+  EXPECT_EQ(query_value(q, "scope"), "local");
+  EXPECT_EQ(query_value(q, "flag"), "");
+  EXPECT_EQ(query_value(q, "a b"), "+1 2");
+  EXPECT_EQ(query_value(q, "bad"), "%zz%4") << "broken escapes stay as they are";
+  EXPECT_EQ(query_value(q, "type"), std::nullopt);
+  EXPECT_EQ(q.size(), 8u);
+  EXPECT_TRUE(parse_query("").empty());
+}
+
 namespace {
 const std::set<std::string> kCols = {"seq", "id", "table_name", "deleted_at", "updated_at"};
 
