@@ -141,7 +141,7 @@ struct HttpServer::Impl {
   }
 
   void work() {
-    Pg db(options.pg_conninfo);
+    Pg db(options.pg_conninfo, options.pg_user);
     HttpClient http;
     Worker w{&db, &http};
     while (true) {

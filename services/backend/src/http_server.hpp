@@ -63,6 +63,7 @@ struct ServerOptions {
   size_t max_target = 8192;  // path and query; longer ones get 414, as common front servers answer
   int workers = 8;
   std::string pg_conninfo;
+  std::string pg_user = "authenticator";  // the workers' login role; empty keeps the connection's own
 };
 
 class HttpServer {

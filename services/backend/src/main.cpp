@@ -28,7 +28,9 @@ namespace {
 const char* kUsage =
     "usage: tallowind-backend [options]\n"
     "  --ephemeral               start a throw-away PostgreSQL cluster (default when --pg is absent)\n"
-    "  --pg CONNINFO             use this database instead\n"
+    "  --pg CONNINFO             use this database instead; the migrations run as its user, the\n"
+    "                            gateway connects as the login role `authenticator` (a password\n"
+    "                            comes from libpq's password file)\n"
     "  --port N                  gateway port on 127.0.0.1 (default: a free one)\n"
     "  --sql-dir DIR             migration files (default: the source tree's)\n"
     "  --confirm-email           sign-ups must confirm their address with an e-mailed code\n"

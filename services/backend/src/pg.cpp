@@ -1,5 +1,7 @@
 #include "pg.hpp"
 
+#include <poll.h>
+
 #include <cstdlib>
 
 namespace backend {
@@ -14,17 +16,24 @@ Pg::~Pg() {
   if (conn_) PQfinish(conn_);
 }
 
-bool Pg::ensure(PgError& err) {
-  if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
-  if (conn_) {
-    PQfinish(conn_);
-    conn_ = nullptr;
+void Pg::drop() {
+  if (conn_) PQfinish(conn_);
+  conn_ = nullptr;
+}
+
+bool Pg::connect(PgError& err) {
+  drop();
+  if (user_.empty()) {
+    conn_ = PQconnectdb(conninfo_.c_str());
+  } else {
+    // later keywords override those of the expanded connection string
+    const char* keys[] = {"dbname", "user", "application_name", nullptr};
+    const char* values[] = {conninfo_.c_str(), user_.c_str(), "tallowind-gateway", nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
   }
-  conn_ = PQconnectdb(conninfo_.c_str());
   if (PQstatus(conn_) != CONNECTION_OK) {
     err = PgError{"", "database unavailable", "", "", true};
-    PQfinish(conn_);
-    conn_ = nullptr;
+    drop();
     return false;
   }
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
@@ -35,9 +44,28 @@ bool Pg::ensure(PgError& err) {
   PQclear(r);
   if (!ok) {
     err = PgError{"", "database session setup failed", "", "", true};
+    drop();
     return false;
   }
   return true;
+}
+
+// An idle connection has nothing to read; input there is the server's goodbye (a termination
+// notice, then the end of the stream), seen without a round trip.
+bool Pg::closed_by_server() {
+  pollfd p{PQsocket(conn_), POLLIN, 0};
+  if (p.fd < 0) return true;
+  if (poll(&p, 1, 0) <= 0) return false;
+  if (!PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK) return true;
+  p.revents = 0;
+  return poll(&p, 1, 0) > 0;
+}
+
+bool Pg::ensure(PgError& err) {
+  if (conn_ && PQstatus(conn_) == CONNECTION_OK &&
+      (PQtransactionStatus(conn_) != PQTRANS_IDLE || !closed_by_server()))
+    return true;
+  return connect(err);
 }
 
 namespace {
@@ -60,8 +88,7 @@ PgError error_of(PGconn* conn, PGresult* r) {
 }
 }  // namespace
 
-bool Pg::exec(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err) {
-  if (!ensure(err)) return false;
+bool Pg::exec_once(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err) {
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
@@ -76,6 +103,14 @@ bool Pg::exec(const std::string& sql, const std::vector<Param>& params, PgResult
   return false;
 }
 
+bool Pg::exec(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err) {
+  if (!ensure(err)) return false;
+  bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+  if (exec_once(sql, params, out, err)) return true;
+  if (!err.connection || !idle) return false;
+  return connect(err) && exec_once(sql, params, out, err);
+}
+
 // Leaves pipeline mode; a connection that cannot leave it is closed and reopened on next use.
 void Pg::drop_pipeline() {
   if (conn_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn_)) {
@@ -84,8 +119,8 @@ void Pg::drop_pipeline() {
   }
 }
 
-bool Pg::exec_pipeline(const std::vector<Stmt>& stmts, std::vector<PgResult>& out, PgError& err) {
-  if (!ensure(err)) return false;
+bool Pg::pipeline_once(const std::vector<Stmt>& stmts, std::vector<PgResult>& out, PgError& err, bool& answered) {
+  answered = false;
   out.assign(stmts.size(), PgResult());
   auto lost = [&] {
     err = error_of(conn_, nullptr);
@@ -108,9 +143,11 @@ bool Pg::exec_pipeline(const std::vector<Stmt>& stmts, std::vector<PgResult>& ou
     if (!r) return lost();
     ExecStatusType st = PQresultStatus(r);
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+      answered = true;
       out[i] = PgResult(r);
     } else {
       if (st != PGRES_PIPELINE_ABORTED && ok) err = error_of(conn_, r);
+      if (!err.connection) answered = true;
       ok = false;
       PQclear(r);
     }
@@ -120,9 +157,24 @@ bool Pg::exec_pipeline(const std::vector<Stmt>& stmts, std::vector<PgResult>& ou
   PGresult* sync = PQgetResult(conn_);
   bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
   if (sync) PQclear(sync);
-  if (!synced) return lost();
+  if (!synced) {
+    bool was_answered = answered;
+    lost();
+    answered = was_answered;
+    return false;
+  }
   drop_pipeline();
   return ok;
+}
+
+bool Pg::exec_pipeline(const std::vector<Stmt>& stmts, std::vector<PgResult>& out, PgError& err) {
+  if (!ensure(err)) return false;
+  bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+  bool answered = false;
+  if (pipeline_once(stmts, out, err, answered)) return true;
+  // only when the server answered none of the statements: then none of them took effect
+  if (!err.connection || !idle || answered) return false;
+  return connect(err) && pipeline_once(stmts, out, err, answered);
 }
 
 bool Pg::exec(const std::string& sql, PgError& err) {

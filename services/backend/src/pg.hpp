@@ -36,13 +36,16 @@ class PgResult {
 
 class Pg {
  public:
-  explicit Pg(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+  // `user`, when given, replaces the connection's role (the gateway's login role).
+  explicit Pg(std::string conninfo, std::string user = "") : conninfo_(std::move(conninfo)), user_(std::move(user)) {}
   ~Pg();
   Pg(const Pg&) = delete;
   Pg& operator=(const Pg&) = delete;
 
-  // Runs one statement; on failure returns false and fills err. Reconnects lazily when the
-  // connection was lost, so a restarted database is picked up by the next request.
+  // Runs one statement; on failure returns false and fills err. A connection that the server
+  // has closed (a restart, a terminated backend) is replaced before the statement is sent; a
+  // statement that still meets a dead connection, outside a transaction and before any answer,
+  // runs once more on a fresh one.
   bool exec(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err);
   bool exec(const std::string& sql, PgError& err);
   // Sends the statements in one pipeline (one round trip) and reads every result. After the
@@ -58,8 +61,14 @@ class Pg {
 
  private:
   bool ensure(PgError& err);
+  bool connect(PgError& err);
+  bool closed_by_server();
+  void drop();
   void drop_pipeline();
+  bool exec_once(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err);
+  bool pipeline_once(const std::vector<Stmt>& stmts, std::vector<PgResult>& out, PgError& err, bool& answered);
   std::string conninfo_;
+  std::string user_;
   PGconn* conn_ = nullptr;
 };
 

@@ -80,7 +80,7 @@ TEST(Migrations, ApplyingAgainChangesNothing) {
   PgResult r;
   PgError err;
   ASSERT_TRUE(db.exec("SELECT count(*) FROM public.__backend_migrations", {}, r, err)) << err.message;
-  EXPECT_EQ(r.get(0, 0), "5");
+  EXPECT_EQ(r.get(0, 0), "6");
 }
 
 TEST(Gateway, AnswersPreflightAndRefusesMissingKeys) {
@@ -161,6 +161,68 @@ TEST(Gateway, QueryNamesAreMatchedWholeAndDecoded) {
   EXPECT_EQ(call(http, "POST", "/auth/v1/logout?myscope=others&scope=loc%61l", "", first).status, 204);
   EXPECT_EQ(call(http, "GET", "/auth/v1/user", "", first).status, 403);
   EXPECT_EQ(call(http, "GET", "/auth/v1/user", "", second).status, 200);
+}
+
+TEST(Gateway, ConnectsThroughALoginRoleThatOwnsNothing) {
+  HttpClient http;
+  sign_up(http, "role@example.com");
+  Pg db(stack->cluster.conninfo());
+  PgResult r;
+  PgError err;
+  ASSERT_TRUE(db.exec("SELECT DISTINCT a.usename, u.usesuper, u.usebypassrls FROM pg_stat_activity a"
+                      " JOIN pg_user u ON u.usename = a.usename WHERE a.application_name = 'tallowind-gateway'",
+                      {}, r, err))
+      << err.message;
+  ASSERT_EQ(r.rows(), 1);
+  EXPECT_EQ(r.get(0, 0), "authenticator");
+  EXPECT_EQ(r.get(0, 1), "f");
+  EXPECT_EQ(r.get(0, 2), "f");
+  ASSERT_TRUE(db.exec("SELECT count(*) FROM pg_tables WHERE schemaname IN ('public', 'auth') AND tableowner = 'authenticator'",
+                      {}, r, err));
+  EXPECT_EQ(r.get(0, 0), "0");
+  // as that role, the rows and the tables themselves stay out of reach
+  Pg as_gateway(stack->cluster.conninfo(), "authenticator");
+  for (const char* sql : {"SELECT count(*) FROM public.sync_rows", "SELECT count(*) FROM public.dek_wraps",
+                          "DROP TABLE public.sync_rows", "ALTER TABLE auth.users DISABLE ROW LEVEL SECURITY"}) {
+    EXPECT_FALSE(as_gateway.exec(sql, {}, r, err)) << sql;
+    EXPECT_EQ(err.sqlstate, "42501") << sql;
+  }
+}
+
+TEST(Gateway, RequestsAfterADatabaseRestartOrKilledConnectionsAllSucceed) {
+  HttpClient http;
+  std::string token = sign_up(http, "dead-conn@example.com");
+  auto warm = [&] {
+    // enough parallel requests that every worker holds a connection
+    std::vector<std::thread> t;
+    for (int i = 0; i < 8; ++i) t.emplace_back([&] {
+      HttpClient h;
+      call(h, "GET", "/rest/v1/sync_rows?select=seq&limit=1", "", token);
+    });
+    for (auto& x : t) x.join();
+  };
+  auto kill_connections = [] {
+    Pg db(stack->cluster.conninfo());
+    PgResult r;
+    PgError err;
+    ASSERT_TRUE(db.exec("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                        " WHERE application_name = 'tallowind-gateway'",
+                        {}, r, err))
+        << err.message;
+    EXPECT_NE(r.get(0, 0), "0");
+  };
+  for (bool restart : {false, true}) {
+    warm();
+    if (restart) stack->cluster.restart();
+    else kill_connections();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 12; ++i) {
+      auto r = i % 2 ? call(http, "GET", "/rest/v1/sync_rows?select=seq&limit=1", "", token)
+                     : call(http, "POST", "/auth/v1/token?grant_type=password",
+                            R"({"email":"dead-conn@example.com","password":"secret-1"})");
+      EXPECT_EQ(r.status, 200) << (restart ? "restart " : "terminated ") << i << " " << r.body;
+    }
+  }
 }
 
 TEST(Gateway, BytesAndTimesMapToHexTextAndMilliseconds) {
