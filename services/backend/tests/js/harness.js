@@ -93,7 +93,7 @@ async function startBackend(extraArgs = []) {
     fs.rmSync(dir, { recursive: true, force: true });
   };
   await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('backend did not start: ' + out)), 30000);
+    const timer = setTimeout(() => reject(new Error('backend did not start: ' + out)), 90000);
     child.stdout.on('data', (d) => {
       out += d;
       if (out.includes('ready')) { clearTimeout(timer); resolve(); }

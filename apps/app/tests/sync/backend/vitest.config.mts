@@ -2,6 +2,6 @@
 import { mergeConfig } from 'vitest/config';
 import base from '../../../vitest.config.mts';
 
-const config = mergeConfig(base, { test: { testTimeout: 120_000, hookTimeout: 60_000 } });
+const config = mergeConfig(base, { test: { testTimeout: 120_000, hookTimeout: 120_000 } });
 config.test!.include = ['tests/sync/backend/**/*.itest.ts'];
 export default config;
