@@ -4,7 +4,7 @@ import type { AppActions, GetState, SetState } from './types';
 import { nowIso, parseDayKey, uid } from '@/rules';
 import { W } from './db';
 import { pushBlockDeletedToGoogle, pushBlockToGoogle } from './google-calendar';
-import { planCalendarRemoval, planOccurrenceDelete, planOccurrenceEdit, type BlockPlan } from './schedule';
+import { planCalendarRemoval, planOccurrenceDelete, planOccurrenceEdit, type BlockPlan } from '@/rules/series-plans';
 import { mergePatch, replaceById, warn } from './util';
 import { isTime, patchProblem, recordProblem } from './validate';
 
