@@ -143,10 +143,18 @@ function Detail({ task }: { task: Task }) {
   };
   const prop = (label: string, value: React.ReactNode, m?: Exclude<Menu, null>) => (
     <View {...(m ? ({ dataSet: { chipMenu: m } } as object) : {})}>
-      <Pressable disabled={!m} role={m ? 'button' : undefined} aria-expanded={m ? menu === m : undefined} aria-label={m ? label : undefined} onPress={() => m && toggleMenu(m)} style={styles.prop}>
-        <Text style={styles.propLabel}>{label}</Text>
-        <View style={styles.propValue}>{value}</View>
-      </Pressable>
+      {m ? (
+        <Pressable role="button" aria-expanded={menu === m} aria-label={label} onPress={() => toggleMenu(m)} style={styles.prop}>
+          <Text style={styles.propLabel}>{label}</Text>
+          <View style={styles.propValue}>{value}</View>
+        </Pressable>
+      ) : (
+        // A plain row: a control inside (a date field, a number) is not nested in a disabled button.
+        <View style={styles.prop}>
+          <Text style={styles.propLabel}>{label}</Text>
+          <View style={styles.propValue}>{value}</View>
+        </View>
+      )}
       {m && menu === m ? menuFor(m) : null}
     </View>
   );
@@ -374,7 +382,7 @@ const styles = StyleSheet.create({
   row: { width: '100%', maxWidth: ContentMaxWidth, flexDirection: 'row', flexWrap: 'wrap', gap: 32, alignItems: 'flex-start' },
   stack: { flexDirection: 'column', alignItems: 'stretch' },
   main: { flex: 1, minWidth: 480, gap: 12, maxWidth: '100%' },
-  mainMobile: { minWidth: 0, width: '100%', flex: 0 },
+  mainMobile: { minWidth: 0, width: '100%', flexGrow: 0, flexShrink: 0, flexBasis: 'auto' },
   apply: { flexDirection: 'row', alignItems: 'center', justifyContent: 'center', gap: 6, height: 40, margin: 8, borderRadius: 10 },
   side: { width: 300, gap: 8, position: 'sticky' as never, top: 28 },
   sideMobile: { width: '100%', position: 'relative' },
