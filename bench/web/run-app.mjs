@@ -1,0 +1,164 @@
+// The real exported app in headless chromium, with its own worker database: start to Today painted with
+// an empty and with the large profile, then, on the large profile, each interaction from its input event
+// to the next paint, and the task list scrolled to its end.
+//   node run-app.mjs [start] [interact] [scroll]   (all three without arguments)
+import { fillLargeProfile, median, start } from '../shell-lib.mjs';
+
+const RUNS = Number(process.env.RUNS ?? 3);
+const GOAL_MS = 100;
+const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'interact', 'scroll']);
+
+// Time of the frame after Today's screen is in the document (the store renders nothing before it is ready).
+const TODAY_PROBE = () => {
+  const seen = () => {
+    if (!document.querySelector('[data-screen="today"]')) return false;
+    requestAnimationFrame(() => setTimeout(() => { window.__today = performance.now(); }, 0));
+    return true;
+  };
+  const mo = new MutationObserver(() => seen() && mo.disconnect());
+  addEventListener('DOMContentLoaded', () => seen() || mo.observe(document.body, { childList: true, subtree: true }));
+};
+
+// Arms a probe: the first trusted input event of `type` starts the clock, the frame after `done()` holds
+// stops it. Returns nothing; `settled` reads the figure.
+function arm(page, type, doneSrc) {
+  return page.evaluate(([type, doneSrc]) => {
+    const done = new Function(`return (${doneSrc})()`);
+    window.__t0 = undefined;
+    window.__t1 = undefined;
+    addEventListener(type, () => {
+      window.__t0 ??= performance.now();
+      const check = () => {
+        if (!done()) return void setTimeout(check, 0);
+        requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0));
+      };
+      // After the event's own handlers have run.
+      setTimeout(check, 0);
+    }, { capture: true, once: true });
+  }, [type, doneSrc]);
+}
+async function settled(page) {
+  await page.waitForFunction(() => window.__t1 !== undefined, null, { timeout: 60000, polling: 10 });
+  return page.evaluate(() => window.__t1 - window.__t0);
+}
+const fmt = (xs) => `median ${median(xs).toFixed(1)} ms (min ${Math.min(...xs).toFixed(1)}, max ${Math.max(...xs).toFixed(1)}), ratio to ${GOAL_MS} ms ${(median(xs) / GOAL_MS).toFixed(2)}`;
+
+const { base, browser, stop } = await start();
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
+  await context.addInitScript(TODAY_PROBE);
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.error('page error:', String(e)));
+  const boot = async () => {
+    await page.goto(base + '/today');
+    await page.waitForFunction(() => window.__today !== undefined, null, { timeout: 180000 });
+    return page.evaluate(() => window.__today);
+  };
+  const boots = async () => {
+    const out = [];
+    for (let i = 0; i < RUNS; i++) out.push(await boot());
+    return out;
+  };
+  await boot(); // opens and migrates the fresh database: not counted
+  const empty = await boots();
+  await fillLargeProfile(page);
+  const large = await boots();
+  if (want.has('start')) {
+    const rowsShown = await page.evaluate(() => document.querySelectorAll('[data-screen="today"] [role="checkbox"]').length);
+    console.log(`web-app start to Today painted, median of ${RUNS}: empty profile ${median(empty).toFixed(0)} ms, large profile ${median(large).toFixed(0)} ms `
+      + `(${rowsShown} check boxes in the document); ratio large / empty ${(median(large) / median(empty)).toFixed(2)} (goal at most 1.3)`);
+  }
+
+  if (want.has('interact')) {
+    const N = 9;
+    // A check box on Today: a medium task opens its "how did it go" question; Escape closes it unanswered.
+    const clicks = [];
+    for (let i = 0; i < N; i++) {
+      const box = page.locator('[data-section="overdue"] [role="checkbox"]').nth(i);
+      await arm(page, 'click', `() => !!document.querySelector('[role="dialog"]')`);
+      await box.click();
+      clicks.push(await settled(page));
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
+    }
+    console.log(`web-app check box on Today to next paint, large profile: ${fmt(clicks)}`);
+
+    const quick = page.getByLabel('New task', { exact: true });
+    const adds = [];
+    for (let i = 0; i < N; i++) {
+      const title = `quick ${i} ${Date.now()}`;
+      await quick.fill(title);
+      await arm(page, 'keydown', `() => [...document.querySelectorAll('[data-section="today"]')].some((s) => s.textContent.includes(${JSON.stringify(title)}))`);
+      await quick.press('Enter');
+      adds.push(await settled(page));
+    }
+    console.log(`web-app quick add to its row painted, large profile: ${fmt(adds)}`);
+
+    const routes = [];
+    for (let i = 0; i < N; i++) {
+      const to = i % 2 ? 'today' : 'tasks';
+      await arm(page, 'click', `() => !!document.querySelector('[data-screen="${to}"]')`);
+      await page.locator(`a[href="/${to}"]`).first().click();
+      routes.push(await settled(page));
+    }
+    console.log(`web-app switch route Today <-> Tasks to next paint, large profile: ${fmt(routes)}`);
+
+    await page.goto(base + '/tasks');
+    await page.locator('[data-screen="tasks"]').waitFor({ timeout: 120000 });
+    const forms = [];
+    for (let i = 0; i < N; i++) {
+      await arm(page, 'click', `() => !!document.querySelector('[data-screen="task-form"]')`);
+      await page.getByRole('button', { name: 'New task' }).first().click();
+      forms.push(await settled(page));
+      await page.getByRole('button', { name: 'Cancel' }).first().click();
+      await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
+    }
+    console.log(`web-app open the task form to next paint, large profile: ${fmt(forms)}`);
+
+    await page.goto(base + '/tasks/t1');
+    const title = page.getByLabel('Title', { exact: true });
+    await title.waitFor({ timeout: 120000 });
+    await title.click();
+    await page.keyboard.press('End');
+    const keys = [];
+    for (let i = 0; i < N; i++) {
+      const before = await title.inputValue();
+      await arm(page, 'keydown', `() => document.activeElement && document.activeElement.value === ${JSON.stringify(before + 'x')}`);
+      await page.keyboard.press('x');
+      keys.push(await settled(page));
+    }
+    console.log(`web-app a key in the task detail's title to next paint, large profile: ${fmt(keys)}`);
+  }
+
+  if (want.has('scroll')) {
+    await page.goto(base + '/tasks');
+    await page.locator('[data-screen="tasks"] [role="checkbox"]').first().waitFor({ timeout: 120000 });
+    await page.getByRole('tab', { name: 'All' }).click();
+    await page.waitForTimeout(300);
+    const step = Number(process.env.SCROLL_STEP ?? 100);
+    const r = await page.evaluate(async (step) => {
+      const el = [...document.querySelectorAll('[data-screen="tasks"], [data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 100 && getComputedStyle(e).overflowY !== 'visible');
+      const frames = [];
+      let last = performance.now();
+      const end = performance.now() + 120000;
+      // Until the end stays the end: a windowed list may grow its height as rows are measured.
+      let still = 0;
+      while (performance.now() < end && still < 3) {
+        const atEnd = el.scrollTop + el.clientHeight >= el.scrollHeight - 2;
+        still = atEnd ? still + 1 : 0;
+        el.scrollTop += step;
+        await new Promise((res) => requestAnimationFrame(res));
+        const now = performance.now();
+        frames.push(now - last);
+        last = now;
+      }
+      return { frames, top: el.scrollTop + el.clientHeight, height: el.scrollHeight, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
+    }, step);
+    const over = r.frames.filter((f) => f > 50).length;
+    const reached = r.top >= r.height - 2 ? 'to its end' : `to ${((100 * r.top) / r.height).toFixed(0)}% of its height (stopped at the time limit)`;
+    console.log(`web-app task list (All) on the large profile scrolled ${reached}: ${Math.round(r.top)} of ${Math.round(r.height)} px in ${r.frames.length} frames at ${step} px a frame, ${r.rendered} check boxes in the document at the end`);
+    console.log(`web-app scroll: frames over 50 ms ${over}, median frame ${median(r.frames).toFixed(1)} ms, worst ${Math.max(...r.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...r.frames) / 50).toFixed(2)}`);
+  }
+} finally {
+  await stop();
+}
