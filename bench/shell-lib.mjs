@@ -49,7 +49,7 @@ export async function workerQuery(page, sql, params = []) {
     const id = 800000 + Math.floor(Math.random() * 1000);
     const original = self.postMessage;
     self.postMessage = (msg) => {
-      if (msg && msg.id === id) { self.postMessage = original; return msg.ok ? resolve(msg.rows) : reject(new Error(msg.error.message)); }
+      if (msg && msg.id === id) { self.postMessage = original; return msg.ok ? resolve(msg.json !== undefined ? JSON.parse(msg.json) : msg.rows) : reject(new Error(msg.error.message)); }
       return original.call(self, msg);
     };
     self.onmessage({ data: { id, op: 'query', sql, params, method: 'run' } });

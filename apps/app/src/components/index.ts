@@ -16,3 +16,4 @@ export { MonthCalendar, type MonthCalendarProps } from './date/MonthCalendar';
 export { readDateValue } from './date/dateText';
 export { TaskCard, useStickyCompleted, type TaskCardActions, type TaskCardProps, type TaskCardTask } from './task/TaskCard';
 export { taskDueLabel, type DueLabel } from './task/dueLabel';
+export { WindowedList, type WindowedListProps } from './WindowedList';

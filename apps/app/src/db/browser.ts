@@ -29,6 +29,7 @@ export class WorkerClient {
       }
       this.pending.delete(reply.id);
       if (!reply.ok) p.reject(fromWireError(reply.error));
+      else if (reply.json !== undefined) p.resolve(JSON.parse(reply.json));
       else if (p.parts) p.resolve(p.parts.flat().concat(reply.rows as unknown[][]));
       else p.resolve(reply.rows);
     };

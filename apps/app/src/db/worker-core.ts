@@ -14,6 +14,7 @@ export interface SqliteApi {
   bind_parameter_count(stmt: number): number;
   step(stmt: number): Promise<number>;
   row(stmt: number): unknown[];
+  column_count(stmt: number): number;
   finalize(stmt: number): Promise<number>;
   exec(db: number, sql: string): Promise<number>;
 }
@@ -93,6 +94,46 @@ export async function runStatement(
     return method === 'get' ? rows[0] : rows;
   } finally {
     await sqlite3.finalize(stmt);
+  }
+}
+
+// Finite reals written with 17 significant digits read back as the same double (SQLite's JSON has 15);
+// printf drops the sign of a negative zero, which atan2 still tells apart.
+const cell = (c: string) =>
+  `CASE WHEN typeof(${c}) = 'real' AND abs(${c}) < 9e999 THEN json(CASE WHEN ${c} = 0 AND atan2(${c}, -1) < 0 THEN '-0.0' ELSE printf('%!.17g', ${c}) END) ELSE ${c} END`;
+
+/**
+ * A whole read as one JSON text that SQLite builds itself, `[[value, ...], ...]` in the statement's row and
+ * column order: one step and one text copy instead of a call per cell, which is most of a large read's
+ * time. Null when the statement is not a plain SELECT, its parameters do not fit, or a value has no JSON
+ * form (a blob): the caller reads it row by row, which gives the same rows or the statement's own error.
+ */
+export async function readAsJson(sqlite3: SqliteApi, db: number, sql: string, params: readonly unknown[]): Promise<string | null> {
+  if (!/^\s*select\b/i.test(sql)) return null;
+  const it = sqlite3.statements(db, sql, { unscoped: true })[Symbol.asyncIterator]();
+  let n = 0;
+  try {
+    const { value: stmt } = await it.next();
+    await it.return?.();
+    if (!stmt) return null;
+    try {
+      if (sqlite3.bind_parameter_count(stmt) !== params.length) return null;
+      n = sqlite3.column_count(stmt);
+    } finally {
+      await sqlite3.finalize(stmt);
+    }
+  } catch {
+    return null;
+  }
+  if (n === 0) return null;
+  const cols = Array.from({ length: n }, (_, i) => `c${i}`);
+  // The outer query is an aggregate, so SQLite does not flatten the inner one: its ORDER BY holds.
+  const wrapped = `WITH q(${cols.join(', ')}) AS (${sql}) SELECT json_group_array(json_array(${cols.map(cell).join(', ')})) FROM q`;
+  try {
+    const row = (await runStatement(sqlite3, db, wrapped, params, 'get')) as unknown[] | undefined;
+    return typeof row?.[0] === 'string' ? row[0] : null;
+  } catch {
+    return null;
   }
 }
 

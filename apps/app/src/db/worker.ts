@@ -11,14 +11,14 @@ import WaSQLiteFactory from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sql
 // @ts-expect-error the wasm file is an asset: its import is its address
 import wasmUrl from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sqlite.wasm';
 import { runBrowserMigrations } from './migrations';
-import { migrationTarget, runStatement, toWireError, type Method, type SqliteApi } from './worker-core';
+import { migrationTarget, readAsJson, runStatement, toWireError, type Method, type SqliteApi } from './worker-core';
 
 export type WorkerRequest =
   | { id: number; op: 'open'; name: string }
   | { id: number; op: 'query'; sql: string; params: unknown[]; method: Method };
 
 export type WorkerReply =
-  | { id: number; ok: true; rows?: unknown; partial?: true }
+  | { id: number; ok: true; rows?: unknown; partial?: true; json?: string }
   | { id: number; ok: false; error: ReturnType<typeof toWireError> };
 
 const VFS_NAME = 'expo-sqlite';
@@ -48,12 +48,18 @@ async function open(name: string): Promise<void> {
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
-async function handle(msg: WorkerRequest): Promise<unknown> {
-  if (msg.op === 'open') return open(msg.name);
+async function handle(msg: WorkerRequest): Promise<Partial<WorkerReply>> {
+  if (msg.op === 'open') return { rows: await open(msg.name) };
   if (!sqlite3 || !db) throw new Error('database not open');
-  return runStatement(sqlite3, db, msg.sql, msg.params, msg.method, (rows) =>
+  // A read of many rows crosses as one text, which the page parses faster than it takes in a copy of
+  // as many arrays.
+  if (msg.method === 'all' || msg.method === 'values') {
+    const json = await readAsJson(sqlite3, db, msg.sql, msg.params);
+    if (json !== null) return { json };
+  }
+  return { rows: await runStatement(sqlite3, db, msg.sql, msg.params, msg.method, (rows) =>
     scope.postMessage({ id: msg.id, ok: true, rows, partial: true } satisfies WorkerReply),
-  );
+  ) };
 }
 
 let chain: Promise<void> = Promise.resolve();
@@ -63,7 +69,7 @@ scope.onmessage = (event: MessageEvent<WorkerRequest>) => {
   chain = chain.then(async () => {
     let reply: WorkerReply;
     try {
-      reply = { id: msg.id, ok: true, rows: await handle(msg) };
+      reply = { ...(await handle(msg)), id: msg.id, ok: true } as WorkerReply;
     } catch (e) {
       reply = { id: msg.id, ok: false, error: toWireError(e) };
     }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { WorkerClient } from '@/db/browser';
-import { runStatement, toWireError } from '@/db/worker-core';
+import { readAsJson, runStatement, toWireError } from '@/db/worker-core';
 import { isOpenInAnotherTabError } from '@/db/storage-guards';
 import { openTestDb } from './engine';
 
@@ -31,6 +31,13 @@ describe('page end of the worker', () => {
     expect(rows.every((r, k) => r[0] === k + 1)).toBe(true);
     const one = await client.request({ op: 'query', sql: 'SELECT i FROM n WHERE i = ?', params: [-1], method: 'get' });
     expect(one).toBeUndefined();
+  });
+
+  it('takes a read that crossed as one JSON text as its rows', async () => {
+    const t = await openTestDb();
+    const w: any = { postMessage: (msg: any) => setTimeout(async () => w.onmessage({ data: { id: msg.id, ok: true, json: await readAsJson(t.sqlite3, t.db, msg.sql, msg.params) } }), 0) };
+    const client = new WorkerClient(w as Worker);
+    expect(await client.request({ op: 'query', sql: "SELECT 1, 'a', NULL", params: [], method: 'all' })).toEqual([[1, 'a', null]]);
   });
 
   it('keeps the name of a storage error, by which the open recognises a second tab', async () => {

@@ -57,7 +57,7 @@ async function workerQuery(page, sql, params, method) {
         self.postMessage = (msg) => {
           if (msg && msg.id === id) {
             self.postMessage = original;
-            return msg.ok ? resolve(msg.rows) : reject(new Error(msg.error.message));
+            return msg.ok ? resolve(msg.json !== undefined ? JSON.parse(msg.json) : msg.rows) : reject(new Error(msg.error.message));
           }
           return original.call(self, msg);
         };

@@ -13,20 +13,15 @@ export const cardActions: TaskCardActions = {
   checkInStreak: (id) => useAppStore.getState().checkInStreak(id),
 };
 
-// Rows out of view skip style, layout and paint until they scroll near (long overdue lists on Today). Not
-// for the virtualised list, which measures its rows and keeps only those near the view anyway.
-const offscreen = { contentVisibility: 'auto', containIntrinsicSize: 'auto 64px' } as never;
-
-export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle, divider, lazyPaint }: {
+export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle, divider }: {
   task: Task;
   spheres: TaskCardProps['spheres'];
   todayKey: string;
   onToggle: (t: Task) => void;
   divider: boolean;
-  lazyPaint?: boolean;
 }) {
   return (
-    <View style={lazyPaint ? offscreen : undefined}>
+    <View>
       {divider ? <Hairline /> : null}
       <TaskCard task={task} grouped spheres={spheres} todayKey={todayKey} onToggle={task.kind === 'streak' ? undefined : () => onToggle(task)} actions={cardActions} />
     </View>

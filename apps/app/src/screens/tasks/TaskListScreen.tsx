@@ -1,8 +1,8 @@
 // Every top-level task grouped by when it is due, with a status segment and four filters.
-// The rows are one virtualised list, so ten thousand tasks scroll as smoothly as ten.
-import { useCallback, useMemo, useRef, useState, type RefObject } from 'react';
-import { FlatList, Pressable, StyleSheet, Text, View, type ScrollView } from 'react-native';
-import { EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, TaskCard, useStickyCompleted, useThemeColors, useUi } from '@/components';
+// The rows are one windowed list, so ten thousand tasks scroll as smoothly as ten.
+import { useCallback, useMemo, useState } from 'react';
+import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
+import { EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, TaskCard, useStickyCompleted, useThemeColors, useUi, WindowedList } from '@/components';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS } from '@/rules';
 import type { DifficultyLevel, Task, TaskPriority } from '@/rules/types';
@@ -24,16 +24,15 @@ type Row =
   | { type: 'task'; key: string; task: Task; first: boolean; last: boolean };
 
 const PRIORITIES: TaskPriority[] = ['low', 'normal', 'high'];
+const rowKey = (r: Row) => r.key;
+// A section head with its margins, and a one-line card with its divider; rows are measured once drawn.
+const rowHeight = (r: Row) => (r.type === 'header' ? 48 : 65);
 
 export function TaskListScreen() {
   const { locale, navigate } = useUi();
   const tx = t(LIST_TEXT, locale);
   const { isMobile } = useBreakpoint();
-  const listRef = useRef<FlatList<Row>>(null);
-  // The remembered offset is restored through the list's own scrolling call.
-  const adapter = useRef({ scrollTo: ({ y, animated }: { y: number; animated?: boolean }) => listRef.current?.scrollToOffset({ offset: y, animated: !!animated }) });
-  const { ref: _ref, ...scroll } = useScrollMemory(adapter as unknown as RefObject<ScrollView | null>);
-  void _ref;
+  const scroll = useScrollMemory();
   const tasks = useAppStore((s) => s.tasks);
   const spheres = useAppStore((s) => s.spheres);
   const goals = useAppStore((s) => s.goals);
@@ -83,7 +82,7 @@ export function TaskListScreen() {
 
   const toggle = flow.toggle;
   const renderItem = useCallback(
-    ({ item }: { item: Row }) =>
+    (item: Row) =>
       item.type === 'header' ? (
         <View style={styles.sectionHead}>
           <SectionHeader title={item.title} count={item.count} tone={item.tone} />
@@ -162,22 +161,10 @@ export function TaskListScreen() {
 
   return (
     <View style={styles.fill} {...({ dataSet: { screen: 'tasks' } } as object)}>
-      <FlatList
-        ref={listRef}
-        {...scroll}
-        style={styles.fill}
-        contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP, paddingHorizontal: 16 }]}
-        data={rows}
-        keyExtractor={(r) => r.key}
-        renderItem={renderItem}
-        ListHeaderComponent={header}
-        ListEmptyComponent={empty as never}
-        // Small batches: a card costs about 2 ms to mount, so a batch of 4 fits in a frame.
-        initialNumToRender={20}
-        maxToRenderPerBatch={4}
-        updateCellsBatchingPeriod={16}
-        windowSize={11}
-      />
+      <ScrollView {...scroll} style={styles.fill} contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP, paddingHorizontal: 16 }]}>
+        {header}
+        {rows.length ? <WindowedList items={rows} keyOf={rowKey} estimate={rowHeight} renderItem={renderItem} /> : empty}
+      </ScrollView>
       {flow.overlays}
     </View>
   );

@@ -1,8 +1,8 @@
 // The planner's page for the current logical day.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import {
-  Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, XPBadge,
+  Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, WindowedList, XPBadge,
 } from '@/components';
 import { fill, t } from '@/i18n';
 import { hasFinePointer } from '@/platform/env';
@@ -192,6 +192,10 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
   );
 }
 
+const taskKey = (task: Task) => task.id;
+// A one-line card with its divider; rows are measured once drawn.
+const ROW_HEIGHT = 65;
+
 export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle }: {
   id: string;
   title: string;
@@ -206,55 +210,86 @@ export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle
     <View style={styles.section} {...({ dataSet: { section: id } } as object)}>
       <SectionHeader title={title} count={rows.length} tone={tone} />
       <Card>
-        {rows.map((task, i) => (
-          <TaskRow key={task.id} task={task} divider={i > 0} lazyPaint spheres={spheres} todayKey={todayKey} onToggle={onToggle} />
-        ))}
+        <WindowedList
+          items={rows}
+          keyOf={taskKey}
+          estimate={ROW_HEIGHT}
+          renderItem={(task, i) => <TaskRow task={task} divider={i > 0} spheres={spheres} todayKey={todayKey} onToggle={onToggle} />}
+        />
       </Card>
     </View>
   );
 }
 
-function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: ReturnType<typeof useAppStore.getState>['habits']; todayKey: string; showToast: (t: string) => void; pauses: never[] | readonly unknown[] }) {
-  const { locale, navigate } = useUi();
+type HabitList = ReturnType<typeof useAppStore.getState>['habits'];
+// Cells are at least this wide; a line holds as many as fit, and the lines are a windowed list.
+const HABIT_CELL = 200;
+const HABIT_LINE = 56;
+const lineKey = (line: HabitList) => line[0].id;
+
+function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitList; todayKey: string; showToast: (t: string) => void; pauses: never[] | readonly unknown[] }) {
+  const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
+  const [cols, setCols] = useState(3);
+  const lines = useMemo(() => {
+    const out: HabitList[] = [];
+    for (let i = 0; i < habits.length; i += cols) out.push(habits.slice(i, i + cols));
+    return out;
+  }, [habits, cols]);
   if (habits.length === 0) return null;
   return (
     <View style={styles.section}>
       <SectionHeader title={tx.habits} count={habits.length} />
-      <Card style={styles.habitGrid}>
-        {habits.map((h) => {
-          const ticked = h.checkIns.includes(todayKey);
-          const streak = habitStreak(h, h.checkIns, todayKey, pauses as never);
-          const press = () => {
-            const s = useAppStore.getState();
-            if (ticked) {
-              const r = s.uncheckHabit(h.id, todayKey);
-              if (r && !r.ok) showToast(tx.uncheckSpent);
-            } else {
-              const r = s.checkInHabit(h.id);
-              if (r) showToast(formatXpAmount(r.xp));
-            }
-          };
-          return (
-            <View key={h.id} style={styles.habitCell}>
-              <Checkbox checked={ticked} onPress={press} label={h.title} />
-              <Pressable role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.habitTitle}>
-                <Text numberOfLines={2} style={styles.habitText}>
-                  {h.title}
-                </Text>
-                {streak > 0 ? (
-                  <Text style={styles.streak}>
-                    <Icon name="local_fire_department" size={14} color={Functional.xpGold} /> {tx.streak(streak)}
-                  </Text>
-                ) : null}
-              </Pressable>
-            </View>
-          );
-        })}
+      <Card>
+        <View onLayout={(e) => setCols(Math.max(1, Math.floor(e.nativeEvent.layout.width / HABIT_CELL)))}>
+          <WindowedList
+            items={lines}
+            keyOf={lineKey}
+            estimate={HABIT_LINE}
+            renderItem={(line) => (
+              <View style={styles.habitLine}>
+                {line.map((h) => <HabitCell key={h.id} habit={h} todayKey={todayKey} pauses={pauses} showToast={showToast} />)}
+              </View>
+            )}
+          />
+        </View>
       </Card>
     </View>
   );
 }
+
+// The streak reads every check-in, so it is worked out again only when the habit or the day changes.
+const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, showToast }: { habit: HabitList[number]; todayKey: string; pauses: never[] | readonly unknown[]; showToast: (t: string) => void }) {
+  const { locale, navigate } = useUi();
+  const tx = t(TODAY_TEXT, locale);
+  const ticked = h.checkIns.includes(todayKey);
+  const streak = useMemo(() => habitStreak(h, h.checkIns, todayKey, pauses as never), [h, todayKey, pauses]);
+  const press = () => {
+    const s = useAppStore.getState();
+    if (ticked) {
+      const r = s.uncheckHabit(h.id, todayKey);
+      if (r && !r.ok) showToast(tx.uncheckSpent);
+    } else {
+      const r = s.checkInHabit(h.id);
+      if (r) showToast(formatXpAmount(r.xp));
+    }
+  };
+  return (
+    <View style={styles.habitCell}>
+      <Checkbox checked={ticked} onPress={press} label={h.title} />
+      <Pressable role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.habitTitle}>
+        <Text numberOfLines={2} style={styles.habitText}>
+          {h.title}
+        </Text>
+        {streak > 0 ? (
+          <Text style={styles.streak}>
+            <Icon name="local_fire_department" size={14} color={Functional.xpGold} /> {tx.streak(streak)}
+          </Text>
+        ) : null}
+      </Pressable>
+    </View>
+  );
+});
 
 function LevelCard() {
   const { locale } = useUi();
@@ -402,8 +437,8 @@ const styles = StyleSheet.create({
   hint: { ...Typography.caption, color: TextColor.muted },
   keycap: { ...Typography.caption, color: TextColor.secondary, backgroundColor: Surface.hover, paddingHorizontal: 4, borderRadius: 4 },
   section: { gap: 8 },
-  habitGrid: { flexDirection: 'row', flexWrap: 'wrap' },
-  habitCell: { flexGrow: 1, flexBasis: 200, minHeight: 56, flexDirection: 'row', alignItems: 'center', gap: 10, paddingHorizontal: 14 },
+  habitLine: { flexDirection: 'row' },
+  habitCell: { flexGrow: 1, flexBasis: HABIT_CELL, minWidth: 0, minHeight: 56, flexDirection: 'row', alignItems: 'center', gap: 10, paddingHorizontal: 14 },
   habitTitle: { flex: 1, paddingVertical: 6 },
   habitText: { ...Typography.body, color: TextColor.primary },
   streak: { ...Typography.caption, color: Functional.xpGold },

@@ -1,0 +1,156 @@
+// A long list that mounts only the rows on screen plus a margin, inside whatever scrolling view holds it.
+//
+//   <WindowedList items={tasks} keyOf={(t) => t.id} estimate={64} renderItem={(t, i) => <Row task={t} />} />
+//
+// - items / keyOf / renderItem: the rows, a stable key per row, and how one row is drawn.
+// - estimate: a row's usual height in px (a number, or per item); rows not yet drawn take it, drawn rows
+//   keep the height they were measured at, so the scroll height settles as the list is read.
+// - margin: px mounted above and below the view (default: one view height each way).
+// The list finds its nearest scrolling ancestor (a ScrollView, or the page) and listens to its scroll and
+// size, so other content may sit above and below it. Rows out of range are one spacer above and one below.
+// A focused row stays mounted. Every mounted row is painted normally: no lazy-paint styles, which one
+// engine leaves blank until the row is clicked.
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { View, type ViewStyle } from 'react-native';
+
+export interface WindowedListProps<T> {
+  items: readonly T[];
+  keyOf: (item: T, index: number) => string;
+  renderItem: (item: T, index: number) => ReactNode;
+  estimate: number | ((item: T, index: number) => number);
+  margin?: number;
+  style?: ViewStyle | ViewStyle[];
+}
+
+const hasDom = typeof window !== 'undefined' && typeof document !== 'undefined' && typeof ResizeObserver !== 'undefined';
+// Without a view to measure (tests without layout, the first render) this many rows are drawn.
+const FIRST_ROWS = 30;
+
+function scrollParent(el: HTMLElement): HTMLElement | null {
+  for (let p = el.parentElement; p; p = p.parentElement) {
+    const o = getComputedStyle(p).overflowY;
+    if ((o === 'auto' || o === 'scroll') && p.scrollHeight >= p.clientHeight) return p;
+  }
+  return null;
+}
+
+/** The first index whose row ends below `y` (offsets has one more entry than there are rows). */
+function firstEndingBelow(offsets: Float64Array, y: number): number {
+  let lo = 0;
+  let hi = offsets.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (offsets[mid + 1] > y) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, style }: WindowedListProps<T>) {
+  const box = useRef<View>(null);
+  const heights = useRef(new Map<string, number>());
+  const [measured, setMeasured] = useState(0);
+  const [range, setRange] = useState<[number, number]>([0, Math.min(items.length, FIRST_ROWS)]);
+  const focused = useRef<string | null>(null);
+
+  const keys = useMemo(() => items.map(keyOf), [items, keyOf]);
+  const offsets = useMemo(() => {
+    const out = new Float64Array(items.length + 1);
+    for (let i = 0; i < items.length; i++) {
+      const h = heights.current.get(keys[i]) ?? (typeof estimate === 'number' ? estimate : estimate(items[i], i));
+      out[i + 1] = out[i] + h;
+    }
+    return out;
+  }, [items, keys, estimate, measured]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const latest = useRef({ offsets, keys, margin });
+  latest.current = { offsets, keys, margin };
+
+  // The rows between the view's top and bottom, each widened by the margin; the focused row is kept.
+  const update = useCallback(() => {
+    const el = box.current as unknown as HTMLElement | null;
+    if (!el || !hasDom) return;
+    const { offsets: off, keys: ks, margin: m } = latest.current;
+    const n = off.length - 1;
+    const scroller = scrollParent(el);
+    const view = scroller ? scroller.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    const top = el.getBoundingClientRect().top;
+    const pad = m ?? view.bottom - view.top;
+    const from = view.top - top - pad;
+    const to = view.bottom - top + pad;
+    let a = firstEndingBelow(off, from);
+    let b = Math.min(n, firstEndingBelow(off, to) + 1);
+    if (to < 0) b = Math.min(n, a + 1);
+    const f = focused.current === null ? -1 : ks.indexOf(focused.current);
+    if (f >= 0) {
+      a = Math.min(a, f);
+      b = Math.max(b, f + 1);
+    }
+    setRange((r) => (r[0] === a && r[1] === b ? r : [a, b]));
+  }, []);
+
+  useLayoutEffect(update, [update, offsets]);
+
+  useEffect(() => {
+    const el = box.current as unknown as HTMLElement | null;
+    if (!el || !hasDom) return;
+    const scroller = scrollParent(el);
+    let frame = 0;
+    const soon = () => {
+      if (!frame) frame = requestAnimationFrame(() => { frame = 0; update(); });
+    };
+    const target: HTMLElement | Window = scroller ?? window;
+    target.addEventListener('scroll', soon, { passive: true });
+    window.addEventListener('resize', soon);
+    const ro = new ResizeObserver(soon);
+    if (scroller) ro.observe(scroller);
+    return () => {
+      target.removeEventListener('scroll', soon);
+      window.removeEventListener('resize', soon);
+      ro.disconnect();
+      cancelAnimationFrame(frame);
+    };
+  }, [update]);
+
+  // Drawn rows report their height; a change moves the spacers once per frame, not per row.
+  const pending = useRef(0);
+  const onHeight = useCallback((key: string, h: number) => {
+    if (h <= 0 || heights.current.get(key) === h) return;
+    heights.current.set(key, h);
+    if (!pending.current) pending.current = requestAnimationFrame(() => { pending.current = 0; setMeasured((x) => x + 1); });
+  }, []);
+  useEffect(() => () => cancelAnimationFrame(pending.current), []);
+
+  const n = items.length;
+  const a = Math.min(range[0], n);
+  const b = Math.min(Math.max(range[1], a), n);
+  const rows: ReactNode[] = [];
+  for (let i = a; i < b; i++) {
+    rows.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight}>{renderItem(items[i], i)}</Measured>);
+  }
+  const onFocus = (e: { target: unknown }) => {
+    const row = (e.target as HTMLElement | null)?.closest?.('[data-row-key]');
+    focused.current = row?.getAttribute('data-row-key') ?? null;
+  };
+  const onBlur = () => { focused.current = null; };
+  return (
+    <View ref={box} style={style} {...({ onFocus, onBlur } as object)}>
+      {a > 0 ? <View style={{ height: offsets[a] }} /> : null}
+      {rows}
+      {b < n ? <View style={{ height: offsets[n] - offsets[b] }} /> : null}
+    </View>
+  );
+}
+
+const Measured = memo(function Measured({ id, onHeight, children }: { id: string; onHeight: (key: string, h: number) => void; children: ReactNode }) {
+  const ref = useRef<View>(null);
+  useLayoutEffect(() => {
+    const el = ref.current as unknown as HTMLElement | null;
+    if (!el || !hasDom) return;
+    onHeight(id, el.getBoundingClientRect().height);
+    const ro = new ResizeObserver(() => onHeight(id, el.getBoundingClientRect().height));
+    ro.observe(el);
+    return () => ro.disconnect();
+  }, [id, onHeight]);
+  return <View ref={ref} {...({ dataSet: { rowKey: id } } as object)}>{children}</View>;
+});
