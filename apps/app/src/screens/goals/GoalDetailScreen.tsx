@@ -1,8 +1,8 @@
 // One goal: its header, its plan of ordered stages (or its own tasks), the side column of figures and
 // actions, and the dialogs and sheets of both. The main column is one windowed list, so a plan of 50
 // stages and 2,000 tasks paints only what is on screen.
-import { createContext, memo, useCallback, useContext, useMemo, useState } from 'react';
-import { FlatList, Pressable, StyleSheet, Text, View } from 'react-native';
+import { createContext, memo, useCallback, useContext, useMemo, useRef, useState, type RefObject } from 'react';
+import { FlatList, Pressable, StyleSheet, Text, View, type ScrollView } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
   EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useToast, useUi, XPBadge, Toast, DropdownLayer, Card,
@@ -13,7 +13,7 @@ import { daysBetweenKeys, dayKeyOf, DIFFICULTY_LABELS, formatDateShort, formatDu
 import type { Goal, LedgerEntry, Locale, Stage, Task } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
-import { MOBILE_CONTENT_TOP, TopBarTitleText, useTodayKey, useTopBarTitle } from '@/chrome/screen';
+import { MOBILE_CONTENT_TOP, TopBarTitleText, useScrollMemory, useTodayKey, useTopBarTitle } from '@/chrome/screen';
 import { selectCoinBalance, selectGoalProgress, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
 import { TaskRow } from '../shared/TaskRow';
@@ -69,6 +69,11 @@ function GoalPage({ goal }: { goal: Goal }) {
   const progress = useAppStore((s) => selectGoalProgress(s, goal.id))!;
   const { toast, showToast } = useToast();
   const flow = useCompletionFlow(LIST_FLOW_TEXT);
+  const listRef = useRef<FlatList<Row>>(null);
+  // The remembered offset is restored through the list's own scrolling call.
+  const adapter = useRef({ scrollTo: ({ y, animated }: { y: number; animated?: boolean }) => listRef.current?.scrollToOffset({ offset: y, animated: !!animated }) });
+  const { ref: _ref, ...scroll } = useScrollMemory(adapter as unknown as RefObject<ScrollView | null>);
+  void _ref;
   const [dialog, setDialog] = useState<GoalDialog | null>(null);
   const [menu, setMenu] = useState<string | null>(null);
   const [sheet, setSheet] = useState<'edit' | 'stage' | 'plan' | null>(null);
@@ -223,6 +228,8 @@ function GoalPage({ goal }: { goal: Goal }) {
     <View style={styles.fill} {...({ dataSet: { screen: 'goal-detail' } } as object)}>
       <OpenMenu.Provider value={menu}>
       <FlatList
+        ref={listRef}
+        {...scroll}
         style={styles.fill}
         contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP, paddingHorizontal: 16 }]}
         data={rows}
