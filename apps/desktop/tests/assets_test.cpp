@@ -5,6 +5,7 @@
 
 #include <openssl/evp.h>
 
+#include "app/context.hpp"
 #include "shell/asset_server.hpp"
 #include "shell/assets.hpp"
 #include "test_util.hpp"
@@ -105,8 +106,8 @@ TEST_F(AssetsTest, ScriptHashesComeFromTheExport) {
 }
 
 TEST_F(AssetsTest, HtmlPagesCarryTheirPolicy) {
-  auto csp = tallowind::app::make_csp(tallowind::app::make_config(), false);
-  shell::AssetServer server(shell::embedded_assets(), csp, "NONCE");
+  auto inputs = tallowind::app::shell_inputs(tallowind::app::build_context());
+  shell::AssetServer server(shell::embedded_assets(), inputs.page_policy, "NONCE");
   const std::string policy = server.policy_for("/index.html");
   EXPECT_NE(policy.find(std::string(assets.page_hashes("/index.html")[0])), std::string::npos);
   EXPECT_NE(policy.find("'nonce-NONCE'"), std::string::npos);

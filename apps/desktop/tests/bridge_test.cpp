@@ -5,7 +5,7 @@
 
 #include <jsc/jsc.h>
 
-#include "db/values.hpp"
+#include "app/grants.hpp"
 #include "shell/bridge.hpp"
 #include "shell/page_scripts.hpp"
 
@@ -219,38 +219,51 @@ TEST(EventScript, PayloadArrivesAsDataNeverAsScript) {
   EXPECT_EQ(js.run("return events.length"), 1);
 }
 
-TEST(Bridge, AnswersAreJsonAndMalformedMessagesFailCleanly) {
+TEST(BridgeAnswer, ValuesGoOutAsJsonAndErrorsAsText) {
   const json tricky = "</script><script>alert(1)</script>";
   EXPECT_EQ(json::parse(shell::encode_answer(tricky)), (json{{"ok", true}, {"value", tricky}}));
   EXPECT_EQ(json::parse(shell::encode_answer(tallowind::fail("boom"))), (json{{"ok", false}, {"error", "boom"}}));
   EXPECT_EQ(shell::encode_answer(json(nullptr)), R"({"ok":true,"value":null})");
   EXPECT_EQ(shell::encode_answer(tallowind::fail("a \"b\"")), R"({"error":"a \"b\"","ok":false})");
-  // Rows the database wrote as JSON text go out as they are, not as a binary value.
-  EXPECT_EQ(shell::encode_answer(tallowind::db::json_text(R"([[1,"x"]])")), R"({"ok":true,"value":[[1,"x"]]})");
+  // Rows the database wrote as JSON text go out as they are.
+  EXPECT_EQ(shell::encode_answer(shell::Answer(shell::JsonText{R"([[1,"x"]])"})), R"({"ok":true,"value":[[1,"x"]]})");
+  // A binary value is data, never JSON text passed through.
   EXPECT_EQ(json::parse(shell::encode_answer(json::binary({1, 2}, 7)))["value"]["bytes"], json::array({1, 2}));
   // Invalid UTF-8 from a database text still yields valid JSON.
   EXPECT_FALSE(json::parse(shell::encode_answer(json(std::string("\xff\xfe"))), nullptr, false).is_discarded());
+}
 
-  tallowind::app::GrantTable grants = tallowind::app::make_grants();
+// A bridge with no page in its view: calls are parsed and routed, and refused as not the app's own.
+class BridgeTest : public ::testing::Test {
+ protected:
+  std::string send(const std::string& message) {
+    std::string answer;
+    bridge.on_message(message, [&](std::string a) { answer = std::move(a); });
+    return answer;
+  }
+  shell::GrantTable grants = tallowind::app::make_grants();
   std::vector<shell::PluginPtr> plugins;
   shell::StateRegistry states;
-  shell::AppPaths paths("com.example.test");
-  shell::Router router(grants, plugins, nullptr, nullptr, states, paths);
-  shell::Bridge bridge(router, kOrigin, "main");
-  for (const char* bad : {"", "not json", "[1,2]", "{\"args\":{}}", "{\"cmd\":5}"}) {
-    std::string answer;
-    bridge.on_message(bad, [&](std::string a) { answer = std::move(a); });
-    EXPECT_EQ(json::parse(answer)["error"], "malformed bridge message") << bad;
-  }
-  std::string big;
-  bridge.on_message(std::string(R"({"cmd":"db_execute","args":{"sql":")") + std::string(64u << 20, 'x') + "\"}}",
-                    [&](std::string a) { big = std::move(a); });
+  shell::AppPaths paths{"com.example.test"};
+  shell::Router router{grants, plugins, nullptr, nullptr, states, paths};
+  shell::Bridge bridge{router, kOrigin, "main"};
+};
+
+TEST_F(BridgeTest, MalformedMessagesFailCleanly) {
+  for (const char* bad : {"", "not json", "[1,2]", "{\"args\":{}}", "{\"cmd\":5}", R"({"batch":5})", R"({"batch":{}})"})
+    EXPECT_EQ(json::parse(send(bad))["error"], "malformed bridge message") << bad;
+}
+
+TEST_F(BridgeTest, OversizedMessageIsRefusedBeforeParsing) {
+  const std::string big =
+      send(std::string(R"({"cmd":"db_execute","args":{"sql":")") + std::string(64u << 20, 'x') + "\"}}");
   EXPECT_NE(json::parse(big)["error"].get<std::string>().find("at most 33554432"), std::string::npos);
-  // A batch is answered call by call, in order, each through the same checks as a lone call.
-  std::string answers;
-  bridge.on_message(R"({"batch":[{"cmd":"seat_traffic_lights","args":{"barHeight":1}},{"args":{}},)"
-                    R"({"cmd":"db_query","args":[1]},{"cmd":"plugin:fs|exists","args":{}}]})",
-                    [&](std::string a) { answers = std::move(a); });
+}
+
+TEST_F(BridgeTest, BatchIsAnsweredCallByCallInOrder) {
+  // Each call goes through the same checks as a lone call.
+  const std::string answers = send(R"({"batch":[{"cmd":"seat_traffic_lights","args":{"barHeight":1}},{"args":{}},)"
+                                   R"({"cmd":"db_query","args":[1]},{"cmd":"plugin:fs|exists","args":{}}]})");
   json each = json::parse(answers);
   ASSERT_EQ(each.size(), 4u) << answers;
   EXPECT_EQ(each[0]["error"], "Command seat_traffic_lights refused: calls are accepted only from the app's own page "
@@ -258,15 +271,11 @@ TEST(Bridge, AnswersAreJsonAndMalformedMessagesFailCleanly) {
   EXPECT_EQ(each[1]["error"], "malformed bridge message");
   EXPECT_NE(each[2]["error"].get<std::string>().find("expected a map of arguments"), std::string::npos);
   EXPECT_NE(each[3]["error"].get<std::string>().find("refused"), std::string::npos);
-  for (const char* bad : {R"({"batch":5})", R"({"batch":{}})"}) {
-    bridge.on_message(bad, [&](std::string a) { answers = std::move(a); });
-    EXPECT_EQ(json::parse(answers)["error"], "malformed bridge message") << bad;
-  }
-  bridge.on_message(R"({"batch":[]})", [&](std::string a) { answers = std::move(a); });
-  EXPECT_EQ(answers, "[]");
-  // Without a page of the app's own origin in the view, nothing runs.
-  std::string answer;
-  bridge.on_message(R"({"cmd":"seat_traffic_lights","args":{"barHeight":1}})", [&](std::string a) { answer = a; });
+  EXPECT_EQ(send(R"({"batch":[]})"), "[]");
+}
+
+TEST_F(BridgeTest, NothingRunsWithoutThePagesOwnOrigin) {
+  const std::string answer = send(R"({"cmd":"seat_traffic_lights","args":{"barHeight":1}})");
   EXPECT_NE(json::parse(answer)["error"].get<std::string>().find("refused"), std::string::npos);
 }
 

@@ -16,10 +16,10 @@ namespace {
 class CoreTest : public ::testing::Test {
  protected:
   CoreTest()
-      : ctx(tallowind::app::build_context()),
-        paths(ctx.config.identity.identifier),
+      : inputs(tallowind::app::shell_inputs(tallowind::app::build_context())),
+        paths(inputs.identifier),
         events([this](const std::string& e, const std::string& p) { delivered.emplace_back(e, p); }),
-        core(ctx, paths, events) {}
+        core(inputs, paths, events) {}
 
   Answer call(std::string_view module, const std::string& cmd, json args = json::object()) {
     Answer a;
@@ -28,7 +28,7 @@ class CoreTest : public ::testing::Test {
     return a;
   }
 
-  tallowind::app::AppContext ctx;
+  shell::ShellInputs inputs;
   shell::AppPaths paths;
   std::vector<std::pair<std::string, std::string>> delivered;
   shell::EventHub events;

@@ -3,8 +3,10 @@
 
 #include "app/config.hpp"
 #include "app/csp.hpp"
+#include "shell/asset_server.hpp"
 
 namespace app = tallowind::app;
+namespace shell = tallowind::shell;
 
 namespace {
 
@@ -73,7 +75,7 @@ TEST(Csp, DevelopmentPolicyDiffers) {
 }
 
 TEST(Csp, NonceIsFreshBase64) {
-  auto a = app::make_nonce(), b = app::make_nonce();
+  auto a = shell::make_nonce(), b = shell::make_nonce();
   EXPECT_EQ(a.size(), 24u);
   EXPECT_NE(a, b);
 }

@@ -87,7 +87,7 @@ TEST_F(CommandsTest, FailedInitKeepsThePreviousDatabase) {
   init();
   exec("CREATE TABLE t (x)");
   exec("INSERT INTO t VALUES (?1)", {7});
-  write_all(root_ / "file", "x");
+  write_file(root_ / "file", "x");
   auto r = db_init(app_, state_, (root_ / "file").string());
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(query("SELECT x FROM t"), json::parse("[[7]]"));
@@ -102,20 +102,20 @@ TEST_F(CommandsTest, KeyLostWhileTheDatabaseExists) {
   init();
   exec("INSERT INTO sync_state (key, value) VALUES ('k', 'v')");
   state_.open.reset();
-  const std::string key = read_all(key_file_path(app_));
+  const std::string key = read_file(key_file_path(app_));
   fs::remove(key_file_path(app_));
-  const std::string before = read_all(database_file(default_data_dir(app_)));
+  const std::string before = read_file(database_file(default_data_dir(app_)));
 
   for (const auto& dir : {std::optional<std::string>{}, std::optional<std::string>{(root_ / "fresh").string()}}) {
     auto r = db_init(app_, state_, dir);
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("database key file is missing"), std::string::npos) << r.error();
     EXPECT_FALSE(fs::exists(key_file_path(app_)));
-    EXPECT_EQ(read_all(database_file(default_data_dir(app_))), before);
+    EXPECT_EQ(read_file(database_file(default_data_dir(app_))), before);
   }
   EXPECT_FALSE(fs::exists(root_ / "fresh"));
   // Restoring the key file brings the data back.
-  write_all(key_file_path(app_), key);
+  write_file(key_file_path(app_), key);
   init();
   EXPECT_EQ(query("SELECT value FROM sync_state"), json::parse(R"([["v"]])"));
 }

@@ -16,18 +16,18 @@ class KeyFileTest : public TempDirTest {
 };
 
 TEST_F(KeyFileTest, NewKeyIsWrittenOnceWithOwnerOnlyPermissions) {
-  write_all(app() / ".dbkey.tmp", "stale leftover of a crashed write");
+  write_file(app() / ".dbkey.tmp", "stale leftover of a crashed write");
   auto key = get_or_create_key(app(), {default_data_dir(app())});
   ASSERT_TRUE(key.ok()) << key.error();
-  EXPECT_EQ(key.value().size(), 64u);
-  EXPECT_EQ(key.value().find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_EQ(read_all(key_path()), key.value());  // no line break, nothing else
+  EXPECT_EQ(key.value().text().size(), 64u);
+  EXPECT_EQ(key.value().text().find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(read_file(key_path()), key.value().text());  // no line break, nothing else
   EXPECT_EQ(mode_of(key_path()), 0600u);
   EXPECT_FALSE(fs::exists(app() / ".dbkey.tmp"));
 
   auto again = get_or_create_key(app(), {default_data_dir(app())});
   ASSERT_TRUE(again.ok());
-  EXPECT_EQ(again.value(), key.value());
+  EXPECT_EQ(again.value().text(), key.value().text());
 }
 
 TEST_F(KeyFileTest, StoredKeyFormsAreAcceptedOrRefused) {
@@ -53,11 +53,11 @@ TEST_F(KeyFileTest, StoredKeyFormsAreAcceptedOrRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    write_all(key_path(), c.content);
+    write_file(key_path(), c.content);
     auto key = get_or_create_key(app(), {});
     EXPECT_EQ(key.ok(), c.ok);
-    EXPECT_EQ(key.ok() ? key.value() : key.error(), c.expect);
-    EXPECT_EQ(read_all(key_path()), c.content) << "the key file must never be rewritten";
+    EXPECT_EQ(key.ok() ? key.value().text() : key.error(), c.expect);
+    EXPECT_EQ(read_file(key_path()), c.content) << "the key file must never be rewritten";
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(KeyFileTest, UnreadableKeyFileGivesTheSystemErrorAndMakesNoKey) {
 
 TEST_F(KeyFileTest, MissingKeyWithAnExistingDatabaseMakesNoNewKey) {
   const fs::path data = root_ / "custom";
-  write_all(database_file(data), "encrypted bytes that only the lost key opens");
+  write_file(database_file(data), "encrypted bytes that only the lost key opens");
   for (const auto& dirs : {std::vector<fs::path>{data}, std::vector<fs::path>{root_ / "empty", data}}) {
     auto key = get_or_create_key(app(), dirs);
     ASSERT_FALSE(key.ok());
@@ -80,7 +80,7 @@ TEST_F(KeyFileTest, MissingKeyWithAnExistingDatabaseMakesNoNewKey) {
     EXPECT_NE(key.error().find(database_file(data).string()), std::string::npos);
     EXPECT_FALSE(fs::exists(key_path()));
     EXPECT_FALSE(fs::exists(app() / ".dbkey.tmp"));
-    EXPECT_EQ(read_all(database_file(data)), "encrypted bytes that only the lost key opens");
+    EXPECT_EQ(read_file(database_file(data)), "encrypted bytes that only the lost key opens");
   }
   // An empty file is no database: any key opens it as a new one.
   fs::resize_file(database_file(data), 0);
@@ -88,16 +88,16 @@ TEST_F(KeyFileTest, MissingKeyWithAnExistingDatabaseMakesNoNewKey) {
 }
 
 TEST_F(KeyFileTest, WriteNeverReplacesAnExistingKeyFile) {
-  write_all(key_path(), kKeyA);
+  write_file(key_path(), kKeyA);
   auto w = write_key_file(key_path(), kKeyB);
   ASSERT_FALSE(w.ok());
   EXPECT_EQ(w.error(), "File exists (os error 17)");
-  EXPECT_EQ(read_all(key_path()), kKeyA);
+  EXPECT_EQ(read_file(key_path()), kKeyA);
   EXPECT_FALSE(fs::exists(app() / ".dbkey.tmp"));
 }
 
 TEST_F(KeyFileTest, PerAppFolderThatCannotBeCreated) {
-  write_all(root_ / "file", "x");
+  write_file(root_ / "file", "x");
   auto key = get_or_create_key(root_ / "file" / "app", {});
   ASSERT_FALSE(key.ok());
   EXPECT_EQ(key.error(), "Not a directory (os error 20)");

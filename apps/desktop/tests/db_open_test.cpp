@@ -84,7 +84,7 @@ TEST_F(OpenTest, NewFolderGetsAnEncryptedFileWithTheWholeSchema) {
             SQLITE_OK);
   conn.value().close();
 
-  const std::string bytes = read_all(database_file(data()));
+  const std::string bytes = read_file(database_file(data()));
   ASSERT_GE(bytes.size(), 16u);
   EXPECT_NE(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
   EXPECT_EQ(bytes.find("CREATE TABLE"), std::string::npos) << "schema text must not be readable on disk";
@@ -113,23 +113,23 @@ TEST_F(OpenTest, ReopeningRunsNoStepAgain) {
 
 TEST_F(OpenTest, FilesThatDoNotOpenAreLeftAsTheyWere) {
   { ASSERT_TRUE(open_and_migrate(data(), kKeyA).ok()); }
-  const std::string encrypted = read_all(database_file(data()));
+  const std::string encrypted = read_file(database_file(data()));
 
   // Another key.
   auto wrong = open_and_migrate(data(), kKeyB);
   ASSERT_FALSE(wrong.ok());
   EXPECT_EQ(wrong.error(), std::string(kWrongKeyPrefix) + "file is not a database");
-  EXPECT_EQ(read_all(database_file(data())), encrypted);
+  EXPECT_EQ(read_file(database_file(data())), encrypted);
 
   // Damaged: the first page overwritten.
   std::string damaged = encrypted;
   for (size_t i = 0; i < 4096 && i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 7);
   const fs::path broken = root_ / "broken";
-  write_all(database_file(broken), damaged);
+  write_file(database_file(broken), damaged);
   auto corrupt = open_and_migrate(broken, kKeyA);
   ASSERT_FALSE(corrupt.ok());
   EXPECT_EQ(corrupt.error().rfind(kWrongKeyPrefix, 0), 0u) << corrupt.error();
-  EXPECT_EQ(read_all(database_file(broken)), damaged);
+  EXPECT_EQ(read_file(database_file(broken)), damaged);
 
   // A plain SQLite file, as the browser version writes: the error says so.
   const fs::path plain = root_ / "plain";
@@ -142,12 +142,12 @@ TEST_F(OpenTest, FilesThatDoNotOpenAreLeftAsTheyWere) {
               SQLITE_OK);
     sqlite3_close(db);
   }
-  const std::string plain_bytes = read_all(database_file(plain));
+  const std::string plain_bytes = read_file(database_file(plain));
   auto browser = open_and_migrate(plain, kKeyA);
   ASSERT_FALSE(browser.ok());
   EXPECT_EQ(browser.error().rfind(std::string(kWrongKeyPrefix) + "file is not a database", 0), 0u);
   EXPECT_NE(browser.error().find("plain, unencrypted SQLite database"), std::string::npos) << browser.error();
-  EXPECT_EQ(read_all(database_file(plain)), plain_bytes);
+  EXPECT_EQ(read_file(database_file(plain)), plain_bytes);
 }
 
 TEST_F(OpenTest, WrongKeyIsAnErrorTextNotLogNoise) {
@@ -163,11 +163,11 @@ TEST_F(OpenTest, WrongKeyIsAnErrorTextNotLogNoise) {
   ::close(fd);
   ::close(saved);
   EXPECT_FALSE(wrong.ok());
-  EXPECT_EQ(read_all(log), "");
+  EXPECT_EQ(read_file(log), "");
 }
 
 TEST_F(OpenTest, FolderThatIsAFile) {
-  write_all(root_ / "file", "x");
+  write_file(root_ / "file", "x");
   auto conn = open_and_migrate(root_ / "file", kKeyA);
   ASSERT_FALSE(conn.ok());
   EXPECT_EQ(conn.error(), "Not a directory (os error 20)");

@@ -41,7 +41,7 @@ class RelocateTest : public TempDirTest {
   std::string key() {
     auto k = get_or_create_key(app_, {});
     EXPECT_TRUE(k.ok()) << k.error();
-    return k.ok() ? k.value() : "";
+    return k.ok() ? k.value().text() : "";
   }
   // A database whose sync_state row "who" names it; `goal` adds a deleted goal, which counts
   // as content just like a live one.
@@ -107,8 +107,8 @@ TEST_F(RelocateTest, DecisionTable) {
     if (c.target == Target::kLinkToSame) fs::create_directory_symlink(cur_, target);
     if (c.target == Target::kDatabase) make_db(tgt_, "target", true, k);
     if (c.target == Target::kOtherKeyDatabase) make_db(tgt_, "target", true, kKeyB);
-    const std::string target_before = read_all(database_file(target));
-    const std::string current_before = read_all(database_file(cur_));
+    const std::string target_before = read_file(database_file(target));
+    const std::string current_before = read_file(database_file(cur_));
 
     auto r = db_relocate(app_, state_, target.string());
     ASSERT_TRUE(r.ok()) << r.error();
@@ -118,16 +118,16 @@ TEST_F(RelocateTest, DecisionTable) {
 
     auto backups = backups_in(target);
     ASSERT_EQ(backups.size(), c.expect_backup ? 1u : 0u);
-    if (c.expect_backup) EXPECT_EQ(read_all(backups[0]), target_before) << "the backup keeps the old target";
+    if (c.expect_backup) EXPECT_EQ(read_file(backups[0]), target_before) << "the backup keeps the old target";
     if (c.current_db && c.target != Target::kSame && c.target != Target::kLinkToSame &&
         std::string(c.expect_who) == "current") {
-      EXPECT_EQ(read_all(database_file(target)), current_before) << "the target is a byte copy";
+      EXPECT_EQ(read_file(database_file(target)), current_before) << "the target is a byte copy";
       EXPECT_EQ(mode_of(database_file(target)), mode_of(database_file(cur_)));
     }
     // Later writes go to the target only; the old file stays as it was.
     ASSERT_TRUE(db_execute(state_, "INSERT INTO sync_state VALUES ('after', ?1)", {c.name}).ok());
     if (c.current_db && c.target != Target::kSame && c.target != Target::kLinkToSame)
-      EXPECT_EQ(read_all(database_file(cur_)), current_before);
+      EXPECT_EQ(read_file(database_file(cur_)), current_before);
   }
 }
 
@@ -136,13 +136,13 @@ TEST_F(RelocateTest, BackToTheDefaultFolderSetsItsOldFileAside) {
   make_db(default_data_dir(app_), "old default", false, k);
   make_db(cur_, "current", true, k);
   ASSERT_TRUE(db_init(app_, state_, cur_.string()).ok());
-  const std::string old_default = read_all(database_file(default_data_dir(app_)));
+  const std::string old_default = read_file(database_file(default_data_dir(app_)));
   ASSERT_TRUE(db_relocate(app_, state_, std::nullopt).ok());
   EXPECT_EQ(state_.open->folder, default_data_dir(app_));
   EXPECT_EQ(who(), json::parse(R"([["current"]])"));
   auto backups = backups_in(default_data_dir(app_));
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(read_all(backups[0]), old_default);
+  EXPECT_EQ(read_file(backups[0]), old_default);
 }
 
 TEST_F(RelocateTest, BackupNeverReplacesAnEarlierBackup) {
@@ -150,16 +150,16 @@ TEST_F(RelocateTest, BackupNeverReplacesAnEarlierBackup) {
   make_db(cur_, "current", true, k);
   make_db(tgt_, "target", true, k);
   ASSERT_TRUE(db_init(app_, state_, cur_.string()).ok());
-  const std::string target_before = read_all(database_file(tgt_));
+  const std::string target_before = read_file(database_file(tgt_));
   // Earlier backups under every name the next half second could give.
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
   for (long long ms = now; ms < now + 500; ++ms)
-    write_all(tgt_ / ("tallowind.db.bak-" + std::to_string(ms)), "earlier backup " + std::to_string(ms));
+    write_file(tgt_ / ("tallowind.db.bak-" + std::to_string(ms)), "earlier backup " + std::to_string(ms));
   ASSERT_TRUE(db_relocate(app_, state_, tgt_.string()).ok());
   int earlier = 0, ours = 0;
   for (const auto& b : backups_in(tgt_)) {
-    const std::string content = read_all(b);
+    const std::string content = read_file(b);
     if (content == target_before) ++ours;
     else if (content == "earlier backup " + b.filename().string().substr(17)) ++earlier;
   }
@@ -198,15 +198,15 @@ TEST_F(RelocateTest, MissingKeyFileStopsTheMoveBeforeAnythingCloses) {
     ASSERT_TRUE(state_.open);                                               \
     EXPECT_EQ(state_.open->folder, cur_);                                   \
     EXPECT_EQ(who(), json::parse(R"([["current"]])"));                     \
-    EXPECT_EQ(read_all(database_file(cur_)), current_before);               \
+    EXPECT_EQ(read_file(database_file(cur_)), current_before);               \
   } while (0)
 
 TEST_F(RelocateTest, TargetFolderThatCannotBeCreated) {
   const std::string k = key();
   make_db(cur_, "current", true, k);
   ASSERT_TRUE(db_init(app_, state_, cur_.string()).ok());
-  const std::string current_before = read_all(database_file(cur_));
-  write_all(root_ / "file", "x");
+  const std::string current_before = read_file(database_file(cur_));
+  write_file(root_ / "file", "x");
   auto r = db_relocate(app_, state_, (root_ / "file" / "sub").string());
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "Not a directory (os error 20)");
@@ -241,8 +241,8 @@ TEST_F(RelocateTest, RenameToTheBackupNameFails) {
   make_db(cur_, "current", true, k);
   make_db(tgt_, "target", true, k);
   ASSERT_TRUE(db_init(app_, state_, cur_.string()).ok());
-  const std::string current_before = read_all(database_file(cur_));
-  const std::string target_before = read_all(database_file(tgt_));
+  const std::string current_before = read_file(database_file(cur_));
+  const std::string target_before = read_file(database_file(tgt_));
   Result<void> r = fail("not run");
   {
     ImmutableDir lock(tgt_);
@@ -252,7 +252,7 @@ TEST_F(RelocateTest, RenameToTheBackupNameFails) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "Operation not permitted (os error 1)");
   EXPECT_CURRENT_BACK(current_before);
-  EXPECT_EQ(read_all(database_file(tgt_)), target_before);
+  EXPECT_EQ(read_file(database_file(tgt_)), target_before);
   EXPECT_TRUE(backups_in(tgt_).empty());
 }
 
@@ -268,8 +268,8 @@ TEST_P(CopyFailsPartWay, OldDatabaseAnswersAndTheBackupKeepsTheTarget) {
     ASSERT_EQ(sqlite3_exec_ok(conn->get(), "INSERT INTO sync_state VALUES ('pad', hex(randomblob(300000)))"), "");
   }
   if (target_has_db) make_db(tgt_, "target", true, k);
-  const std::string current_before = read_all(database_file(cur_));
-  const std::string target_before = read_all(database_file(tgt_));
+  const std::string current_before = read_file(database_file(cur_));
+  const std::string target_before = read_file(database_file(tgt_));
   ASSERT_GT(current_before.size(), 256u * 1024);
 
   pid_t pid = ::fork();
@@ -293,11 +293,11 @@ TEST_P(CopyFailsPartWay, OldDatabaseAnswersAndTheBackupKeepsTheTarget) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
-  EXPECT_EQ(read_all(database_file(cur_)), current_before);
+  EXPECT_EQ(read_file(database_file(cur_)), current_before);
   EXPECT_FALSE(fs::exists(database_file(tgt_))) << "a half-written copy must not be left for a later adoption";
   auto backups = backups_in(tgt_);
   ASSERT_EQ(backups.size(), target_has_db ? 1u : 0u);
-  if (target_has_db) EXPECT_EQ(read_all(backups[0]), target_before);
+  if (target_has_db) EXPECT_EQ(read_file(backups[0]), target_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(TargetWithAndWithoutDatabase, CopyFailsPartWay, ::testing::Bool());

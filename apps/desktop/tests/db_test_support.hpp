@@ -1,13 +1,12 @@
 #pragma once
-// Shared helpers of the database tests: a temporary folder per test, file helpers, keys.
+// What the database tests share besides the common helpers: a temporary folder per test, keys.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
+
+#include "test_util.hpp"
 
 namespace tallowind::db::testing {
 
@@ -16,34 +15,20 @@ namespace fs = std::filesystem;
 inline const std::string kKeyA(64, 'a');
 inline const std::string kKeyB = std::string(63, 'b') + "c";
 
+// A fresh folder per test; SetUp and TearDown may be run again to start over within one test.
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tallowind-db-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
+    tmp_.emplace();
+    root_ = tmp_->path;
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { tmp_.reset(); }
+  std::optional<test::TempDir> tmp_;
   fs::path root_;
 };
 
-inline std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void write_all(const fs::path& p, const std::string& data) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << data;
-}
-
-inline unsigned mode_of(const fs::path& p) {
-  struct stat st{};
-  ::stat(p.c_str(), &st);
-  return st.st_mode & 07777;
-}
+using test::mode_of;
+using test::read_file;
+using test::write_file;
 
 }  // namespace tallowind::db::testing

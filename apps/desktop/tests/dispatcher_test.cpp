@@ -50,7 +50,7 @@ class RouterTest : public ::testing::Test {
   }
 
   app::BarHeight bar = app::BarHeight::make();
-  app::GrantTable grants = app::make_grants();
+  tallowind::shell::GrantTable grants = app::make_grants();
   shell::StateRegistry states;
   shell::AppPaths paths;
   std::vector<shell::PluginPtr> plugins;

@@ -6,6 +6,7 @@
 #include "app/grants.hpp"
 
 namespace app = tallowind::app;
+namespace shell = tallowind::shell;
 
 TEST(Grants, TableHoldsTheGrantedCommandsPerPlugin) {
   auto grants = app::make_grants();
@@ -22,24 +23,24 @@ TEST(Grants, TableHoldsTheGrantedCommandsPerPlugin) {
 
 TEST(Grants, ScopesAndRefusals) {
   auto grants = app::make_grants();
-  EXPECT_EQ(grants.find("fs", "read_file")->scope, app::Scope::fs_read);
-  EXPECT_EQ(grants.find("fs", "write_file")->scope, app::Scope::fs_write);
-  EXPECT_EQ(grants.find("opener", "open_url")->scope, app::Scope::opener_urls);
-  EXPECT_EQ(grants.find("window", "start_dragging")->scope, app::Scope::none);
+  EXPECT_EQ(grants.find("fs", "read_file")->scope, shell::Scope::fs_read);
+  EXPECT_EQ(grants.find("fs", "write_file")->scope, shell::Scope::fs_write);
+  EXPECT_EQ(grants.find("opener", "open_url")->scope, shell::Scope::opener_urls);
+  EXPECT_EQ(grants.find("window", "start_dragging")->scope, shell::Scope::none);
   for (auto [plugin, command] : std::initializer_list<std::pair<const char*, const char*>>{
            {"window", "set_size"}, {"window", "set_effects"}, {"fs", "remove"}, {"fs", "read_dir"},
            {"shell", "execute"}, {"process", "exit"}, {"window", ""}, {"", "read_file"}}) {
     EXPECT_EQ(grants.find(plugin, command), nullptr) << plugin << "|" << command;
-    auto r = app::check_grant(grants, plugin, command, "main", true);
+    auto r = shell::check_grant(grants, plugin, command, "main", true);
     EXPECT_FALSE(r);
   }
 }
 
 TEST(Grants, BoundToWindowMainAndTheAppsOwnPages) {
   auto grants = app::make_grants();
-  EXPECT_TRUE(app::check_grant(grants, "window", "set_focus", "main", true));
-  EXPECT_FALSE(app::check_grant(grants, "window", "set_focus", "other", true));
-  auto remote = app::check_grant(grants, "window", "set_focus", "main", false);
+  EXPECT_TRUE(shell::check_grant(grants, "window", "set_focus", "main", true));
+  EXPECT_FALSE(shell::check_grant(grants, "window", "set_focus", "other", true));
+  auto remote = shell::check_grant(grants, "window", "set_focus", "main", false);
   ASSERT_FALSE(remote);
-  EXPECT_EQ(remote.error(), app::permission_error("window", "set_focus"));
+  EXPECT_EQ(remote.error(), shell::permission_error("window", "set_focus"));
 }

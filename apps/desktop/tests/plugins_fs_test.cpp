@@ -6,8 +6,8 @@
 
 using namespace tallowind;
 using namespace tallowind::test;
-using shell::plugins::base64_decode;
-using shell::plugins::base64_encode;
+using tallowind::base64_decode;
+using tallowind::base64_encode;
 
 namespace {
 
@@ -40,18 +40,18 @@ TEST_F(FsFixture, WritesAndReadsBytesInsideTheDataFolder) {
   std::string bytes("head\0\xfe tail", 11);
   auto w = call(plugin, "write_file", {{"path", (data / "sub/export.json").string()}, {"data", base64_encode(bytes)}});
   ASSERT_TRUE(w) << w.error();
-  EXPECT_EQ(read_text(data / "sub/export.json"), bytes);
+  EXPECT_EQ(read_file(data / "sub/export.json"), bytes);
   auto r = call(plugin, "read_file", {{"path", (data / "sub/export.json").string()}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(base64_decode(r.value().get<std::string>()), bytes);
   // replacing keeps exactly the new bytes and leaves no temporary file behind
   ASSERT_TRUE(call(plugin, "write_file", {{"path", (data / "sub/export.json").string()}, {"data", base64_encode("x")}}));
-  EXPECT_EQ(read_text(data / "sub/export.json"), "x");
+  EXPECT_EQ(read_file(data / "sub/export.json"), "x");
   EXPECT_EQ(std::distance(fs::directory_iterator(data / "sub"), fs::directory_iterator()), 1);
 }
 
 TEST_F(FsFixture, RefusesPathsOutsideTheScope) {
-  write_text(outside / "secret.txt", "no");
+  write_file(outside / "secret.txt", "no");
   fs::create_symlink(outside, data / "link-out");
   fs::create_symlink(outside / "secret.txt", data / "file-link");
   struct Case {
@@ -74,16 +74,16 @@ TEST_F(FsFixture, RefusesPathsOutsideTheScope) {
     auto w = call(plugin, "write_file", {{"path", c.path}, {"data", "eA=="}});
     EXPECT_FALSE(w) << c.path;
   }
-  EXPECT_EQ(read_text(outside / "secret.txt"), "no");
+  EXPECT_EQ(read_file(outside / "secret.txt"), "no");
 }
 
 TEST_F(FsFixture, PickedFilesAndFoldersJoinTheScope) {
-  write_text(outside / "import.json", "{}");
+  write_file(outside / "import.json", "{}");
   EXPECT_FALSE(call(plugin, "read_file", {{"path", (outside / "import.json").string()}}));
   scope->add_file(outside / "import.json");
   EXPECT_TRUE(call(plugin, "read_file", {{"path", (outside / "import.json").string()}}));
   // only that file, not its neighbours
-  write_text(outside / "other.json", "{}");
+  write_file(outside / "other.json", "{}");
   EXPECT_FALSE(call(plugin, "read_file", {{"path", (outside / "other.json").string()}}));
   scope->add_folder(outside);
   EXPECT_TRUE(call(plugin, "read_file", {{"path", (outside / "other.json").string()}}));
@@ -126,7 +126,7 @@ TEST_F(FsFixture, OpenAndWriteThroughAHandle) {
   ASSERT_TRUE(n) << n.error();
   EXPECT_EQ(n.value(), 4);
   ASSERT_TRUE(call(plugin, "write", {{"rid", rid.value()}, {"data", base64_encode("two")}}));
-  EXPECT_EQ(read_text(data / "log.txt"), "one two");
+  EXPECT_EQ(read_file(data / "log.txt"), "one two");
   EXPECT_TRUE(plugin.close_handle(rid.value().get<std::uint32_t>()));
   EXPECT_FALSE(call(plugin, "write", {{"rid", rid.value()}, {"data", "eA=="}}));
   EXPECT_FALSE(call(plugin, "open", {{"path", (outside / "x").string()}, {"options", {{"write", true}, {"create", true}}}}));

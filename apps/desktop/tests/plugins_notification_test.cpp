@@ -218,7 +218,7 @@ TEST_F(NotificationFixture, DunstShowsItAndReportsTheClick) {
   if (!std::getenv("DISPLAY") || std::system("command -v dunst >/dev/null && command -v dunstctl >/dev/null") != 0)
     GTEST_SKIP() << "needs a display and dunst";
   TempDir cfg;
-  write_text(cfg / "dunstrc", "[global]\n    mouse_left_click = do_action\n");
+  write_file(cfg / "dunstrc", "[global]\n    mouse_left_click = do_action\n");
   gchar* argv[] = {const_cast<gchar*>("dunst"), const_cast<gchar*>("-config"), g_strdup((cfg / "dunstrc").c_str()), nullptr};
   GPid pid = 0;
   ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr,

@@ -24,12 +24,12 @@ struct FakeDesktop {
     fs::create_directories(root / "data/applications");
     fs::create_directories(root / "config");
     fs::path script = root / "browser.sh";
-    write_text(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened.string() + "'\n");
+    write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened.string() + "'\n");
     chmod(script.c_str(), 0755);
-    write_text(root / "data/applications/tallowind-test-browser.desktop",
+    write_file(root / "data/applications/tallowind-test-browser.desktop",
                "[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" + script.string() +
                    " %u\nMimeType=x-scheme-handler/https;\n");
-    write_text(root / "config/mimeapps.list",
+    write_file(root / "config/mimeapps.list",
                "[Default Applications]\nx-scheme-handler/https=tallowind-test-browser.desktop\n");
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     setenv("XDG_DATA_DIRS", (root / "data").c_str(), 1);
@@ -137,8 +137,8 @@ TEST_F(OpenerFixture, TheDesktopsDefaultHandlerGetsTheAddress) {
   std::string url = "https://accounts.google.com/o/oauth2/v2/auth?state=s1";
   auto r = call(*plugin, "open_url", {{"url", url}});
   ASSERT_TRUE(r) << r.error();
-  ASSERT_TRUE(spin_until([&] { return fs::exists(desktop.opened) && !read_text(desktop.opened).empty(); }));
-  EXPECT_EQ(read_text(desktop.opened), url);
+  ASSERT_TRUE(spin_until([&] { return fs::exists(desktop.opened) && !read_file(desktop.opened).empty(); }));
+  EXPECT_EQ(read_file(desktop.opened), url);
   // no handler for mail on this desktop: the failure reaches the page
   auto mail = call(*plugin, "open_url", {{"url", "mailto:support@holbrecken.com"}});
   ASSERT_FALSE(mail);

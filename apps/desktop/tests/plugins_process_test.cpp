@@ -19,7 +19,7 @@ const bool kRestartProbe = [] {
   auto args = own_arguments();
   std::string text;
   for (const auto& a : args.value()) text += a + "\n";
-  write_text(out, text);
+  write_file(out, text);
   std::_Exit(0);
 }();
 
@@ -50,7 +50,7 @@ TEST(Process, RestartStartsTheSameProgramWithTheSameArguments) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::string expected;
   for (const auto& a : before.value()) expected += a + "\n";
-  EXPECT_EQ(read_text(probe), expected);
+  EXPECT_EQ(read_file(probe), expected);
 }
 
 TEST(Process, UnknownCommandsAreNotFound) {

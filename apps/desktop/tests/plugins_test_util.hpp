@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the plugin tests: a temporary folder, a call run to its reply on the main loop,
+// Helpers of the plugin tests (besides the common ones): a call run to its reply on the main loop,
 // recorded events, and a minisign signer with a key made for the test.
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -18,32 +18,15 @@
 
 #include "shell/plugin.hpp"
 #include "shell/plugins/support.hpp"
+#include "test_util.hpp"
 
 namespace tallowind::test {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "tallowind-plugins-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path operator/(const std::string& name) const { return path / name; }
-};
-
-inline void write_text(const fs::path& p, std::string_view text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-inline std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::read_file;
+using test::write_file;
 
 // Spins the default main context until pred holds or the time is up.
 template <class Pred>
@@ -131,8 +114,8 @@ class TestSigner {
     size_t len = sizeof pk;
     EVP_PKEY_get_raw_public_key(key_, pk, &len);
     std::string raw = "Ed" + id_ + std::string(reinterpret_cast<char*>(pk), 32);
-    return shell::plugins::base64_encode("untrusted comment: minisign public key: 0807060504030201\n" +
-                                         shell::plugins::base64_encode(raw) + "\n");
+    return tallowind::base64_encode("untrusted comment: minisign public key: 0807060504030201\n" +
+                                         tallowind::base64_encode(raw) + "\n");
   }
 
   // base64 of the .sig file, as a manifest carries it.
@@ -142,9 +125,9 @@ class TestSigner {
     EVP_Digest(message.data(), message.size(), digest, &dlen, EVP_blake2b512(), nullptr);
     std::string sig = raw_sign(std::string_view(reinterpret_cast<char*>(digest), dlen));
     std::string global = raw_sign(sig + trusted);
-    return shell::plugins::base64_encode("untrusted comment: signature from minisign secret key\n" +
-                                         shell::plugins::base64_encode("ED" + id_ + sig) + "\ntrusted comment: " +
-                                         trusted + "\n" + shell::plugins::base64_encode(global) + "\n");
+    return tallowind::base64_encode("untrusted comment: signature from minisign secret key\n" +
+                                         tallowind::base64_encode("ED" + id_ + sig) + "\ntrusted comment: " +
+                                         trusted + "\n" + tallowind::base64_encode(global) + "\n");
   }
 
  private:

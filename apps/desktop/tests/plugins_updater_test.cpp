@@ -88,7 +88,7 @@ struct UpdaterFixture : ::testing::Test {
   std::unique_ptr<UpdaterPlugin> plugin;
 
   void SetUp() override {
-    write_text(program, old_program());
+    write_file(program, old_program());
     chmod(program.c_str(), 0755);
     host.pages["/desktop/tallowind-0.1.7"] = {200, new_program};
     serve_manifest(manifest("0.1.7", host.url("/desktop/tallowind-0.1.7"), signer.sign(new_program)));
@@ -168,7 +168,7 @@ TEST_F(UpdaterFixture, CheckFailsOnAnUnreadableManifest) {
   auto d = call(*plugin, "download", {{"channel", "c1"}});
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error(), "no update checked - call check first");
-  EXPECT_EQ(read_text(program), old_program());
+  EXPECT_EQ(read_file(program), old_program());
 }
 
 TEST_F(UpdaterFixture, DownloadReportsProgressAndInstallReplacesTheProgram) {
@@ -189,11 +189,11 @@ TEST_F(UpdaterFixture, DownloadReportsProgressAndInstallReplacesTheProgram) {
             (json{{"event", "Started"}, {"data", {{"contentLength", new_program.size()}}}}));
   EXPECT_EQ(events.seen.back().second, (json{{"event", "Finished"}}));
   EXPECT_EQ(sum, new_program.size());
-  EXPECT_EQ(read_text(program), old_program());  // downloading installs nothing
+  EXPECT_EQ(read_file(program), old_program());  // downloading installs nothing
 
   auto i = call(*plugin, "install", {{"version", "0.1.7"}});
   ASSERT_TRUE(i) << i.error();
-  EXPECT_EQ(read_text(program), new_program);
+  EXPECT_EQ(read_file(program), new_program);
   struct stat st {};
   stat(program.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -223,7 +223,7 @@ TEST_F(UpdaterFixture, NothingIsInstalledWithoutAValidSignature) {
     ASSERT_FALSE(r) << c.name;
     EXPECT_NE(r.error().find(c.error_part), std::string::npos) << c.name << ": " << r.error();
     EXPECT_NE(r.error().find("nothing was installed"), std::string::npos) << r.error();
-    EXPECT_EQ(read_text(program), old_program()) << c.name;
+    EXPECT_EQ(read_file(program), old_program()) << c.name;
   }
   // a signed file that is not a program for this machine is refused too
   for (std::string other : {std::string("#!/bin/sh\necho hi\n"), elf_image("arm", 40)}) {
@@ -233,7 +233,7 @@ TEST_F(UpdaterFixture, NothingIsInstalledWithoutAValidSignature) {
     auto r = call(*plugin, "download_and_install", {{"channel", "c"}});
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("not a program for this machine"), std::string::npos) << r.error();
-    EXPECT_EQ(read_text(program), old_program());
+    EXPECT_EQ(read_file(program), old_program());
   }
 }
 
@@ -258,7 +258,7 @@ TEST_F(UpdaterFixture, RefusesToInstallWithABrokenKeyOrDownload) {
   EXPECT_NE(gone.error().find("HTTP 404"), std::string::npos) << gone.error();
   for (json channel : {json("a b"), json(""), json(-1), json(std::string(65, 'x')), json::object()})
     EXPECT_FALSE(call(*plugin, "download", {{"channel", channel}})) << channel;
-  EXPECT_EQ(read_text(program), old_program());
+  EXPECT_EQ(read_file(program), old_program());
 }
 
 // The real minisign tool signs; our verifier must accept its files as they are.
@@ -266,18 +266,18 @@ TEST(Minisign, AcceptsSignaturesOfTheMinisignTool) {
   if (std::system("command -v minisign >/dev/null 2>&1") != 0) GTEST_SKIP() << "minisign not installed";
   TempDir tmp;
   std::string dir = tmp.path.string();
-  write_text(tmp / "release", std::string("\x7f" "ELF", 4) + "payload");
+  write_file(tmp / "release", std::string("\x7f" "ELF", 4) + "payload");
   std::string cmd = "cd '" + dir + "' && minisign -G -W -p key.pub -s key.sec >/dev/null 2>&1 && "
                     "minisign -S -s key.sec -m release -t 'tallowind 0.1.7' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::string pub = read_text(tmp / "key.pub");
-  std::string sig = read_text(tmp / "release.minisig");
+  std::string pub = read_file(tmp / "key.pub");
+  std::string sig = read_file(tmp / "release.minisig");
   auto key = parse_minisign_public_key(base64_encode(pub));
   ASSERT_TRUE(key) << key.error();
   EXPECT_EQ(base64_encode(pub).size(), 152u);
-  EXPECT_TRUE(verify_minisign(key.value(), read_text(tmp / "release"), base64_encode(sig)));
-  EXPECT_TRUE(verify_minisign(key.value(), read_text(tmp / "release"), sig));  // the file text as is
-  EXPECT_FALSE(verify_minisign(key.value(), read_text(tmp / "release") + " ", base64_encode(sig)));
+  EXPECT_TRUE(verify_minisign(key.value(), read_file(tmp / "release"), base64_encode(sig)));
+  EXPECT_TRUE(verify_minisign(key.value(), read_file(tmp / "release"), sig));  // the file text as is
+  EXPECT_FALSE(verify_minisign(key.value(), read_file(tmp / "release") + " ", base64_encode(sig)));
 }
 
 }  // namespace

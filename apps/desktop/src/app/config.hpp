@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/inputs.hpp"
+
 namespace tallowind::app {
 
 struct Identity {
@@ -13,20 +15,8 @@ struct Identity {
   std::string identifier;    // per-application folders derive from it
 };
 
-struct Rgba {
-  std::uint8_t r, g, b, a;
-};
-
-struct WindowConfig {
-  std::string label;
-  std::string start_page;  // key in the embedded assets, without the leading "/"
-  std::string title;
-  int width, height;
-  int min_width, min_height;
-  Rgba background;
-  bool resizable = true;
-  bool decorated = true;
-};
+using Rgba = shell::Rgba;
+using WindowConfig = shell::WindowSpec;
 
 struct UpdaterConfig {
   std::vector<std::string> endpoints;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace tallowind::app {
 
@@ -79,14 +77,6 @@ std::string page_policy(const CspConfig& csp, const std::vector<std::string_view
     if (!nonce.empty()) d.sources.push_back("'nonce-" + std::string(nonce) + "'");
   }
   return p.text();
-}
-
-std::string make_nonce() {
-  std::array<unsigned char, 16> raw{};
-  RAND_bytes(raw.data(), raw.size());
-  std::array<unsigned char, 32> b64{};
-  int n = EVP_EncodeBlock(b64.data(), raw.data(), raw.size());
-  return std::string(reinterpret_cast<char*>(b64.data()), n);
 }
 
 }  // namespace tallowind::app

@@ -32,7 +32,5 @@ CspConfig make_csp(const Config& config, bool automation);
 std::string page_policy(const CspConfig& csp, const std::vector<std::string_view>& global_hashes,
                         const std::vector<std::string_view>& page_hashes, std::string_view nonce);
 
-// A fresh random nonce (base64 of 16 bytes) for this run.
-std::string make_nonce();
 
 }  // namespace tallowind::app

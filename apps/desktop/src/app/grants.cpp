@@ -1,39 +1,18 @@
 #include "app/grants.hpp"
 
-#include <algorithm>
 #include <initializer_list>
-#include <tuple>
 
 namespace tallowind::app {
 
 namespace {
-
-void add(std::vector<Grant>& out, const char* plugin, std::initializer_list<const char*> commands,
-         Scope scope = Scope::none) {
+void add(std::vector<shell::Grant>& out, const char* plugin, std::initializer_list<const char*> commands,
+         shell::Scope scope = shell::Scope::none) {
   for (const char* c : commands) out.push_back({plugin, c, scope});
 }
-
-bool less(const Grant& a, const Grant& b) {
-  return std::tie(a.plugin, a.command) < std::tie(b.plugin, b.command);
-}
-
 }  // namespace
 
-GrantTable::GrantTable(std::vector<Grant> grants) : grants_(std::move(grants)) {
-  std::sort(grants_.begin(), grants_.end(), less);
-}
-
-const Grant* GrantTable::find(std::string_view plugin, std::string_view command) const {
-  auto it = std::lower_bound(grants_.begin(), grants_.end(), std::pair{plugin, command},
-                             [](const Grant& g, const std::pair<std::string_view, std::string_view>& k) {
-                               return std::pair<std::string_view, std::string_view>{g.plugin, g.command} < k;
-                             });
-  if (it == grants_.end() || it->plugin != plugin || it->command != command) return nullptr;
-  return &*it;
-}
-
-GrantTable make_grants() {
-  std::vector<Grant> g;
+shell::GrantTable make_grants() {
+  std::vector<shell::Grant> g;
   add(g, "app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
                  "supports_multiple_windows", "shell_version", "version"});
   add(g, "event", {"emit", "emit_to", "listen", "unlisten"});
@@ -57,29 +36,17 @@ GrantTable make_grants() {
                     "scene_identifier", "theme", "title", "internal_toggle_maximize", "set_focus",
                     "start_dragging"});
   add(g, "dialog", {"open", "save"});
-  add(g, "fs", {"read_file"}, Scope::fs_read);
-  add(g, "fs", {"open", "write", "write_file"}, Scope::fs_write);
+  add(g, "fs", {"read_file"}, shell::Scope::fs_read);
+  add(g, "fs", {"open", "write", "write_file"}, shell::Scope::fs_write);
   add(g, "notification", {"batch", "cancel", "check_permissions", "create_channel", "delete_channel",
                           "get_active", "get_pending", "is_permission_granted", "list_channels", "notify",
                           "permission_state", "register_action_types", "register_listener", "remove_active",
                           "remove_listener", "request_permission", "show"});
   add(g, "loopback", {"start", "cancel"});
-  add(g, "opener", {"open_url"}, Scope::opener_urls);
+  add(g, "opener", {"open_url"}, shell::Scope::opener_urls);
   add(g, "process", {"restart"});
   add(g, "updater", {"check", "download", "download_and_install", "install"});
-  return GrantTable(std::move(g));
-}
-
-std::string permission_error(std::string_view plugin, std::string_view command) {
-  return "plugin:" + std::string(plugin) + "|" + std::string(command) +
-         " not allowed: the command is not granted to this window";
-}
-
-Result<const Grant*> check_grant(const GrantTable& grants, std::string_view plugin, std::string_view command,
-                                 std::string_view window_label, bool own_page) {
-  const Grant* g = grants.find(plugin, command);
-  if (!g || window_label != grants.window_label || !own_page) return fail(permission_error(plugin, command));
-  return g;
+  return shell::GrantTable(std::move(g));
 }
 
 }  // namespace tallowind::app

@@ -1,44 +1,9 @@
 #pragma once
-// Which plugin commands the page may call. Bound to window "main" and the app's own pages;
-// anything not listed is refused.
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "app/result.hpp"
+// The program's grants: which plugin commands (and which paths, URLs) the page may use.
+#include "shell/grants.hpp"
 
 namespace tallowind::app {
 
-enum class Scope { none, fs_read, fs_write, opener_urls };
-
-struct Grant {
-  std::string plugin;   // "fs", "window", ...
-  std::string command;  // "read_file", ...
-  Scope scope = Scope::none;
-};
-
-class GrantTable {
- public:
-  explicit GrantTable(std::vector<Grant> grants);  // sorted by plugin|command inside
-  const Grant* find(std::string_view plugin, std::string_view command) const;
-  const std::vector<Grant>& all() const { return grants_; }
-  std::string window_label = "main";
-
- private:
-  std::vector<Grant> grants_;
-};
-
-GrantTable make_grants();
-
-// Scope patterns of the file system grants, relative to the per-app data folder.
-inline constexpr const char* kFsScope = "$APPDATA/tallowind/**";
-
-// The shell's permission error for a refused plugin call.
-std::string permission_error(std::string_view plugin, std::string_view command);
-
-// Checks one plugin call against the grants: command granted, window "main", the app's own page.
-Result<const Grant*> check_grant(const GrantTable& grants, std::string_view plugin, std::string_view command,
-                                 std::string_view window_label, bool own_page);
+shell::GrantTable make_grants();
 
 }  // namespace tallowind::app

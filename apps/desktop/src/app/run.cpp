@@ -11,12 +11,8 @@
 #include "app/context.hpp"
 #include "app/dispatcher.hpp"
 #include "db/db_state.hpp"
-#include "shell/shell.hpp"
-#ifdef TALLOWIND_HAVE_PLUGINS
 #include "shell/plugins/registry.hpp"
-// make_plugins() lives in one of these; naming both keeps this file independent of which.
-namespace tallowind::shell::plugins {}
-#endif
+#include "shell/shell.hpp"
 
 namespace tallowind::app {
 
@@ -30,6 +26,8 @@ constexpr size_t kContextStack = 8u << 20;  // 8 MiB
 }
 
 struct ContextJob {
+  bool automation;
+  const shell::AssetTable* assets;
   std::optional<AppContext> context;
   bool panicked = false;
 };
@@ -37,7 +35,7 @@ struct ContextJob {
 void* build_context_thread(void* arg) {
   auto* job = static_cast<ContextJob*>(arg);
   try {
-    job->context.emplace(build_context());
+    job->context.emplace(build_context(job->automation, job->assets));
   } catch (...) {
     job->panicked = true;
   }
@@ -45,8 +43,8 @@ void* build_context_thread(void* arg) {
 }
 
 // The context is one large record; it is built on its own thread with a big stack.
-AppContext build_context_on_thread() {
-  ContextJob job;
+AppContext build_context_on_thread(bool automation, const shell::AssetTable* assets) {
+  ContextJob job{automation, assets, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kContextStack);
@@ -62,18 +60,12 @@ AppContext build_context_on_thread() {
 
 }  // namespace
 
-void run() {
+void run(RunOptions options) {
   // 1. The title-bar height cell; this reference lives as long as run.
   BarHeight bar_height = BarHeight::make();
   // 2-3. The builder and the seven plugins, in their fixed order.
   shell::Builder builder;
-#ifdef TALLOWIND_HAVE_PLUGINS
-  {
-    using namespace tallowind::shell;
-    using namespace tallowind::shell::plugins;
-    for (auto& plugin : make_plugins()) builder.plugin(std::move(plugin));
-  }
-#endif
+  for (auto& plugin : shell::make_plugins()) builder.plugin(std::move(plugin));
   // 4-5. Managed state.
   builder.manage(std::make_shared<db::DbState>());
   builder.manage(std::make_shared<BarHeight>(bar_height));
@@ -81,9 +73,9 @@ void run() {
   builder.invoke_handler(dispatch);
   builder.setup([](shell::App&) -> Result<void> { return {}; });
   // 8. The context.
-  AppContext context = build_context_on_thread();
+  AppContext context = build_context_on_thread(options.automation, options.assets);
   // 9-10. The application and its event loop, until the window closes.
-  auto app = builder.build(std::move(context));
+  auto app = builder.build(shell_inputs(context), std::move(options.extension));
   if (auto r = app->run(); !r) panic("error while running tallowind application: " + r.error());
 }
 

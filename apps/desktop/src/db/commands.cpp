@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "common/owners.hpp"
 #include "db/key_file.hpp"
 #include "db/open.hpp"
 #include "db/open_database.hpp"
@@ -22,27 +23,20 @@ using json = nlohmann::json;
 
 constexpr const char* kExecuteReturnsRows = "Execute returned results - did you mean to call query?";
 
-struct Stmt {
-  sqlite3_stmt* s = nullptr;
-  ~Stmt() { sqlite3_finalize(s); }
-};
-
 // Prepares exactly one statement; anything after it other than white space, comments and
 // empty statements is refused before anything runs.
-Result<void> prepare_one(sqlite3* db, const std::string& sql, Stmt& out) {
+Result<void> prepare_one(sqlite3* db, const std::string& sql, Statement& out) {
   if (sql.size() > INT_MAX) return fail("string or blob too big");
   if (sql.find('\0') != std::string::npos) return fail("SQL text holds a NUL byte");
   const char* end = sql.data() + sql.size();
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &out.s, &tail) != SQLITE_OK)
-    return fail(last_error(db));
-  if (!out.s) return fail("no SQL statement given");
+  if (auto p = prepare(db, std::string_view(sql.data(), sql.size()), out, &tail); !p) return p;
+  if (!out) return fail("no SQL statement given");
   while (tail && tail < end) {
-    Stmt next;
+    Statement next;
     const char* after = nullptr;
-    if (sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next.s, &after) != SQLITE_OK)
-      return fail(last_error(db));
-    if (next.s) return fail("Multiple statements provided");
+    if (auto p = prepare(db, std::string_view(tail, static_cast<size_t>(end - tail)), next, &after); !p) return p;
+    if (next) return fail("Multiple statements provided");
     if (!after || after <= tail) break;
     tail = after;
   }
@@ -81,8 +75,7 @@ Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
     }
     auto key = get_or_create_key(app_data_dir, folders_to_protect(app_data_dir, folder));
     if (!key) return fail(key.error());
-    auto opened = open_and_migrate(folder, key.value());
-    wipe(key.value());
+    auto opened = open_and_migrate(folder, key.value().text());
     if (!opened) return fail(opened.error());
 
     // Only the swap happens under the lock: a failed opening above left the current one alone.
@@ -107,9 +100,9 @@ Result<T> with_statement(DbState& state, const std::string& sql, Body&& body) {
     if (lk.poisoned()) return fail(kPoisoned);
     if (!state.open) return fail(kNotInitialized);
     sqlite3* db = state.open->conn.get();
-    Stmt st;
+    Statement st;
     if (auto p = prepare_one(db, sql, st); !p) return fail(p.error());
-    return body(db, st.s);
+    return body(db, st.get());
   });
 }
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 #include "db/db_state.hpp"
 
 namespace tallowind::db {

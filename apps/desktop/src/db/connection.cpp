@@ -11,6 +11,14 @@ void Connection::close() {
   db_ = nullptr;
 }
 
+Result<void> prepare(sqlite3* db, std::string_view sql, Statement& out, const char** tail) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, tail);
+  out.reset(raw);
+  if (rc != SQLITE_OK) return fail(last_error(db));
+  return {};
+}
+
 std::string last_error(sqlite3* db) {
   const char* msg = db ? sqlite3_errmsg(db) : nullptr;
   return msg ? msg : "out of memory";

@@ -2,6 +2,10 @@
 // An owned SQLCipher connection: dropping it closes the database (rolling back an open
 // transaction first).
 #include <string>
+#include <string_view>
+
+#include "common/owners.hpp"
+#include "common/result.hpp"
 
 struct sqlite3;
 
@@ -34,5 +38,9 @@ class Connection {
 
 // The engine's message for the last failure on db.
 std::string last_error(sqlite3* db);
+
+// Prepares the first statement of sql into out (empty when sql holds none); tail, when given,
+// points after it. Fails with the engine's message.
+Result<void> prepare(sqlite3* db, std::string_view sql, Statement& out, const char** tail = nullptr);
 
 }  // namespace tallowind::db

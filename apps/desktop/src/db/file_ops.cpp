@@ -12,14 +12,10 @@
 
 namespace tallowind::db {
 
-std::string os_error_text(int err) {
-  return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
-}
-
 Result<void> create_folder(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return fail(os_error_text(ec.value()));
+  if (ec) return fail(os_error(ec.value()));
   return {};
 }
 
@@ -42,18 +38,18 @@ bool write_all(int fd, const char* p, size_t n) {
 
 Result<void> copy_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(os_error_text(errno));
+  if (in < 0) return fail(os_error(errno));
   struct stat st{};
   if (::fstat(in, &st) != 0) {
     int e = errno;
     ::close(in);
-    return fail(os_error_text(e));
+    return fail(os_error(e));
   }
   int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) {
     int e = errno;
     ::close(in);
-    return fail(os_error_text(e));
+    return fail(os_error(e));
   }
   int err = 0;
   static constexpr size_t kChunk = 1 << 20;
@@ -78,7 +74,7 @@ Result<void> copy_new_file(const std::filesystem::path& from, const std::filesys
   if (err) {
     // The half-written file is ours (created exclusively above) and holds no database.
     ::unlink(to.c_str());
-    return fail(os_error_text(err));
+    return fail(os_error(err));
   }
   return {};
 }
@@ -86,13 +82,13 @@ Result<void> copy_new_file(const std::filesystem::path& from, const std::filesys
 Result<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   int e = errno;
-  if (e != EINVAL && e != ENOSYS) return fail(os_error_text(e));
+  if (e != EINVAL && e != ENOSYS) return fail(os_error(e));
   // File systems without RENAME_NOREPLACE: a hard link never replaces, then drop the old name.
-  if (::link(from.c_str(), to.c_str()) != 0) return fail(os_error_text(errno));
+  if (::link(from.c_str(), to.c_str()) != 0) return fail(os_error(errno));
   if (::unlink(from.c_str()) != 0) {
     int ue = errno;
     ::unlink(to.c_str());
-    return fail(os_error_text(ue));
+    return fail(os_error(ue));
   }
   return {};
 }

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/result.hpp"
+#include "common/os_error.hpp"
+#include "common/result.hpp"
 
 namespace tallowind::db {
 
-std::string os_error_text(int err);
 
 // Creates the folder and all missing parents (0777 less the umask).
 Result<void> create_folder(const std::filesystem::path& dir);

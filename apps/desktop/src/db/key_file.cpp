@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/crypto.h>
-
 #include <cerrno>
 
+#include "common/owners.hpp"
+#include "common/utf8.hpp"
 #include "db/file_ops.hpp"
 #include "db/paths.hpp"
 
@@ -25,33 +25,7 @@ std::string to_hex(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-void wipe(std::string& secret) {
-  if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
-  secret.clear();
-}
-
 namespace {
-
-bool valid_utf8(const std::string& s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t n = s.size(), i = 0;
-  while (i < n) {
-    unsigned char b = p[i];
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xbf;
-    if (b < 0x80) { ++i; continue; }
-    if (b >= 0xc2 && b <= 0xdf) len = 2;
-    else if (b >= 0xe0 && b <= 0xef) { len = 3; if (b == 0xe0) lo = 0xa0; if (b == 0xed) hi = 0x9f; }
-    else if (b >= 0xf0 && b <= 0xf4) { len = 4; if (b == 0xf0) lo = 0x90; if (b == 0xf4) hi = 0x8f; }
-    else return false;
-    if (i + len > n) return false;
-    if (p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xc0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -66,28 +40,30 @@ bool is_hex_key(const std::string& k) {
 
 enum class ReadOutcome { kOk, kMissing, kFailed };
 
+// A buffer that held key bytes is wiped when it goes.
+struct WipedBuffer {
+  char bytes[4096];
+  ~WipedBuffer() { explicit_bzero(bytes, sizeof bytes); }
+};
+
 ReadOutcome read_file(const std::filesystem::path& path, std::string& out, std::string& err) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
     if (errno == ENOENT) return ReadOutcome::kMissing;
-    err = os_error_text(errno);
+    err = os_error(errno);
     return ReadOutcome::kFailed;
   }
-  char buf[4096];
+  WipedBuffer buf;
   for (;;) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
+    ssize_t r = ::read(fd.get(), buf.bytes, sizeof buf.bytes);
     if (r < 0) {
       if (errno == EINTR) continue;
-      err = os_error_text(errno);
-      ::close(fd);
-      OPENSSL_cleanse(buf, sizeof buf);
+      err = os_error(errno);
       return ReadOutcome::kFailed;
     }
     if (r == 0) break;
-    out.append(buf, static_cast<size_t>(r));
+    out.append(buf.bytes, static_cast<size_t>(r));
   }
-  OPENSSL_cleanse(buf, sizeof buf);
-  ::close(fd);
   return ReadOutcome::kOk;
 }
 
@@ -105,25 +81,20 @@ Result<void> random_bytes(std::uint8_t* out, size_t n) {
     ssize_t r = ::getrandom(out + got, n - got, 0);
     if (r < 0) {
       if (errno == EINTR) continue;
-      if (errno != ENOSYS) return fail(os_error_text(errno));
+      if (errno != ENOSYS) return fail(os_error(errno));
       break;
     }
     got += static_cast<size_t>(r);
   }
   if (got == n) return {};
-  int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(os_error_text(errno));
+  Fd fd(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+  if (!fd) return fail(os_error(errno));
   while (got < n) {
-    ssize_t r = ::read(fd, out + got, n - got);
+    ssize_t r = ::read(fd.get(), out + got, n - got);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      int e = r < 0 ? errno : EIO;
-      ::close(fd);
-      return fail(os_error_text(e));
-    }
+    if (r <= 0) return fail(os_error(r < 0 ? errno : EIO));
     got += static_cast<size_t>(r);
   }
-  ::close(fd);
   return {};
 }
 
@@ -134,12 +105,12 @@ Result<void> write_key_file(const std::filesystem::path& key_path, const std::st
   tmp += ".tmp";
   ::unlink(tmp.c_str());
   int err = 0;
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(os_error_text(errno));
+  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!fd) return fail(os_error(errno));
   const char* p = key.data();
   size_t left = key.size();
   while (left > 0 && !err) {
-    ssize_t w = ::write(fd, p, left);
+    ssize_t w = ::write(fd.get(), p, left);
     if (w < 0) {
       if (errno != EINTR) err = errno;
       continue;
@@ -147,27 +118,28 @@ Result<void> write_key_file(const std::filesystem::path& key_path, const std::st
     p += w;
     left -= static_cast<size_t>(w);
   }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::fsync(fd.get()) != 0) err = errno;
+  if (fd.close() != 0 && !err) err = errno;
   if (!err && ::link(tmp.c_str(), key_path.c_str()) != 0) err = errno;
   ::unlink(tmp.c_str());
-  if (err) return fail(os_error_text(err));
+  if (err) return fail(os_error(err));
   // Make the new name itself durable.
-  int dfd = ::open(key_path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (Fd dir(::open(key_path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) ::fsync(dir.get());
   return {};
 }
 
-Result<std::string> get_or_create_key(const std::filesystem::path& app_data_dir,
-                                      const std::vector<std::filesystem::path>& data_dirs) {
+Result<Secret> get_or_create_key(const std::filesystem::path& app_data_dir,
+                                 const std::vector<std::filesystem::path>& data_dirs) {
   auto made = create_folder(app_data_dir);
   if (!made) return fail(made.error());
   const auto key_path = key_file_path(app_data_dir);
 
-  std::string text, err;
+  std::string err;
+  std::string text;
+  struct WipeOnExit {
+    std::string& s;
+    ~WipeOnExit() { wipe(s); }
+  } wipe_text{text};
   switch (read_file(key_path, text, err)) {
     case ReadOutcome::kFailed:
       return fail(err);
@@ -181,32 +153,27 @@ Result<std::string> get_or_create_key(const std::filesystem::path& app_data_dir,
       }
       std::uint8_t bytes[32];
       auto rnd = random_bytes(bytes, sizeof bytes);
-      if (!rnd) return fail(rnd.error());
-      std::string key = to_hex(bytes);
-      OPENSSL_cleanse(bytes, sizeof bytes);
-      auto written = write_key_file(key_path, key);
-      if (!written) {
-        wipe(key);
-        return fail(written.error());
+      if (!rnd) {
+        explicit_bzero(bytes, sizeof bytes);
+        return fail(rnd.error());
       }
+      Secret key(to_hex(bytes));
+      explicit_bzero(bytes, sizeof bytes);
+      auto written = write_key_file(key_path, key.text());
+      if (!written) return fail(written.error());
       return key;
     }
     case ReadOutcome::kOk:
       break;
   }
-  if (!valid_utf8(text)) {
-    wipe(text);
-    return fail("stream did not contain valid UTF-8");
-  }
-  size_t b = 0, e = text.size();
-  while (b < e && is_space(text[b])) ++b;
-  while (e > b && is_space(text[e - 1])) --e;
-  std::string key = text.substr(b, e - b);
-  wipe(text);
-  if (!is_hex_key(key)) {
-    wipe(key);
-    return fail(kMalformedKey);
-  }
+  const Secret read(std::move(text));
+  const std::string& t = read.text();
+  if (!valid_utf8(t)) return fail("stream did not contain valid UTF-8");
+  size_t b = 0, e = t.size();
+  while (b < e && is_space(t[b])) ++b;
+  while (e > b && is_space(t[e - 1])) --e;
+  Secret key(t.substr(b, e - b));
+  if (!is_hex_key(key.text())) return fail(kMalformedKey);
   return key;
 }
 

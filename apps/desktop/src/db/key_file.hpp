@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
+#include "common/secret.hpp"
 
 namespace tallowind::db {
 
@@ -18,14 +19,11 @@ std::string to_hex(std::span<const std::uint8_t> bytes);
 // Reads the key file, or makes one when it does not exist. A key is made only when none of
 // `data_dirs` holds a database: a new key could never open it and would stand in the way of
 // restoring the lost key file, so that case fails instead and changes nothing.
-Result<std::string> get_or_create_key(const std::filesystem::path& app_data_dir,
-                                      const std::vector<std::filesystem::path>& data_dirs);
+Result<Secret> get_or_create_key(const std::filesystem::path& app_data_dir,
+                                 const std::vector<std::filesystem::path>& data_dirs);
 
 // Creates key_path holding `key` via a hard link from "<key_path>.tmp"; fails rather than
 // replace an existing key file.
 Result<void> write_key_file(const std::filesystem::path& key_path, const std::string& key);
-
-// Overwrites a key held in memory once it is no longer needed.
-void wipe(std::string& secret);
 
 }  // namespace tallowind::db

@@ -14,19 +14,14 @@ namespace {
 constexpr const char* kBookkeeping =
     "CREATE TABLE IF NOT EXISTS __tallowind_migrations (name TEXT PRIMARY KEY, applied_at TEXT NOT NULL);";
 
-struct Stmt {
-  sqlite3_stmt* s = nullptr;
-  ~Stmt() { sqlite3_finalize(s); }
-};
-
 Result<bool> is_applied(sqlite3* db, std::string_view name) {
-  Stmt st;
-  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM __tallowind_migrations WHERE name = ?1", -1, &st.s,
-                         nullptr) != SQLITE_OK ||
-      sqlite3_bind_text(st.s, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC) != SQLITE_OK)
+  Statement st;
+  if (auto p = prepare(db, "SELECT count(*) FROM __tallowind_migrations WHERE name = ?1", st); !p)
+    return fail(p.error());
+  if (sqlite3_bind_text(st.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC) != SQLITE_OK ||
+      sqlite3_step(st.get()) != SQLITE_ROW)
     return fail(last_error(db));
-  if (sqlite3_step(st.s) != SQLITE_ROW) return fail(last_error(db));
-  return sqlite3_column_int64(st.s, 0) > 0;
+  return sqlite3_column_int64(st.get(), 0) > 0;
 }
 
 Result<void> apply(sqlite3* db, const Migration& m) {
@@ -39,13 +34,12 @@ Result<void> apply(sqlite3* db, const Migration& m) {
   std::string batch(m.sql);
   if (sqlite3_exec(db, batch.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
   {
-    Stmt st;
+    Statement st;
     std::string at = std::to_string(unix_millis());
-    if (sqlite3_prepare_v2(db, "INSERT INTO __tallowind_migrations (name, applied_at) VALUES (?1, ?2)", -1,
-                           &st.s, nullptr) != SQLITE_OK ||
-        sqlite3_bind_text(st.s, 1, m.name.data(), static_cast<int>(m.name.size()), SQLITE_STATIC) != SQLITE_OK ||
-        sqlite3_bind_text(st.s, 2, at.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK ||
-        sqlite3_step(st.s) != SQLITE_DONE)
+    if (!prepare(db, "INSERT INTO __tallowind_migrations (name, applied_at) VALUES (?1, ?2)", st) ||
+        sqlite3_bind_text(st.get(), 1, m.name.data(), static_cast<int>(m.name.size()), SQLITE_STATIC) != SQLITE_OK ||
+        sqlite3_bind_text(st.get(), 2, at.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK ||
+        sqlite3_step(st.get()) != SQLITE_DONE)
       return failed();
   }
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();

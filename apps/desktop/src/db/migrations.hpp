@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 
 struct sqlite3;
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "common/secret.hpp"
 #include "db/file_ops.hpp"
 #include "db/key_file.hpp"
 #include "db/paths.hpp"
@@ -62,18 +63,18 @@ Result<Connection> open_and_migrate(const std::filesystem::path& data_dir, const
   if (sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1) != 0) return fail("SQLITE_LIMIT_ATTACHED is invalid");
 
   // Raw-key form: the 32 bytes go to the cipher as they are, no passphrase derivation.
-  std::string pragma = "PRAGMA key = \"x'" + key + "'\";";
-  rc = sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
-  wipe(pragma);
+  {
+    const Secret pragma("PRAGMA key = \"x'" + key + "'\";");
+    rc = sqlite3_exec(db, pragma.text().c_str(), nullptr, nullptr, nullptr);
+  }
   if (rc != SQLITE_OK) return fail(last_error(db));
 
   // The first statement that reads the file: a wrong key is caught before anything is written.
   {
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    Statement st;
+    rc = prepare(db, "SELECT count(*) FROM sqlite_master", st) ? SQLITE_OK : SQLITE_ERROR;
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.get());
     std::string err = rc == SQLITE_ROW ? "" : (rc == SQLITE_DONE ? "no row" : last_error(db));
-    sqlite3_finalize(st);
     if (rc != SQLITE_ROW) {
       std::string text = kWrongKeyPrefix + err;
       if (has_plain_sqlite_header(file))

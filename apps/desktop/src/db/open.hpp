@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 #include "db/connection.hpp"
 #include "db/migrations.hpp"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 
 namespace tallowind::db {
 

@@ -38,13 +38,9 @@ bool holds_content(const fs::path& folder, const std::string& key) {
   if (!opened) return true;
   for (const char* table : {"goals", "tasks", "habits", "rewards", "blocks"}) {
     std::string sql = std::string("SELECT EXISTS(SELECT 1 FROM ") + table + ")";
-    sqlite3_stmt* st = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(opened->get(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      found = sqlite3_column_int64(st, 0) > 0;
-    sqlite3_finalize(st);
-    if (found) return true;
+    Statement st;
+    if (prepare(opened->get(), sql, st) && sqlite3_step(st.get()) == SQLITE_ROW && sqlite3_column_int64(st.get(), 0) > 0)
+      return true;
   }
   return false;
 }
@@ -56,7 +52,7 @@ Result<void> set_aside(const fs::path& target_file) {
     fs::path backup = target_file;
     backup += ".bak-" + std::to_string(ms);
     auto r = rename_no_replace(target_file, backup);
-    if (r || attempt >= 1000 || r.error() != os_error_text(EEXIST)) return r;
+    if (r || attempt >= 1000 || r.error() != os_error(EEXIST)) return r;
   }
 }
 
@@ -78,20 +74,18 @@ Result<void> db_relocate(const fs::path& app_data_dir, DbState& state, const std
     const fs::path current = state.open ? state.open->folder : default_data_dir(app_data_dir);
     auto key_r = get_or_create_key(app_data_dir, {current, target, default_data_dir(app_data_dir)});
     if (!key_r) return fail(key_r.error());
-    std::string key = std::move(key_r.value());
+    const std::string& key = key_r.value().text();
 
     // From here on the state is empty until the end; the lock keeps anyone from seeing that.
     state.open.reset();
 
     auto finish = [&](Result<Connection> opened, const fs::path& folder) -> Result<void> {
       state.open = std::make_unique<OpenDatabase>(OpenDatabase{std::move(opened.value()), folder});
-      wipe(key);
       return {};
     };
     auto failure = [&](const std::string& error) -> Result<void> {
       auto reopened = open_and_migrate(current, key);
       if (reopened) state.open = std::make_unique<OpenDatabase>(OpenDatabase{std::move(reopened.value()), current});
-      wipe(key);
       return fail(error);
     };
     auto open_target = [&]() -> Result<void> {

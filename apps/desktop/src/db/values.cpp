@@ -1,5 +1,6 @@
 #include "db/values.hpp"
 
+
 #include <sqlite3.h>
 
 #include <charconv>
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include "common/utf8.hpp"
 
 #include "db/key_file.hpp"
 
@@ -62,42 +65,6 @@ Result<void> bind_params(sqlite3_stmt* st, const json& params, std::vector<std::
   for (size_t i = 0; i < given; ++i) {
     if (bind_one(st, static_cast<int>(i + 1), params[i], texts) != SQLITE_OK)
       return fail(sqlite3_errmsg(sqlite3_db_handle(st)));
-  }
-  return {};
-}
-
-std::string utf8_error(const unsigned char* p, size_t n) {
-  size_t i = 0;
-  while (i < n) {
-    unsigned char b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xbf;
-    if (b >= 0xc2 && b <= 0xdf) {
-      len = 2;
-    } else if (b >= 0xe0 && b <= 0xef) {
-      len = 3;
-      if (b == 0xe0) lo = 0xa0;
-      if (b == 0xed) hi = 0x9f;
-    } else if (b >= 0xf0 && b <= 0xf4) {
-      len = 4;
-      if (b == 0xf0) lo = 0x90;
-      if (b == 0xf4) hi = 0x8f;
-    } else {
-      return "invalid utf-8 sequence of 1 bytes from index " + std::to_string(i);
-    }
-    // Walk the continuation bytes: a wrong one ends the sequence, a missing one means the
-    // text stops inside it.
-    for (size_t k = 1; k < len; ++k) {
-      if (i + k >= n) return "incomplete utf-8 byte sequence from index " + std::to_string(i);
-      unsigned char c = p[i + k];
-      bool ok = k == 1 ? (c >= lo && c <= hi) : (c & 0xc0) == 0x80;
-      if (!ok) return "invalid utf-8 sequence of " + std::to_string(k) + " bytes from index " + std::to_string(i);
-    }
-    i += len;
   }
   return {};
 }
@@ -236,17 +203,6 @@ Result<void> append_column_json(std::string& out, sqlite3_stmt* st, int i) {
       out += "null";
       return {};
   }
-}
-
-nlohmann::json json_text(const std::string& text) {
-  return json::binary(json::binary_t::container_type(text.begin(), text.end()), kJsonTextSubtype);
-}
-
-const std::vector<std::uint8_t>* as_json_text(const json& value) {
-  if (!value.is_binary()) return nullptr;
-  const auto& b = value.get_binary();
-  if (!b.has_subtype() || b.subtype() != kJsonTextSubtype) return nullptr;
-  return &b;
 }
 
 }  // namespace tallowind::db

@@ -12,6 +12,8 @@
 #include <brotli/encode.h>
 #include <openssl/evp.h>
 
+#include "common/base64.hpp"
+
 namespace tallowind::shell {
 
 namespace fs = std::filesystem;
@@ -62,9 +64,7 @@ std::string script_hash(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
-  unsigned char b64[128];
-  int n = EVP_EncodeBlock(b64, digest, len);
-  return "'sha256-" + std::string(reinterpret_cast<char*>(b64), n) + "'";
+  return "'sha256-" + base64_encode(std::string_view(reinterpret_cast<const char*>(digest), len)) + "'";
 }
 
 std::string lower(std::string s) {

@@ -1,11 +1,23 @@
 #include "shell/asset_server.hpp"
 
+#include <openssl/rand.h>
 #include <webkit2/webkit2.h>
+
+#include <array>
+
+#include "common/base64.hpp"
+#include "common/owners.hpp"
 
 namespace tallowind::shell {
 
+std::string make_nonce() {
+  std::array<unsigned char, 16> raw{};
+  if (RAND_bytes(raw.data(), raw.size()) != 1) g_error("no random bytes from the system");
+  return base64_encode(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+}
+
 std::string AssetServer::policy_for(std::string_view key) const {
-  return app::page_policy(csp_, assets_.script_hashes(), assets_.page_hashes(key), nonce_);
+  return policy_(assets_.script_hashes(), assets_.page_hashes(key), nonce_);
 }
 
 void AssetServer::register_scheme(WebKitWebContext* context, const std::string& scheme) {
@@ -19,10 +31,8 @@ void AssetServer::register_scheme(WebKitWebContext* context, const std::string& 
 }
 
 std::string request_path(const char* uri) {
-  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr) : nullptr;
-  std::string path = parsed ? g_uri_get_path(parsed) : "/";
-  if (parsed) g_uri_unref(parsed);
-  return path;
+  GUriPtr parsed(uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr) : nullptr);
+  return parsed ? g_uri_get_path(parsed.get()) : "/";
 }
 
 void AssetServer::serve(WebKitURISchemeRequest* request) {
@@ -30,37 +40,34 @@ void AssetServer::serve(WebKitURISchemeRequest* request) {
 
   const AssetEntry* entry = assets_.resolve(path);
   if (!entry) {
-    GError* err = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str());
-    webkit_uri_scheme_request_finish_error(request, err);
-    g_error_free(err);
+    GErr err(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str()));
+    webkit_uri_scheme_request_finish_error(request, err.get());
     return;
   }
   auto bytes = assets_.get(*entry);
   if (!bytes) {
-    GError* err = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, bytes.error().c_str());
-    webkit_uri_scheme_request_finish_error(request, err);
-    g_error_free(err);
+    GErr err(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, bytes.error().c_str()));
+    webkit_uri_scheme_request_finish_error(request, err.get());
     return;
   }
+  // The body keeps the decompressed text alive; the stream reads it without a copy.
   const gsize size = bytes->size();
-  GBytes* body = g_bytes_new_take(g_memdup2(bytes->data(), size), size);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  g_bytes_unref(body);
-
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  g_object_unref(stream);
+  auto* owned = new std::string(std::move(bytes.value()));
+  GBytesPtr body(g_bytes_new_with_free_func(owned->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); },
+                                            owned));
+  GObj<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
+  GObj<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   const std::string mime(entry->mime);
-  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // WebAssembly streaming compilation reads the type from the header list, not the response.
   soup_message_headers_append(headers, "Content-Type", mime.c_str());
   if (entry->path.ends_with(".html")) {
     soup_message_headers_append(headers, "Content-Security-Policy", policy_for(entry->path).c_str());
   }
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace tallowind::shell

@@ -3,8 +3,8 @@
 // as a response header on every HTML page.
 #include <string>
 
-#include "app/csp.hpp"
 #include "shell/assets.hpp"
+#include "shell/inputs.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
@@ -14,10 +14,13 @@ namespace tallowind::shell {
 // The still percent-encoded path of a request address, without query or fragment.
 std::string request_path(const char* uri);
 
+// A fresh random nonce (base64 of 16 bytes) for this run's policy.
+std::string make_nonce();
+
 class AssetServer {
  public:
-  AssetServer(const AssetTable& table, const app::CspConfig& csp, std::string nonce)
-      : assets_(table), csp_(csp), nonce_(std::move(nonce)) {}
+  AssetServer(const AssetTable& table, PagePolicy policy, std::string nonce)
+      : assets_(table), policy_(std::move(policy)), nonce_(std::move(nonce)) {}
   void register_scheme(WebKitWebContext* context, const std::string& scheme);
   void serve(WebKitURISchemeRequest* request);
 
@@ -27,7 +30,7 @@ class AssetServer {
 
  private:
   Assets assets_;
-  const app::CspConfig& csp_;
+  PagePolicy policy_;
   std::string nonce_;
 };
 

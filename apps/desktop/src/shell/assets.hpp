@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 #include "shell/asset_table.hpp"
 
 namespace tallowind::shell {

@@ -1,37 +1,28 @@
 #include "shell/bridge.hpp"
 
-#include <climits>
-#include <condition_variable>
-#include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include <webkit2/webkit2.h>
 
-#include "db/values.hpp"
+#include "common/owners.hpp"
 #include "shell/page_scripts.hpp"
-#include "shell/test_hooks.hpp"
-#ifdef TALLOWIND_HAVE_PLUGINS
-#include "shell/plugins/opener_click_script.hpp"
-#endif
 
 namespace tallowind::shell {
 
-std::string encode_answer(const Result<nlohmann::json>& r) {
+std::string encode_answer(const Result<Answer>& r) {
   // The same text as dumping {"ok":true,"value":v} or {"error":e,"ok":false} (keys sorted),
   // without copying the value into a new object first.
   constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
   if (!r.ok()) return "{\"error\":" + nlohmann::json(r.error()).dump(-1, ' ', false, kReplace) + ",\"ok\":false}";
-  const nlohmann::json& v = r.value();
-  if (v.is_null()) return R"({"ok":true,"value":null})";
   std::string out = R"({"ok":true,"value":)";
-  if (const auto* text = db::as_json_text(v)) {
-    out.reserve(out.size() + text->size() + 1);
-    out.append(reinterpret_cast<const char*>(text->data()), text->size());
+  if (const auto* text = std::get_if<JsonText>(&r.value())) {
+    out.reserve(out.size() + text->text.size() + 1);
+    out += text->text;
   } else {
+    const auto& v = std::get<nlohmann::json>(r.value());
+    if (v.is_null()) return R"({"ok":true,"value":null})";
     out += v.dump(-1, ' ', false, kReplace);
   }
   out += '}';
@@ -47,14 +38,8 @@ namespace {
 struct PendingReply {
   PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
       : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  }
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
+  MessageReply reply;
+  GObj<JSCContext> context;
 };
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -63,47 +48,37 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   auto answer = [pending](std::string text) {
     auto* owned = new std::string(std::move(text));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-    JSCValue* v = jsc_value_new_string_from_bytes(pending->context, bytes);
-    g_bytes_unref(bytes);
-    webkit_script_message_reply_return_value(pending->reply, v);
-    g_object_unref(v);
+    GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+    GObj<JSCValue> v(jsc_value_new_string_from_bytes(pending->context.get(), bytes.get()));
+    webkit_script_message_reply_return_value(pending->reply.get(), v.get());
   };
   if (!jsc_value_is_string(value)) {
     answer(encode_answer(fail("malformed bridge message")));
     return TRUE;
   }
-  char* text = jsc_value_to_string(value);
-  std::string message(text);
-  g_free(text);
-  bridge->on_message(message, std::move(answer));
+  GStr text(jsc_value_to_string(value));
+  bridge->on_message(text.get(), std::move(answer));
   return TRUE;
 }
 
 }  // namespace
 
+void add_page_script(WebKitUserContentManager* manager, const std::string& source) {
+  UserScript script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
+}
+
 void Bridge::install(WebKitUserContentManager* manager) {
   // The isolated world's script comes first so that it listens before the page can call.
   const std::string bridge = bridge_script(origin_);
   const std::string marker = marker_script(origin_);
-  WebKitUserScript* in_world =
-      webkit_user_script_new_for_world(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
-  WebKitUserScript* in_page = webkit_user_script_new(marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, in_world);
-  webkit_user_content_manager_add_script(manager, in_page);
-  webkit_user_script_unref(in_world);
-  webkit_user_script_unref(in_page);
-#ifdef TALLOWIND_HAVE_PLUGINS
-  // The link opener's click interception, which calls through the marker.
-  const std::string opener(plugins::kOpenerClickScript);
-  WebKitUserScript* clicks = webkit_user_script_new(opener.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, clicks);
-  webkit_user_script_unref(clicks);
-#endif
+  UserScript in_world(webkit_user_script_new_for_world(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld,
+                                                       nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, in_world.get());
+  add_page_script(manager, marker);
 
   g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kBridgeHandler).c_str(),
                    G_CALLBACK(on_script_message), this);
@@ -135,55 +110,6 @@ bool take_call(nlohmann::json& msg, Parsed& out) {
   out.args = args != msg.end() ? std::move(*args) : nlohmann::json::object();
   return true;
 }
-
-// The automation build's call log, written by a thread of its own: on the main thread a burst
-// of calls would wait for the reader of the pipe.
-class CallLog {
- public:
-  static CallLog& get() {
-    static CallLog* log = new CallLog;  // lives until the process ends
-    return *log;
-  }
-  void add(const Parsed& call) {
-    std::string shown = call.args.dump();
-    if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
-    std::lock_guard lock(mutex_);
-    pending_ += "[bridge] ";
-    pending_ += call.command;
-    pending_ += ' ';
-    pending_ += shown;
-    pending_ += '\n';
-  }
-  void flush() { wake_.notify_one(); }
-
- private:
-  CallLog() { std::thread([this] { run(); }).detach(); }
-  void run() {
-    std::string out;
-    for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return !pending_.empty(); });
-        out.swap(pending_);
-      }
-      // Whole lines, at most PIPE_BUF bytes a write where they fit: such a write is never
-      // interleaved with what the web process writes to the same pipe.
-      for (size_t at = 0; at < out.size();) {
-        size_t end = out.find('\n', at);
-        end = end == std::string::npos ? out.size() : end + 1;
-        for (size_t next; end < out.size() && (next = out.find('\n', end)) != std::string::npos &&
-                          next + 1 - at <= PIPE_BUF;)
-          end = next + 1;
-        std::fwrite(out.data() + at, 1, end - at, stderr);
-        at = end;
-      }
-      out.clear();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::string pending_;
-};
 
 // The answers of a message carrying several calls, sent as one array once the last is in.
 // Own commands answer at once and in order, so each answer is usually appended as it comes.
@@ -221,15 +147,14 @@ void Bridge::on_message(const std::string& text, std::function<void(std::string)
     return;
   }
   nlohmann::json msg = nlohmann::json::parse(text, nullptr, false);
-  const bool logging = test_hooks().log_calls;
   Parsed call;
   if (take_call(msg, call)) {
-    if (logging) {
-      CallLog::get().add(call);
-      CallLog::get().flush();
+    if (extension_) {
+      extension_->on_call(call.command, call.args);
+      extension_->on_message_done();
     }
     router_.route(std::move(call.command), std::move(call.args), window_label_, own_page(),
-                  [answer = std::move(answer)](Result<nlohmann::json> r) { answer(encode_answer(r)); });
+                  [answer = std::move(answer)](Result<Answer> r) { answer(encode_answer(r)); });
     return;
   }
   // {"batch": [call, ...]}: the page's calls of one turn, run in order, each answered on its own.
@@ -249,11 +174,11 @@ void Bridge::on_message(const std::string& text, std::function<void(std::string)
       answers->put(i, encode_answer(fail("malformed bridge message")));
       continue;
     }
-    if (logging) CallLog::get().add(call);
+    if (extension_) extension_->on_call(call.command, call.args);
     router_.route(std::move(call.command), std::move(call.args), window_label_, own_page(),
-                  [answers, i](Result<nlohmann::json> r) { answers->put(i, encode_answer(r)); });
+                  [answers, i](Result<Answer> r) { answers->put(i, encode_answer(r)); });
   }
-  if (logging) CallLog::get().flush();
+  if (extension_) extension_->on_message_done();
 }
 
 void Bridge::deliver_event(const std::string& event, const std::string& payload_json) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/extension.hpp"
 #include "shell/router.hpp"
 
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
@@ -13,8 +14,10 @@ namespace tallowind::shell {
 
 class Bridge {
  public:
-  Bridge(Router& router, std::string app_origin, std::string window_label)
-      : router_(router), origin_(std::move(app_origin)), window_label_(std::move(window_label)) {}
+  // extension: told of every call passed on; may be null.
+  Bridge(Router& router, std::string app_origin, std::string window_label, ShellExtension* extension = nullptr)
+      : router_(router), origin_(std::move(app_origin)), window_label_(std::move(window_label)),
+        extension_(extension) {}
   // Adds the bridge and marker scripts and the handler to the view's content manager.
   void install(WebKitUserContentManager* manager);
   void attach(WebKitWebView* view) { view_ = view; }
@@ -30,11 +33,15 @@ class Bridge {
   Router& router_;
   std::string origin_;
   std::string window_label_;
+  ShellExtension* extension_;
   WebKitWebView* view_ = nullptr;
 };
 
+// Adds a script to the page's world of the top frame at document start.
+void add_page_script(WebKitUserContentManager* manager, const std::string& source);
+
 // The JSON text the bridge script hands back to the page: {"ok":true,"value":...} or
 // {"ok":false,"error":"..."}.
-std::string encode_answer(const Result<nlohmann::json>& result);
+std::string encode_answer(const Result<Answer>& result);
 
 }  // namespace tallowind::shell

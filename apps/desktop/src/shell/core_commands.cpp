@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/args.hpp"
+#include "common/args.hpp"
 
 namespace tallowind::shell {
 
@@ -19,14 +19,12 @@ std::string full_name(std::string_view module, const std::string& cmd) {
 }
 
 Result<std::vector<std::string>> string_list(const std::string& command, const json& args, const char* key) {
-  app::Args a(command, args);
-  auto arr = a.required_array(key);
+  Args a(command, args);
+  auto arr = a.array(key);
   if (!arr) return fail(arr.error());
   std::vector<std::string> out;
   for (const auto& v : *arr.value()) {
-    if (!v.is_string())
-      return fail("invalid args `" + std::string(key) + "` for command `" + command +
-                  "`: invalid type: " + app::describe_json(v) + ", expected a string");
+    if (!v.is_string()) return a.mistyped(key, v, "a string");
     out.push_back(v.get<std::string>());
   }
   return out;
@@ -69,32 +67,31 @@ void ShellCore::handle(std::string_view module, Call call) {
 }
 
 Result<json> ShellCore::app(const std::string& cmd, const json&) {
-  const auto& id = ctx_.config.identity;
-  if (cmd == "version") return json(id.version);
-  if (cmd == "name") return json(id.product_name);
-  if (cmd == "identifier") return json(id.identifier);
+  if (cmd == "version") return json(inputs_.version);
+  if (cmd == "name") return json(inputs_.product_name);
+  if (cmd == "identifier") return json(inputs_.identifier);
   if (cmd == "shell_version")
     return json(std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
                 std::to_string(webkit_get_micro_version()));
   if (cmd == "bundle_type") return json(nullptr);  // not installed from a package bundle
   if (cmd == "supports_multiple_windows") return json(false);
   if (cmd == "register_listener" || cmd == "remove_listener") return json(nullptr);
-  return fail("Command " + full_name("app", cmd) + " not found");
+  return command_not_found(full_name("app", cmd));
 }
 
 Result<json> ShellCore::event(const std::string& cmd, const json& args) {
   const std::string command = full_name("event", cmd);
-  app::Args a(command, args);
-  auto name = a.required_string("event");
+  Args a(command, args);
+  auto name = a.string("event");
   if (!name) return fail(name.error());
   if (cmd == "listen") {
-    auto id = a.required_number("handler");
+    auto id = a.number("handler");
     if (!id) return fail(id.error());
     events_.listen(name.value(), static_cast<long long>(id.value()));
     return json(static_cast<long long>(id.value()));
   }
   if (cmd == "unlisten") {
-    auto id = a.required_number("eventId");
+    auto id = a.number("eventId");
     if (!id) return fail(id.error());
     events_.unlisten(name.value(), static_cast<long long>(id.value()));
     return json(nullptr);
@@ -104,18 +101,18 @@ Result<json> ShellCore::event(const std::string& cmd, const json& args) {
     events_.emit(name.value(), args.contains("payload") ? args["payload"] : json(nullptr));
     return json(nullptr);
   }
-  return fail("Command " + command + " not found");
+  return command_not_found(command);
 }
 
 Result<json> ShellCore::path(const std::string& cmd, const json& args) {
   const std::string command = full_name("path", cmd);
-  app::Args a(command, args);
+  Args a(command, args);
   if (cmd == "resolve_directory") {
-    auto dir = a.required_string("directory");
+    auto dir = a.string("directory");
     if (!dir) return fail(dir.error());
     auto base = paths_.directory(dir.value());
     if (!base) return fail(base.error());
-    auto sub = a.optional_string("path");
+    auto sub = a.opt_string("path");
     if (!sub) return fail(sub.error());
     fs::path p = base.value();
     if (sub.value() && !sub.value()->empty()) p /= *sub.value();
@@ -129,7 +126,7 @@ Result<json> ShellCore::path(const std::string& cmd, const json& args) {
     if (p.empty()) return json(".");
     return json(normalized(p));
   }
-  auto p = a.required_string("path");
+  auto p = a.string("path");
   if (!p) return fail(p.error());
   fs::path path(p.value());
   if (cmd == "normalize") return json(p.value().empty() ? std::string(".") : normalized(path));
@@ -146,13 +143,13 @@ Result<json> ShellCore::path(const std::string& cmd, const json& args) {
   }
   if (cmd == "basename") {
     std::string base = fs::path(normalized(path)).filename().string();
-    auto ext = a.optional_string("ext");
+    auto ext = a.opt_string("ext");
     if (!ext) return fail(ext.error());
     if (ext.value() && base.ends_with(*ext.value()) && base.size() > ext.value()->size())
       base.resize(base.size() - ext.value()->size());
     return json(base);
   }
-  return fail("Command " + command + " not found");
+  return command_not_found(command);
 }
 
 Result<json> ShellCore::webview(const std::string& cmd, const json&) {
@@ -165,107 +162,167 @@ Result<json> ShellCore::webview(const std::string& cmd, const json&) {
   int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
   if (cmd == "webview_position") return position_json(al.x * scale, al.y * scale);
   if (cmd == "webview_size") return size_json(al.width * scale, al.height * scale);
-  return fail("Command " + full_name("webview", cmd) + " not found");
+  return command_not_found(full_name("webview", cmd));
 }
+
+namespace {
+
+// What a window command reads, taken once per call.
+struct WindowView {
+  GtkWindow* w;
+  GtkWidget* widget;
+  GdkWindow* gdk;
+  GdkDisplay* display;
+  int scale;
+  GdkWindowState state;
+};
+
+GdkDevice* pointer_of(GdkDisplay* display) {
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  return seat ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+json frame_json(const WindowView& v, bool position) {
+  if (!v.gdk) return position ? position_json(0, 0) : size_json(0, 0);
+  GdkRectangle r;
+  gdk_window_get_frame_extents(v.gdk, &r);
+  return position ? position_json(r.x * v.scale, r.y * v.scale) : size_json(r.width * v.scale, r.height * v.scale);
+}
+
+using WindowRun = Result<json> (*)(const WindowView&, const Args&);
+
+struct WindowCommand {
+  std::string_view name;
+  WindowRun run;
+};
+
+constexpr WindowCommand kWindowCommands[] = {
+    {"internal_toggle_maximize",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       if (gtk_window_is_maximized(v.w)) gtk_window_unmaximize(v.w);
+       else gtk_window_maximize(v.w);
+       return json(nullptr);
+     }},
+    {"set_focus",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       gtk_window_present(v.w);
+       return json(nullptr);
+     }},
+    {"start_dragging",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       GdkDevice* pointer = pointer_of(v.display);
+       if (!pointer) return fail("no pointer to drag the window with");
+       int x = 0, y = 0;
+       gdk_device_get_position(pointer, nullptr, &x, &y);
+       gtk_window_begin_move_drag(v.w, 1, x, y, GDK_CURRENT_TIME);
+       return json(nullptr);
+     }},
+    {"title",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       const char* t = gtk_window_get_title(v.w);
+       return json(t ? t : "");
+     }},
+    {"scale_factor", [](const WindowView& v, const Args&) -> Result<json> { return json(double(v.scale)); }},
+    {"is_maximized",
+     [](const WindowView& v, const Args&) -> Result<json> { return json(gtk_window_is_maximized(v.w) != FALSE); }},
+    {"is_minimized",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       return json((v.state & GDK_WINDOW_STATE_ICONIFIED) != 0);
+     }},
+    {"is_fullscreen",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       return json((v.state & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+     }},
+    {"is_focused",
+     [](const WindowView& v, const Args&) -> Result<json> { return json(gtk_window_is_active(v.w) != FALSE); }},
+    {"is_decorated",
+     [](const WindowView& v, const Args&) -> Result<json> { return json(gtk_window_get_decorated(v.w) != FALSE); }},
+    {"is_resizable",
+     [](const WindowView& v, const Args&) -> Result<json> { return json(gtk_window_get_resizable(v.w) != FALSE); }},
+    {"is_maximizable",
+     [](const WindowView& v, const Args&) -> Result<json> { return json(gtk_window_get_resizable(v.w) != FALSE); }},
+    {"is_minimizable", [](const WindowView&, const Args&) -> Result<json> { return json(true); }},
+    {"is_enabled", [](const WindowView&, const Args&) -> Result<json> { return json(true); }},
+    {"is_closable",
+     [](const WindowView& v, const Args&) -> Result<json> { return json(gtk_window_get_deletable(v.w) != FALSE); }},
+    {"is_visible",
+     [](const WindowView& v, const Args&) -> Result<json> { return json(gtk_widget_get_visible(v.widget) != FALSE); }},
+    {"is_always_on_top",
+     [](const WindowView& v, const Args&) -> Result<json> { return json((v.state & GDK_WINDOW_STATE_ABOVE) != 0); }},
+    {"theme",
+     [](const WindowView&, const Args&) -> Result<json> {
+       gboolean dark = FALSE;
+       g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+       return json(dark ? "dark" : "light");
+     }},
+    {"inner_size",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       GtkWidget* child = gtk_bin_get_child(GTK_BIN(v.w));
+       GtkAllocation al{};
+       gtk_widget_get_allocation(child ? child : v.widget, &al);
+       return size_json(al.width * v.scale, al.height * v.scale);
+     }},
+    {"outer_size", [](const WindowView& v, const Args&) -> Result<json> { return frame_json(v, false); }},
+    {"outer_position", [](const WindowView& v, const Args&) -> Result<json> { return frame_json(v, true); }},
+    {"inner_position",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       if (!v.gdk) return position_json(0, 0);
+       int x = 0, y = 0;
+       gdk_window_get_origin(v.gdk, &x, &y);
+       return position_json(x * v.scale, y * v.scale);
+     }},
+    {"cursor_position",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       int x = 0, y = 0;
+       if (GdkDevice* pointer = pointer_of(v.display)) gdk_device_get_position(pointer, nullptr, &x, &y);
+       return position_json(x * v.scale, y * v.scale);
+     }},
+    {"current_monitor",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       return monitor_json(v.gdk ? gdk_display_get_monitor_at_window(v.display, v.gdk) : nullptr);
+     }},
+    {"primary_monitor",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       return monitor_json(gdk_display_get_primary_monitor(v.display));
+     }},
+    {"available_monitors",
+     [](const WindowView& v, const Args&) -> Result<json> {
+       json out = json::array();
+       for (int i = 0; i < gdk_display_get_n_monitors(v.display); ++i)
+         out.push_back(monitor_json(gdk_display_get_monitor(v.display, i)));
+       return out;
+     }},
+    {"monitor_from_point",
+     [](const WindowView& v, const Args& a) -> Result<json> {
+       auto x = a.number("x");
+       if (!x) return fail(x.error());
+       auto y = a.number("y");
+       if (!y) return fail(y.error());
+       return monitor_json(gdk_display_get_monitor_at_point(v.display, static_cast<int>(x.value() / v.scale),
+                                                            static_cast<int>(y.value() / v.scale)));
+     }},
+};
+
+}  // namespace
 
 Result<json> ShellCore::window(const std::string& cmd, const json& args) {
   const std::string command = full_name("window", cmd);
-  if (args.contains("label") && args["label"].is_string() && args["label"] != ctx_.config.window.label)
+  if (args.contains("label") && args["label"].is_string() && args["label"] != inputs_.window.label)
     return fail("window not found");
-  if (cmd == "get_all_windows") return json::array({ctx_.config.window.label});
+  if (cmd == "get_all_windows") return json::array({inputs_.window.label});
   if (cmd == "activity_name" || cmd == "scene_identifier")
     return fail(command + " is not available on this platform");
+  for (const auto& c : kWindowCommands) {
+    if (c.name != cmd) continue;
+    if (!window_) return fail("window not available");
+    GtkWidget* widget = GTK_WIDGET(window_);
+    GdkWindow* gdk = gtk_widget_get_window(widget);
+    const WindowView view{window_, widget, gdk, gtk_widget_get_display(widget), gtk_widget_get_scale_factor(widget),
+                          gdk ? gdk_window_get_state(gdk) : GdkWindowState(0)};
+    return c.run(view, Args(command, args));
+  }
   if (!window_) return fail("window not available");
-  GtkWindow* w = window_;
-  GtkWidget* widget = GTK_WIDGET(w);
-  GdkWindow* gdk = gtk_widget_get_window(widget);
-  GdkDisplay* display = gtk_widget_get_display(widget);
-  const int scale = gtk_widget_get_scale_factor(widget);
-  const GdkWindowState state = gdk ? gdk_window_get_state(gdk) : GdkWindowState(0);
-
-  if (cmd == "internal_toggle_maximize") {
-    if (gtk_window_is_maximized(w)) gtk_window_unmaximize(w);
-    else gtk_window_maximize(w);
-    return json(nullptr);
-  }
-  if (cmd == "set_focus") {
-    gtk_window_present(w);
-    return json(nullptr);
-  }
-  if (cmd == "start_dragging") {
-    GdkSeat* seat = gdk_display_get_default_seat(display);
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) return fail("no pointer to drag the window with");
-    int x = 0, y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(w, 1, x, y, GDK_CURRENT_TIME);
-    return json(nullptr);
-  }
-  if (cmd == "title") return json(gtk_window_get_title(w) ? gtk_window_get_title(w) : "");
-  if (cmd == "scale_factor") return json(static_cast<double>(scale));
-  if (cmd == "is_maximized") return json(gtk_window_is_maximized(w) != FALSE);
-  if (cmd == "is_minimized") return json((state & GDK_WINDOW_STATE_ICONIFIED) != 0);
-  if (cmd == "is_fullscreen") return json((state & GDK_WINDOW_STATE_FULLSCREEN) != 0);
-  if (cmd == "is_focused") return json(gtk_window_is_active(w) != FALSE);
-  if (cmd == "is_decorated") return json(gtk_window_get_decorated(w) != FALSE);
-  if (cmd == "is_resizable" || cmd == "is_maximizable") return json(gtk_window_get_resizable(w) != FALSE);
-  if (cmd == "is_minimizable" || cmd == "is_enabled") return json(true);
-  if (cmd == "is_closable") return json(gtk_window_get_deletable(w) != FALSE);
-  if (cmd == "is_visible") return json(gtk_widget_get_visible(widget) != FALSE);
-  if (cmd == "is_always_on_top") return json((state & GDK_WINDOW_STATE_ABOVE) != 0);
-  if (cmd == "theme") {
-    gboolean dark = FALSE;
-    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
-    return json(dark ? "dark" : "light");
-  }
-  if (cmd == "inner_size") {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
-    GtkAllocation al{};
-    gtk_widget_get_allocation(child ? child : widget, &al);
-    return size_json(al.width * scale, al.height * scale);
-  }
-  if (cmd == "outer_size") {
-    if (!gdk) return size_json(0, 0);
-    GdkRectangle r;
-    gdk_window_get_frame_extents(gdk, &r);
-    return size_json(r.width * scale, r.height * scale);
-  }
-  if (cmd == "inner_position" || cmd == "outer_position") {
-    if (!gdk) return position_json(0, 0);
-    if (cmd == "outer_position") {
-      GdkRectangle r;
-      gdk_window_get_frame_extents(gdk, &r);
-      return position_json(r.x * scale, r.y * scale);
-    }
-    int x = 0, y = 0;
-    gdk_window_get_origin(gdk, &x, &y);
-    return position_json(x * scale, y * scale);
-  }
-  if (cmd == "cursor_position") {
-    GdkSeat* seat = gdk_display_get_default_seat(display);
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    int x = 0, y = 0;
-    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
-    return position_json(x * scale, y * scale);
-  }
-  if (cmd == "current_monitor") return monitor_json(gdk ? gdk_display_get_monitor_at_window(display, gdk) : nullptr);
-  if (cmd == "primary_monitor") return monitor_json(gdk_display_get_primary_monitor(display));
-  if (cmd == "available_monitors") {
-    json out = json::array();
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
-      out.push_back(monitor_json(gdk_display_get_monitor(display, i)));
-    return out;
-  }
-  if (cmd == "monitor_from_point") {
-    app::Args a(command, args);
-    auto x = a.required_number("x");
-    if (!x) return fail(x.error());
-    auto y = a.required_number("y");
-    if (!y) return fail(y.error());
-    return monitor_json(gdk_display_get_monitor_at_point(display, static_cast<int>(x.value() / scale),
-                                                         static_cast<int>(y.value() / scale)));
-  }
-  return fail("Command " + command + " not found");
+  return command_not_found(command);
 }
 
 }  // namespace tallowind::shell

@@ -3,9 +3,9 @@
 // (image, menu and tray answer that they are not available on Linux).
 #include <string_view>
 
-#include "app/context.hpp"
 #include "shell/app_paths.hpp"
 #include "shell/events.hpp"
+#include "shell/inputs.hpp"
 #include "shell/router.hpp"
 
 typedef struct _GtkWindow GtkWindow;
@@ -14,8 +14,8 @@ namespace tallowind::shell {
 
 class ShellCore : public CoreModules {
  public:
-  ShellCore(const app::AppContext& ctx, const AppPaths& paths, EventHub& events)
-      : ctx_(ctx), paths_(paths), events_(events) {}
+  ShellCore(const ShellInputs& inputs, const AppPaths& paths, EventHub& events)
+      : inputs_(inputs), paths_(paths), events_(events) {}
   void set_window(GtkWindow* window) { window_ = window; }
   void handle(std::string_view module, Call call) override;
 
@@ -26,7 +26,7 @@ class ShellCore : public CoreModules {
   Result<nlohmann::json> window(const std::string& cmd, const nlohmann::json& args);
   Result<nlohmann::json> webview(const std::string& cmd, const nlohmann::json& args);
 
-  const app::AppContext& ctx_;
+  const ShellInputs& inputs_;
   const AppPaths& paths_;
   EventHub& events_;
   GtkWindow* window_ = nullptr;

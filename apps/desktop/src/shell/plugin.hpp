@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -55,6 +55,8 @@ class Plugin {
   virtual void setup(PluginContext& ctx) = 0;
   // One granted call. Unknown commands answer Error{"Command <plugin>|<command> not found"}.
   virtual void handle(Call call) = 0;
+  // A script the shell places in the top frame at document start, after the bridge; empty for none.
+  virtual std::string_view page_script() const { return {}; }
 };
 
 using PluginPtr = std::unique_ptr<Plugin>;

@@ -4,16 +4,26 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/grants.hpp"
 #include "shell/app_paths.hpp"
+#include "shell/grants.hpp"
 #include "shell/plugin.hpp"
 #include "shell/state.hpp"
 
 namespace tallowind::shell {
+
+// JSON text a command has already written (the rows of a query), sent to the page as it stands.
+struct JsonText {
+  std::string text;
+};
+
+// What an own command answers: a JSON value, or JSON text.
+using Answer = std::variant<nlohmann::json, JsonText>;
+using AnswerReply = std::function<void(Result<Answer>)>;
 
 struct InvokeRequest {
   std::string command;  // as the page sent it
@@ -21,7 +31,7 @@ struct InvokeRequest {
   std::string window_label;
   const StateRegistry* states = nullptr;
   const AppPaths* paths = nullptr;
-  Reply reply;
+  AnswerReply reply;
 };
 
 // The program's own commands; answers false for a name it does not know.
@@ -36,20 +46,22 @@ class CoreModules {
 
 bool is_core_module(std::string_view name);
 
-std::string not_found_error(std::string_view command);
-
 class Router {
  public:
-  Router(const app::GrantTable& grants, const std::vector<PluginPtr>& plugins, CoreModules* core,
-         InvokeHandler handler, const StateRegistry& states, const AppPaths& paths)
+  Router(const GrantTable& grants, const std::vector<PluginPtr>& plugins, CoreModules* core, InvokeHandler handler,
+         const StateRegistry& states, const AppPaths& paths)
       : grants_(grants), plugins_(plugins), core_(core), handler_(std::move(handler)), states_(states),
         paths_(paths) {}
 
-  // own_page: the call came from the app's own top-level page.
-  void route(std::string command, nlohmann::json args, std::string window_label, bool own_page, Reply reply);
+  // own_page: the call came from the app's own top-level page. Every call is answered exactly
+  // once; a command that throws is answered with the exception's text as its error.
+  void route(std::string command, nlohmann::json args, std::string window_label, bool own_page, AnswerReply reply);
 
  private:
-  const app::GrantTable& grants_;
+  void dispatch(const std::string& command, nlohmann::json args, std::string window_label, bool own_page,
+                const AnswerReply& reply);
+
+  const GrantTable& grants_;
   const std::vector<PluginPtr>& plugins_;
   CoreModules* core_;
   InvokeHandler handler_;

@@ -8,9 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/context.hpp"
-#include "app/result.hpp"
+#include "common/result.hpp"
 #include "shell/app_paths.hpp"
+#include "shell/extension.hpp"
+#include "shell/inputs.hpp"
 #include "shell/plugin.hpp"
 #include "shell/router.hpp"
 #include "shell/state.hpp"
@@ -43,7 +44,8 @@ class Builder {
   }
   const std::vector<PluginPtr>& plugins() const { return plugins_; }
 
-  std::unique_ptr<App> build(app::AppContext ctx);
+  // extension: what a test build adds; null in the shipped program.
+  std::unique_ptr<App> build(ShellInputs inputs, std::unique_ptr<ShellExtension> extension = nullptr);
 
  private:
   std::vector<PluginPtr> plugins_;
@@ -61,7 +63,7 @@ class App {
   // Answers an error when the display or the event loop cannot start.
   Result<void> run();
 
-  const app::AppContext& context() const;
+  const ShellInputs& inputs() const;
   const StateRegistry& states() const;
   const AppPaths& paths() const;
   // Sends an event to the page's listen() handlers.

@@ -2,11 +2,13 @@
 
 #include <webkit2/webkit2.h>
 
+#include "common/owners.hpp"
+
 namespace tallowind::shell {
 
 namespace {
 
-GdkRGBA to_gdk(const app::Rgba& c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0}; }
+GdkRGBA to_gdk(const Rgba& c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0}; }
 
 bool same_origin(const char* uri, const std::string& origin) {
   if (!uri) return false;
@@ -37,15 +39,14 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }  // namespace
 
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager,
-                               const app::WindowConfig& config, bool automation) {
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_developer_extras(settings, automation);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+                               const WindowSpec& config, bool automation) {
+  GObj<WebKitSettings> settings(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(settings.get(), automation);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            manager, "settings", settings, "is-controlled-by-automation",
+                                            manager, "settings", settings.get(), "is-controlled-by-automation",
                                             automation ? TRUE : FALSE, nullptr));
-  g_object_unref(settings);
   GdkRGBA bg = to_gdk(config.background);
   webkit_web_view_set_background_color(view, &bg);
   return view;
@@ -55,7 +56,7 @@ void restrict_navigation(WebKitWebView* view, const std::string& app_origin) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), const_cast<std::string*>(&app_origin));
 }
 
-GtkWindow* create_window(const app::WindowConfig& config, WebKitWebView* view) {
+GtkWindow* create_window(const WindowSpec& config, WebKitWebView* view) {
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, config.title.c_str());
   gtk_window_set_default_size(window, config.width, config.height);
@@ -70,11 +71,10 @@ GtkWindow* create_window(const app::WindowConfig& config, WebKitWebView* view) {
   char css[96];
   g_snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", config.background.r,
              config.background.g, config.background.b);
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(provider),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
+  GObj<GtkCssProvider> provider(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                 GTK_STYLE_PROVIDER(provider.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   return window;

@@ -2,7 +2,7 @@
 // The one window and its web view, made from the configuration.
 #include <string>
 
-#include "app/config.hpp"
+#include "shell/inputs.hpp"
 
 typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebView WebKitWebView;
@@ -13,10 +13,10 @@ namespace tallowind::shell {
 
 // automation: the view is created controlled by a WebDriver session (settable only at creation).
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager,
-                               const app::WindowConfig& config, bool automation);
+                               const WindowSpec& config, bool automation);
 // Keeps the top frame on the app's origin: other top-level navigations and new windows are
 // refused (foreign links go through the link opener instead).
 void restrict_navigation(WebKitWebView* view, const std::string& app_origin);
-GtkWindow* create_window(const app::WindowConfig& config, WebKitWebView* view);
+GtkWindow* create_window(const WindowSpec& config, WebKitWebView* view);
 
 }  // namespace tallowind::shell

@@ -70,9 +70,8 @@ DialogPlugin::DialogPlugin(std::shared_ptr<FsScope> scope) : scope_(std::move(sc
 
 DialogPlugin::~DialogPlugin() {
   if (dialog_) {
-    g_signal_handlers_disconnect_by_data(dialog_, this);
-    gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(dialog_));
-    g_object_unref(dialog_);
+    g_signal_handlers_disconnect_by_data(dialog_.get(), this);
+    gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(dialog_.get()));
   }
 }
 
@@ -91,10 +90,10 @@ void DialogPlugin::show(const DialogRequest& req, Reply reply) {
                                 : req.folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                               : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* fallback_title = req.save ? "Save File" : req.folders ? "Choose Folder" : "Open File";
-  dialog_ = gtk_file_chooser_native_new(req.title ? req.title->c_str() : fallback_title, parent_, action,
-                                        req.save ? "_Save" : "_Open", "_Cancel");
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog_), parent_ != nullptr);
+  dialog_.reset(gtk_file_chooser_native_new(req.title ? req.title->c_str() : fallback_title, parent_, action,
+                                            req.save ? "_Save" : "_Open", "_Cancel"));
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_.get());
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog_.get()), parent_ != nullptr);
   if (req.save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
 
   for (const auto& f : req.filters) {
@@ -118,17 +117,17 @@ void DialogPlugin::show(const DialogRequest& req, Reply reply) {
 
   picking_folder_ = req.folders;
   pending_ = std::move(reply);
-  g_signal_connect(dialog_, "response", G_CALLBACK(+[](GtkNativeDialog*, int response, gpointer self) {
+  g_signal_connect(dialog_.get(), "response", G_CALLBACK(+[](GtkNativeDialog*, int response, gpointer self) {
                      static_cast<DialogPlugin*>(self)->finish(response);
                    }),
                    this);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog_));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog_.get()));
 }
 
 void DialogPlugin::finish(int response) {
   Result<nlohmann::json> answer = nlohmann::json(nullptr);
   if (response == GTK_RESPONSE_ACCEPT) {
-    GStr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog_)));
+    GStr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog_.get())));
     if (name && !g_utf8_validate(name.get(), -1, nullptr)) {
       // the bridge speaks JSON text; such a path could not be handed back unchanged
       answer = fail("the chosen path is not valid UTF-8 and cannot be used");
@@ -141,10 +140,8 @@ void DialogPlugin::finish(int response) {
       answer = nlohmann::json(picked.string());
     }
   }
-  GtkFileChooserNative* done = dialog_;
-  dialog_ = nullptr;
-  g_signal_handlers_disconnect_by_data(done, this);
-  g_object_unref(done);
+  GObj<GtkFileChooserNative> done(dialog_.release());
+  g_signal_handlers_disconnect_by_data(done.get(), this);
   Reply reply = std::move(pending_);
   pending_ = nullptr;
   reply(std::move(answer));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/owners.hpp"
 #include "shell/plugin.hpp"
 #include "shell/plugins/fs_scope.hpp"
 
@@ -42,7 +43,7 @@ class DialogPlugin : public Plugin {
   void handle(Call call) override;
 
   // The dialog being shown, for tests that answer it; null when none is open.
-  GtkFileChooserNative* current_dialog() const { return dialog_; }
+  GtkFileChooserNative* current_dialog() const { return dialog_.get(); }
 
  private:
   void show(const DialogRequest& request, Reply reply);
@@ -50,7 +51,7 @@ class DialogPlugin : public Plugin {
 
   std::shared_ptr<FsScope> scope_;
   GtkWindow* parent_ = nullptr;
-  GtkFileChooserNative* dialog_ = nullptr;
+  GObj<GtkFileChooserNative> dialog_;
   bool picking_folder_ = false;
   Reply pending_;
 };

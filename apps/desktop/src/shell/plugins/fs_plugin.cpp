@@ -33,17 +33,15 @@ int write_all(int fd, std::string_view bytes) {
 
 // Opens without following a final symlink and without blocking on a FIFO, and insists on a
 // regular file so a device or pipe cannot hang the main thread.
-Result<int> open_regular(const fs::path& path, int flags, mode_t mode, std::string_view what) {
-  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
-  if (fd < 0) return os_fail(what, path, errno);
+Result<Fd> open_regular(const fs::path& path, int flags, mode_t mode, std::string_view what) {
+  Fd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode));
+  if (!fd) return os_fail(what, path, errno);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return fail("failed to " + std::string(what) + " " + path.string() + ": " +
-                (err == EISDIR ? os_error(EISDIR) : std::string("not a regular file")));
+                (S_ISDIR(st.st_mode) ? os_error(EISDIR) : std::string("not a regular file")));
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -55,17 +53,12 @@ Result<std::string> read_whole_file(const fs::path& path) {
   std::string out;
   char buf[1 << 16];
   for (;;) {
-    ssize_t n = ::read(fd.value(), buf, sizeof buf);
+    ssize_t n = ::read(fd->get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd.value());
-      return os_fail("read", path, err);
-    }
+    if (n < 0) return os_fail("read", path, errno);
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd.value());
   return out;
 }
 
@@ -77,34 +70,24 @@ Result<void> write_file_atomically(const fs::path& path, std::string_view bytes)
   if (exists && !S_ISREG(old.st_mode)) return fail("failed to write " + path.string() + ": not a regular file");
 
   fs::path temp = path.parent_path() / ("." + path.filename().string() + ".tmp-" + random_hex(6));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return os_fail("write", path, errno);
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (!fd) return os_fail("write", path, errno);
   auto fail_with = [&](int err) -> Result<void> {
-    ::close(fd);
+    fd.reset();
     ::unlink(temp.c_str());
     return os_fail("write", path, err);
   };
-  if (exists && fchmod(fd, old.st_mode & 07777) != 0) return fail_with(errno);
-  if (int err = write_all(fd, bytes)) return fail_with(err);
-  if (fsync(fd) != 0) return fail_with(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return os_fail("write", path, err);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return os_fail("write", path, err);
-  }
+  if (exists && fchmod(fd.get(), old.st_mode & 07777) != 0) return fail_with(errno);
+  if (int err = write_all(fd.get(), bytes)) return fail_with(err);
+  if (fsync(fd.get()) != 0) return fail_with(errno);
+  if (fd.close() != 0) return fail_with(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail_with(errno);
   return {};
 }
 
 FsPlugin::FsPlugin(std::shared_ptr<FsScope> scope) : scope_(std::move(scope)) {}
 
-FsPlugin::~FsPlugin() {
-  for (auto& [rid, fd] : handles_) ::close(fd);
-}
+FsPlugin::~FsPlugin() = default;
 
 void FsPlugin::setup(PluginContext& ctx) {
   if (!ctx.settings.app_data_dir.empty()) scope_->add_folder(ctx.settings.app_data_dir / "tallowind");
@@ -181,7 +164,7 @@ Result<nlohmann::json> FsPlugin::open(const nlohmann::json& raw) {
   auto fd = open_regular(resolved.value(), flags, 0666, "open");
   if (!fd) return Error{fd.error()};
   std::uint32_t rid = next_rid_++;
-  handles_[rid] = fd.value();
+  handles_[rid] = std::move(fd.value());
   return nlohmann::json(rid);
 }
 
@@ -194,14 +177,14 @@ Result<nlohmann::json> FsPlugin::write(const nlohmann::json& raw) {
   auto it = handles_.find(static_cast<std::uint32_t>(rid.value()));
   if (rid.value() < 0 || rid.value() > UINT32_MAX || it == handles_.end())
     return fail("no open file with id " + std::to_string(rid.value()));
-  if (int err = write_all(it->second, bytes.value())) return fail("failed to write: " + os_error(err));
+  if (int err = write_all(it->second.get(), bytes.value())) return fail("failed to write: " + os_error(err));
   return nlohmann::json(bytes.value().size());
 }
 
 Result<void> FsPlugin::close_handle(std::uint32_t rid) {
   auto it = handles_.find(rid);
   if (it == handles_.end()) return fail("no open file with id " + std::to_string(rid));
-  int rc = ::close(it->second);
+  int rc = it->second.close();
   handles_.erase(it);
   if (rc != 0) return fail("failed to close: " + os_error(errno));
   return {};

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "common/owners.hpp"
 #include "shell/plugin.hpp"
 #include "shell/plugins/fs_scope.hpp"
 
@@ -32,7 +33,7 @@ class FsPlugin : public Plugin {
   Result<nlohmann::json> write(const nlohmann::json& args);
 
   std::shared_ptr<FsScope> scope_;
-  std::map<std::uint32_t, int> handles_;
+  std::map<std::uint32_t, Fd> handles_;
   std::uint32_t next_rid_ = 1;
 };
 

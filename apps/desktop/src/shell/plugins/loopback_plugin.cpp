@@ -60,12 +60,11 @@ std::string path_and_query(GUri* uri) {
 
 }  // namespace
 
-LoopbackPlugin::~LoopbackPlugin() {
-  for (auto& [port, l] : listeners_) {
-    soup_server_disconnect(l->server);
-    g_object_unref(l->server);
-  }
+LoopbackPlugin::Listener::~Listener() {
+  if (server) soup_server_disconnect(server.get());
 }
+
+LoopbackPlugin::~LoopbackPlugin() = default;
 
 void LoopbackPlugin::handle(Call call) {
   if (call.command == "start") return call.reply(start());
@@ -78,24 +77,17 @@ Result<json> LoopbackPlugin::start() {
     return fail("too many sign-in listeners are open (" + std::to_string(kMaxListeners) + "); cancel one first");
   auto l = std::make_unique<Listener>();
   l->plugin = this;
-  l->server = soup_server_new("server-header", "tallowind", nullptr);
-  soup_server_add_handler(l->server, nullptr, &LoopbackPlugin::serve, l.get(), nullptr);
+  l->server.reset(soup_server_new("server-header", "tallowind", nullptr));
+  soup_server_add_handler(l->server.get(), nullptr, &LoopbackPlugin::serve, l.get(), nullptr);
   GObj<GInetAddress> loopback(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
   GObj<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), 0));
-  GError* raw = nullptr;
-  if (!soup_server_listen(l->server, address.get(), static_cast<SoupServerListenOptions>(0), &raw)) {
-    GErr err(raw);
-    g_object_unref(l->server);
-    return fail("failed to start the sign-in listener: " + std::string(err->message));
-  }
-  GSList* uris = soup_server_get_uris(l->server);
+  GErrorOut err;
+  if (!soup_server_listen(l->server.get(), address.get(), static_cast<SoupServerListenOptions>(0), err.out()))
+    return fail("failed to start the sign-in listener: " + std::string(err.message()));
+  GSList* uris = soup_server_get_uris(l->server.get());
   if (uris) l->port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  if (l->port == 0) {
-    soup_server_disconnect(l->server);
-    g_object_unref(l->server);
-    return fail("failed to start the sign-in listener: no port was assigned");
-  }
+  if (l->port == 0) return fail("failed to start the sign-in listener: no port was assigned");
   std::uint16_t port = l->port;
   listeners_[port] = std::move(l);
   return json(port);
@@ -108,8 +100,6 @@ Result<json> LoopbackPlugin::cancel(const json& raw) {
   auto it = port.value() > 0 && port.value() < 65536 ? listeners_.find(static_cast<std::uint16_t>(port.value()))
                                                      : listeners_.end();
   if (it == listeners_.end()) return fail("no sign-in listener on port " + std::to_string(port.value()));
-  soup_server_disconnect(it->second->server);
-  g_object_unref(it->second->server);
   listeners_.erase(it);
   return json(nullptr);
 }
@@ -171,11 +161,11 @@ void LoopbackPlugin::answer_report(Listener& l, SoupServerMessage* msg) {
   auto served = l.served.find(report["token"].get<std::string>());
   if (served == l.served.end()) return refuse("unknown token");
   std::string url = report["url"].get<std::string>();
-  GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  GUriPtr parsed(g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  GUri* uri = parsed.get();
   bool same = uri && std::string_view(g_uri_get_scheme(uri)) == "http" && g_uri_get_host(uri) &&
               std::string_view(g_uri_get_host(uri)) == "127.0.0.1" && g_uri_get_port(uri) == l.port &&
               path_and_query(uri) == served->second;
-  if (uri) g_uri_unref(uri);
   if (!same) return refuse("the reported address is not the one served");
   l.served.erase(served);  // one report per served page
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/owners.hpp"
 #include "shell/plugin.hpp"
 
 typedef struct _SoupServer SoupServer;
@@ -31,7 +32,9 @@ class LoopbackPlugin : public Plugin {
  private:
   struct Listener {
     LoopbackPlugin* plugin = nullptr;
-    SoupServer* server = nullptr;
+    GObj<SoupServer> server;
+    // Stops listening before the server goes, so no request reaches a listener that is gone.
+    ~Listener();
     std::uint16_t port = 0;
     std::map<std::string, std::string> served;  // report token -> path and query it was served for
   };

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 
 namespace tallowind::shell::plugins {
 

@@ -9,7 +9,7 @@
 #include <glib.h>
 #include <nlohmann/json.hpp>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 
 namespace tallowind::shell::plugins {
 

@@ -31,51 +31,48 @@ Result<std::vector<std::int64_t>> read_ids(std::string_view command, const json&
 NotificationPlugin::~NotificationPlugin() {
   alive_.reset();
   if (bus_) {
-    if (action_sub_) g_dbus_connection_signal_unsubscribe(bus_, action_sub_);
-    if (closed_sub_) g_dbus_connection_signal_unsubscribe(bus_, closed_sub_);
-    g_object_unref(bus_);
+    if (action_sub_) g_dbus_connection_signal_unsubscribe(bus_.get(), action_sub_);
+    if (closed_sub_) g_dbus_connection_signal_unsubscribe(bus_.get(), closed_sub_);
   }
 }
 
 void NotificationPlugin::setup(PluginContext& ctx) {
   emit_ = ctx.emit;
   desktop_entry_ = ctx.settings.identifier;
-  GError* raw = nullptr;
-  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
-  GErr err(raw);
+  GErrorOut err;
+  bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, err.out()));
   if (!bus_) {
-    g_warning("[notifications] no session bus: %s", err->message);
+    g_warning("[notifications] no session bus: %s", err.message());
     return;
   }
   auto cb = +[](GDBusConnection*, const char*, const char*, const char*, const char* signal, GVariant* params,
                 gpointer self) { static_cast<NotificationPlugin*>(self)->on_signal(signal, params); };
-  action_sub_ = g_dbus_connection_signal_subscribe(bus_, kService, kService, "ActionInvoked", kPath, nullptr,
+  action_sub_ = g_dbus_connection_signal_subscribe(bus_.get(), kService, kService, "ActionInvoked", kPath, nullptr,
                                                    G_DBUS_SIGNAL_FLAGS_NONE, cb, this, nullptr);
-  closed_sub_ = g_dbus_connection_signal_subscribe(bus_, kService, kService, "NotificationClosed", kPath, nullptr,
+  closed_sub_ = g_dbus_connection_signal_subscribe(bus_.get(), kService, kService, "NotificationClosed", kPath, nullptr,
                                                    G_DBUS_SIGNAL_FLAGS_NONE, cb, this, nullptr);
 }
 
 bool NotificationPlugin::service_available() {
   if (!bus_) return false;
-  auto ask = [&](const char* method, GVariant* params) -> GVariant* {
-    return g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                       method, params, nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  auto ask = [&](const char* method, GVariant* params) {
+    return GVariantPtr(g_dbus_connection_call_sync(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", method, params, nullptr,
+                                                   G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr));
   };
   bool found = false;
-  if (GVariant* owner = ask("NameHasOwner", g_variant_new("(s)", kService))) {
+  if (GVariantPtr owner = ask("NameHasOwner", g_variant_new("(s)", kService))) {
     gboolean has = FALSE;
-    g_variant_get(owner, "(b)", &has);
-    g_variant_unref(owner);
+    g_variant_get(owner.get(), "(b)", &has);
     found = has;
   }
   if (!found)
-    if (GVariant* names = ask("ListActivatableNames", nullptr)) {
-      GVariantIter* iter = nullptr;
+    if (GVariantPtr names = ask("ListActivatableNames", nullptr)) {
+      GVariantIter* raw_iter = nullptr;
       const char* name = nullptr;
-      g_variant_get(names, "(as)", &iter);
-      while (!found && g_variant_iter_next(iter, "&s", &name)) found = std::string_view(name) == kService;
-      g_variant_iter_free(iter);
-      g_variant_unref(names);
+      g_variant_get(names.get(), "(as)", &raw_iter);
+      GVariantIterPtr iter(raw_iter);
+      while (!found && g_variant_iter_next(iter.get(), "&s", &name)) found = std::string_view(name) == kService;
     }
   return found;
 }
@@ -152,24 +149,20 @@ void NotificationPlugin::notify_all(std::vector<NotificationRequest> batch, Repl
   };
   auto* op = new Op{alive_, this, page_id, n, std::move(batch), std::move(reply)};
   g_dbus_connection_call(
-      bus_, kService, kPath, kService, "Notify", notify_arguments(n, actions, target), G_VARIANT_TYPE("(u)"),
+      bus_.get(), kService, kPath, kService, "Notify", notify_arguments(n, actions, target), G_VARIANT_TYPE("(u)"),
       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
       +[](GObject* src, GAsyncResult* res, gpointer data) {
         std::unique_ptr<Op> op(static_cast<Op*>(data));
         GError* raw = nullptr;
-        GVariant* out = g_dbus_connection_call_finish(G_DBUS_CONNECTION(src), res, &raw);
+        GVariantPtr out(g_dbus_connection_call_finish(G_DBUS_CONNECTION(src), res, &raw));
         GErr err(raw);
-        if (op->alive.expired()) {
-          if (out) g_variant_unref(out);
-          return;
-        }
+        if (op->alive.expired()) return;
         if (!out) {
           if (err) g_dbus_error_strip_remote_error(err.get());
           return op->reply(fail("failed to show the notification: " + std::string(err ? err->message : "no answer")));
         }
         std::uint32_t server_id = 0;
-        g_variant_get(out, "(u)", &server_id);
-        g_variant_unref(out);
+        g_variant_get(out.get(), "(u)", &server_id);
         auto* self = op->self;
         if (auto old = self->by_page_id_.find(op->page_id); old != self->by_page_id_.end()) self->shown_.erase(old->second);
         self->by_page_id_[op->page_id] = server_id;
@@ -182,7 +175,7 @@ void NotificationPlugin::notify_all(std::vector<NotificationRequest> batch, Repl
 void NotificationPlugin::close(std::int64_t page_id) {
   auto it = by_page_id_.find(page_id);
   if (it == by_page_id_.end() || !bus_) return;
-  g_dbus_connection_call(bus_, kService, kPath, kService, "CloseNotification", g_variant_new("(u)", it->second),
+  g_dbus_connection_call(bus_.get(), kService, kPath, kService, "CloseNotification", g_variant_new("(u)", it->second),
                          nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
   shown_.erase(it->second);
   by_page_id_.erase(it);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/owners.hpp"
 #include "shell/plugin.hpp"
 #include "shell/plugins/notification_payload.hpp"
 
@@ -41,7 +42,7 @@ class NotificationPlugin : public Plugin {
 
   EmitEvent emit_;
   std::string desktop_entry_;
-  GDBusConnection* bus_ = nullptr;
+  GObj<GDBusConnection> bus_;
   unsigned action_sub_ = 0, closed_sub_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::map<std::uint32_t, Shown> shown_;            // by the service's id

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/plugin.hpp"
+#include "shell/plugins/opener_click_script.hpp"
 
 namespace tallowind::shell::plugins {
 
@@ -21,6 +22,8 @@ class OpenerPlugin : public Plugin {
   std::string_view name() const override { return "opener"; }
   void setup(PluginContext& ctx) override;
   void handle(Call call) override;
+  // Link clicks that would open a second window go to the desktop's handler instead.
+  std::string_view page_script() const override { return kOpenerClickScript; }
 
  private:
   UriLauncher launch_;

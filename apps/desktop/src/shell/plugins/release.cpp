@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "common/owners.hpp"
+
 #include <charconv>
 
 namespace tallowind::shell::plugins {
@@ -35,11 +37,10 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 Error malformed(const std::string& why) { return fail("the release manifest is malformed: " + why); }
 
 bool url_allowed(const std::string& url) {
-  GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+  GUriPtr uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
   if (!uri) return false;
-  std::string scheme = g_uri_get_scheme(uri);
-  std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-  g_uri_unref(uri);
+  std::string scheme = g_uri_get_scheme(uri.get());
+  std::string host = g_uri_get_host(uri.get()) ? g_uri_get_host(uri.get()) : "";
   if (scheme == "https") return !host.empty();
   // plain http only to this machine (local test servers); the signature guards the bytes
   // either way, but a public download goes over TLS

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 
 namespace tallowind::shell::plugins {
 

@@ -27,30 +27,25 @@ Result<void> replace_executable(const fs::path& target, std::string_view image) 
   if (!S_ISREG(st.st_mode)) return fail("failed to install the update: " + target.string() + " is not a regular file");
 
   fs::path temp = target.parent_path() / ("." + target.filename().string() + ".update-" + random_hex(6));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
-  if (fd < 0) return failed(errno);
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700));
+  if (!fd) return failed(errno);
   auto abandon = [&](int err) {
-    if (fd >= 0) ::close(fd);
+    fd.reset();
     ::unlink(temp.c_str());
     return failed(err);
   };
   for (std::string_view rest = image; !rest.empty();) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
+    ssize_t n = ::write(fd.get(), rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return abandon(errno);
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
   // keep the old file's mode, and never ship a program that cannot be started
-  if (fchmod(fd, (st.st_mode & 07777) | S_IXUSR) != 0) return abandon(errno);
-  if (fsync(fd) != 0) return abandon(errno);
-  int rc = ::close(fd);
-  fd = -1;
-  if (rc != 0) return abandon(errno);
+  if (fchmod(fd.get(), (st.st_mode & 07777) | S_IXUSR) != 0) return abandon(errno);
+  if (fsync(fd.get()) != 0) return abandon(errno);
+  if (fd.close() != 0) return abandon(errno);
   if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
-  if (int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    fsync(dir);
-    ::close(dir);
-  }
+  if (Fd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) fsync(dir.get());
   return {};
 }
 

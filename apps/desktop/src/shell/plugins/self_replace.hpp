@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 
 namespace tallowind::shell::plugins {
 

@@ -55,28 +55,21 @@ void DownloadOp::read_next() {
       stream.get(), kChunk, G_PRIORITY_DEFAULT, cancel.get(),
       +[](GObject* src, GAsyncResult* res, gpointer data) {
         auto* op = static_cast<DownloadOp*>(data);
-        GError* raw = nullptr;
-        GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(src), res, &raw);
-        GErr err(raw);
-        if (op->alive.expired()) {
-          if (chunk) g_bytes_unref(chunk);
-          return op->finish(fail("cancelled"));
-        }
-        if (!chunk) return op->finish(fail("failed to download the update: " + std::string(err->message)));
+        GErrorOut err;
+        GBytesPtr chunk(g_input_stream_read_bytes_finish(G_INPUT_STREAM(src), res, err.out()));
+        if (op->alive.expired()) return op->finish(fail("cancelled"));
+        if (!chunk) return op->finish(fail("failed to download the update: " + std::string(err.message())));
         gsize n = 0;
-        const char* p = static_cast<const char*>(g_bytes_get_data(chunk, &n));
+        const char* p = static_cast<const char*>(g_bytes_get_data(chunk.get(), &n));
         if (n == 0) {
-          g_bytes_unref(chunk);
           op->emit(op->event, {{"event", "Finished"}});
           return op->finish(std::move(op->bytes));
         }
         if (op->bytes.size() + n > op->limit) {
-          g_bytes_unref(chunk);
           return op->finish(fail("failed to download the update: the archive is larger than " +
                                  std::to_string(op->limit >> 20) + " MiB"));
         }
         op->bytes.append(p, n);
-        g_bytes_unref(chunk);
         op->emit(op->event, {{"event", "Progress"}, {"data", {{"chunkLength", n}}}});
         op->read_next();
       },
@@ -107,17 +100,14 @@ UpdaterPlugin::UpdaterPlugin(UpdaterOptions options) : options_(std::move(option
 
 UpdaterPlugin::~UpdaterPlugin() {
   alive_.reset();
-  if (session_) {
-    soup_session_abort(session_);
-    g_object_unref(session_);
-  }
+  if (session_) soup_session_abort(session_.get());
 }
 
 void UpdaterPlugin::setup(PluginContext& ctx) {
   settings_ = ctx.settings;
   emit_ = ctx.emit;
-  session_ = soup_session_new_with_options("timeout", 60, "user-agent",
-                                           ("tallowind/" + settings_.version).c_str(), nullptr);
+  session_.reset(soup_session_new_with_options("timeout", 60, "user-agent",
+                                               ("tallowind/" + settings_.version).c_str(), nullptr));
 }
 
 void UpdaterPlugin::handle(Call call) {
@@ -150,21 +140,16 @@ void UpdaterPlugin::check(Reply reply) {
   };
   auto* op = new CheckOp{alive_, this, GObj<SoupMessage>(msg), std::move(reply)};
   soup_session_send_and_read_async(
-      session_, msg, G_PRIORITY_DEFAULT, nullptr,
+      session_.get(), msg, G_PRIORITY_DEFAULT, nullptr,
       +[](GObject* src, GAsyncResult* res, gpointer data) {
         std::unique_ptr<CheckOp> op(static_cast<CheckOp*>(data));
-        GError* raw = nullptr;
-        GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(src), res, &raw);
-        GErr err(raw);
-        if (op->alive.expired()) {
-          if (body) g_bytes_unref(body);
-          return;
-        }
-        if (!body) return op->reply(fail("failed to fetch the release manifest: " + std::string(err->message)));
+        GErrorOut err;
+        GBytesPtr body(soup_session_send_and_read_finish(SOUP_SESSION(src), res, err.out()));
+        if (op->alive.expired()) return;
+        if (!body) return op->reply(fail("failed to fetch the release manifest: " + std::string(err.message())));
         gsize n = 0;
-        const char* data_ptr = static_cast<const char*>(g_bytes_get_data(body, &n));
+        const char* data_ptr = static_cast<const char*>(g_bytes_get_data(body.get(), &n));
         std::string text(data_ptr ? data_ptr : "", n);
-        g_bytes_unref(body);
         SoupMessage* m = op->msg.get();
         if (soup_message_get_status(m) == SOUP_STATUS_NO_CONTENT) {
           op->self->checked_.reset();
@@ -218,7 +203,7 @@ void UpdaterPlugin::download(const json& raw, std::string_view command, Done don
     done({});
   };
   soup_session_send_async(
-      session_, msg, G_PRIORITY_DEFAULT, op->cancel.get(),
+      session_.get(), msg, G_PRIORITY_DEFAULT, op->cancel.get(),
       +[](GObject* src, GAsyncResult* res, gpointer data) {
         auto* op = static_cast<DownloadOp*>(data);
         GError* raw = nullptr;

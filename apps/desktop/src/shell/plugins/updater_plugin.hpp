@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/owners.hpp"
 #include "shell/plugin.hpp"
 #include "shell/plugins/release.hpp"
 
@@ -49,7 +50,7 @@ class UpdaterPlugin : public Plugin {
   UpdaterOptions options_;
   PluginSettings settings_;
   EmitEvent emit_;
-  SoupSession* session_ = nullptr;
+  GObj<SoupSession> session_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::optional<Release> checked_;
   std::optional<Downloaded> downloaded_;

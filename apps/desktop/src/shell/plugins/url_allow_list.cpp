@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "common/owners.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -90,10 +92,9 @@ Result<void> check_url_allowed(std::string_view url, const std::vector<std::stri
   if (!web && scheme != "mailto" && scheme != "tel")
     return fail("not opening " + text + ": only web, mail and telephone addresses are opened");
   if (web) {
-    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-    bool has_user = uri && g_uri_get_userinfo(uri);
-    bool has_host = uri && g_uri_get_host(uri) && *g_uri_get_host(uri);
-    if (uri) g_uri_unref(uri);
+    GUriPtr uri(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+    bool has_user = uri && g_uri_get_userinfo(uri.get());
+    bool has_host = uri && g_uri_get_host(uri.get()) && *g_uri_get_host(uri.get());
     if (has_user || !has_host || text.find('\\') != std::string::npos)
       return fail("not opening " + text + ": not a plain web address");
   }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/result.hpp"
+#include "common/result.hpp"
 
 namespace tallowind::shell::plugins {
 

@@ -1,0 +1,217 @@
+#include "automation/automation.hpp"
+
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <webkit2/webkit2.h>
+
+#include "common/owners.hpp"
+#include "shell/asset_pack.hpp"
+#include "shell/bridge.hpp"
+
+namespace tallowind::automation {
+
+namespace {
+
+// The call log, written by a thread of its own: on the main thread a burst of calls would wait
+// for the reader of the pipe.
+class CallLog {
+ public:
+  static CallLog& get() {
+    static CallLog* log = new CallLog;  // lives until the process ends
+    return *log;
+  }
+  void add(std::string_view command, const nlohmann::json& args) {
+    std::string shown = args.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
+    std::lock_guard lock(mutex_);
+    pending_ += "[bridge] ";
+    pending_ += command;
+    pending_ += ' ';
+    pending_ += shown;
+    pending_ += '\n';
+  }
+  void flush() { wake_.notify_one(); }
+
+ private:
+  CallLog() { std::thread([this] { run(); }).detach(); }
+  void run() {
+    std::string out;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !pending_.empty(); });
+        out.swap(pending_);
+      }
+      // Whole lines, at most PIPE_BUF bytes a write where they fit: such a write is never
+      // interleaved with what the web process writes to the same pipe.
+      for (size_t at = 0; at < out.size();) {
+        size_t end = out.find('\n', at);
+        end = end == std::string::npos ? out.size() : end + 1;
+        for (size_t next; end < out.size() && (next = out.find('\n', end)) != std::string::npos &&
+                          next + 1 - at <= PIPE_BUF;)
+          end = next + 1;
+        std::fwrite(out.data() + at, 1, end - at, stderr);
+        at = end;
+      }
+      out.clear();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string pending_;
+};
+
+// Benchmarks: first paint (the first rendering update, probed from the start of the document as
+// in the bare window), and the bridge round trip.
+constexpr const char* kPaintProbe = R"JS(
+requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.tallowindBench.postMessage('painted')));
+)JS";
+
+constexpr const char* kBridgeBench = R"JS(
+// performance.now() is coarsened to 1 ms here, so calls are timed in blocks of 25 and each
+// block gives its mean per call.
+const block = 25, times = [];
+for (let i = 0; i < n / block; i++) {
+  const t0 = performance.now();
+  for (let j = 0; j < block; j++) await window.__TALLOWIND_DESKTOP__.invoke('seat_traffic_lights', { barHeight: 52 });
+  times.push((performance.now() - t0) / block);
+}
+times.sort((a, b) => a - b);
+return JSON.stringify({ n, block, median: times[Math.floor(times.length / 2)], p99: times[Math.floor(times.length * 0.99)] });
+)JS";
+
+// Under a driver, the top document keeps the policy violations it sees (blocked frames included), so
+// the window tests can check that the real app runs under the host's policy without breaking a rule.
+constexpr const char* kViolationLog = R"JS(
+window.__tallowindCspViolations = [];
+document.addEventListener('securitypolicyviolation', (e) => {
+  window.__tallowindCspViolations.push(e.effectiveDirective + ' ' + (e.blockedURI || 'inline'));
+});
+)JS";
+
+class Automation : public shell::ShellExtension {
+ public:
+  bool driver = false;       // --automation
+  bool bench_paint = false;  // --bench-paint: print "painted" at the first paint
+  int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
+  std::string bench_page;    // --bench-page PATH
+
+  bool controls_view() const override { return driver; }
+  std::string start_path() const override { return bench_page; }
+  void on_call(std::string_view command, const nlohmann::json& args) override {
+    if (driver) CallLog::get().add(command, args);
+  }
+  void on_message_done() override {
+    if (driver) CallLog::get().flush();
+  }
+
+  void attach(const shell::ViewParts& parts) override {
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(parts.view);
+    if (driver) {
+      shell::add_page_script(manager, kViolationLog);
+      allow_driver(parts);
+    }
+    if (bench_paint) {
+      shell::add_page_script(manager, kPaintProbe);
+      g_signal_connect(manager, "script-message-received::tallowindBench",
+                       G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer) {
+                         // Stays up: the benchmark reads its memory, then ends it.
+                         std::printf("painted\n");
+                         std::fflush(stdout);
+                       }),
+                       nullptr);
+      webkit_user_content_manager_register_script_message_handler(manager, "tallowindBench");
+    }
+    if (bench_bridge) {
+      g_signal_connect(parts.view, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent ev, gpointer self) {
+                         if (ev != WEBKIT_LOAD_FINISHED) return;
+                         GVariantBuilder b;
+                         g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
+                         g_variant_builder_add(&b, "{sv}", "n",
+                                               g_variant_new_int32(static_cast<Automation*>(self)->bench_bridge));
+                         webkit_web_view_call_async_javascript_function(
+                             view, kBridgeBench, -1, g_variant_builder_end(&b), nullptr, nullptr, nullptr,
+                             +[](GObject* src, GAsyncResult* res, gpointer) {
+                               GErrorOut err;
+                               GObj<JSCValue> v(webkit_web_view_call_async_javascript_function_finish(
+                                   WEBKIT_WEB_VIEW(src), res, err.out()));
+                               if (!v) {
+                                 std::fprintf(stderr, "bridge benchmark failed: %s\n", err.message());
+                                 std::_Exit(1);
+                               }
+                               GStr s(jsc_value_to_string(v.get()));
+                               std::printf("%s\n", s.get());
+                               std::fflush(stdout);
+                               std::_Exit(0);
+                             },
+                             nullptr);
+                       }),
+                       this);
+    }
+  }
+
+ private:
+  // A WebDriver session asks for a view; ours is the one it gets. Closing it ends the window.
+  void allow_driver(const shell::ViewParts& parts) {
+    product_name_ = parts.product_name;
+    webkit_web_context_set_automation_allowed(parts.context, TRUE);
+    view_ = parts.view;
+    g_signal_connect(parts.context, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                       auto* a = static_cast<Automation*>(self);
+                       AppInfo info(webkit_application_info_new());
+                       webkit_application_info_set_name(info.get(), a->product_name_.c_str());
+                       webkit_automation_session_set_application_info(session, info.get());
+                       g_signal_connect(session, "create-web-view",
+                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+                                          return static_cast<Automation*>(self)->view_;
+                                        }),
+                                        a);
+                     }),
+                     this);
+    g_signal_connect(parts.view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer window) {
+                       gtk_widget_destroy(GTK_WIDGET(window));
+                     }),
+                     parts.window);
+  }
+
+  WebKitWebView* view_ = nullptr;
+  std::string product_name_;
+};
+
+}  // namespace
+
+bool options_from_args(int argc, char** argv, app::RunOptions& out) {
+  auto ext = std::make_unique<Automation>();
+  out.automation = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--automation") ext->driver = true;
+    else if (a == "--bench-paint") ext->bench_paint = true;
+    else if (a == "--bench-bridge" && i + 1 < argc) ext->bench_bridge = std::atoi(argv[++i]);
+    else if (a == "--bench-page" && i + 1 < argc) ext->bench_page = argv[++i];
+    else if (a == "--web-dir" && i + 1 < argc) {
+      // An export built against the test stand-ins, served without rebuilding the program.
+      static std::unique_ptr<shell::LoadedAssets> loaded;
+      try {
+        loaded = shell::load_web_dir(argv[++i]);
+      } catch (const std::exception& e) {
+        std::cerr << "--web-dir: " << e.what() << "\n";
+        return false;
+      }
+      out.assets = &loaded->table;
+    }
+  }
+  out.extension = std::move(ext);
+  return true;
+}
+
+}  // namespace tallowind::automation
