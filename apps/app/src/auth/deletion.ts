@@ -2,7 +2,6 @@
 // the device signs out and forgets its sync position and key, keeping its local data.
 import { DeleteRpcError, WrongCodeError, WrongPasswordError } from './errors';
 import { accountHooks } from './hooks';
-import { warn } from './log';
 import { verifyIdentity, type IdentityProof } from './reauth';
 import { useAuthStore } from './store';
 

@@ -10,7 +10,7 @@ export function emailDomain(address: string): string {
   return address.slice(address.lastIndexOf('@') + 1).trim().toLowerCase();
 }
 
-const isAscii = (s: string) => /^[\x00-\x7f]*$/.test(s);
+const isAscii = (s: string) => /^\p{ASCII}*$/u.test(s);
 
 export function asciiDomain(domain: string): string | null {
   if (isAscii(domain)) return domain;
@@ -88,7 +88,7 @@ function loadBlocklist(): Promise<ReadonlySet<string>> {
 
 export async function checkSignupEmail(address: string, fetchImpl: typeof fetch = globalThis.fetch): Promise<'disposable' | 'undeliverable' | null> {
   const d = emailDomain(address);
-  let list: ReadonlySet<string> | null = null;
+  let list: ReadonlySet<string> | null;
   try {
     list = await loadBlocklist();
   } catch {

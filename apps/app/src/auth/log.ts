@@ -16,6 +16,5 @@ export function warn(message: string, key?: string, err?: unknown): void {
   const args: unknown[] = [message];
   if (key !== undefined) args.push(key);
   if (err !== undefined) args.push(errorTag(err));
-  // eslint-disable-next-line no-console
   console.warn(...args);
 }

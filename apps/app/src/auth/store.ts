@@ -77,7 +77,7 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
   },
 
   async signOut() {
-    let failure: { message: string } | null = null;
+    let failure: { message: string } | null;
     try {
       const { error } = await getSupabase().auth.signOut({ scope: 'local' });
       failure = error;
@@ -111,7 +111,7 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
       await dropPending();
       const generation = cancelGeneration;
       const client = createRecoveryClient();
-      let failure: unknown = null;
+      let failure: unknown;
       try {
         const { error } = await client.auth.verifyOtp({ email: e, token: code, type: 'recovery' });
         failure = error;

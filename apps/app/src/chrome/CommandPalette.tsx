@@ -68,8 +68,11 @@ function Palette({ close }: { close: () => void }) {
       const { rows: r, sel: s, run: go, close: shut } = live.current;
       const mod = IS_MAC ? e.metaKey : e.ctrlKey;
       if (e.key === 'Escape') shut();
-      else if (e.key === 'ArrowDown') r.length && setSel((s + 1) % r.length);
-      else if (e.key === 'ArrowUp') r.length && setSel((s - 1 + r.length) % r.length);
+      else if (e.key === 'ArrowDown') {
+        if (r.length) setSel((s + 1) % r.length);
+      } else if (e.key === 'ArrowUp') {
+        if (r.length) setSel((s - 1 + r.length) % r.length);
+      }
       else if (e.key === 'Enter') go(mod ? r.find((x) => x.action.kind === 'create') : r[s]);
       else return;
       e.preventDefault();

@@ -8,7 +8,7 @@ import { GestureHandlerRootView } from 'react-native-gesture-handler';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
 import { OverlayScopeProvider, UiProvider, RevealView } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
-import { addWindowListener, hasDom, readLocal, removeWindowListener, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
+import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, resolveTheme, SidebarWidth, Surface } from '@/theme';
 import { BootSplash } from './BootSplash';

@@ -1,6 +1,6 @@
 // What every screen uses of the shell: the page header (whose title moves into the top bar on phones),
 // today's day key that follows the clock, remembered scroll offsets and opening outside links.
-import { useEffect, useId, useLayoutEffect, useRef, useState, useSyncExternalStore, type ReactNode, type RefObject } from 'react';
+import { useEffect, useId, useLayoutEffect, useRef, useSyncExternalStore, type ReactNode, type RefObject } from 'react';
 import { AppState, ScrollView, StyleSheet, Text, View, type NativeScrollEvent, type NativeSyntheticEvent, type LayoutChangeEvent } from 'react-native';
 import { usePathname } from 'expo-router';
 import { create } from 'zustand';

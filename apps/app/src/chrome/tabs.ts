@@ -1,7 +1,7 @@
 // The bottom tab bar: editing its configuration, where a path sits among the tabs, and the bar's
 // geometry. Pure operations.
 import { t, type Locale } from '@/i18n';
-import { DEFAULT_TABS, isTabId, TAB_IDS, type TabBarConfig, type TabId } from '@/rules/tab-bar';
+import { isTabId, TAB_IDS, type TabBarConfig, type TabId } from '@/rules/tab-bar';
 import type { ShellIconName } from './icons/ShellIcon';
 import { navItems, segments } from './nav';
 import { NAV_TEXT } from './texts';

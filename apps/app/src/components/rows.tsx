@@ -1,6 +1,6 @@
 // Settings rows and groups, section header, filter row, empty state, not-found page, the "no deadline"
 // marker, the life-area dot and the side-panel glyph.
-import { useState, type ReactNode } from 'react';
+import { type ReactNode } from 'react';
 import { ActivityIndicator, Pressable, StyleSheet, Text, View, type StyleProp, type TextStyle, type ViewStyle } from 'react-native';
 import Svg, { Rect } from 'react-native-svg';
 import { t, type TextTable } from '@/i18n';
@@ -9,9 +9,7 @@ import type { LifeSphere } from '@/rules/types';
 import { Border, Functional, Radius, sphereColor, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { Icon, type IconName } from './icons/Icon';
 import { RevealView } from './motion';
-import { Dialog } from './overlays';
 import { useThemeColors, useUi } from './UiContext';
-import { dataSet } from './web';
 
 const TEXT: TextTable<{ notFoundSubtitle: string; goBack: string }> = {
   en: { notFoundSubtitle: 'It may have been deleted here or on another device.', goBack: 'Go back' },

@@ -2,11 +2,11 @@
 // origin-private file system, in the same folder and file layout as expo-sqlite's own worker. One
 // message is one statement; messages run strictly one after the other in arrival order.
 /// <reference lib="webworker" />
-// @ts-ignore plain JavaScript of the package
+// @ts-expect-error plain JavaScript of the package, without types
 import { AccessHandlePoolVFS } from '../../node_modules/expo-sqlite/web/wa-sqlite/AccessHandlePoolVFS.js';
-// @ts-ignore plain JavaScript of the package
+// @ts-expect-error plain JavaScript of the package, without types
 import * as SQLite from '../../node_modules/expo-sqlite/web/wa-sqlite/sqlite-api.js';
-// @ts-ignore plain JavaScript of the package
+// @ts-expect-error plain JavaScript of the package, without types
 import WaSQLiteFactory from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sqlite.js';
 // @ts-expect-error the wasm file is an asset: its import is its address
 import wasmUrl from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sqlite.wasm';

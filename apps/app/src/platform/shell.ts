@@ -23,6 +23,6 @@ export async function invoke<T = unknown>(command: string, args?: object): Promi
     return (await bridge.invoke(command, args)) as T;
   } catch (e) {
     if (e instanceof Error) throw e;
-    throw new Error(typeof e === 'string' ? e : String(e));
+    throw new Error(typeof e === 'string' ? e : String(e), { cause: e });
   }
 }

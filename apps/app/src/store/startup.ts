@@ -14,7 +14,6 @@ export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: strin
 /** Starts the store in a page; the promise settles when the first hydration has (it never rejects). */
 export function startStore(store: UseBoundStore<StoreApi<AppState>>): Promise<void> {
   const first = store.getState().hydrate().catch((err) => {
-    // eslint-disable-next-line no-console
     console.error('[store] hydrate failed', err);
     store.setState(dbErrorOf(err));
   });

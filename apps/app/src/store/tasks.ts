@@ -1,7 +1,7 @@
 // Task actions: create, change, complete with payout and escrow hold, reopen with reversal,
 // delete, streak check-ins, and the Today sections.
 import type { LedgerEntry, Stage, Task } from '@/rules/types';
-import type { AppActions, AppData, GetState, Refusal, SetState, StageReadiness, TaskCompletion, TaskSections } from './types';
+import type { AppActions, AppData, GetState, Refusal, SetState, StageReadiness, TaskSections } from './types';
 import {
   alignToRule, checkInStreakTask, dayKeyOf, makeEntry, makeReversalEntry, nextOccurrence, nowIso, payoutForTask,
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,

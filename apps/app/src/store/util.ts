@@ -91,7 +91,6 @@ export function mergePatch<T extends object>(rec: T, patch: object): T {
 }
 
 export function warn(tag: string, err?: unknown) {
-  // eslint-disable-next-line no-console
   console.warn(tag, err ?? '');
 }
 

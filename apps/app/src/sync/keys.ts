@@ -209,8 +209,8 @@ export async function enablePassphrase(passphrase: string): Promise<void> {
   const salt = randomBytes(16);
   const kek = await deriveKek(passphrase, salt, ARGON2_PARAMS, DEFAULT_NORM);
 
-  let newDek: Uint8Array | null = null;
-  let newGeneration = generation;
+  let newDek: Uint8Array;
+  let newGeneration: number;
   for (let attempt = 1; ; attempt++) {
     try {
       const dek = generateDek();
@@ -248,7 +248,7 @@ export async function enablePassphrase(passphrase: string): Promise<void> {
       newGeneration = Number(data);
       break;
     } catch (e) {
-      let w: DekWrap | null = null;
+      let w: DekWrap | null;
       try {
         w = await preferredWrap(userId);
       } catch {

@@ -245,7 +245,7 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
     try {
       page = await readCloudPage(Number(cursor ?? 0), PULL_PAGE);
     } catch (e) {
-      throw new Error(`pull failed: ${(e as Error).message}`);
+      throw new Error(`pull failed: ${(e as Error).message}`, { cause: e });
     }
     if (page.length === 0) break;
     let pageApplied = 0;

@@ -21,7 +21,7 @@ const require = createRequire(import.meta.url);
 type Backend = {
   cfg: { url: string; anon_key: string };
   captcha: { token(): string };
-  admin(method: string, sub: string, body?: unknown): Promise<any>; // eslint-disable-line @typescript-eslint/no-explicit-any
+  admin(method: string, sub: string, body?: unknown): Promise<any>;
   client(): import('@supabase/supabase-js').SupabaseClient;
   stop(): Promise<void>;
 };

@@ -34,11 +34,11 @@ describe('data folder', () => {
   });
 
   it('a cancelled dialog sends nothing; a failed move keeps the stored folder and rejects with the host text', async () => {
-    let calls = desktop({ 'plugin:dialog|open': () => null });
+    const calls = desktop({ 'plugin:dialog|open': () => null });
     expect(await chooseDataDir()).toBeNull();
     expect(calls.map((c) => c[0])).toEqual(['plugin:dialog|open']);
     store.set('tallowind-custom-data-dir', '/old');
-    calls = desktop({ 'plugin:dialog|open': () => '/new', db_relocate: () => Promise.reject('target is not writable') });
+    desktop({ 'plugin:dialog|open': () => '/new', db_relocate: () => Promise.reject('target is not writable') });
     await expect(chooseDataDir()).rejects.toThrow('target is not writable');
     expect(store.get('tallowind-custom-data-dir')).toBe('/old');
     desktop({ 'plugin:dialog|open': () => '/new', db_relocate: () => null });
@@ -56,11 +56,11 @@ describe('data folder', () => {
 
 describe('JSON files', () => {
   it('in the desktop shell: cancelled save answers false; a read drops the byte-order mark', async () => {
-    let calls = desktop({ 'plugin:dialog|save': () => null });
+    const calls = desktop({ 'plugin:dialog|save': () => null });
     expect(await exportToJsonFile('{}', 'x.json')).toBe(false);
     expect(calls).toHaveLength(1);
     const bom = btoa(String.fromCharCode(0xef, 0xbb, 0xbf) + '{"a":1}');
-    calls = desktop({ 'plugin:dialog|open': () => '/f.json', 'plugin:fs|read_file': () => bom });
+    desktop({ 'plugin:dialog|open': () => '/f.json', 'plugin:fs|read_file': () => bom });
     expect(await importFromJsonFile()).toBe('{"a":1}');
   });
 

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import * as dialog from '@/platform/desktop/dialog';
 import * as fs from '@/platform/desktop/fs';
 import * as loopback from '@/platform/desktop/loopback';

@@ -5,7 +5,7 @@ import {
   COMEBACK, EVENING_DONE, EVENING_FUTURE, EVENING_NOTHING, FINISH_GOAL, FINISH_STAGE, MORNING_EMPTY, MORNING_TITLES,
   pick, planNotifications, type NotificationPlanInput, type PlannedNotification,
 } from '@/reminders/planner';
-import type { Block, Goal, Habit, Plan, Stage, Task } from '@/rules/types';
+import type { Block, Goal, Plan, Stage, Task } from '@/rules/types';
 import { habit as makeHabit, local } from '../rules/helpers';
 
 const NOW = Date.parse(local(2026, 6, 10, 12, 0));

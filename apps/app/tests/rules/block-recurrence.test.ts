@@ -287,7 +287,10 @@ describe('expansion agrees with a day-by-day reading of the rule', () => {
       if (freq === 'MONTHLY' && spec.byDay && rnd() < 0.4) spec.bySetPos = [pick([1, -1, 2])];
       const dt = daysFromCivil(2011, 6, 1) + Math.floor(rnd() * 900);
       if (rnd() < 0.3) spec.count = 2 + Math.floor(rnd() * 20);
-      else if (rnd() < 0.3) spec.untilDay = dt + Math.floor(rnd() * 500);
+      else {
+        const until = rnd() < 0.3;
+        if (until) spec.untilDay = dt + Math.floor(rnd() * 500);
+      }
       const [h, mi] = pick(times);
       const [y, m, d] = civilFromDays(dt);
       const startMs = instantOf(y, m, d, h, mi, zone);

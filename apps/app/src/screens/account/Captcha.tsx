@@ -3,7 +3,7 @@
 // in a browser tab the vendor's script renders into the block.
 import { createElement, useEffect, useRef, useState } from 'react';
 import { Pressable, Text, View } from 'react-native';
-import { useUi, Icon, useThemeColors } from '@/components';
+import { Icon, useThemeColors } from '@/components';
 import { t } from '@/i18n';
 import { isDesktopShell } from '@/platform/shell';
 import { authSettings } from '@/auth/config';

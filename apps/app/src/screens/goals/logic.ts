@@ -79,7 +79,6 @@ export function readDeadline(text: string): string | null {
   return date.toISOString();
 }
 
-const pad2 = (n: number) => String(n).padStart(2, '0');
 /** The calendar date of a stored deadline as "DD.MM.YYYY". */
 export function deadlineText(iso: string | undefined | null): string {
   if (!iso) return '';

@@ -44,9 +44,9 @@ export function NotificationsSection() {
     let p = permission;
     if (p !== 'granted') {
       try {
-        p = await notificationAdapter.requestPermission();
+        await notificationAdapter.requestPermission();
       } catch {
-        p = 'denied';
+        // a refused request leaves the permission as it is; it is read again below
       }
     }
     p = await read();

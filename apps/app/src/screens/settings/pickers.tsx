@@ -55,7 +55,6 @@ export function OptionPicker({ value, options, onChange, onOpenChange, label, te
       document.removeEventListener('keydown', onKey);
       document.removeEventListener('click', onClick, true);
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open, id]);
 
   return (
