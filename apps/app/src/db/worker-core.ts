@@ -111,7 +111,7 @@ const cell = (c: string) =>
 export async function readAsJson(sqlite3: SqliteApi, db: number, sql: string, params: readonly unknown[]): Promise<string | null> {
   if (!/^\s*select\b/i.test(sql)) return null;
   const it = sqlite3.statements(db, sql, { unscoped: true })[Symbol.asyncIterator]();
-  let n = 0;
+  let n: number;
   try {
     const { value: stmt } = await it.next();
     await it.return?.();

@@ -2,7 +2,7 @@
 // The rows are one windowed list, so ten thousand tasks scroll as smoothly as ten.
 import { useCallback, useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
-import { EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, TaskCard, useStickyCompleted, useThemeColors, useUi, WindowedList } from '@/components';
+import { EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, useStickyCompleted, useThemeColors, useUi, WindowedList } from '@/components';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS } from '@/rules';
 import type { DifficultyLevel, Task, TaskPriority } from '@/rules/types';
