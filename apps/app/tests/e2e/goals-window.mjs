@@ -1,0 +1,144 @@
+// A goal from plan to completion in the real desktop window (automation build under Xvfb, WebKitWebDriver):
+// escrow on, a goal with two stages, a task whose XP is held until its stage closes, closing plan and goal,
+// then restore (its dialog's amount against the XP the ledger shows), archive, abandon and the archive's restore.
+//   node goals-window.mjs <tallowind-automation> <artifacts dir>
+// Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+
+const [binary, artifacts] = process.argv.slice(2);
+if (!binary || !artifacts) {
+  console.error('usage: goals-window.mjs <tallowind-automation> <artifacts dir>');
+  process.exit(2);
+}
+fs.mkdirSync(artifacts, { recursive: true });
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-goals-window-'));
+let failures = 0;
+const check = (name, ok, detail = '') => {
+  if (!ok) failures++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+};
+
+// Page-side helpers, defined once per document.
+const HELPERS = `
+  window.__g = {
+    press(role, name, within) {
+      const root = within ? document.querySelector(within) : document;
+      const el = root && [...root.querySelectorAll('[role="' + role + '"]')].find((e) => (e.getAttribute('aria-label') || e.textContent.trim()) === name);
+      if (el) el.click();
+      return !!el;
+    },
+    type(label, text) {
+      const el = document.querySelector('input[aria-label="' + label + '"], textarea[aria-label="' + label + '"]');
+      if (!el) return false;
+      el.focus();
+      const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+      Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, text);
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      return true;
+    },
+    toast(text) {
+      return [...document.querySelectorAll('[role=status]')].some((e) => e.textContent.includes(text));
+    },
+  };
+  return true;`;
+
+let program = null;
+try {
+  program = await startProgram({ binary, env: testEnv(home) });
+  const { exec, until, wd, s } = program;
+  const shot = (name) => program.screenshot(path.join(artifacts, name));
+  const go = async (route, marker) => {
+    await wd('POST', s('/url'), { url: `${APP}${route}` });
+    await until(`return !!document.querySelector(${JSON.stringify(marker)})`, 15000);
+    await exec(HELPERS);
+  };
+  const press = (role, name, within) => until(`return window.__g.press(${JSON.stringify(role)}, ${JSON.stringify(name)}, ${JSON.stringify(within ?? null)})`, 5000);
+  const type = (label, text) => until(`return window.__g.type(${JSON.stringify(label)}, ${JSON.stringify(text)})`, 5000);
+  const toast = (text) => until(`return window.__g.toast(${JSON.stringify(text)})`, 5000);
+  const levelXp = async () => {
+    await go('/today', '[data-level-xp]');
+    return Number((await exec('return document.querySelector("[data-level-xp]").textContent')).split('/')[0].replace(/\D/g, ''));
+  };
+
+  // Escrow on through the settings screen; until that screen offers the switch the round runs without it.
+  await wd('POST', s('/url'), { url: `${APP}/settings` });
+  const escrowOn = !!(await until('const t = document.querySelector(\'[role=switch][aria-label="Hold XP until the stage closes"]\'); if (!t) return null; if (t.getAttribute("aria-checked") !== "true") t.click(); return true;', 10000));
+  if (!escrowOn) console.log('# no escrow switch in this build: the round runs with escrow off');
+
+  await go('/goals/new', '[data-screen="goal-form"]');
+  await type('Name', 'Run 21 km under 2 h');
+  await type('Bonus XP', '-5');
+  check('a bonus with a minus sign is named', !!(await until('return [...document.querySelectorAll("[role=alert]")].some((e) => e.textContent.includes("digits only"))', 3000)));
+  await type('Bonus XP', '40');
+  await type('Stage 1', 'Base block');
+  await press('button', 'Stage', '[data-screen="goal-form"]');
+  await type('Stage 2', 'Long run 15 km');
+  await sleep(200);
+  await press('button', 'Create goal');
+  const goalId = await until('const m = /firstFor=([^&]+)/.exec(location.search); return m ? decodeURIComponent(m[1]) : null', 8000);
+  check('creating the goal hands over to its first step', !!goalId, goalId);
+  await until('return !!document.querySelector(\'[data-screen="task-form"] input[aria-label="Title"]\')', 8000);
+  await exec(HELPERS);
+  await type('Title', 'Easy 5 km');
+  await press('button', 'Create task');
+  await until('return !document.querySelector(\'[data-screen="task-form"]\')', 8000);
+
+  await go(`/goals/${goalId}`, '[data-stage]');
+  const [s1, s2] = await exec('return [...document.querySelectorAll("[data-stage]")].map((e) => e.dataset.stage)');
+  await press('checkbox', 'Easy 5 km');
+  await sleep(300);
+  await exec('window.__g.press("button", "Skip"); return true');
+  await press('button', 'Later');
+  const held = escrowOn ? Number(await until(`const e = document.querySelector('[data-stage="${s1}"] [data-stage-held]'); return e ? e.dataset.stageHeld : null`, 5000)) : 0;
+  if (escrowOn) check('the stage holds part of the task\'s XP', held > 0, `${held} XP`);
+  await shot('goals-window-held.png');
+
+  await press('button', 'Actions', `[data-stage="${s1}"]`);
+  await press('menuitem', 'Close stage');
+  check('closing the stage says what it released', !!(await toast(held ? `Stage closed · +${held} XP released` : 'Stage closed')));
+  await press('button', 'Actions', `[data-stage="${s2}"]`);
+  await press('menuitem', 'Close stage');
+  await press('button', 'Close plan and goal');
+  check('closing plan and goal pays the goal\'s bonus', !!(await toast('Goal completed! +40 XP')));
+  await sleep(500);
+  const xpDone = await levelXp();
+
+  await go(`/goals/${goalId}`, '[data-goal-banner]');
+  await press('button', 'Restore', '[data-goal-banner]');
+  const amount = Number(await until('const e = document.querySelector("[role=dialog] [data-amount], [aria-modal] [data-amount], [data-amount]"); return e ? e.dataset.amount : null', 5000));
+  check('the restore dialog names the bonus it takes back', amount === 40, String(amount));
+  await shot('goals-window-restore.png');
+  await exec('const b = [...document.querySelectorAll("[role=button]")].filter((e) => e.textContent.trim() === "Restore").pop(); b.click(); return true');
+  await toast('Goal restored');
+  await sleep(500);
+  const xpAfter = await levelXp();
+  check('the ledger gives back exactly the amount the dialog named', xpAfter === xpDone - amount, `${xpDone} -> ${xpAfter}`);
+
+  await go(`/goals/${goalId}`, '[data-goal-side]');
+  await press('button', 'Archive', '[data-goal-side]');
+  await exec('const b = [...document.querySelectorAll("[role=button]")].filter((e) => e.textContent.trim() === "Archive").pop(); b.click(); return true');
+  await press('button', 'Back to active');
+  check('an archived goal with nothing to take back comes back at once', !!(await toast('Goal is active again')));
+  await press('button', 'Abandon', '[data-goal-side]');
+  await exec('const b = [...document.querySelectorAll("[role=button]")].filter((e) => e.textContent.trim() === "Abandon").pop(); b.click(); return true');
+  await sleep(300);
+  await go('/archive', `[data-archive-row="${goalId}"]`);
+  await shot('goals-window-archive.png');
+  await press('button', 'Restore: Run 21 km under 2 h');
+  check('the archive restores the abandoned goal', !!(await toast('Restored')));
+  await go('/goals/nope', '[data-not-found], body');
+  check('a deep link to a missing goal shows the not-found page', !!(await until('return document.body.innerText.includes("Goal not found")', 8000)));
+  const violations = await exec('return window.__tallowindCspViolations');
+  check('the goal screens broke no rule of the host\'s content security policy', Array.isArray(violations) && violations.length === 0, JSON.stringify(violations));
+} catch (e) {
+  check('goals window run', false, e.message);
+} finally {
+  if (program) await program.close();
+  removeHome(home);
+}
+console.log(failures ? `${failures} failed` : 'all passed');
+process.exit(failures ? 1 : 0);
