@@ -24,6 +24,7 @@ export const FINISH_LINE_PERCENT = 75;
 export const FINISH_LINE_AFTER_DAYS = [1, 3] as const;
 
 const MINUTE_MS = 60_000;
+const DAY_MS = 86_400_000;
 const WINDOW_MS = WINDOW_DAYS * 24 * 60 * MINUTE_MS;
 
 export type ReminderKind = 'taskBefore' | 'taskStart' | 'deadline' | 'streak' | 'dailyPlan' | 'dailyReview' | 'comeback' | 'finishLine';
@@ -168,8 +169,10 @@ export function planNotifications(input: NotificationPlanInput, prefs: Notificat
     }
     for (const item of items) {
       const dueMs = Date.parse(item.deadline);
+      // Both reminders fall within two days before the deadline and a day after it.
+      if (!(dueMs > T - 2 * DAY_MS && dueMs < W + 3 * DAY_MS)) continue;
       const due = dayKeyOf(item.deadline, dayStartHour);
-      if (!Number.isFinite(dueMs) || !due) continue;
+      if (!due) continue;
       add('deadline', item.key, atPref(addDaysKey(due, -1), prefs.deadline.time), fill(tx.dueTomorrow, { title: item.title }), item.body, item.url);
       const dueToday = atPref(due, prefs.deadline.time);
       if (!item.isTask || dueToday < dueMs) add('deadline', item.key, dueToday, fill(tx.dueToday, { title: item.title }), item.body, item.url);
@@ -180,11 +183,14 @@ export function planNotifications(input: NotificationPlanInput, prefs: Notificat
 
   // Habits and streak tasks not yet checked in.
   if (prefs.streak.enabled) {
+    // A day's cadence looks no further back than its week, so years of check-ins are cut once.
+    const since = addDaysKey(today, -7);
+    const habits = input.habits
+      .filter((h) => !h.isArchived && h.polarity === 'positive')
+      .map((h) => ({ ...h, checkIns: (h.checkIns ?? []).filter((k) => k >= since) }));
     for (const day of days) {
       const titles: string[] = [];
-      for (const h of input.habits) {
-        if (!h.isArchived && h.polarity === 'positive' && habitDueOnDay(h, day) && !habitCheckedOn(h, day)) titles.push(h.title);
-      }
+      for (const h of habits) if (habitDueOnDay(h, day) && !habitCheckedOn(h, day)) titles.push(h.title);
       for (const t of streakTasks) {
         if (t.status !== 'open' || (t.checkIns ?? []).includes(day)) continue;
         if (t.windowStart && t.windowStart.slice(0, 10) > day) continue;
@@ -206,6 +212,8 @@ export function planNotifications(input: NotificationPlanInput, prefs: Notificat
       if (!isOpen(t) || t.parentTaskId || t.kind === 'streak') continue;
       const ref = t.deadline ?? t.scheduledStart;
       if (!ref) continue;
+      const refMs = Date.parse(ref);
+      if (!(refMs > T - 2 * DAY_MS && refMs < W + 3 * DAY_MS)) continue;
       const day = dayKeyOf(ref, dayStartHour);
       if (!day) continue;
       let list = byDay.get(day);
