@@ -2,7 +2,8 @@
 // normalisation form, and the XChaCha20-Poly1305 ciphertext of the plain export text.
 import { xchacha20poly1305 } from '@noble/ciphers/chacha.js';
 import { ARGON2_PARAMS, DEFAULT_NORM, deriveKek, isSaneArgon2Params, isValidNorm } from '@/sync/kdf';
-import { fromBase64, randomBytes, toBase64 } from '@/sync/envelope';
+import { randomBytes } from '@/sync/envelope';
+import { decodeBase64 as fromBase64, encodeBase64 as toBase64 } from './base64';
 
 export { isSaneArgon2Params, isValidNorm };
 

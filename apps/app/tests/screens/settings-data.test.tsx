@@ -1,0 +1,55 @@
+// @vitest-environment jsdom
+// The Data section against the file and folder services' answers: a refused folder move says that
+// nothing changed; import and erase are refused while signed in.
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { UiProvider } from '@/components';
+import { useAuthStore } from '@/auth/store';
+
+vi.mock('react-native-svg', () => import('../components/svgStub'));
+const files = vi.hoisted(() => ({
+  chooseDataDir: vi.fn(),
+  clearCustomDataDir: vi.fn(async () => {}),
+  exportToJsonFile: vi.fn(async () => true),
+  getCurrentDataFilePath: vi.fn(async () => '/home/u/.local/share/tallowind/tallowind.db'),
+  importFromJsonFile: vi.fn(),
+}));
+vi.mock('@/platform/data-files', () => files);
+vi.mock('@/platform/shell', () => ({ isDesktopShell: () => true, invoke: vi.fn(async () => null) }));
+
+const { DataSection } = await import('@/screens/settings/DataSection');
+const toast = vi.fn();
+const mount = () => render(<UiProvider locale="en"><DataSection showToast={toast} /></UiProvider>);
+const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
+const settle = () => act(async () => {
+  for (let i = 0; i < 5; i++) await new Promise((r) => setTimeout(r, 0));
+});
+
+beforeEach(() => {
+  toast.mockReset();
+  useAuthStore.setState({ status: 'signed-out', user: null } as never);
+});
+afterEach(cleanup);
+
+test('a folder the host cannot move to: the toast says nothing changed, the row keeps its folder', async () => {
+  files.chooseDataDir.mockRejectedValueOnce(new Error('Permission denied (os error 13)'));
+  mount();
+  await settle();
+  press('Choose');
+  await settle();
+  expect(toast).toHaveBeenCalledWith('The database could not be moved: nothing changed and your data stays where it was. Permission denied (os error 13)');
+  expect(screen.getByText('Default app folder')).toBeTruthy();
+  expect(screen.queryByRole('button', { name: 'Reset' })).toBeNull();
+});
+
+test('import and erase while signed in open nothing', async () => {
+  useAuthStore.setState({ status: 'signed-in', user: { id: 'u', email: 'a@b.c', passwordless: false } } as never);
+  mount();
+  press('Import');
+  press('Reset data');
+  await settle();
+  expect(files.importFromJsonFile).not.toHaveBeenCalled();
+  expect(toast).toHaveBeenCalledTimes(2);
+  expect(toast.mock.calls[0][0]).toMatch(/^Sign out of sync first/);
+  expect(screen.queryByText('Delete all data?')).toBeNull();
+});
