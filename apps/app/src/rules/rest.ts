@@ -31,7 +31,7 @@ export interface FreeSlot {
   minutes: number;
 }
 
-type RestBlock = Pick<Block, 'id' | 'start' | 'end' | 'type' | 'createdAt'> & Partial<Pick<Block, 'allDay' | 'updatedAt'>>;
+type RestBlock = Pick<Block, 'id' | 'start' | 'end' | 'type' | 'createdAt'> & Partial<Pick<Block, 'allDay' | 'updatedAt' | 'isRecurring' | 'originalStart'>>;
 type RestTask = Pick<Task, 'status'> & Partial<Pick<Task, 'scheduledStart' | 'estimatedMinutes' | 'difficulty' | 'completedAt'>>;
 
 const ms = (t: unknown): number => (typeof t === 'string' || typeof t === 'number' || t instanceof Date ? toDate(t).getTime() : NaN);
@@ -70,7 +70,8 @@ export function honoredRestBlocks<B extends RestBlock>(
     if (end > n || n - end > WEEK_MS) continue;
     const edits = [b.createdAt, b.updatedAt].filter((t) => t !== undefined && t !== null).map(ms);
     if (edits.length === 0 || edits.some(Number.isNaN) || Math.max(...edits) > start + (end - start) / 2) continue;
-    if (paidBlocks.has(b.id)) continue;
+    // Occurrences of a series share its id; each is guarded by its day's payout id instead.
+    if (!(b.isRecurring && b.originalStart) && paidBlocks.has(b.id)) continue;
     const day = dayKeyOf(start, dayStartHour);
     if (!day || taken.has(day) || ids.has(restPayoutId(day))) continue;
     if (completions.some((c) => start <= c && c < end)) continue;

@@ -4,7 +4,7 @@ import type { Goal, Habit, LedgerEntry, LifeSphere, Locale, Plan, Profile, Quest
 import type { AppData, CollectionKey, GetState, SetState } from './types';
 import { COLLECTION_KEYS } from './types';
 import {
-  DEFAULT_SETTINGS, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
+  DEFAULT_SETTINGS, expandBlocks, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
 } from '@/rules';
 import { W, claimOnce, openDb, readLive, readTombstones, settleWrites, type TableName } from './db';
 import { signedInUserId } from './auth';
@@ -274,8 +274,11 @@ export async function init(get: GetState, set: SetState): Promise<void> {
   const s2 = get();
   // Only timed rest blocks can be honoured, and only rest entries say what was paid: narrowed here,
   // a large profile does not index its whole ledger on every start.
-  const restBlocks = s2.blocks.filter((b) => b.type === 'rest' && !b.allDay);
-  if (!restBlocks.length) return;
+  const restRows = s2.blocks.filter((b) => b.type === 'rest' && !b.allDay);
+  if (!restRows.length) return;
+  // Each occurrence of a repeating rest block pays on its own day; only the last week can pay.
+  const nowMs = Date.now();
+  const restBlocks = expandBlocks(restRows, nowMs - 8 * 86_400_000, nowMs + 86_400_000);
   const restEntries = s2.ledger.filter((e) => e.sourceType === 'rest' || e.id.startsWith('rest:'));
   const honoured = honoredRestBlocks(restBlocks, s2.tasks, restEntries, new Date(), s2.settings.dayStartHour) as { block: { id: string; end: string }; dayKey: string }[];
   if (!honoured.length) return;

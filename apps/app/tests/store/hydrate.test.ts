@@ -122,6 +122,27 @@ test('an honoured rest block is paid once, with the day id, even when init runs 
   expect(await h.db.rows("select count(*) n from ledger where source_type = 'rest'")).toEqual([{ n: 1 }]);
 });
 
+test('each past occurrence of a repeating rest block pays on its own day, once', async () => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date(2026, 5, 10, 18, 0));
+  try {
+    const h = await setupStore();
+    const at = (d: number, hour: number) => new Date(2026, 5, d, hour, 0).toISOString();
+    await h.db.exec(
+      `insert into blocks (id, start, "end", type, is_recurring, recurrence_rule, time_zone, created_at, updated_at) values ('r', ?, ?, 'rest', 1, 'RRULE:FREQ=DAILY', '', ?, ?)`,
+      [at(5, 11), at(5, 13), at(5, 8), at(5, 8)], 'run');
+    await h.store.getState().hydrate();
+    await h.store.getState().init();
+    await h.store.getState().init();
+    const ids = h.store.getState().ledger.filter((e) => e.sourceType === 'rest').map((e) => e.id).sort();
+    expect(ids).toEqual([5, 6, 7, 8, 9, 10].map((d) => `rest:2026-06-${String(d).padStart(2, '0')}`));
+    await h.flush();
+    expect(await h.db.rows("select count(*) n from ledger where source_type = 'rest'")).toEqual([{ n: 6 }]);
+  } finally {
+    vi.useRealTimers();
+  }
+});
+
 describe('the hydration after the first sync', () => {
   async function signedInAndReconciled(h: Awaited<ReturnType<typeof setupStore>>) {
     await h.flush();
