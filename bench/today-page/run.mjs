@@ -13,7 +13,7 @@ const dir = process.env.TODAY_BENCH_OUT ?? '/tmp/today-bench';
 const what = process.argv[2] ?? 'complete';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const GOAL_MS = 50;
-const STEP = Number(process.env.SCROLL_STEP ?? 100);
+const STEP = Number(process.env.SCROLL_STEP ?? 300);
 
 const { url, close } = await serve(dir);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu'] });
@@ -53,19 +53,23 @@ try {
       const el = [...document.querySelectorAll('[data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 100 && getComputedStyle(e).overflowY !== 'visible');
       const frames = [];
       let last = performance.now();
-      const end = performance.now() + 8000;
-      // `step` px a frame (100 px at 60 frames a second is a quick fling) for 8 s, or to the end.
-      while (performance.now() < end && el.scrollTop + el.clientHeight < el.scrollHeight - 2) {
+      const end = performance.now() + 120000;
+      // `step` px a frame (300 px at 60 frames a second is a fast fling) until the end stays the end (a
+      // windowed list may grow as rows are measured), or for at most two minutes.
+      let still = 0;
+      while (performance.now() < end && still < 3) {
+        still = el.scrollTop + el.clientHeight >= el.scrollHeight - 2 ? still + 1 : 0;
         el.scrollTop += step;
         await new Promise((res) => requestAnimationFrame(res));
         const now = performance.now();
         frames.push(now - last);
         last = now;
       }
-      return { frames, top: el.scrollTop, height: el.scrollHeight, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
+      return { frames, top: el.scrollTop + el.clientHeight, height: el.scrollHeight, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
     }, STEP);
     const over = r.frames.filter((f) => f > 50).length;
-    console.log(`today-scroll: task list of 10,000 tasks (All), ${r.frames.length} frames scrolling ${Math.round(r.top)} px at ${STEP} px a frame, ${r.rendered} rows in the DOM at the end`);
+    const reached = r.top >= r.height - 2 ? 'to its end' : `to ${((100 * r.top) / r.height).toFixed(0)}% of its height (stopped at the time limit)`;
+    console.log(`today-scroll: task list of 10,000 tasks (All) scrolled ${reached}: ${Math.round(r.top)} of ${Math.round(r.height)} px in ${r.frames.length} frames at ${STEP} px a frame, ${r.rendered} rows in the DOM at the end`);
     console.log(`today-scroll: frames over 50 ms ${over}, median frame ${median(r.frames).toFixed(1)} ms, worst ${Math.max(...r.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...r.frames) / GOAL_MS).toFixed(2)}`);
   }
 } finally {

@@ -135,7 +135,7 @@ try {
     await page.locator('[data-screen="tasks"] [role="checkbox"]').first().waitFor({ timeout: 120000 });
     await page.getByRole('tab', { name: 'All' }).click();
     await page.waitForTimeout(300);
-    const step = Number(process.env.SCROLL_STEP ?? 100);
+    const step = Number(process.env.SCROLL_STEP ?? 300);
     const r = await page.evaluate(async (step) => {
       const el = [...document.querySelectorAll('[data-screen="tasks"], [data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 100 && getComputedStyle(e).overflowY !== 'visible');
       const frames = [];
