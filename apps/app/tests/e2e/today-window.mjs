@@ -8,6 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { LARGE_PROFILE } from './large-profile.mjs';
+import { coloursIn, readPng } from './png.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -21,15 +23,15 @@ const check = (name, ok, detail = '') => {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
 };
 
-async function run(steps) {
+async function run(steps, ready = 'return !!document.querySelector("[data-screen=today] [data-level-xp]")', ms = 30000) {
   let program = null;
   try {
     program = await startProgram({ binary, env: testEnv(home) });
     const { exec, until, wd, s } = program;
     const shot = (name) => program.screenshot(path.join(artifacts, name));
     await wd('POST', s('/url'), { url: `${APP}/today` });
-    await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")');
-    await steps({ exec, until, shot });
+    if (!(await until(ready, ms))) throw new Error('Today did not show');
+    await steps({ exec, until, shot, call: program.call });
   } catch (e) {
     check('today window run', false, e.message);
   } finally {
@@ -70,11 +72,38 @@ await run(async ({ exec, until, shot }) => {
   await sleep(800); // the write queue reaches the host's database
 });
 
-await run(async ({ exec, until, shot }) => {
+await run(async ({ exec, until, shot, call }) => {
   const xp = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v === ${JSON.stringify(paid)} ? v : null`, 10000);
   check('after a restart the payout is still there', !!xp, `${paid} vs ${await exec(LEVEL_XP)}`);
   await shot('today-window-restarted.png');
+  for (const { sql, params } of LARGE_PROFILE) {
+    const r = await call('db_execute', { sql, params });
+    if (!r.ok) throw new Error(`filling the large profile: ${JSON.stringify(r)}`);
+  }
 });
+
+// The large profile: Today mounts only the rows near the view, and every row on screen is drawn, a just
+// completed one too (lazily painted rows stayed blank bands in this engine until clicked).
+await run(async ({ exec, until, shot }) => {
+  const count = await exec(`return { boxes: document.querySelectorAll('[data-screen=today] [role=checkbox]').length }`);
+  check('the overdue section of the large profile is windowed', count.boxes > 10 && count.boxes < 200, JSON.stringify(count));
+  await exec(`document.querySelector('[data-section=overdue] [role=checkbox]').click()`);
+  await until(clickButton('Skip'), 5000);
+  await until('return [...document.querySelectorAll("[role=status]")].some((e) => e.textContent.includes("+25 XP"))', 5000);
+  const bands = async (name) => {
+    await sleep(500);
+    const rows = await exec(`return [...document.querySelectorAll('[data-section=overdue] [data-row-key]')].map((e) => e.getBoundingClientRect())
+      .filter((r) => r.top >= 0 && r.bottom <= innerHeight).map((r) => [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)])`);
+    const img = readPng(fs.readFileSync(await shot(name)));
+    const blank = rows.filter(([x, y, w, h]) => coloursIn(img, x + 1, y + 1, w - 2, h - 2) < 4);
+    check(`every row on screen is drawn (${name})`, rows.length >= 5 && blank.length === 0, `${rows.length} rows, blank: ${JSON.stringify(blank)}`);
+  };
+  await bands('today-window-large-top.png');
+  await exec(`let el = document.querySelector('[data-screen=today]');
+    while (el && !(el.scrollHeight > el.clientHeight + 1000 && getComputedStyle(el).overflowY !== 'visible')) el = el.parentElement;
+    el.scrollTop = el.scrollHeight / 3;`);
+  await bands('today-window-large-scrolled.png');
+}, 'return !!document.querySelector("[data-section=overdue] [role=checkbox]")', 180000);
 
 removeHome(home);
 console.log(failures ? `${failures} failed` : 'all passed');
