@@ -7,7 +7,7 @@ import { dataSet, webStyle } from '@/components/web';
 import { t } from '@/i18n';
 import { isDesktopShell } from '@/platform/shell';
 import { levelFromTotalXp, rankLabel } from '@/rules';
-import { selectTaskSections, useAppStore } from '@/store';
+import { taskSectionsOn, useAppStore } from '@/store';
 import { AccentColor, Border, Fonts, IS_BETA, Shadow, SidebarWidth, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { totalsOf } from '@/store/util';
 import { ShellIcon } from './icons/ShellIcon';
@@ -124,7 +124,7 @@ export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = fals
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const todayKeyNow = useTodayKey(dayStartHour);
   const tasks = useAppStore((s) => s.tasks);
-  const todayCount = useMemo(() => selectTaskSections({ tasks, settings: { dayStartHour } }).today.length, [tasks, dayStartHour, todayKeyNow]); // eslint-disable-line react-hooks/exhaustive-deps
+  const todayCount = useMemo(() => taskSectionsOn(tasks, dayStartHour, todayKeyNow).today.length, [tasks, dayStartHour, todayKeyNow]);
   const tx = t(NAV_TEXT, locale);
   const folded = collapsed && !overlay;
   const w = overlay ? SidebarWidth.expanded : folded ? SidebarWidth.collapsed : width;

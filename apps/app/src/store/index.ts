@@ -6,7 +6,7 @@ import { DEFAULT_SETTINGS, goalProgress, levelFromTotalXp, nowIso } from '@/rule
 import { memoLast, totalsOf } from './util';
 import { getStoredLocale } from '@/platform/prefs';
 import { presetSpheres, hydrate, init } from './hydrate';
-import { taskActions, selectTaskSections } from './tasks';
+import { taskActions, selectTaskSections, taskSectionsOn } from './tasks';
 import { goalActions } from './goals';
 import { profileActions } from './profile';
 import { habitActions } from './habits';
@@ -78,7 +78,7 @@ export function selectGoalProgress(s: Pick<AppData, 'goals' | 'plans' | 'stages'
   }
   return m(s.goals.find((x) => x.id === goalId), s.plans, s.stages, s.tasks, s.locale);
 }
-export { selectTaskSections, selectQuestsWithProgress };
+export { selectTaskSections, selectQuestsWithProgress, taskSectionsOn };
 export { todayKey, dayKeyOf, weekStartKey, addDaysKey } from '@/rules';
 export { questTitle, questTemplates } from './quests';
 export { lastImportRefusal } from './transfer';

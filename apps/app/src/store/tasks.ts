@@ -307,6 +307,9 @@ export function selectTaskSections(s: Pick<AppData, 'tasks'> & { settings: { day
   return sectionsFor(s.tasks, h, todayKey(h));
 }
 
+/** The sections on a given logical day, for screens that follow the clock's day themselves. */
+export const taskSectionsOn = (tasks: Task[], dayStartHour: number, today: string): TaskSections => sectionsFor(tasks, dayStartHour, today);
+
 const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSections => {
   const s = { tasks };
   const out: TaskSections = { overdue: [], today: [], upcoming: [], noDate: [] };

@@ -8,7 +8,7 @@ import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS } from '@/rules';
 import type { DifficultyLevel, Task, TaskPriority } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory, useTodayKey } from '@/chrome/screen';
-import { selectTaskSections, useAppStore } from '@/store';
+import { taskSectionsOn, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Difficulty, Surface, TextColor, Typography } from '@/theme';
 import { anyFilter, doneList, dueLists, stageGoalIndex, taskPasses, type TaskFilters } from './logic';
 import { LIST_FLOW_TEXT } from '../shared/texts';
@@ -49,7 +49,7 @@ export function TaskListScreen() {
 
   const stageGoal = useMemo(() => stageGoalIndex(stages, plans), [stages, plans]);
   const pass = useCallback((x: Task) => taskPasses(x, filters, stageGoal), [filters, stageGoal]);
-  const sections = useMemo(() => selectTaskSections({ tasks, settings } as never), [tasks, settings.dayStartHour, key]); // eslint-disable-line react-hooks/exhaustive-deps
+  const sections = useMemo(() => taskSectionsOn(tasks, settings.dayStartHour, key), [tasks, settings.dayStartHour, key]);
   const lists = useMemo(() => dueLists(sections, pass), [sections, pass]);
   const recent = useDoneSinceMount(tasks);
   const overdue = useStickyCompleted(lists.overdue, recent);

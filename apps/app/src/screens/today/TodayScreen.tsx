@@ -14,7 +14,7 @@ import { useDevicePrefs } from '@/platform/prefs';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
-import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, selectTaskSections, useAppStore } from '@/store';
+import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
 import { sortByDue } from '../shared/logic';
 import { TODAY_FLOW_TEXT } from '../shared/texts';
@@ -52,7 +52,7 @@ export function TodayScreen() {
   }, [restPaidXp, showToast, tx]);
 
   // Sections change only with the task list or the day, not with every store write.
-  const sections = useMemo(() => selectTaskSections({ tasks, settings } as never), [tasks, dayStartHour, key]); // eslint-disable-line react-hooks/exhaustive-deps
+  const sections = useMemo(() => taskSectionsOn(tasks, dayStartHour, key), [tasks, dayStartHour, key]);
   const progress = useMemo(() => todayProgress(tasks, sections, dayStartHour, key), [tasks, sections, dayStartHour, key]);
   const recent = useDoneSinceMount(tasks);
   const overdue = useStickyCompleted(useMemo(() => sortByDue(sections.overdue), [sections]), recent);
