@@ -28,7 +28,7 @@ export function encodeBase64(bytes: Uint8Array): string {
     out[o++] = ENC[v >> 18];
     out[o++] = ENC[(v >> 12) & 63];
     out[o++] = i + 1 < n ? ENC[(v >> 6) & 63] : PAD;
-    out[o++] = PAD;
+    out[o] = PAD;
   }
   return new TextDecoder('ascii').decode(out);
 }
@@ -56,7 +56,7 @@ export function decodeBase64(text: string): Uint8Array {
   if (pad) {
     const v = (at(body) << 18) | (at(body + 1) << 12) | (pad === 1 ? at(body + 2) << 6 : 0);
     out[o++] = v >> 16;
-    if (pad === 1) out[o++] = (v >> 8) & 255;
+    if (pad === 1) out[o] = (v >> 8) & 255;
   }
   return out;
 }
