@@ -1,5 +1,5 @@
-// The account's authentication as the store uses it, installed by the auth module with `provideAuth`
-// so the store does not import auth (which imports the store). Before that nobody is signed in.
+// The account's authentication as the store uses it, installed by the auth module with `provideAuth`,
+// so that the store does not load the auth client and its library. Before that nobody is signed in.
 export interface AuthServices {
   signedInUserId(): string | null;
   restoreIfConfigured(): Promise<void>;
