@@ -29,7 +29,8 @@ await build({
   root: here,
   logLevel: 'warn',
   plugins: [assets()],
-  resolve: { alias: [{ find: /^@\//, replacement: path.join(appDir, 'src') + '/' }] },
+  // The theme (which device preferences read) imports react-native: the web build of it, as the export has.
+  resolve: { alias: [{ find: /^@\//, replacement: path.join(appDir, 'src') + '/' }, { find: /^react-native$/, replacement: 'react-native-web' }] },
   worker: { format: 'es', plugins: () => [assets()] },
   build: { outDir, emptyOutDir: true, target: 'es2022' },
 });
