@@ -1,3 +1,8 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 
@@ -260,4 +265,54 @@ TEST_F(CommandsTest, PoisonedStateRefusesEveryCommand) {
 }
 
 }  // namespace
+// A write the store was told is done is on disk even when the program is killed right after.
+TEST_F(CommandsTest, AcknowledgedWriteSurvivesTheProgramBeingKilled) {
+  int ack[2];
+  ASSERT_EQ(::pipe(ack), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ack[0]);
+    DbState state;
+    bool ok = db_init(app_, state, std::nullopt).ok();
+    for (int i = 0; ok && i < 50; ++i)
+      ok = db_execute(state, "INSERT INTO sync_state VALUES (?1, 'kept')", json::array({"row" + std::to_string(i)})).ok();
+    char c = ok ? 'y' : 'n';
+    if (::write(ack[1], &c, 1) != 1) ::_exit(2);
+    for (;;) ::pause();  // killed while the connection is open
+  }
+  ::close(ack[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ack[0], &c, 1), 1);
+  ::close(ack[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(c, 'y');
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  init();
+  EXPECT_EQ(query("SELECT count(*) FROM sync_state WHERE value = 'kept'"), json::array({json::array({50})}));
+}
+
+// User data is the user's alone: new folders 0700, the database and its log 0600, and a file that
+// others could read is tightened.
+TEST_F(CommandsTest, DataFolderAndFilesAreTheUsersAlone) {
+  init();
+  ASSERT_TRUE(db_execute(state_, "INSERT INTO sync_state VALUES ('k', 'v')", json::array()).ok());
+  const fs::path data = default_data_dir(app_);
+  EXPECT_EQ(mode_of(app_), 0700u);
+  EXPECT_EQ(mode_of(data), 0700u);
+  EXPECT_EQ(mode_of(database_file(data)), 0600u);
+  fs::path wal = database_file(data);
+  wal += "-wal";
+  ASSERT_TRUE(fs::exists(wal));
+  EXPECT_EQ(mode_of(wal), 0600u);
+
+  state_.open.reset();
+  ::chmod(database_file(data).c_str(), 0644);
+  init();
+  EXPECT_EQ(mode_of(database_file(data)), 0600u);
+}
+
 }  // namespace tallowind::db

@@ -7,6 +7,9 @@ namespace tallowind::db {
 void Connection::close() {
   if (!db_) return;
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // The log goes back into the database file, so that the file alone holds every write (a folder
+  // move copies that one file).
+  sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }

@@ -10,12 +10,34 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/owners.hpp"
+
 namespace tallowind::db {
 
 Result<void> create_folder(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return fail(os_error(ec.value()));
+  // Each missing folder is made for the user alone; folders that exist keep their mode.
+  std::filesystem::path at;
+  for (const auto& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) == 0) continue;
+    int e = errno;
+    struct stat st{};
+    if (e == EEXIST && ::stat(at.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      return fail(os_error(ENOTDIR));
+    }
+    return fail(os_error(e));
+  }
+  return {};
+}
+
+Result<void> create_private_file(const std::filesystem::path& file) {
+  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd) return fail(os_error(errno));
+  struct stat st{};
+  if (::fstat(fd.get(), &st) != 0) return fail(os_error(errno));
+  if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 && ::fchmod(fd.get(), st.st_mode & 0700) != 0)
+    return fail(os_error(errno));
   return {};
 }
 
@@ -37,40 +59,31 @@ bool write_all(int fd, const char* p, size_t n) {
 }  // namespace
 
 Result<void> copy_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(os_error(errno));
+  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return fail(os_error(errno));
   struct stat st{};
-  if (::fstat(in, &st) != 0) {
-    int e = errno;
-    ::close(in);
-    return fail(os_error(e));
-  }
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    int e = errno;
-    ::close(in);
-    return fail(os_error(e));
-  }
+  if (::fstat(in.get(), &st) != 0) return fail(os_error(errno));
+  Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!out) return fail(os_error(errno));
   int err = 0;
   static constexpr size_t kChunk = 1 << 20;
   std::string buf(kChunk, '\0');
   for (;;) {
-    ssize_t r = ::read(in, buf.data(), kChunk);
+    ssize_t r = ::read(in.get(), buf.data(), kChunk);
     if (r < 0) {
       if (errno == EINTR) continue;
       err = errno;
       break;
     }
     if (r == 0) break;
-    if (!write_all(out, buf.data(), static_cast<size_t>(r))) {
+    if (!write_all(out.get(), buf.data(), static_cast<size_t>(r))) {
       err = errno;
       break;
     }
   }
-  if (!err && ::fchmod(out, st.st_mode & 07777) != 0) err = errno;
-  if (!err && ::fsync(out) != 0) err = errno;
-  if (::close(out) != 0 && !err) err = errno;
-  ::close(in);
+  if (!err && ::fchmod(out.get(), st.st_mode & 07777) != 0) err = errno;
+  if (!err && ::fsync(out.get()) != 0) err = errno;
+  if (out.close() != 0 && !err) err = errno;
   if (err) {
     // The half-written file is ours (created exclusively above) and holds no database.
     ::unlink(to.c_str());

@@ -10,8 +10,12 @@
 namespace tallowind::db {
 
 
-// Creates the folder and all missing parents (0777 less the umask).
+// Creates the folder and all missing parents, each readable by the user alone (0700).
 Result<void> create_folder(const std::filesystem::path& dir);
+
+// Makes sure the file exists and is readable by the user alone (0600), tightening an existing
+// file that others could read.
+Result<void> create_private_file(const std::filesystem::path& file);
 
 // Copies a file's bytes and permission bits into a newly created file (never over an existing
 // one), flushed to disk. A copy that fails part way is removed again.

@@ -49,6 +49,9 @@ Result<Connection> open_and_migrate(const std::filesystem::path& data_dir, const
   const std::string& name = file.native();
   if (name.find('\0') != std::string::npos) return fail("database path holds a NUL byte");
 
+  // The engine gives its journal and write-ahead log the database file's mode. Best effort: when
+  // the file cannot be made here, opening it below says why.
+  (void)create_private_file(file);
   silence_cipher_log();
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(name.c_str(), &raw,
@@ -84,6 +87,13 @@ Result<Connection> open_and_migrate(const std::filesystem::path& data_dir, const
       return fail(text);
     }
   }
+
+  // A write-ahead log with synchronous=NORMAL, the engine's advice for applications: a commit is
+  // one append to the log instead of the rollback journal's several flushes; a committed write
+  // survives the program being killed, and writes reach the disk in the order they were made.
+  if (sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr) !=
+      SQLITE_OK)
+    return fail(last_error(db));
 
   auto migrated = run_migrations(db, steps);
   if (!migrated) return fail(migrated.error());
