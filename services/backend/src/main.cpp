@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         << "\n";
     }
     std::cout << "TALLOWIND_BACKEND_URL=" << url << "\n"
-              << "TALLOWIND_BACKEND_ANON_KEY=" << config.anon_key << "\n"
+              << "TALLOWIND_BACKEND_KEY=" << config.anon_key << "\n"
               << "ready" << std::endl;
     int sig = 0;
     sigwait(&signals, &sig);

@@ -19,7 +19,7 @@ Config make_config() {
       .web_host = "https://tallowind.app",
       .font_styles = "https://fonts.googleapis.com",
       .font_files = "https://fonts.gstatic.com",
-      .backend = "tallowind.supabase.co",
+      .backend = TALLOWIND_BACKEND_ORIGIN,
       .chat = "https://openrouter.ai",
       .doh = "https://cloudflare-dns.com",
       .calendar_token = "https://oauth2.googleapis.com",

@@ -28,7 +28,7 @@ struct ServiceHosts {
   std::string web_host;             // serves the framed captcha page
   std::string font_styles;          // web-font style sheets
   std::string font_files;           // web-font files
-  std::string backend;              // hosted backend project, without scheme
+  std::string backend;              // backend origin (scheme, host, port)
   std::string chat;                 // chat-completion service
   std::string doh;                  // public DNS-over-HTTPS resolver
   std::string calendar_token;       // calendar service token endpoint host

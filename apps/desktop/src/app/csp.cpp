@@ -18,15 +18,17 @@ std::string Policy::text() const {
 
 CspConfig make_csp(const Config& c, bool automation) {
   const auto& s = c.services;
-  const std::string backend_https = "https://" + s.backend;
-  const std::string backend_wss = "wss://" + s.backend;
+  // the backend's realtime socket: the same address over ws (for http) or wss (for https)
+  std::string backend_ws = s.backend;
+  if (backend_ws.rfind("https:", 0) == 0) backend_ws.replace(0, 5, "wss");
+  else if (backend_ws.rfind("http:", 0) == 0) backend_ws.replace(0, 4, "ws");
 
   std::vector<std::string> frames = {s.web_host};
   if (automation) frames.push_back("http://127.0.0.1:*");
 
   std::vector<std::string> connect = {"'self'"};
   connect.insert(connect.end(), c.bridge_origins.begin(), c.bridge_origins.end());
-  connect.insert(connect.end(), {backend_https, backend_wss, s.chat, s.doh, s.calendar_token, s.calendar_api});
+  connect.insert(connect.end(), {s.backend, backend_ws, s.chat, s.doh, s.calendar_token, s.calendar_api});
   connect.insert(connect.end(), s.crash_ingest.begin(), s.crash_ingest.end());
   if (automation) connect.insert(connect.end(), {"http://127.0.0.1:*", "ws://127.0.0.1:*"});  // the test stand-ins
 
