@@ -83,7 +83,7 @@ void check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) die(sqlite3_errmsg(db));
 }
 
-// The C API doing what the commands do: a statement prepared, bound, stepped and finalized per call.
+// The plainest good use of the C API: the insert prepared once, then bound, stepped and reset per row.
 struct CApiTimes {
   double insert_ms, select_ms;
 };
@@ -91,17 +91,19 @@ CApiTimes run_c_api(sqlite3* db, const std::vector<Row>& rows) {
   check(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db);
   auto t0 = std::chrono::steady_clock::now();
   check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* ins_st = nullptr;
+  check(sqlite3_prepare_v2(db, kInsert, -1, &ins_st, nullptr), db);
   for (const auto& r : rows) {
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, kInsert, -1, &st, nullptr), db);
+    sqlite3_stmt* st = ins_st;
     sqlite3_bind_text(st, 1, r.id.data(), static_cast<int>(r.id.size()), SQLITE_STATIC);
     sqlite3_bind_text(st, 2, r.title.data(), static_cast<int>(r.title.size()), SQLITE_STATIC);
     sqlite3_bind_int64(st, 3, r.xp);
     sqlite3_bind_double(st, 4, r.score);
     sqlite3_bind_text(st, 5, r.created.data(), static_cast<int>(r.created.size()), SQLITE_STATIC);
     check(sqlite3_step(st), db);
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
   }
+  sqlite3_finalize(ins_st);
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   double ins = ms_since(t0);
 
