@@ -72,6 +72,43 @@ await run(async ({ exec, until, shot }) => {
   await sleep(800); // the write queue reaches the host's database
 });
 
+// The task form in the window: Escape closes it, the deadline is picked in the date dialog by a click
+// on a day and a typed time, and the detail shows it.
+await run(async ({ exec, until, shot }) => {
+  await exec(`document.querySelector('[data-nav="/tasks"]').click()`);
+  await until('return !!document.querySelector("[data-screen=tasks]")', 5000);
+  const newTask = `const b = [...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === 'New task'); b.click();`;
+  await exec(newTask);
+  check('the form opens over the task list', !!(await until('return !!document.querySelector("[data-screen=task-form]")', 5000)));
+  await exec(`document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    document.dispatchEvent(new KeyboardEvent('keyup', { key: 'Escape', bubbles: true }));`);
+  check('Escape closes the untouched form', !!(await until('return !document.querySelector("[data-screen=task-form]")', 5000)));
+  await exec(newTask);
+  await until('return !!document.querySelector("[data-screen=task-form]")', 5000);
+  await exec(`const input = document.querySelector('input[aria-label="Title"]');
+    input.focus();
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Call the clinic');
+    input.dispatchEvent(new Event('input', { bubbles: true }));`);
+  await exec(`document.querySelector('[role=button][aria-label^="Deadline, "]').click()`);
+  const day = await until(`const cells = [...document.querySelectorAll('[role=grid] [role=button][aria-label]')];
+    const c = cells.find((e) => /^\\d{4}-\\d{2}-15$/.test(e.getAttribute('aria-label'))); if (c) { c.click(); return c.getAttribute('aria-label'); } return null;`, 5000);
+  await sleep(300);
+  await exec(`const input = document.querySelector('input[aria-label="Time"]');
+    input.focus();
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '0930');
+    input.dispatchEvent(new Event('input', { bubbles: true }));`);
+  await sleep(200);
+  await shot('today-window-date-picker.png');
+  await until(clickButton('Done'), 3000);
+  const shown = await until(`const b = document.querySelector('[role=button][aria-label^="Deadline, "]'); const l = b?.getAttribute('aria-label'); return l && /09:30$/.test(l) ? l : null`, 3000);
+  check('the picked day and typed time show in the field', !!shown && !!day && shown.includes(String(Number(day.slice(8)))), `${day} -> ${shown}`);
+  await until(clickButton('Create task'), 3000);
+  check('creating closes the form', !!(await until('return !document.querySelector("[data-screen=task-form]")', 5000)));
+  await exec(`[...document.querySelectorAll('[data-screen=tasks] *')].find((e) => e.childElementCount === 0 && e.textContent === 'Call the clinic').click()`);
+  const detail = await until(`const b = document.querySelector('[data-screen=task-detail] [role=button][aria-label^="Deadline, "]'); return b?.getAttribute('aria-label') ?? null`, 5000);
+  check('the detail shows the picked deadline', detail === shown, `${detail}`);
+});
+
 await run(async ({ exec, until, shot, call }) => {
   const xp = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v === ${JSON.stringify(paid)} ? v : null`, 10000);
   check('after a restart the payout is still there', !!xp, `${paid} vs ${await exec(LEVEL_XP)}`);
