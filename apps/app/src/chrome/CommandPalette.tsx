@@ -1,8 +1,8 @@
 // The command palette: one search over tasks, habits and goals plus the fixed actions.
 import { Fragment, useEffect, useMemo, useState } from 'react';
-import { Modal, Pressable, ScrollView, StyleSheet, Text, TextInput, View, useWindowDimensions } from 'react-native';
+import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, useWindowDimensions } from 'react-native';
 import { useRouter } from 'expo-router';
-import { useThemeColors, useUi } from '@/components';
+import { ModalLayer, useFocusTrap, useThemeColors, useUi } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
 import { t } from '@/i18n';
 import { hasFinePointer, IS_MAC } from '@/platform/env';
@@ -38,6 +38,8 @@ function Palette({ close }: { close: () => void }) {
   const today = useTodayKey(dayStartHour);
   const [query, setQuery] = useState('');
   const [sel, setSel] = useState(0);
+  // The palette answers Escape itself, with its other keys.
+  const trap = useFocusTrap();
   const tx = t(PALETTE_TEXT, locale);
   const rows = useMemo(
     () => paletteRows({ query, locale, tasks, habits, goals, today, dayStartHour, apple: IS_MAC }),
@@ -89,7 +91,7 @@ function Palette({ close }: { close: () => void }) {
     <View style={[styles.zoom, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]}>
       <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={close} {...dataSet({ backdrop: '' })} />
       <View style={[styles.place, { paddingTop: (win.height / zoom) * 0.12 }]} pointerEvents="box-none">
-        <View role="dialog" aria-modal aria-label={tx.placeholder} style={styles.card} {...dataSet({ commandPalette: '' })}>
+        <View ref={trap} role="dialog" aria-modal aria-label={tx.placeholder} style={styles.card} {...dataSet({ commandPalette: '' })}>
           <View style={styles.searchRow} {...dataSet({ shortcutsOwn: '' })}>
             <ShellIcon name="search" size={22} color={TextColor.muted} />
             <TextInput
@@ -166,11 +168,11 @@ export function CommandPalette() {
   const setOpen = useCommandPalette((s) => s.setOpen);
   if (!open) return null;
   return (
-    <Modal transparent visible animationType="none" onRequestClose={() => setOpen(false)}>
+    <ModalLayer onRequestClose={() => setOpen(false)}>
       <View style={[StyleSheet.absoluteFill, { backgroundColor: 'rgba(0,0,0,0.22)' }]}>
         <Palette close={() => setOpen(false)} />
       </View>
-    </Modal>
+    </ModalLayer>
   );
 }
 

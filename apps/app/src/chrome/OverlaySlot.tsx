@@ -1,10 +1,11 @@
 // The navigator's content: the current route, or a creation route drawn over the route below it.
 // An overlay route always has a way out: Escape (and the platform's back request) closes it, through the
 // screen's own close handler when it registered one (a form that asks before discarding), else by going back.
-import { useCallback, useEffect, useRef } from 'react';
-import { StyleSheet, View, Modal, useWindowDimensions } from 'react-native';
+// The layer keeps Tab inside and gives focus back to what opened it.
+import { useCallback, useEffect, useRef, type ReactNode } from 'react';
+import { StyleSheet, View, useWindowDimensions } from 'react-native';
 import { Navigator } from 'expo-router';
-import { useUi } from '@/components';
+import { ModalLayer, useFocusTrap, useUi } from '@/components';
 import { webStyle } from '@/components/web';
 import { CoachScope } from './coach';
 import { isOverlayRoute } from './nav';
@@ -41,12 +42,22 @@ export function OverlaySlot() {
   return (
     <>
       <View style={styles.fill}>{descriptors[below!.key]?.render() ?? null}</View>
-      <Modal transparent visible animationType="none" onRequestClose={close}>
-        <View style={[styles.layer, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]} {...({ dataSet: { overlayRoute: current.name } } as object)}>
+      <ModalLayer onRequestClose={close}>
+        <OverlayLayer close={close} style={[styles.layer, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]} name={current.name}>
           <CoachScope>{descriptors[current.key]?.render() ?? null}</CoachScope>
-        </View>
-      </Modal>
+        </OverlayLayer>
+      </ModalLayer>
     </>
+  );
+}
+
+function OverlayLayer({ close, style, name, children }: { close: () => void; style: object; name: string; children: ReactNode }) {
+  // Closed a turn after the key, so that the screen's own Escape handlers (an open drop-down) have run.
+  const trap = useFocusTrap(() => setTimeout(close, 0));
+  return (
+    <View ref={trap} style={style} {...({ dataSet: { overlayRoute: name } } as object)}>
+      {children}
+    </View>
   );
 }
 

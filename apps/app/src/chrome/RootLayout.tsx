@@ -1,16 +1,17 @@
 // The one component around every route: decides what the window shows, installs the providers, writes
 // palette, fonts and UI scale into the page and keeps the document title.
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
-import { KeyboardAvoidingView, Pressable, StyleSheet, View, useWindowDimensions } from 'react-native';
+import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
 import { Navigator, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { GestureHandlerRootView } from 'react-native-gesture-handler';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
-import { OverlayScopeProvider, UiProvider, RevealView } from '@/components';
+import { OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
+import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
 import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
 import { useAppStore } from '@/store';
-import { applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, resolveTheme, SidebarWidth, Surface } from '@/theme';
+import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, OnAccentColor, resolveTheme, SidebarWidth, Surface, Typography } from '@/theme';
 import { BootSplash } from './BootSplash';
 import { BottomTabBar } from './BottomTabBar';
 import { useBreakpoint } from './breakpoint';
@@ -23,6 +24,7 @@ import { MOBILE_BAR_OVERLAP, MOBILE_TOP_BAR_HEIGHT, MobileTopBar } from './Mobil
 import { screenTitle } from './nav';
 import { storedSidebarWidth } from './chrome';
 import { OverlaySlot } from './OverlaySlot';
+import { NAV_TEXT } from './texts';
 import { RouteTransition } from './RouteTransition';
 import { ShortcutsHost } from './ShortcutsHost';
 import { Sidebar } from './Sidebar';
@@ -62,6 +64,28 @@ function installPageGuards() {
   if (navigator.maxTouchPoints > 0) addWindowListener('gesturestart', (e: Event) => e.preventDefault(), { passive: false });
 }
 
+/** The route's content, the target of the skip link. */
+export const CONTENT_ID = 'content';
+
+/** The first Tab stop of the page: hidden until focused, it moves focus to the route's content. */
+function SkipLink() {
+  const { locale } = useUi();
+  return (
+    <Pressable
+      role="link"
+      {...({ href: `#${CONTENT_ID}` } as object)}
+      onPress={(e) => {
+        e.preventDefault?.();
+        if (hasDom) document.getElementById(CONTENT_ID)?.focus();
+      }}
+      style={styles.skip}
+      {...dataSet({ skipLink: '' })}
+    >
+      <Text style={styles.skipText}>{t(NAV_TEXT, locale).skipToContent}</Text>
+    </Pressable>
+  );
+}
+
 const Chrome = memo(function Chrome() {
   const { tier } = useBreakpoint();
   const path = usePathname();
@@ -96,6 +120,7 @@ const Chrome = memo(function Chrome() {
     <>
       <StatusBar style={resolveTheme(theme) === 'light' ? 'dark' : 'light'} />
       <View style={styles.rail} {...dataSet({ tier })}>
+        <SkipLink />
         {mobile ? (
           <>
             <MobileTopBar />
@@ -106,11 +131,13 @@ const Chrome = memo(function Chrome() {
           {!mobile ? <Sidebar collapsed={collapsed} width={width} onResize={tablet ? undefined : onResize} /> : null}
           <View style={[styles.main, !mobile && styles.canvas]}>
             {!mobile ? <TitleBar onToggle={toggle} railCollapsed={collapsed} /> : null}
-            <KeyboardAvoidingView style={styles.fill} keyboardVerticalOffset={MOBILE_TOP_BAR_HEIGHT - MOBILE_BAR_OVERLAP + insets.top}>
-              <RouteTransition>
-                <OverlaySlot />
-              </RouteTransition>
-            </KeyboardAvoidingView>
+            <View role="main" nativeID={CONTENT_ID} tabIndex={-1 as never} style={styles.fill}>
+              <KeyboardAvoidingView style={styles.fill} keyboardVerticalOffset={MOBILE_TOP_BAR_HEIGHT - MOBILE_BAR_OVERLAP + insets.top}>
+                <RouteTransition>
+                  <OverlaySlot />
+                </RouteTransition>
+              </KeyboardAvoidingView>
+            </View>
           </View>
         </View>
         {mobile ? <BottomTabBar /> : null}
@@ -168,6 +195,10 @@ function Shell() {
   useUpdateChecks();
   useEffect(() => void applyThemeVariables(theme), [theme, osDark]);
   useEffect(() => applyFontVariables(font), [font]);
+  // Screen readers pick their voice by the document's language.
+  useEffect(() => {
+    if (hasDom) document.documentElement.lang = locale;
+  }, [locale]);
   useEffect(() => {
     if (ready && hasDom) document.title = screenTitle(path, locale);
   }, [ready, path, locale]);
@@ -232,6 +263,8 @@ const styles = StyleSheet.create({
   bodyMobile: { flex: 1, flexDirection: 'column', minHeight: 0 },
   main: { flex: 1, minWidth: 0, minHeight: 0 },
   canvas: { backgroundColor: Surface.canvas },
+  skip: { position: 'absolute', top: 8, left: 8, zIndex: 1000, paddingHorizontal: 14, paddingVertical: 8, borderRadius: 8, backgroundColor: AccentColor },
+  skipText: { ...Typography.bodyMed, color: OnAccentColor },
   drawerBackdrop: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: 'rgba(0,0,0,0.45)', zIndex: 40 },
   drawer: { position: 'absolute', top: 0, bottom: 0, left: 0, width: SidebarWidth.expanded, zIndex: 41 },
 });

@@ -77,14 +77,15 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
   const label = name || tx.profile;
   const press = useEntryPress('/profile', onNavigate);
   return (
-      <PressableScale {...press} role="link" aria-current={active ? 'page' : undefined} aria-label={label} scaleTo={0.97}
+      // Named by its visible text (name, level and rank), so speech and sight agree.
+      <PressableScale {...press} role="link" aria-current={active ? 'page' : undefined} scaleTo={0.97}
         hoverStyle={active ? undefined : styles.entryHover} style={[styles.entry, styles.profile, active && styles.entryActive]} {...dataSet({ nav: '/profile' })}>
-        <View style={styles.avatar}>
+        <View style={styles.avatar} aria-hidden>
           {name ? <Text style={styles.avatarText}>{name[0].toUpperCase()}</Text> : <ShellIcon name="person" size={18} color={TextColor.secondary} />}
         </View>
         <View style={[styles.profileText, collapsed && styles.faded]}>
           <Text numberOfLines={1} style={styles.entryLabel}>{label}</Text>
-          <Text numberOfLines={1} style={styles.levelLine}>
+          <Text numberOfLines={1} style={[styles.levelLine, active && styles.levelLineActive]}>
             {`${tx.level} ${info.level} \u00b7 ${rankLabel(info.rank.id, locale as never)}`}
           </Text>
         </View>
@@ -137,6 +138,7 @@ export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = fals
   return (
     <View
       role="navigation"
+      aria-label={tx.mainMenu}
       style={[styles.rail, { width: w }, overlay && styles.overlay, webStyle({ transition: `width 290ms ${EASE}` })]}
       {...dataSet(overlay ? { sidebar: 'overlay', shortcutsBlock: '' } : { sidebar: folded ? 'collapsed' : 'expanded' })}
     >
@@ -175,7 +177,8 @@ const styles = StyleSheet.create({
   brand: { flexDirection: 'row', alignItems: 'center', gap: 10, paddingHorizontal: 4 },
   mark: { width: 28, height: 28, borderRadius: 8, backgroundColor: AccentColor },
   brandName: { fontFamily: Fonts.brand, fontWeight: '700', fontSize: 22, lineHeight: 28, letterSpacing: -0.5, color: TextColor.primary },
-  beta: { ...Typography.caption, fontWeight: '600', paddingHorizontal: 6, borderRadius: 8, color: AccentColor, backgroundColor: withAlpha(AccentColor, 0.14) },
+  // A light tint: at 14 % the accent text falls under 4.5:1 on the light rail.
+  beta: { ...Typography.caption, fontWeight: '600', paddingHorizontal: 6, borderRadius: 8, color: AccentColor, backgroundColor: withAlpha(AccentColor, 0.08) },
   faded: { opacity: 0 },
   list: { flex: 1 },
   listInner: { gap: 2 },
@@ -196,5 +199,7 @@ const styles = StyleSheet.create({
   avatarText: { ...Typography.h3, color: TextColor.primary },
   profileText: { flex: 1, minWidth: 0 },
   levelLine: { ...Typography.caption, color: TextColor.secondary },
+  // The active entry's grey is too dark for the secondary text at 4.5:1.
+  levelLineActive: { color: TextColor.primary },
   handle: { position: 'absolute', top: 0, bottom: 0, right: 0, width: 7, zIndex: 51 },
 });

@@ -113,7 +113,7 @@ export const TitleBar = memo(function TitleBar({ onToggle, railCollapsed }: { on
       <GhostButton label={tx.forward} onPress={nav.goForward} disabled={!nav.canGoForward}>
         <ShellIcon name="chevron_right" size={18} color={TextColor.secondary} />
       </GhostButton>
-      <View style={styles.crumbs} role="navigation">
+      <View style={styles.crumbs} role="navigation" aria-label={tx.breadcrumbs}>
         {crumbs.slice(0, -1).map((c) => (
           <View key={c.label + c.href} style={styles.crumbPair}>
             <Link href={c.href as never} style={styles.crumbLink}>{c.label}</Link>
@@ -124,8 +124,9 @@ export const TitleBar = memo(function TitleBar({ onToggle, railCollapsed }: { on
         {onToday ? <Text numberOfLines={1} style={styles.day} {...windowDrag}>{formatDayKeyLong(today, locale)}</Text> : null}
       </View>
       <View style={styles.spacer} {...windowDrag} />
+      {/* Named by its visible text; the key travels as the shortcut. */}
       <Pressable role="button" onPress={() => setPalette(true)} style={styles.search}
-        aria-label={`${tx.search}, ${IS_MAC ? 'Command K' : 'Control K'}`} {...dataSet({ paletteOpener: '' })}>
+        {...({ 'aria-keyshortcuts': IS_MAC ? 'Meta+K' : 'Control+K' } as object)} {...dataSet({ paletteOpener: '' })}>
         <ShellIcon name="search" size={16} color={TextColor.muted} />
         <Text style={styles.searchText}>{tx.search}</Text>
         {hasFinePointer ? <Text numberOfLines={1} style={styles.kbd}>{IS_MAC ? '⌘K' : 'Ctrl K'}</Text> : null}

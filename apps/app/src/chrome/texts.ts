@@ -15,6 +15,8 @@ export interface NavTexts {
   kinds: { task: string; goal: string; habit: string; reward: string; block: string; template: string };
   openOnLaunch: string; replaceWith: string; notFound: string; notFoundHint: string; goHome: string;
   emptyTitle: string; emptyHint: string; missing: string;
+  /** Names of the chrome's landmarks and the skip link. */
+  mainMenu: string; breadcrumbs: string; skipToContent: string;
 }
 
 export const NAV_TEXT: TextTable<NavTexts> = {
@@ -28,7 +30,7 @@ export const NAV_TEXT: TextTable<NavTexts> = {
     newSubtask: 'New subtask', accountMenu: 'Account menu', goTo: (l) => `Go to ${l}`,
     kinds: { task: 'Task', goal: 'Goal', habit: 'Habit', reward: 'Reward', block: 'Schedule block', template: 'Day template' },
     openOnLaunch: 'Open on launch', replaceWith: 'Replace with', notFound: 'This page does not exist', notFoundHint: 'The address may be mistyped, or the page has moved.',
-    goHome: 'Go to Today', emptyTitle: 'Nothing here yet', emptyHint: 'This screen is on its way.', missing: 'Not found',
+    goHome: 'Go to Today', emptyTitle: 'Nothing here yet', emptyHint: 'This screen is on its way.', missing: 'Not found', mainMenu: 'Main menu', breadcrumbs: 'Breadcrumbs', skipToContent: 'Skip to content',
   },
   ru: {
     today: 'Сегодня', tasks: 'Задачи', schedule: 'Расписание', habits: 'Привычки', goals: 'Цели', rewards: 'Награды', stats: 'Статистика', agent: 'Агент',
@@ -40,7 +42,7 @@ export const NAV_TEXT: TextTable<NavTexts> = {
     newSubtask: 'Новая подзадача', accountMenu: 'Меню аккаунта', goTo: (l) => `Перейти: ${l}`,
     kinds: { task: 'Задача', goal: 'Цель', habit: 'Привычка', reward: 'Награда', block: 'Блок расписания', template: 'Шаблон дня' },
     openOnLaunch: 'Открывать при запуске', replaceWith: 'Заменить на', notFound: 'Такой страницы нет', notFoundHint: 'Возможно, адрес набран с ошибкой или страница переехала.',
-    goHome: 'К экрану «Сегодня»', emptyTitle: 'Здесь пока пусто', emptyHint: 'Этот экран скоро появится.', missing: 'Не найдено',
+    goHome: 'К экрану «Сегодня»', emptyTitle: 'Здесь пока пусто', emptyHint: 'Этот экран скоро появится.', missing: 'Не найдено', mainMenu: 'Главное меню', breadcrumbs: 'Навигационная цепочка', skipToContent: 'Перейти к содержимому',
   },
   uk: {
     today: 'Сьогодні', tasks: 'Завдання', schedule: 'Розклад', habits: 'Звички', goals: 'Цілі', rewards: 'Нагороди', stats: 'Статистика', agent: 'Агент',
@@ -52,7 +54,7 @@ export const NAV_TEXT: TextTable<NavTexts> = {
     newSubtask: 'Нове підзавдання', accountMenu: 'Меню облікового запису', goTo: (l) => `Перейти: ${l}`,
     kinds: { task: 'Завдання', goal: 'Ціль', habit: 'Звичка', reward: 'Нагорода', block: 'Блок розкладу', template: 'Шаблон дня' },
     openOnLaunch: 'Відкривати під час запуску', replaceWith: 'Замінити на', notFound: 'Такої сторінки немає', notFoundHint: 'Можливо, адресу введено з помилкою або сторінку перенесено.',
-    goHome: 'До екрана «Сьогодні»', emptyTitle: 'Тут поки порожньо', emptyHint: 'Цей екран скоро з’явиться.', missing: 'Не знайдено',
+    goHome: 'До екрана «Сьогодні»', emptyTitle: 'Тут поки порожньо', emptyHint: 'Цей екран скоро з’явиться.', missing: 'Не знайдено', mainMenu: 'Головне меню', breadcrumbs: 'Навігаційний ланцюжок', skipToContent: 'Перейти до вмісту',
   },
   ro: {
     today: 'Azi', tasks: 'Sarcini', schedule: 'Program', habits: 'Obiceiuri', goals: 'Obiective', rewards: 'Recompense', stats: 'Statistici', agent: 'Agent',
@@ -64,7 +66,7 @@ export const NAV_TEXT: TextTable<NavTexts> = {
     newSubtask: 'Subsarcină nouă', accountMenu: 'Meniul contului', goTo: (l) => `Mergi la ${l}`,
     kinds: { task: 'Sarcină', goal: 'Obiectiv', habit: 'Obicei', reward: 'Recompensă', block: 'Bloc de program', template: 'Șablon de zi' },
     openOnLaunch: 'Deschide la pornire', replaceWith: 'Înlocuiește cu', notFound: 'Pagina nu există', notFoundHint: 'Adresa poate fi greșită sau pagina s-a mutat.',
-    goHome: 'Mergi la Azi', emptyTitle: 'Nimic aici încă', emptyHint: 'Acest ecran vine în curând.', missing: 'Negăsit',
+    goHome: 'Mergi la Azi', emptyTitle: 'Nimic aici încă', emptyHint: 'Acest ecran vine în curând.', missing: 'Negăsit', mainMenu: 'Meniu principal', breadcrumbs: 'Traseu de navigare', skipToContent: 'Salt la conținut',
   },
   de: {
     today: 'Heute', tasks: 'Aufgaben', schedule: 'Zeitplan', habits: 'Gewohnheiten', goals: 'Ziele', rewards: 'Belohnungen', stats: 'Statistik', agent: 'Agent',
@@ -76,7 +78,7 @@ export const NAV_TEXT: TextTable<NavTexts> = {
     newSubtask: 'Neue Unteraufgabe', accountMenu: 'Kontomenü', goTo: (l) => `Zu ${l}`,
     kinds: { task: 'Aufgabe', goal: 'Ziel', habit: 'Gewohnheit', reward: 'Belohnung', block: 'Zeitblock', template: 'Tagesvorlage' },
     openOnLaunch: 'Beim Start öffnen', replaceWith: 'Ersetzen durch', notFound: 'Diese Seite gibt es nicht', notFoundHint: 'Die Adresse ist vielleicht falsch, oder die Seite ist umgezogen.',
-    goHome: 'Zu Heute', emptyTitle: 'Noch nichts hier', emptyHint: 'Dieser Bildschirm kommt bald.', missing: 'Nicht gefunden',
+    goHome: 'Zu Heute', emptyTitle: 'Noch nichts hier', emptyHint: 'Dieser Bildschirm kommt bald.', missing: 'Nicht gefunden', mainMenu: 'Hauptmenü', breadcrumbs: 'Brotkrümelnavigation', skipToContent: 'Zum Inhalt springen',
   },
   fr: {
     today: "Aujourd'hui", tasks: 'Tâches', schedule: 'Planning', habits: 'Habitudes', goals: 'Objectifs', rewards: 'Récompenses', stats: 'Stats', agent: 'Agent',
@@ -88,7 +90,7 @@ export const NAV_TEXT: TextTable<NavTexts> = {
     newSubtask: 'Nouvelle sous-tâche', accountMenu: 'Menu du compte', goTo: (l) => `Aller à ${l}`,
     kinds: { task: 'Tâche', goal: 'Objectif', habit: 'Habitude', reward: 'Récompense', block: 'Bloc du planning', template: 'Modèle de journée' },
     openOnLaunch: 'Ouvrir au démarrage', replaceWith: 'Remplacer par', notFound: "Cette page n'existe pas", notFoundHint: "L'adresse est peut-être mal saisie, ou la page a été déplacée.",
-    goHome: "Aller à Aujourd'hui", emptyTitle: 'Rien ici pour le moment', emptyHint: 'Cet écran arrive bientôt.', missing: 'Introuvable',
+    goHome: "Aller à Aujourd'hui", emptyTitle: 'Rien ici pour le moment', emptyHint: 'Cet écran arrive bientôt.', missing: 'Introuvable', mainMenu: 'Menu principal', breadcrumbs: "Fil d'Ariane", skipToContent: 'Aller au contenu',
   },
   es: {
     today: 'Hoy', tasks: 'Tareas', schedule: 'Agenda', habits: 'Hábitos', goals: 'Metas', rewards: 'Recompensas', stats: 'Estadísticas', agent: 'Agente',
@@ -100,6 +102,6 @@ export const NAV_TEXT: TextTable<NavTexts> = {
     newSubtask: 'Nueva subtarea', accountMenu: 'Menú de la cuenta', goTo: (l) => `Ir a ${l}`,
     kinds: { task: 'Tarea', goal: 'Meta', habit: 'Hábito', reward: 'Recompensa', block: 'Bloque de agenda', template: 'Plantilla de día' },
     openOnLaunch: 'Abrir al iniciar', replaceWith: 'Reemplazar por', notFound: 'Esta página no existe', notFoundHint: 'Puede que la dirección esté mal escrita o que la página se haya movido.',
-    goHome: 'Ir a Hoy', emptyTitle: 'Aún no hay nada', emptyHint: 'Esta pantalla llegará pronto.', missing: 'No encontrado',
+    goHome: 'Ir a Hoy', emptyTitle: 'Aún no hay nada', emptyHint: 'Esta pantalla llegará pronto.', missing: 'No encontrado', mainMenu: 'Menú principal', breadcrumbs: 'Ruta de navegación', skipToContent: 'Ir al contenido',
   },
 };

@@ -8,7 +8,8 @@ import { Border, Functional, Radius, Surface, TextColor, Typography, withAlpha }
 export function Button({ label, onPress, tone = 'accent', disabled }: { label: string; onPress: () => void; tone?: 'accent' | 'ghost' | 'tint' | 'danger'; disabled?: boolean }) {
   const { accent, tint } = useThemeColors();
   const bg = tone === 'accent' ? accent.primary : tone === 'tint' ? tint : tone === 'danger' ? withAlpha(Functional.danger, 0.14) : 'transparent';
-  const fg = tone === 'accent' ? accent.onPrimary : tone === 'danger' ? Functional.danger : tone === 'tint' ? accent.primary : TextColor.secondary;
+  // Tinted buttons write in the text colour: accent text on its own tint is under 4.5:1 in the dark palettes.
+  const fg = tone === 'accent' ? accent.onPrimary : tone === 'danger' ? Functional.danger : tone === 'tint' ? TextColor.primary : TextColor.secondary;
   return (
     <PressableScale role="button" aria-disabled={disabled || undefined} onPress={onPress} style={[styles.btn, { backgroundColor: bg }, disabled && styles.disabled]}>
       <Text style={[styles.btnText, { color: fg }]}>{label}</Text>

@@ -188,7 +188,7 @@ export interface SegmentedPillsProps<K> {
 }
 
 export function SegmentedPills<K>({ options, value, onChange }: SegmentedPillsProps<K>) {
-  const { accent, tint } = useThemeColors();
+  const { tint } = useThemeColors();
   return (
     <View style={styles.pills}>
       {options.map((o, i) => {
@@ -202,7 +202,7 @@ export function SegmentedPills<K>({ options, value, onChange }: SegmentedPillsPr
             {...HIT44Y}
             style={[styles.pill, on && { backgroundColor: o.color ? withAlpha(o.color, 0.14) : tint }]}
           >
-            <Text style={[styles.pillText, on && { color: o.color ?? accent.primary, fontWeight: '600' }]}>{o.label}</Text>
+            <Text style={[styles.pillText, on && styles.pillTextOn]}>{o.label}</Text>
           </Pressable>
         );
       })}
@@ -402,6 +402,8 @@ const styles = StyleSheet.create({
   pills: { flexDirection: 'row', flexWrap: 'wrap', gap: 4 },
   pill: { height: 30, borderRadius: 8, paddingHorizontal: 12, alignItems: 'center', justifyContent: 'center' },
   pillText: { ...Typography.smallMed, color: TextColor.secondary },
+  // Selected: the strongest text colour, since accent text on its own tint falls under 4.5:1 in the dark palettes.
+  pillTextOn: { color: TextColor.primary, fontWeight: '600' },
   fieldLabelCol: { gap: 2 },
   fieldLabelRow: { flexDirection: 'row', flexWrap: 'wrap', alignItems: 'center', gap: 6 },
   fieldLabel: { ...Typography.smallMed, color: TextColor.secondary },

@@ -17,3 +17,4 @@ export { readDateValue } from './date/dateText';
 export { TaskCard, useStickyCompleted, type TaskCardActions, type TaskCardProps, type TaskCardTask } from './task/TaskCard';
 export { taskDueLabel, type DueLabel } from './task/dueLabel';
 export { WindowedList, type WindowedListProps } from './WindowedList';
+export * from './focus';

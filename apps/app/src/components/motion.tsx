@@ -1,6 +1,6 @@
 // Reveal, press and haptic primitives. They run on React Native's own Animated driver with the
 // platform's native driver off, which works the same in the browser, the desktop webview and tests.
-import { forwardRef, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ComponentProps, type ReactNode } from 'react';
+import { forwardRef, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ComponentProps, type ReactNode } from 'react';
 import { Animated, Easing, Pressable, StyleSheet, type GestureResponderEvent, type MouseEvent, type StyleProp, type ViewStyle } from 'react-native';
 import { Duration, Spring, prefersReducedMotion, REDUCED_MOTION_QUERY, type SpringConfig } from '@/theme';
 
@@ -121,12 +121,30 @@ export const PressableScale = forwardRef<unknown, PressableScaleProps>(function 
   const scale = useRef(new Animated.Value(1)).current;
   const dim = useRef(new Animated.Value(1)).current;
   const [hovered, setHovered] = useState(false);
+  // Pressable writes aria-disabled from its disabled prop only; a control that stays pressable while
+  // it reads as disabled (to explain why on press) keeps its own aria-disabled in the page.
+  const node = useRef<unknown>(null);
+  const softDisabled = !rest.disabled && !!(rest as { 'aria-disabled'?: boolean })['aria-disabled'];
+  useLayoutEffect(() => {
+    const el = node.current as HTMLElement | null;
+    if (!el || typeof el.setAttribute !== 'function' || rest.disabled) return;
+    if (softDisabled) el.setAttribute('aria-disabled', 'true');
+    else el.removeAttribute('aria-disabled');
+  });
+  const setRef = useCallback(
+    (v: unknown) => {
+      node.current = v;
+      if (typeof ref === 'function') ref(v);
+      else if (ref) (ref as { current: unknown }).current = v;
+    },
+    [ref],
+  );
   const flat = StyleSheet.flatten([style, hovered && hoverStyle]) as ViewStyle;
   const base = typeof flat?.opacity === 'number' ? flat.opacity : 1;
   const opacity = useMemo(() => Animated.multiply(dim, base), [dim, base]);
   return (
     <AnimatedPressable
-      ref={ref as never}
+      ref={setRef as never}
       {...(rest as object)}
       onPressIn={(e: GestureResponderEvent) => {
         springTo(scale, scaleTo, Spring.press).start();

@@ -1,10 +1,12 @@
 // The layers that float above a screen: Dialog, BottomSheet, DropdownLayer and the per-screen Toast.
+// Dialogs and sheets are exposed as modal dialogs named by their label or title.
 import { useCallback, useEffect, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
-import { Modal, Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
+import { Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
 import { t, type TextTable } from '@/i18n';
 import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
-import { RevealView, useReducedMotion } from './motion';
+import { ModalLayer, useFocusTrap } from './focus';
+import { RevealView } from './motion';
 import { OverlayScope } from './overlayScope';
 import { useThemeColors, useUi } from './UiContext';
 import { dataSet, webStyle } from './web';
@@ -46,12 +48,16 @@ export interface DialogProps {
   children?: ReactNode;
 }
 
-export function Dialog({ visible, onDismiss, maxWidth = 400, maxHeight, sheet, label, shortcuts = 'block', children }: DialogProps) {
-  const reduced = useReducedMotion();
-  if (!visible) return null;
+export function Dialog(props: DialogProps) {
+  if (!props.visible) return null;
+  return <OpenDialog {...props} />;
+}
+
+function OpenDialog({ onDismiss, maxWidth = 400, maxHeight, sheet, label, shortcuts = 'block', children }: DialogProps) {
+  const trap = useFocusTrap(onDismiss);
   return (
-    <Modal transparent visible animationType={reduced ? 'none' : 'fade'} onRequestClose={onDismiss} statusBarTranslucent>
-      <View style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
+    <ModalLayer onRequestClose={onDismiss} fade>
+      <RevealView duration={150} style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
         <Pressable
           accessible={false}
           focusable={false}
@@ -61,23 +67,26 @@ export function Dialog({ visible, onDismiss, maxWidth = 400, maxHeight, sheet, l
           onPress={onDismiss}
           {...dataSet({ backdrop: '' })}
         />
-        <ZoomLayer center>
-          <RevealView
-            fromScale={0.94}
-            aria-label={label}
-            style={[
-              styles.card,
-              { maxWidth, backgroundColor: sheet ? Surface.canvas : Surface.elevated },
-              maxHeight === undefined ? styles.cardPadded : { maxHeight, overflow: 'hidden' },
-            ]}
-          >
-            {/* Tour highlights of targets inside the dialog are drawn in the dialog's own layer. */}
-            <OverlayScope>{children}</OverlayScope>
-            {shortcuts === 'own' ? <View {...dataSet({ shortcutsOwn: '' })} style={styles.hidden} aria-hidden /> : <ShortcutsBlock />}
-          </RevealView>
-        </ZoomLayer>
-      </View>
-    </Modal>
+      </RevealView>
+      <ZoomLayer center>
+        <RevealView
+          ref={trap as never}
+          fromScale={0.94}
+          role="dialog"
+          aria-modal
+          aria-label={label}
+          style={[
+            styles.card,
+            { maxWidth, backgroundColor: sheet ? Surface.canvas : Surface.elevated },
+            maxHeight === undefined ? styles.cardPadded : { maxHeight, overflow: 'hidden' },
+          ]}
+        >
+          {/* Tour highlights of targets inside the dialog are drawn in the dialog's own layer. */}
+          <OverlayScope>{children}</OverlayScope>
+          {shortcuts === 'own' ? <View {...dataSet({ shortcutsOwn: '' })} style={styles.hidden} aria-hidden /> : <ShortcutsBlock />}
+        </RevealView>
+      </ZoomLayer>
+    </ModalLayer>
   );
 }
 
@@ -88,16 +97,21 @@ export interface BottomSheetProps {
   children?: ReactNode;
 }
 
-export function BottomSheet({ open, onClose, title, children }: BottomSheetProps) {
-  if (!open) return null;
+export function BottomSheet(props: BottomSheetProps) {
+  if (!props.open) return null;
+  return <OpenSheet {...props} />;
+}
+
+function OpenSheet({ onClose, title, children }: BottomSheetProps) {
+  const trap = useFocusTrap(onClose);
   return (
-    <Modal transparent visible animationType="none" onRequestClose={onClose}>
+    <ModalLayer onRequestClose={onClose}>
       <ZoomLayer>
         <View style={styles.sheetColumn} pointerEvents="box-none">
           <RevealView style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
             <Pressable accessible={false} focusable={false} tabIndex={-1 as never} aria-hidden style={StyleSheet.absoluteFill} onPress={onClose} {...dataSet({ backdrop: '' })} />
           </RevealView>
-          <RevealView fromY={24} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
+          <RevealView ref={trap as never} fromY={24} role="dialog" aria-modal aria-label={title} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
             <View style={styles.handle} />
             {title ? (
               <Text role="heading" style={styles.sheetTitle}>
@@ -111,7 +125,7 @@ export function BottomSheet({ open, onClose, title, children }: BottomSheetProps
           </RevealView>
         </View>
       </ZoomLayer>
-    </Modal>
+    </ModalLayer>
   );
 }
 
@@ -122,15 +136,19 @@ export interface DropdownLayerProps {
 }
 
 /**
- * Holds an open dropdown panel. In the page the panel positions itself and its opener closes it
- * (Escape, click outside); the layer only marks that a dropdown is open.
+ * Holds an open dropdown panel. In the page the panel positions itself and its opener closes it on a
+ * click outside; the layer moves focus into the panel, keeps Tab there, closes on Escape and gives
+ * focus back to the opener.
  */
-export function DropdownLayer({ children }: DropdownLayerProps) {
+export function DropdownLayer({ children, onClose }: DropdownLayerProps) {
+  const trap = useFocusTrap(onClose);
+  if (!hasDom) return <>{children}</>;
   return (
-    <>
+    // No box of its own: the panel keeps positioning against the field.
+    <View ref={trap} style={webStyle({ display: 'contents' })}>
       {children}
-      {hasDom ? <ShortcutsBlock /> : null}
-    </>
+      <ShortcutsBlock />
+    </View>
   );
 }
 

@@ -31,15 +31,17 @@ export interface ProgressBarProps {
   color?: string;
   done?: boolean;
   label?: ReactNode;
+  /** Spoken name of the bar. */
+  name?: string;
 }
 
-export function ProgressBar({ percent, color, done, label }: ProgressBarProps) {
+export function ProgressBar({ percent, color, done, label, name }: ProgressBarProps) {
   const p = safePercent(percent);
   const fill = useFillColor(color, done);
   const width = useAnimatedNumber(p).interpolate({ inputRange: [0, 100], outputRange: ['0%', '100%'] });
   return (
     <View style={styles.barCol}>
-      <View role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(p)} style={styles.track}>
+      <View role="progressbar" aria-label={name} aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(p)} style={styles.track}>
         <Animated.View style={[styles.fill, { backgroundColor: fill, width } as never]} />
       </View>
       {label ?? null}
@@ -56,16 +58,18 @@ export interface ProgressRingProps {
   color?: string;
   done?: boolean;
   children?: ReactNode;
+  /** Spoken name of the ring. */
+  name?: string;
 }
 
-export function ProgressRing({ size = 120, strokeWidth = 10, progress, color, done, children }: ProgressRingProps) {
+export function ProgressRing({ size = 120, strokeWidth = 10, progress, color, done, children, name }: ProgressRingProps) {
   const p = safePercent(progress);
   const fill = useFillColor(color, done);
   const r = (size - strokeWidth) / 2;
   const circumference = 2 * Math.PI * r;
   const offset = useAnimatedNumber(p).interpolate({ inputRange: [0, 100], outputRange: [circumference, 0] });
   return (
-    <View role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(p)} style={{ width: size, height: size }}>
+    <View role="progressbar" aria-label={name} aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(p)} style={{ width: size, height: size }}>
       {/* Turned -90 degrees so the arc starts at the top and runs clockwise. */}
       <Svg width={size} height={size} style={{ transform: [{ rotate: '-90deg' }] }}>
         <Circle cx={size / 2} cy={size / 2} r={r} strokeWidth={strokeWidth} fill="none" {...({ style: { stroke: Border.hairline } } as object)} />

@@ -13,9 +13,10 @@ export function hexToRgba(hex: string, alpha: number): string {
 /** Every colour property of the resolved palette, with the accent pair. */
 export function themeVariables(themeSetting: ThemeSetting | null | undefined): Record<string, string> {
   const palette = surfacesFor(themeSetting) as unknown as Record<string, Record<string, string>>;
-  const accent = ACCENTS[resolveTheme(themeSetting)].primary;
+  const { primary: accent, onPrimary } = ACCENTS[resolveTheme(themeSetting)];
   const out: Record<string, string> = {
     '--tallowind-accent': accent,
+    '--tallowind-on-accent': onPrimary,
     '--tallowind-accent-translucent': hexToRgba(accent, 0.55),
   };
   for (const group of PALETTE_GROUPS) {

@@ -60,6 +60,7 @@ export const Rank = tokenGroup('rank');
 
 /** The accent as a token, for the places that style through the variables only. */
 export const AccentColor = `var(--tallowind-accent, ${ACCENTS[FALLBACK_PALETTE].primary})`;
+export const OnAccentColor = `var(--tallowind-on-accent, ${ACCENTS[FALLBACK_PALETTE].onPrimary})`;
 
 export function withAlpha(color: string, alpha: number): string {
   if (color.startsWith('var(')) {

@@ -189,7 +189,7 @@ describe('DateField', () => {
     render(<Field confirmMode initial="01.03.2026" spy={spy} />);
     openField(/1 Mar 2026/);
     fireEvent.click(dayCell('2026-03-09'));
-    fireEvent.keyUp(document, { key: 'Escape' });
+    fireEvent.keyDown(document, { key: 'Escape' });
     expect(valueText()).toBe('01.03.2026');
     expect(spy).not.toHaveBeenCalled();
     openField(/1 Mar 2026/);

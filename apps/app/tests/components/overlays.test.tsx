@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Dimensions, Text, TextInput } from 'react-native';
+import { Dimensions, Pressable, Text, TextInput } from 'react-native';
 import { Dialog, Toast, useToast } from '@/components/overlays';
 import { UiProvider } from '@/components/UiContext';
 
@@ -61,13 +61,8 @@ describe('useToast', () => {
 });
 
 describe('Dialog', () => {
-  // The fade of the modal layer ends with an animationend event, which jsdom never fires itself.
-  const settle = () => {
-    for (let el = document.querySelector('[aria-modal]')?.parentElement; el && el !== document.body; el = el.parentElement) {
-      fireEvent.animationEnd(el);
-    }
-  };
-  const escape = () => fireEvent.keyUp(document, { key: 'Escape' });
+  const escape = () => fireEvent.keyDown(document.activeElement ?? document, { key: 'Escape' });
+  const tab = (shiftKey = false) => fireEvent.keyDown(document.activeElement!, { key: 'Tab', shiftKey });
 
   it('closes by Escape and by the backdrop when it has onDismiss', () => {
     const onDismiss = vi.fn();
@@ -77,7 +72,6 @@ describe('Dialog', () => {
       </Dialog>,
     );
     expect(screen.getByText('Body')).toBeTruthy();
-    settle();
     escape();
     expect(onDismiss).toHaveBeenCalledTimes(1);
     fireEvent.click(document.querySelector('[data-backdrop]')!);
@@ -91,28 +85,68 @@ describe('Dialog', () => {
         <Text>Stay</Text>
       </Dialog>,
     );
-    settle();
     escape();
     fireEvent.click(document.querySelector('[data-backdrop]')!);
     expect(screen.getByText('Stay')).toBeTruthy();
   });
 
-  it('moves focus inside and keeps it there', () => {
-    render(
-      <>
-        <TextInput testID="outside" />
-        <Dialog visible onDismiss={() => {}}>
-          <TextInput testID="inside" />
+  it('is one named modal dialog that takes focus, keeps Tab inside and gives focus back on close', () => {
+    function Host({ open }: { open: boolean }) {
+      return (
+        <>
+          <Pressable role="button" testID="opener" onPress={() => {}}><Text>Open</Text></Pressable>
+          <Dialog visible={open} onDismiss={() => {}} label="Delete task">
+            <Pressable role="button" testID="first" onPress={() => {}}><Text>Cancel</Text></Pressable>
+            <Pressable role="button" testID="last" onPress={() => {}}><Text>Delete</Text></Pressable>
+          </Dialog>
+        </>
+      );
+    }
+    const { rerender } = render(<Host open={false} />);
+    const opener = screen.getByTestId('opener');
+    opener.focus();
+    rerender(<Host open />);
+    const dialogs = screen.getAllByRole('dialog');
+    expect(dialogs).toHaveLength(1);
+    expect(dialogs[0].getAttribute('aria-modal')).toBe('true');
+    expect(dialogs[0].getAttribute('aria-label')).toBe('Delete task');
+    const [first, last] = [screen.getByTestId('first'), screen.getByTestId('last')];
+    expect(document.activeElement).toBe(first);
+    tab(true);
+    expect(document.activeElement).toBe(last);
+    tab();
+    expect(document.activeElement).toBe(first);
+    rerender(<Host open={false} />);
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it('stacks: Escape closes the newest layer only, and focus goes back into the one below', () => {
+    const outer = vi.fn();
+    const inner = vi.fn();
+    function Host({ top }: { top: boolean }) {
+      return (
+        <Dialog visible onDismiss={outer} label="Form">
+          <TextInput testID="field" />
+          {top ? (
+            <Dialog visible onDismiss={inner} label="Pick a date">
+              <Pressable role="button" onPress={() => {}}><Text>Done</Text></Pressable>
+            </Dialog>
+          ) : null}
         </Dialog>
-      </>,
-    );
-    settle();
-    const inside = screen.getByTestId('inside');
-    const dialog = document.querySelector('[role="dialog"]')!;
-    expect(dialog.contains(document.activeElement)).toBe(true);
-    (screen.getByTestId('outside') as HTMLElement).focus();
-    expect(dialog.contains(document.activeElement)).toBe(true);
-    expect(inside).toBeTruthy();
+      );
+    }
+    const { rerender } = render(<Host top={false} />);
+    const field = screen.getByTestId('field');
+    expect(document.activeElement).toBe(field);
+    rerender(<Host top />);
+    expect(screen.getByRole('dialog', { name: 'Pick a date' }).contains(document.activeElement)).toBe(true);
+    escape();
+    expect(inner).toHaveBeenCalledTimes(1);
+    expect(outer).not.toHaveBeenCalled();
+    rerender(<Host top={false} />);
+    expect(document.activeElement).toBe(field);
+    escape();
+    expect(outer).toHaveBeenCalledTimes(1);
   });
 
   it('applies the UI scale as zoom on a wrapper covering the window', () => {

@@ -11,8 +11,9 @@ describe('theme variables', () => {
     expect(vars['--tallowind-difficulty-epic']).toBe('#C77DF5');
     expect(vars['--tallowind-accent']).toBe('#A78BF5');
     expect(vars['--tallowind-accent-translucent']).toBe('rgba(167, 139, 245, 0.55)');
+    expect(vars['--tallowind-on-accent']).toBe('#1B1230');
     expect(vars['--tallowind-unset']).toBeUndefined();
-    expect(Object.keys(vars)).toHaveLength(2 + 7 + 3 + 4 + 2 + 3 + 5 + 6);
+    expect(Object.keys(vars)).toHaveLength(3 + 7 + 3 + 4 + 2 + 3 + 5 + 6);
   });
 
   it('applies the palette and colour scheme to a root', () => {

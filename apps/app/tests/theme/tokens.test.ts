@@ -31,6 +31,14 @@ describe('palettes', () => {
       expect(contrastRatio(ACCENTS[name].onPrimary, ACCENTS[name].primary), `${name} accent`).toBeGreaterThanOrEqual(4.5);
     }
   });
+
+  it('draws the focus ring (the accent) at 3:1 or more against every surface it can sit on', () => {
+    for (const name of PALETTE_NAMES) {
+      for (const [surface, bg] of Object.entries(PALETTES[name].surface)) {
+        expect(contrastRatio(ACCENTS[name].primary, bg), `${name} ${surface}`).toBeGreaterThanOrEqual(3);
+      }
+    }
+  });
 });
 
 describe('colour helpers', () => {

@@ -148,7 +148,7 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
         />
       ) : null}
       {askQuality ? (
-      <Dialog visible label={tx.howDidItGo}>
+      <Dialog visible onDismiss={() => setAskQuality(false)} label={tx.howDidItGo}>
         <Text role="heading" style={styles.h3}>
           {tx.howDidItGo}
         </Text>

@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Button, ButtonRow, CheckList, DateField, DialogBody, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, CheckList, DateField, DialogBody, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useFocusTrap, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import { alignToRule, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, formatDateShort, formatHm, STREAK_CHECKIN_XP, weekdayShort } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority } from '@/rules/types';
@@ -163,7 +163,7 @@ export function NewTaskForm() {
   return (
     <View style={styles.scrim} {...({ dataSet: { screen: 'task-form' } } as object)}>
       <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={cancel} focusable={false} />
-      <View style={[styles.card, isMobile && styles.cardMobile]} role="dialog" aria-label={headerTitle}>
+      <View style={[styles.card, isMobile && styles.cardMobile]} role="dialog" aria-modal aria-label={headerTitle}>
         <View style={styles.head}>
           <Text role="heading" style={styles.title}>
             {headerTitle}
@@ -335,19 +335,26 @@ export function NewTaskForm() {
           </View>
         </View>
       </View>
-      {discard ? (
-        <View style={[StyleSheet.absoluteFill, styles.scrim]}>
-          <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={() => setDiscard(false)} focusable={false} />
-          <View style={[styles.card, { maxWidth: 360 }]} role="alertdialog" aria-label={tx.discardTitle}>
-            <DialogBody title={tx.discardTitle} subtitle={tx.discardSubtitle}>
-              <ButtonRow>
-                <Button label={tx.continueEditing} tone="ghost" onPress={() => setDiscard(false)} />
-                <Button label={tx.discardConfirm} tone="danger" onPress={() => (setDiscard(false), leave())} />
-              </ButtonRow>
-            </DialogBody>
-          </View>
-        </View>
-      ) : null}
+      {discard ? <DiscardConfirm onKeep={() => setDiscard(false)} onDiscard={() => (setDiscard(false), leave())} /> : null}
+    </View>
+  );
+}
+
+function DiscardConfirm({ onKeep, onDiscard }: { onKeep: () => void; onDiscard: () => void }) {
+  const { locale } = useUi();
+  const tx = t(FORM_TEXT, locale);
+  const trap = useFocusTrap(onKeep);
+  return (
+    <View style={[StyleSheet.absoluteFill, styles.scrim]}>
+      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={onKeep} focusable={false} />
+      <View ref={trap} style={[styles.card, { maxWidth: 360 }]} role="alertdialog" aria-modal aria-label={tx.discardTitle}>
+        <DialogBody title={tx.discardTitle} subtitle={tx.discardSubtitle}>
+          <ButtonRow>
+            <Button label={tx.continueEditing} tone="ghost" onPress={onKeep} />
+            <Button label={tx.discardConfirm} tone="danger" onPress={onDiscard} />
+          </ButtonRow>
+        </DialogBody>
+      </View>
     </View>
   );
 }
@@ -355,7 +362,7 @@ export function NewTaskForm() {
 function Chip({ label, on, onPress }: { label: string; on: boolean; onPress: () => void }) {
   const { accent, tint } = useThemeColors();
   return (
-    <Pressable role="button" aria-pressed={on} aria-selected={on} onPress={onPress} style={[styles.chip, on && { backgroundColor: tint }]}>
+    <Pressable role="button" aria-pressed={on} onPress={onPress} style={[styles.chip, on && { backgroundColor: tint }]}>
       <Text style={[styles.chipText, on && { color: accent.primary }]}>{label}</Text>
     </Pressable>
   );

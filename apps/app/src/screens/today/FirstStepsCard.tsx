@@ -59,7 +59,7 @@ export function FirstStepsCard() {
   };
   return (
     <Card style={styles.card}>
-      <Pressable role="button" aria-expanded={!collapsed} aria-label={collapsed ? tx.showFirstSteps : tx.collapseFirstSteps} onPress={toggle} style={styles.header}>
+      <Pressable role="button" aria-expanded={!collapsed} onPress={toggle} style={styles.header}>
         <Text style={styles.title}>{tx.firstSteps}</Text>
         <Text style={styles.count}>{fill(tx.progress, { done, total: steps.length })}</Text>
         <View style={!collapsed && styles.flipped} {...({ dataSet: { chevron: collapsed ? 'down' : 'up' } } as object)}>

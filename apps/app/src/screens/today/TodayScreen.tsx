@@ -301,7 +301,7 @@ function LevelCard() {
     <View ref={coach as never}>
       <Card style={styles.levelCard}>
         <View {...({ dataSet: { levelRing: String(level.progressPercent), level: String(level.level) } } as object)}>
-          <ProgressRing size={84} strokeWidth={7} progress={level.progressPercent}>
+          <ProgressRing size={84} strokeWidth={7} progress={level.progressPercent} name={`${tx.level} ${level.level}`}>
             <Text style={styles.levelNum}>{level.level}</Text>
             <Text style={styles.levelWord}>{tx.level}</Text>
           </ProgressRing>
@@ -371,7 +371,7 @@ function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habi
                     {done ? ' ✓' : ''}
                   </Text>
                 </View>
-                <ProgressBar percent={pct} done={done} />
+                <ProgressBar percent={pct} done={done} name={questTitle(q, locale)} />
               </PressableScale>
             );
           })

@@ -1,0 +1,118 @@
+// Keyboard focus of the layers that float above a screen: each open layer takes focus, keeps Tab
+// inside, answers Escape and gives focus back to its opener when it closes. Layers stack: only the
+// newest one listens.
+import { useEffect, useRef, type ReactNode, type RefObject } from 'react';
+import { createPortal } from 'react-dom';
+import { Modal, StyleSheet, View } from 'react-native';
+
+const hasDom = typeof document !== 'undefined' && typeof window !== 'undefined';
+
+const TABBABLE = 'a[href], button, input, select, textarea, [tabindex]';
+
+/** The elements of a layer that Tab visits, in document order. */
+export function tabbablesIn(root: HTMLElement): HTMLElement[] {
+  // jsdom lays nothing out; there every element counts as shown.
+  const laidOut = document.body.getClientRects().length > 0;
+  return Array.from(root.querySelectorAll<HTMLElement>(TABBABLE)).filter(
+    (el) =>
+      el.tabIndex >= 0 &&
+      !(el as HTMLButtonElement).disabled &&
+      el.closest('[aria-hidden="true"], [inert]') === null &&
+      (!laidOut || el.getClientRects().length > 0),
+  );
+}
+
+interface Trap {
+  root: () => HTMLElement | null;
+  escape: () => boolean;
+}
+const traps: Trap[] = [];
+
+function onKey(e: KeyboardEvent) {
+  const top = traps[traps.length - 1];
+  const root = top?.root();
+  if (!top || !root) return;
+  if (e.key === 'Escape' || e.key === 'Esc') {
+    // Only the newest layer closes; the key still reaches the page, where an open drop-down closes itself.
+    if (e.isComposing || !top.escape()) return;
+    e.preventDefault();
+    return;
+  }
+  if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
+  const list = tabbablesIn(root);
+  if (!list.length) {
+    e.preventDefault();
+    root.focus();
+    return;
+  }
+  const at = list.indexOf(document.activeElement as HTMLElement);
+  if (e.shiftKey ? at <= 0 : at === -1 || at === list.length - 1) {
+    e.preventDefault();
+    (e.shiftKey ? list[list.length - 1] : list[0]).focus();
+  }
+}
+
+function focusInto(root: HTMLElement) {
+  if (root.contains(document.activeElement)) return;
+  const first = tabbablesIn(root)[0];
+  if (first) first.focus();
+  else {
+    if (!root.hasAttribute('tabindex')) root.setAttribute('tabindex', '-1');
+    root.focus();
+  }
+}
+
+/**
+ * Focus handling of one open layer, for as long as the component lives. Attach the returned ref to
+ * the layer's outer element. Escape calls onEscape when given; without it the key is left alone.
+ */
+export function useFocusTrap<T = View>(onEscape?: () => void): RefObject<T | null> {
+  const ref = useRef<T>(null);
+  // The element focused when the layer first renders opened it.
+  const opener = useRef<Element | null>(hasDom ? document.activeElement : null);
+  const escape = useRef(onEscape);
+  escape.current = onEscape;
+  useEffect(() => {
+    if (!hasDom) return;
+    const rootOf = () => ref.current as unknown as HTMLElement | null;
+    const trap: Trap = {
+      root: rootOf,
+      escape: () => {
+        if (!escape.current) return false;
+        escape.current();
+        return true;
+      },
+    };
+    traps.push(trap);
+    if (traps.length === 1) window.addEventListener('keydown', onKey, true);
+    const root = rootOf();
+    if (root) focusInto(root);
+    return () => {
+      const i = traps.indexOf(trap);
+      if (i >= 0) traps.splice(i, 1);
+      if (!traps.length) window.removeEventListener('keydown', onKey, true);
+      const back = opener.current as HTMLElement | null;
+      const now = document.activeElement;
+      const lost = !now || now === document.body || !now.isConnected || (root?.contains(now) ?? false);
+      if (lost && back && back !== document.body && back.isConnected && typeof back.focus === 'function') back.focus();
+    };
+  }, []);
+  return ref;
+}
+
+/**
+ * A full-window layer above the app. In the page it is a plain layer at the end of the body, so that
+ * the dialog inside it is the only element exposed as one; elsewhere it is a native modal.
+ */
+export function ModalLayer({ children, onRequestClose, fade }: { children: ReactNode; onRequestClose?: () => void; fade?: boolean }) {
+  if (hasDom) return createPortal(<View style={styles.layer}>{children}</View>, document.body);
+  return (
+    <Modal transparent visible animationType={fade ? 'fade' : 'none'} onRequestClose={onRequestClose} statusBarTranslucent>
+      {children}
+    </Modal>
+  );
+}
+
+const styles = StyleSheet.create({
+  layer: { position: 'fixed' as never, top: 0, right: 0, bottom: 0, left: 0 },
+});
