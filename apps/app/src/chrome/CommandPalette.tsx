@@ -10,6 +10,7 @@ import { useAppStore } from '@/store';
 import { Border, Functional, OverlaySurface, Surface, TextColor, Typography } from '@/theme';
 import { ShellIcon } from './icons/ShellIcon';
 import { paletteRows, PALETTE_TEXT, type PaletteRow } from './palette';
+import { enterKeyName } from './shortcuts';
 import { useTodayKey } from './screen';
 import { useCommandPalette, useShortcutsHelp } from './stores';
 
@@ -152,7 +153,7 @@ function Palette({ close }: { close: () => void }) {
           </ScrollView>
           {hasFinePointer ? (
             <View style={styles.footer}>
-              {tx.footer.map((f) => (
+              {tx.footer(enterKeyName(IS_MAC)).map((f) => (
                 <Text key={f} style={styles.footerText}>{f}</Text>
               ))}
             </View>

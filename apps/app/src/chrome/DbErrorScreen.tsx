@@ -76,15 +76,15 @@ export const DB_ERROR_TEXT: TextTable<DbErrorTexts> = {
   },
   de: {
     reasons: {
-      'insecure-origin': `tallowind speichert Ihre Daten im Browser, und Browser erlauben das nur über https oder auf localhost. Öffnen Sie tallowind unter ${LOCAL_DEV_ADDRESS} oder stellen Sie es über https bereit.`,
-      'unsupported-browser': 'Dieser Browser unterstützt den Speicher nicht, den tallowind braucht. Wenn Sie den Link in einer anderen App geöffnet haben, öffnen Sie ihn in Safari oder Chrome; sonst versuchen Sie ein aktuelles Chrome, Safari oder Firefox.',
-      'private-window': 'Dieses Browserfenster kann keine Daten speichern: Es ist privat, oder Websitedaten sind blockiert. Öffnen Sie tallowind in einem normalen Fenster mit erlaubten Websitedaten.',
-      'open-in-another-tab': 'tallowind ist in einem anderen Tab oder Fenster geöffnet, und nur eines davon kann die lokale Datenbank nutzen. Schließen Sie das andere (auf dem Telefon: offene Tabs prüfen) und tippen Sie auf Erneut versuchen.',
-      'database-unreadable': 'Die lokale Datenbank auf diesem Gerät ist beschädigt und nicht lesbar. Um tallowind weiter zu nutzen, fangen Sie neu an: Die beschädigte Kopie bleibt als Sicherung auf dem Gerät.',
-      unknown: 'tallowind konnte seine lokale Datenbank nicht öffnen. Tippen Sie auf Erneut versuchen. Wenn es weiter fehlschlägt, steht unten, was schiefging.',
+      'insecure-origin': `tallowind speichert deine Daten im Browser, und Browser erlauben das nur über https oder auf localhost. Öffne tallowind unter ${LOCAL_DEV_ADDRESS} oder stelle es über https bereit.`,
+      'unsupported-browser': 'Dieser Browser unterstützt den Speicher nicht, den tallowind braucht. Wenn du den Link in einer anderen App geöffnet hast, öffne ihn in Safari oder Chrome; sonst versuche ein aktuelles Chrome, Safari oder Firefox.',
+      'private-window': 'Dieses Browserfenster kann keine Daten speichern: Es ist privat, oder Websitedaten sind blockiert. Öffne tallowind in einem normalen Fenster mit erlaubten Websitedaten.',
+      'open-in-another-tab': 'tallowind ist in einem anderen Tab oder Fenster geöffnet, und nur eines davon kann die lokale Datenbank nutzen. Schließe das andere (auf dem Telefon: offene Tabs prüfen) und tippe auf Erneut versuchen.',
+      'database-unreadable': 'Die lokale Datenbank auf diesem Gerät ist beschädigt und nicht lesbar. Um tallowind weiter zu nutzen, fang neu an: Die beschädigte Kopie bleibt als Sicherung auf dem Gerät.',
+      unknown: 'tallowind konnte seine lokale Datenbank nicht öffnen. Tippe auf Erneut versuchen. Wenn es weiter fehlschlägt, steht unten, was schiefging.',
     },
     tryAgain: 'Erneut versuchen', startFresh: 'Neu anfangen', confirmTitle: 'Auf diesem Gerät neu anfangen?',
-    confirmBody: 'Die beschädigte Datenbank bleibt als Sicherung auf dem Gerät, aber die App kann sie nicht öffnen. Was Sie mit einem Konto synchronisiert haben, kommt nach der Anmeldung zurück. Noch nicht Synchronisiertes, und ohne Konto alles, kommt nicht zurück. Wenn Sie mit einer Passphrase synchronisieren, brauchen Sie sie wieder. Agent-Chats und Ihr OpenRouter-Schlüssel liegen nur auf diesem Gerät und kommen nicht zurück.',
+    confirmBody: 'Die beschädigte Datenbank bleibt als Sicherung auf dem Gerät, aber die App kann sie nicht öffnen. Was du mit einem Konto synchronisiert hast, kommt nach der Anmeldung zurück. Noch nicht Synchronisiertes, und ohne Konto alles, kommt nicht zurück. Wenn du mit einer Passphrase synchronisierst, brauchst du sie wieder. Agent-Chats und dein OpenRouter-Schlüssel liegen nur auf diesem Gerät und kommen nicht zurück.',
     cancel: 'Abbrechen',
   },
   fr: {

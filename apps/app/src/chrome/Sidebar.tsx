@@ -50,7 +50,6 @@ function Entry({ item, collapsed, active, count, onNavigate }: { item: NavItem; 
         {...press}
         role="link"
         aria-current={active ? 'page' : undefined}
-        aria-label={item.label}
         scaleTo={0.97}
         hoverStyle={active ? undefined : styles.entryHover}
         style={[styles.entry, active && styles.entryActive]}

@@ -37,7 +37,8 @@ interface PaletteTexts {
   overdue: (n: number, unit: string) => string;
   newTask: string;
   createTask: (q: string) => string;
-  footer: [string, string, string];
+  /** The key hints under the list; `enter` is the platform's name of the Return/Enter key. */
+  footer: (enter: string) => [string, string, string];
 }
 
 export const PALETTE_TEXT: TextTable<PaletteTexts> = {
@@ -45,43 +46,43 @@ export const PALETTE_TEXT: TextTable<PaletteTexts> = {
     placeholder: 'Search tasks, habits, goals...', groups: { tasks: 'Tasks', habitsGoals: 'Habits and goals', actions: 'Actions' },
     habit: 'Habit', goal: 'Goal', streak: (n) => `${n}-day streak`, done: 'Done', today: 'Today',
     overdue: (n, u) => `Overdue ${n} ${u}`, newTask: 'New task',
-    createTask: (q) => `Create task "${q}"`, footer: ['↑↓ to navigate', 'Return to open', 'esc to close'],
+    createTask: (q) => `Create task "${q}"`, footer: (enter) => ['↑↓ to navigate', `${enter} to open`, 'esc to close'],
   },
   ru: {
     placeholder: 'Поиск задач, привычек, целей...', groups: { tasks: 'Задачи', habitsGoals: 'Привычки и цели', actions: 'Действия' },
     habit: 'Привычка', goal: 'Цель', streak: (n) => `Серия: ${n} ${plural(n, 'ru', DAY_FORMS)}`, done: 'Готово', today: 'Сегодня',
     overdue: (n, u) => `Просрочено на ${n} ${u}`, newTask: 'Новая задача',
-    createTask: (q) => `Создать задачу «${q}»`, footer: ['↑↓ — выбор', 'Return — открыть', 'esc — закрыть'],
+    createTask: (q) => `Создать задачу «${q}»`, footer: (enter) => ['↑↓ — выбор', `${enter} — открыть`, 'esc — закрыть'],
   },
   uk: {
     placeholder: 'Пошук завдань, звичок, цілей...', groups: { tasks: 'Завдання', habitsGoals: 'Звички та цілі', actions: 'Дії' },
     habit: 'Звичка', goal: 'Ціль', streak: (n) => `Серія: ${n} ${plural(n, 'uk', DAY_FORMS)}`, done: 'Виконано', today: 'Сьогодні',
     overdue: (n, u) => `Прострочено на ${n} ${u}`, newTask: 'Нове завдання',
-    createTask: (q) => `Створити завдання «${q}»`, footer: ['↑↓ — вибір', 'Return — відкрити', 'esc — закрити'],
+    createTask: (q) => `Створити завдання «${q}»`, footer: (enter) => ['↑↓ — вибір', `${enter} — відкрити`, 'esc — закрити'],
   },
   ro: {
     placeholder: 'Caută sarcini, obiceiuri, obiective...', groups: { tasks: 'Sarcini', habitsGoals: 'Obiceiuri și obiective', actions: 'Acțiuni' },
     habit: 'Obicei', goal: 'Obiectiv', streak: (n) => `serie de ${n} ${plural(n, 'ro', DAY_FORMS)}`, done: 'Gata', today: 'Azi',
     overdue: (n, u) => `Întârziat ${n} ${u}`, newTask: 'Sarcină nouă',
-    createTask: (q) => `Creează sarcina „${q}”`, footer: ['↑↓ pentru navigare', 'Return pentru deschidere', 'esc pentru închidere'],
+    createTask: (q) => `Creează sarcina „${q}”`, footer: (enter) => ['↑↓ pentru navigare', `${enter} pentru deschidere`, 'esc pentru închidere'],
   },
   de: {
     placeholder: 'Aufgaben, Gewohnheiten, Ziele suchen...', groups: { tasks: 'Aufgaben', habitsGoals: 'Gewohnheiten und Ziele', actions: 'Aktionen' },
     habit: 'Gewohnheit', goal: 'Ziel', streak: (n) => `${n} ${plural(n, 'de', DAY_FORMS)} in Folge`, done: 'Erledigt', today: 'Heute',
     overdue: (n, u) => `${n} ${u} überfällig`, newTask: 'Neue Aufgabe',
-    createTask: (q) => `Aufgabe »${q}« erstellen`, footer: ['↑↓ zum Navigieren', 'Return zum Öffnen', 'esc zum Schließen'],
+    createTask: (q) => `Aufgabe »${q}« erstellen`, footer: (enter) => ['↑↓ zum Navigieren', `${enter} zum Öffnen`, 'esc zum Schließen'],
   },
   fr: {
     placeholder: 'Rechercher tâches, habitudes, objectifs...', groups: { tasks: 'Tâches', habitsGoals: 'Habitudes et objectifs', actions: 'Actions' },
     habit: 'Habitude', goal: 'Objectif', streak: (n) => `série de ${n} ${plural(n, 'fr', DAY_FORMS)}`, done: 'Terminée', today: "Aujourd'hui",
     overdue: (n, u) => `En retard de ${n} ${u}`, newTask: 'Nouvelle tâche',
-    createTask: (q) => `Créer la tâche « ${q} »`, footer: ['↑↓ pour naviguer', 'Return pour ouvrir', 'esc pour fermer'],
+    createTask: (q) => `Créer la tâche « ${q} »`, footer: (enter) => ['↑↓ pour naviguer', `${enter} pour ouvrir`, 'esc pour fermer'],
   },
   es: {
     placeholder: 'Buscar tareas, hábitos, metas...', groups: { tasks: 'Tareas', habitsGoals: 'Hábitos y metas', actions: 'Acciones' },
     habit: 'Hábito', goal: 'Meta', streak: (n) => `racha de ${n} ${plural(n, 'es', DAY_FORMS)}`, done: 'Hecha', today: 'Hoy',
     overdue: (n, u) => `Vencida hace ${n} ${u}`, newTask: 'Nueva tarea',
-    createTask: (q) => `Crear la tarea «${q}»`, footer: ['↑↓ para moverte', 'Return para abrir', 'esc para cerrar'],
+    createTask: (q) => `Crear la tarea «${q}»`, footer: (enter) => ['↑↓ para moverte', `${enter} para abrir`, 'esc para cerrar'],
   },
 };
 

@@ -115,9 +115,12 @@ export const SEQUENCE_TIMEOUT_MS = 1500;
 
 export const shortcutById = (id: string) => SHORTCUTS.find((s) => s.id === id);
 
+/** The one name of the Return/Enter key on each platform, in every locale. */
+export const enterKeyName = (apple: boolean) => (apple ? 'Return' : 'Enter');
+
 export function bindingParts(b: ShortcutBinding, apple: boolean): string[] {
   const mods = apple ? [b.shift && '⇧', b.mod && '⌘'] : [b.mod && 'Ctrl', b.shift && 'Shift'];
-  const steps = b.steps.map((s) => (s.name === 'enter' && apple ? 'Return' : s.label));
+  const steps = b.steps.map((s) => (s.name === 'enter' ? enterKeyName(apple) : s.label));
   return [...(mods.filter(Boolean) as string[]), ...steps];
 }
 
@@ -200,7 +203,7 @@ export const SHORTCUT_UI: TextTable<{
   },
   de: {
     title: 'Tastenkürzel', settingsDesc: 'Alle Tastenkombinationen in einer Liste', then: 'dann', or: 'oder', close: 'Schließen',
-    note: 'Einzelne Tasten sind aus, solange Sie in einem Feld tippen oder ein Dialog offen ist.',
+    note: 'Einzelne Tasten sind aus, solange du in einem Feld tippst oder ein Dialog offen ist.',
     groups: { general: 'Allgemein', go: 'Zu einem Bildschirm', schedule: 'Zeitplan', fields: 'Dialoge und Felder' },
     hintGo: 'G drücken, dann eine Taste', hintSchedule: 'Auf dem Zeitplan',
     labels: {

@@ -19,6 +19,13 @@ export interface NavTexts {
   mainMenu: string; breadcrumbs: string; skipToContent: string;
 }
 
+// German needs the article and its case with each screen's name, so each entry is written whole.
+const DE_GO_TO: Record<string, string> = {
+  Heute: 'Zu Heute', Aufgaben: 'Zu den Aufgaben', Zeitplan: 'Zum Zeitplan', Gewohnheiten: 'Zu den Gewohnheiten', Ziele: 'Zu den Zielen',
+  Belohnungen: 'Zu den Belohnungen', Statistik: 'Zur Statistik', Agent: 'Zum Agenten', Einstellungen: 'Zu den Einstellungen',
+  Profil: 'Zum Profil', Archiv: 'Zum Archiv', Fortschritt: 'Zum Fortschritt', Konto: 'Zum Konto', Anleitung: 'Zur Anleitung', Bereiche: 'Zu den Bereichen',
+};
+
 export const NAV_TEXT: TextTable<NavTexts> = {
   en: {
     today: 'Today', tasks: 'Tasks', schedule: 'Schedule', habits: 'Habits', goals: 'Goals', rewards: 'Rewards', stats: 'Stats', agent: 'Agent',
@@ -75,13 +82,13 @@ export const NAV_TEXT: TextTable<NavTexts> = {
     item: { goals: 'Ziel', tasks: 'Aufgabe', habits: 'Gewohnheit', rewards: 'Belohnung' },
     newItem: { goals: 'Neues Ziel', tasks: 'Neue Aufgabe', habits: 'Neue Gewohnheit', rewards: 'Neue Belohnung' },
     planner: 'Planer', level: 'Level', back: 'Zurück', forward: 'Vorwärts', create: 'Erstellen', search: 'Suchen', toggleSidebar: 'Seitenleiste umschalten',
-    newSubtask: 'Neue Unteraufgabe', accountMenu: 'Kontomenü', goTo: (l) => `Zu ${l}`,
+    newSubtask: 'Neue Unteraufgabe', accountMenu: 'Kontomenü', goTo: (l) => DE_GO_TO[l] ?? `${l} öffnen`,
     kinds: { task: 'Aufgabe', goal: 'Ziel', habit: 'Gewohnheit', reward: 'Belohnung', block: 'Zeitblock', template: 'Tagesvorlage' },
     openOnLaunch: 'Beim Start öffnen', replaceWith: 'Ersetzen durch', notFound: 'Diese Seite gibt es nicht', notFoundHint: 'Die Adresse ist vielleicht falsch, oder die Seite ist umgezogen.',
     goHome: 'Zu Heute', emptyTitle: 'Noch nichts hier', emptyHint: 'Dieser Bildschirm kommt bald.', missing: 'Nicht gefunden', mainMenu: 'Hauptmenü', breadcrumbs: 'Brotkrümelnavigation', skipToContent: 'Zum Inhalt springen',
   },
   fr: {
-    today: "Aujourd'hui", tasks: 'Tâches', schedule: 'Planning', habits: 'Habitudes', goals: 'Objectifs', rewards: 'Récompenses', stats: 'Stats', agent: 'Agent',
+    today: "Aujourd'hui", tasks: 'Tâches', schedule: 'Planning', habits: 'Habitudes', goals: 'Objectifs', rewards: 'Récompenses', stats: 'Statistiques', agent: 'Agent',
     settings: 'Réglages', profile: 'Profil', archive: 'Archives', progress: 'Progrès', account: 'Compte', guide: 'Guide', spheres: 'Sphères',
     about: 'À propos de tallowind', licenses: 'Licences', deleteAccount: 'Supprimer le compte', new: 'Nouveau', stage: 'Étape',
     item: { goals: 'Objectif', tasks: 'Tâche', habits: 'Habitude', rewards: 'Récompense' },

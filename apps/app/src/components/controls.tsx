@@ -118,6 +118,14 @@ export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card
       aria-label={label}
       hitSlop={checkboxHitSlop(size)}
       onPress={onPress}
+      // The page's pressables answer Space on buttons only; a check box toggles with it too.
+      {...({
+        onKeyDown: (e: { key?: string; nativeEvent?: { key?: string; repeat?: boolean }; preventDefault?: () => void }) => {
+          if ((e.nativeEvent?.key ?? e.key) !== ' ' || e.nativeEvent?.repeat) return;
+          e.preventDefault?.();
+          onPress?.();
+        },
+      } as object)}
       onPressIn={press.onPressIn}
       onPressOut={press.onPressOut}
       {...HIT44}

@@ -25,7 +25,11 @@ describe('controls', () => {
     const box = screen.getByRole('checkbox', { name: 'Buy milk' });
     expect(box.getAttribute('data-hit')).toBe('44');
     fireEvent.click(box);
-    expect(onPress).toHaveBeenCalled();
+    expect(onPress).toHaveBeenCalledTimes(1);
+    // Space toggles it like a native check box; a held key does not repeat.
+    fireEvent.keyDown(box, { key: ' ' });
+    fireEvent.keyDown(box, { key: ' ', repeat: true });
+    expect(onPress).toHaveBeenCalledTimes(2);
   });
 
   it('switch reports the flipped value and its state', () => {

@@ -26,8 +26,8 @@ after(async () => {
   assert.deepEqual(problems, []);
 });
 
-export async function open(width, height, url = '/') {
-  const context = await browser.newContext({ viewport: { width, height } });
+export async function open(width, height, url = '/', contextOptions = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, ...contextOptions });
   const page = await context.newPage();
   page.on('pageerror', (e) => problems.push(String(e)));
   await page.goto(base + url);

@@ -5,7 +5,7 @@ import {
   Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, WindowedList, XPBadge,
 } from '@/components';
 import { fill, t } from '@/i18n';
-import { hasFinePointer } from '@/platform/env';
+import { hasFinePointer, IS_MAC } from '@/platform/env';
 import {
   dayKeyOf, formatDayKeyLong, formatHm, formatXpAmount, greetingForNow, habitDueOnDay, habitStreak, rankLabel, REST_BLOCK_XP,
 } from '@/rules';
@@ -13,6 +13,7 @@ import type { Task } from '@/rules/types';
 import { useDevicePrefs } from '@/platform/prefs';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
+import { enterKeyName } from '@/chrome/shortcuts';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
@@ -184,7 +185,7 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
       {!mobile && hasFinePointer ? (
         <Text style={styles.hint}>
           {pressBefore}
-          <Text style={styles.keycap}>↵ {tx.returnKey}</Text>
+          <Text style={styles.keycap}>↵ {enterKeyName(IS_MAC)}</Text>
           {pressAfter}
         </Text>
       ) : null}

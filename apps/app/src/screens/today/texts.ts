@@ -2,10 +2,11 @@ import type { TextTable } from '@/i18n';
 import { DAY_FORMS } from '@/components/task/texts';
 import { plural, pluralRo, type PluralForms } from '@/rules/plural';
 
-const COIN_FORMS: PluralForms = {
+export const COIN_FORMS: PluralForms = {
   en: ['coin', 'coins'],
   ru: ['монета', 'монеты', 'монет'],
   uk: ['монета', 'монети', 'монет'],
+  ro: ['monedă', 'monede'],
   de: ['Münze', 'Münzen'],
   fr: ['pièce', 'pièces'],
   es: ['moneda', 'monedas'],
@@ -15,7 +16,7 @@ export type StepKey = 'stepGoal' | 'stepStages' | 'stepTaskDone' | 'stepHabit' |
 
 export type TodayTexts = Record<
   | 'friend' | 'doneOf' | 'xpLeftToday' | 'xpLeftShort' | 'addPlaceholder' | 'dayToday' | 'dayTomorrow' | 'addTargetLabel' | 'addedTomorrow'
-  | 'emptyTitle' | 'refused' | 'newTask' | 'pressToAdd' | 'returnKey' | 'level' | 'pauseMode' | 'startSmallTitle' | 'startSmallSubtitle'
+  | 'emptyTitle' | 'refused' | 'newTask' | 'pressToAdd' | 'level' | 'pauseMode' | 'startSmallTitle' | 'startSmallSubtitle'
   | 'startSmallAction' | 'nothingTodayTitle' | 'nothingTodaySubtitle' | 'overdue' | 'today' | 'habits' | 'todaysQuests' | 'questsPaused'
   | 'noActiveQuests' | 'uncheckSpent' | 'rest' | 'eveningOff' | 'plannedToday' | 'planRest' | 'restPlanned' | 'restHonored' | 'firstSteps' | 'progress'
   | 'showMe' | 'hideForGood' | 'showFirstSteps' | 'collapseFirstSteps' | StepKey,
@@ -41,7 +42,6 @@ const EN: TodayTexts = {
   refused: 'Not saved: {reason}',
   newTask: 'New task',
   pressToAdd: 'Press {key} to add',
-  returnKey: 'Return',
   level: 'Level',
   streak: (n) => `${n}-day streak`,
   pauseMode: 'Pause mode',
@@ -93,7 +93,6 @@ const RU: TodayTexts = {
   refused: 'Не сохранено: {reason}',
   newTask: 'Новая задача',
   pressToAdd: 'Нажмите {key}, чтобы добавить',
-  returnKey: 'Enter',
   level: 'Уровень',
   streak: (n) => `${n} ${plural(n, 'ru', DAY_FORMS)} подряд`,
   pauseMode: 'Режим паузы',
@@ -145,7 +144,6 @@ const UK: TodayTexts = {
   refused: 'Не збережено: {reason}',
   newTask: 'Нове завдання',
   pressToAdd: 'Натисніть {key}, щоб додати',
-  returnKey: 'Enter',
   level: 'Рівень',
   streak: (n) => `${n} ${plural(n, 'uk', DAY_FORMS)} поспіль`,
   pauseMode: 'Режим паузи',
@@ -197,7 +195,6 @@ const RO: TodayTexts = {
   refused: 'Nesalvat: {reason}',
   newTask: 'Sarcină nouă',
   pressToAdd: 'Apasă {key} pentru a adăuga',
-  returnKey: 'Enter',
   level: 'Nivel',
   streak: (n) => `Serie de ${n} ${pluralRo(n, 'zi', 'zile')}`,
   pauseMode: 'Mod pauză',
@@ -217,7 +214,7 @@ const RO: TodayTexts = {
   eveningOff: 'Seară liberă',
   plannedToday: 'Planificat pentru azi ✓',
   planRest: 'Planifică {range}',
-  xpAndCoins: (xp, c) => `${xp} · +${c} ${pluralRo(c, 'monedă', 'monede')}`,
+  xpAndCoins: (xp, c) => `${xp} · +${c} ${plural(c, 'ro', COIN_FORMS)}`,
   restPlanned: 'Odihnă planificată · {xp} dacă o respecți',
   restHonored: 'Odihnă respectată · {xp}',
   firstSteps: 'Primii pași',
@@ -249,7 +246,6 @@ const DE: TodayTexts = {
   refused: 'Nicht gespeichert: {reason}',
   newTask: 'Neue Aufgabe',
   pressToAdd: 'Drücke {key} zum Hinzufügen',
-  returnKey: 'Eingabe',
   level: 'Level',
   streak: (n) => `${n} ${plural(n, 'de', DAY_FORMS)} in Folge`,
   pauseMode: 'Pausenmodus',
@@ -301,7 +297,6 @@ const FR: TodayTexts = {
   refused: 'Non enregistré : {reason}',
   newTask: 'Nouvelle tâche',
   pressToAdd: 'Appuyez sur {key} pour ajouter',
-  returnKey: 'Entrée',
   level: 'Niveau',
   streak: (n) => `Série de ${n} ${plural(n, 'fr', DAY_FORMS)}`,
   pauseMode: 'Mode pause',
@@ -353,7 +348,6 @@ const ES: TodayTexts = {
   refused: 'No guardado: {reason}',
   newTask: 'Nueva tarea',
   pressToAdd: 'Pulsa {key} para añadir',
-  returnKey: 'Intro',
   level: 'Nivel',
   streak: (n) => `Racha de ${n} ${plural(n, 'es', DAY_FORMS)}`,
   pauseMode: 'Modo pausa',
@@ -378,7 +372,7 @@ const ES: TodayTexts = {
   restHonored: 'Descanso respetado · {xp}',
   firstSteps: 'Primeros pasos',
   progress: '{done} de {total}',
-  showMe: 'Muéstrame',
+  showMe: 'Mostrar',
   hideForGood: 'Ocultar para siempre',
   showFirstSteps: 'Mostrar primeros pasos',
   collapseFirstSteps: 'Contraer primeros pasos',

@@ -1,0 +1,101 @@
+// A day planned by keyboard alone in chromium: the skip link, quick add, completing through the dialog,
+// the task form opened and closed, and every sidebar entry reached and opened with Tab and Enter.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { open, pathOf, shots } from './shell-harness.mjs';
+
+const focused = (page) =>
+  page.evaluate(() => {
+    const a = document.activeElement;
+    return {
+      nav: a?.getAttribute('data-nav') ?? null,
+      label: a?.getAttribute('aria-label') ?? null,
+      role: a?.getAttribute('role') ?? a?.tagName.toLowerCase() ?? null,
+      text: (a?.textContent ?? '').trim().slice(0, 60),
+      skip: a?.hasAttribute('data-skip-link') ?? false,
+      inDialog: !!a?.closest('[aria-modal="true"]'),
+      dialog: a?.closest('[aria-modal="true"]')?.getAttribute('aria-label') ?? null,
+      main: a?.id === 'content',
+    };
+  });
+
+/** Presses Tab until the focused element passes the check; fails after max presses. */
+async function tabTo(page, check, what, max = 80) {
+  for (let i = 0; i < max; i++) {
+    await page.keyboard.press('Tab');
+    const f = await focused(page);
+    if (check(f)) return f;
+  }
+  assert.fail(`Tab never reached ${what}`);
+}
+
+test('plan a day by keyboard alone', async () => {
+  const { context, page } = await open(1280, 860, '/today', { reducedMotion: 'reduce' });
+  await page.locator('[data-screen="today"]').waitFor();
+
+  // The first stop is the skip link; it takes focus to the content.
+  await page.keyboard.press('Tab');
+  assert.equal((await focused(page)).skip, true);
+  await page.screenshot({ path: path.join(shots, 'keyboard-skip-link.png') });
+  await page.keyboard.press('Enter');
+  assert.equal((await focused(page)).main, true);
+
+  // Quick add is reached from the content in a few stops.
+  await tabTo(page, (f) => f.label === 'New task', 'the quick-add field', 10);
+  await page.keyboard.type('Water the plants');
+  await page.keyboard.press('Enter');
+  await page.locator('[data-section="today"]').getByText('Water the plants').waitFor();
+
+  // Space on the row's box asks how it went, in a dialog that holds focus.
+  await tabTo(page, (f) => f.role === 'checkbox' && f.label === 'Water the plants', "the new row's check box");
+  await page.keyboard.press('Space');
+  const dialog = page.getByRole('dialog', { name: 'How did it go?' });
+  await dialog.waitFor();
+  assert.equal((await focused(page)).dialog, 'How did it go?');
+  for (let i = 0; i < 8; i++) {
+    await page.keyboard.press(i % 3 ? 'Tab' : 'Shift+Tab');
+    assert.equal((await focused(page)).dialog, 'How did it go?', `Tab ${i} left the dialog`);
+  }
+  await page.screenshot({ path: path.join(shots, 'keyboard-completion-dialog.png') });
+  // Enter on a quality completes the task, and focus is back on its box.
+  await tabTo(page, (f) => f.text === 'Great', 'the Great button', 8);
+  await page.keyboard.press('Enter');
+  await dialog.waitFor({ state: 'detached' });
+  await page.getByRole('status').getByText('XP').first().waitFor();
+  const box = page.getByRole('checkbox', { name: 'Water the plants' });
+  assert.equal(await box.isChecked(), true);
+  assert.deepEqual(await focused(page).then((f) => [f.role, f.label]), ['checkbox', 'Water the plants']);
+  // Space reopens it; Space again asks again, and Escape closes the dialog with focus back on the box.
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.activeElement?.getAttribute('aria-checked') === 'false');
+  await page.keyboard.press('Space');
+  await dialog.waitFor();
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'detached' });
+  assert.deepEqual(await focused(page).then((f) => [f.role, f.label]), ['checkbox', 'Water the plants']);
+
+  // The task form: N opens it with focus in the title, Tab stays inside, Escape closes it.
+  await page.keyboard.press('n');
+  await page.locator('[data-screen="task-form"]').waitFor();
+  assert.equal((await focused(page)).label, 'Title');
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press('Tab');
+    assert.equal((await focused(page)).inDialog, true, `Tab ${i} left the form`);
+  }
+  await page.keyboard.press('Escape');
+  await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
+  assert.notEqual(pathOf(page), '/tasks/new');
+
+  // Every sidebar entry is a Tab stop and opens its screen on Enter.
+  const entries = await page.locator('[data-sidebar] [data-nav]').evaluateAll((els) => els.map((e) => e.getAttribute('data-nav')));
+  assert.ok(entries.length >= 11, JSON.stringify(entries));
+  await page.locator('[data-skip-link]').focus();
+  for (const href of entries) {
+    await tabTo(page, (f) => f.nav === href, `the sidebar entry ${href}`, 20);
+    await page.keyboard.press('Enter');
+    // Progress opens the first of its pages.
+    await page.waitForURL((u) => (href === '/progress' ? u.pathname !== '/today' : u.pathname.startsWith(href)), { timeout: 5000 });
+  }
+  await context.close();
+});
