@@ -60,7 +60,7 @@ async function auditPalette(scheme) {
 }
 
 test('axe finds nothing serious on any route, light or dark', async () => {
-  const found = (await Promise.all([auditPalette('light'), auditPalette('dark')])).flat();
+  const found = [...(await auditPalette('light')), ...(await auditPalette('dark'))];
   assert.deepEqual(found, []);
 });
 
