@@ -1,7 +1,6 @@
 // The navigator's content: the current route, or a creation route drawn over the route below it.
 // An overlay route always has a way out: Escape (and the platform's back request) closes it, through the
 // screen's own close handler when it registered one (a form that asks before discarding), else by going back.
-// The layer keeps Tab inside and gives focus back to what opened it.
 import { useCallback, useEffect, useRef, type ReactNode } from 'react';
 import { StyleSheet, View, useWindowDimensions } from 'react-native';
 import { Navigator } from 'expo-router';

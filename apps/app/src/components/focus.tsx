@@ -27,6 +27,10 @@ interface Trap {
   escape: () => boolean;
 }
 const traps: Trap[] = [];
+let escapeTaken = false;
+
+/** Whether the last Escape press closed one of these layers (so a handler of its release should not act). */
+export const layerTookEscape = () => escapeTaken;
 
 function onKey(e: KeyboardEvent) {
   const top = traps[traps.length - 1];
@@ -34,7 +38,9 @@ function onKey(e: KeyboardEvent) {
   if (!top || !root) return;
   if (e.key === 'Escape' || e.key === 'Esc') {
     // Only the newest layer closes; the key still reaches the page, where an open drop-down closes itself.
+    escapeTaken = false;
     if (e.isComposing || !top.escape()) return;
+    escapeTaken = true;
     e.preventDefault();
     return;
   }

@@ -136,12 +136,12 @@ export interface DropdownLayerProps {
 }
 
 /**
- * Holds an open dropdown panel. In the page the panel positions itself and its opener closes it on a
- * click outside; the layer moves focus into the panel, keeps Tab there, closes on Escape and gives
- * focus back to the opener.
+ * Holds an open dropdown panel. In the page the panel positions itself and its opener closes it
+ * (Escape, click outside); the layer moves focus into the panel, keeps Tab there and gives focus back
+ * to the opener.
  */
-export function DropdownLayer({ children, onClose }: DropdownLayerProps) {
-  const trap = useFocusTrap(onClose);
+export function DropdownLayer({ children }: DropdownLayerProps) {
+  const trap = useFocusTrap();
   if (!hasDom) return <>{children}</>;
   return (
     // No box of its own: the panel keeps positioning against the field.

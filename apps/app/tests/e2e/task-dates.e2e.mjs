@@ -103,7 +103,7 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   // The first-steps chevron points the way the card will move.
   const chevron = page.locator('[data-chevron]');
   assert.equal(await chevron.getAttribute('data-chevron'), 'up');
-  await page.getByRole('button', { name: 'Collapse first steps' }).click();
+  await page.getByRole('button', { name: /^First steps/ }).click();
   assert.equal(await chevron.getAttribute('data-chevron'), 'down');
   await context.close();
 });
