@@ -51,8 +51,8 @@ export function OverlaySlot() {
 }
 
 function OverlayLayer({ close, style, name, children }: { close: () => void; style: object; name: string; children: ReactNode }) {
-  // Closed a turn after the key, so that the screen's own Escape handlers (an open drop-down) have run.
-  const trap = useFocusTrap(() => setTimeout(close, 0));
+  // Closed on the key's release, so that the screen's own Escape handlers (an open drop-down) have run.
+  const trap = useFocusTrap(() => window.addEventListener('keyup', () => close(), { once: true, capture: true }));
   return (
     <View ref={trap} style={style} {...({ dataSet: { overlayRoute: name } } as object)}>
       {children}
