@@ -93,11 +93,11 @@ export function useFocusTrap<T = View>(onEscape?: () => void): RefObject<T | nul
     if (traps.length === 1) window.addEventListener('keydown', onKey, true);
     const root = rootOf();
     if (root) focusInto(root);
+    const back = opener.current as HTMLElement | null;
     return () => {
       const i = traps.indexOf(trap);
       if (i >= 0) traps.splice(i, 1);
       if (!traps.length) window.removeEventListener('keydown', onKey, true);
-      const back = opener.current as HTMLElement | null;
       const now = document.activeElement;
       const lost = !now || now === document.body || !now.isConnected || (root?.contains(now) ?? false);
       if (lost && back && back !== document.body && back.isConnected && typeof back.focus === 'function') back.focus();

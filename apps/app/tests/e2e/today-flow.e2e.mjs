@@ -10,6 +10,8 @@ const ring = async (page) => page.locator('[data-level-ring]').getAttribute('dat
 
 test('add by quick add and by the form, complete, reopen inside the window, reload', async () => {
   const { context, page } = await open(1280, 860, '/today');
+  await page.clock.setSystemTime(new Date(2026, 2, 10, 10, 0)); // 10 March 2026, 10:00 local
+  await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   const xp0 = await levelXp(page);
   const ring0 = await ring(page);
@@ -26,18 +28,23 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   await page.locator('[data-section="today"]').getByText('Water the plants').waitFor();
   assert.equal(await quick.inputValue(), '');
 
-  // The form: a bad date keeps it open with the field's error, a good one saves.
+  // The form: the deadline is picked in the date dialog, today at 23:59 on the fixed clock.
   await page.goto(page.url().replace('/today', '/tasks/new'));
   await page.locator('[data-screen="task-form"]').waitFor();
   await page.getByLabel('Title', { exact: true }).fill('Call the clinic');
-  await page.getByLabel('Deadline', { exact: true }).fill('31.02.2026 10:00');
-  await page.getByRole('button', { name: 'Create task' }).click();
-  await page.getByRole('alert').getByText('Not a date and time').waitFor();
-  // The day runs from 04:00 to 04:00, so after midnight today's last minute is 03:59 of the calendar date.
-  const now = new Date();
-  const pad = (n) => String(n).padStart(2, '0');
-  const lastMinute = now.getHours() < 4 ? '03:59' : '23:59';
-  await page.getByLabel('Deadline', { exact: true }).fill(`${pad(now.getDate())}.${pad(now.getMonth() + 1)}.${now.getFullYear()} ${lastMinute}`);
+  await page.getByRole('button', { name: /^Deadline, / }).click();
+  const typed = page.getByLabel('Date, DD.MM.YYYY');
+  // The dialog takes focus once its fade-in ends; keys typed before that land elsewhere, so type again.
+  for (let i = 0; i < 20 && (await typed.inputValue()) !== '10.03.2026'; i++) {
+    await typed.click();
+    await page.keyboard.press('Control+a');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('10032026');
+    if ((await typed.inputValue()) !== '10.03.2026') await page.waitForTimeout(100);
+  }
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('2359');
+  await page.getByRole('button', { name: 'Done' }).click();
   await page.getByRole('button', { name: 'Create task' }).click();
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
 
