@@ -301,7 +301,7 @@ export function SpherePicker({ label, spheres, selectedId, onSelect, open, onOpe
 
   return (
     <View ref={fieldRef} style={[styles.pickerField, open && { zIndex: 40 }]}>
-      <Pressable role="button" aria-expanded={open} aria-label={label} onPress={() => onOpenChange(!open)} style={styles.pickerRow}>
+      <Pressable role="button" aria-expanded={open} aria-label={selected ? `${label}, ${selected.name}` : label} onPress={() => onOpenChange(!open)} style={styles.pickerRow}>
         <FieldLabel label={label} required />
         <View style={styles.pickerValue}>
           {selected ? (

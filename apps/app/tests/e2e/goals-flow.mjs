@@ -46,8 +46,10 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
   await page.getByRole('button', { name: 'New goal' }).first().click();
   await page.locator('[data-screen="goal-form"]').waitFor();
   const create = page.getByRole('button', { name: 'Create goal' });
+  // The button is soft-disabled (aria-disabled) while the form has a problem; a press still shows why.
   const refused = async () => {
-    await create.click();
+    assert.equal(await create.getAttribute('aria-disabled'), 'true');
+    await create.click({ force: true });
     await page.waitForTimeout(300);
     assert.equal(new URL(page.url()).pathname, '/goals/new');
   };
