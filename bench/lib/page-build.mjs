@@ -1,10 +1,10 @@
 #!/usr/bin/env node
-// Builds the benchmark page (the goal page over a goal of 50 stages and 2,000 tasks) with the
-// app's own vite. Usage: build.mjs [out-dir]
+// Builds a benchmark page (a folder holding index.html, main.tsx and stubs/) with the app's own vite.
+// Usage: page-build.mjs <page-dir> [out-dir]
 import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const here = fileURLToPath(new URL('.', import.meta.url));
+const here = `${process.argv[2].replace(/\/$/, '')}/`;
 const app = fileURLToPath(new URL('../../apps/app/', import.meta.url));
 const src = `${app}src/`;
 const { build } = await import(pathToFileURL(createRequire(app).resolve('vite')).href);
@@ -26,5 +26,5 @@ await build({
     ],
   },
   define: { global: 'globalThis', __DEV__: 'false', 'process.env.NODE_ENV': '"production"', 'process.env.EXPO_OS': '"web"' },
-  build: { outDir: process.argv[2] ?? '/tmp/goal-bench', emptyOutDir: true, minify: true, reportCompressedSize: false },
+  build: { outDir: process.argv[3] ?? '/tmp/page-bench', emptyOutDir: true, minify: true, reportCompressedSize: false },
 });
