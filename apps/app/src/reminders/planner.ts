@@ -9,7 +9,7 @@ import { plural } from '@/rules/plural';
 import { goalProgress, isStageUnlocked, stageProgress } from '@/rules/progress';
 import { formatTime, type TimeFormat } from '@/rules/time-of-day';
 import type { Block, DayKey, Goal, Habit, Locale, Plan, Stage, Task } from '@/rules/types';
-import { atTimeEs, joinLabel } from '@/i18n/locales';
+import { atTimeEs, fill, joinLabel } from '@/i18n/locales';
 import {
   COMEBACK, EVENING_DONE, EVENING_FUTURE, EVENING_NOTHING, FINISH_GOAL, FINISH_STAGE, HABIT_NOUNS, MORNING_EMPTY,
   MORNING_TITLES, PLANNER_TEXTS, TASK_NOUNS, type Pair,
@@ -66,9 +66,6 @@ export function pick<T>(list: readonly T[], seed: string): T {
 export function planKey(list: readonly PlannedNotification[]): string {
   return JSON.stringify(list);
 }
-
-const fill = (text: string, values: Record<string, string | number>) =>
-  text.replace(/\{(\w+)\}/g, (m, k: string) => (k in values ? String(values[k]) : m));
 
 function groupBy<T>(items: readonly T[], key: (item: T) => string | undefined): Map<string, T[]> {
   const groups = new Map<string, T[]>();

@@ -9,7 +9,8 @@ export const X_INSTANCES = 'X-TALLOWIND-INSTANCES';
 
 const DAY_MS = 86_400_000;
 const MAX_PERIODS = 50_000;
-const WEEKDAYS = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'] as const;
+/** The dialect's weekday codes, 0 = Monday. */
+export const RULE_WEEKDAYS = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'] as const;
 
 // ---------------------------------------------------------------------------------------------
 // Lines and date values
@@ -314,7 +315,7 @@ function parseRule(value: string): Rule | undefined {
           if (!m) return undefined;
           const ordinal = m[1] === undefined ? 0 : Number(m[1]);
           if (ordinal !== 0) ordinals = true;
-          list.push({ ordinal, weekday: WEEKDAYS.indexOf(m[2] as (typeof WEEKDAYS)[number]) });
+          list.push({ ordinal, weekday: RULE_WEEKDAYS.indexOf(m[2] as (typeof RULE_WEEKDAYS)[number]) });
         }
         rule.byDay = list;
         break;
@@ -338,7 +339,7 @@ function parseRule(value: string): Rule | undefined {
         break;
       }
       case 'WKST': {
-        const wd = WEEKDAYS.indexOf(v as (typeof WEEKDAYS)[number]);
+        const wd = RULE_WEEKDAYS.indexOf(v as (typeof RULE_WEEKDAYS)[number]);
         if (wd < 0) return undefined;
         rule.wkst = wd;
         break;
@@ -567,7 +568,7 @@ export function blockRuleText(text: string): string {
   const names = ['mon', 'tue', 'wed', 'thu', 'fri', 'sat', 'sun'];
   const items = t.split(',').map((s) => s.trim());
   if (t && items.some((s) => names.includes(s))) {
-    const codes = items.filter((s) => names.includes(s)).map((s) => WEEKDAYS[names.indexOf(s)]);
+    const codes = items.filter((s) => names.includes(s)).map((s) => RULE_WEEKDAYS[names.indexOf(s)]);
     return `RRULE:FREQ=WEEKLY;BYDAY=${codes.join(',')}`;
   }
   return 'RRULE:FREQ=DAILY';
@@ -784,9 +785,11 @@ export function expandBlocks<B extends Block>(blocks: readonly B[], fromMs: numb
 // ---------------------------------------------------------------------------------------------
 // Text edits
 
-const DAY_KEY_RE = /^\d{4}-\d{2}-\d{2}$/;
+/** An occurrence key of an all-day series (a day key), as opposed to an instant. */
+export const DAY_KEY_RE = /^\d{4}-\d{2}-\d{2}$/;
 
-function ruleLines(text: string): string[] {
+/** The text's lines, trimmed, without empty ones. */
+export function ruleLines(text: string): string[] {
   return text.split('\n').map((l) => l.trim()).filter(Boolean);
 }
 

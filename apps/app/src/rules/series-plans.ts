@@ -2,8 +2,8 @@
 // blocks and for dropping events imported twice. Pure: the caller passes the time and an id maker,
 // and the store applies a plan in one step.
 import {
-  allDayKey, blockRuleText, dateValueMs, expandRuleDays, formatDate, formatUtc, parseDateValue, seriesFrame, splitLine,
-  wallAt, withExdate,
+  allDayIso, allDayKey, blockRuleText, DAY_KEY_RE, dateValueKey, dateValueMs, expandRuleDays, formatDate, formatUtc,
+  parseDateValue, ruleLines, seriesFrame, splitLine, wallAt, RULE_WEEKDAYS, withExdate,
 } from './block-recurrence';
 import { daysFromCivil } from './calendar';
 import type { Block } from './types';
@@ -27,10 +27,8 @@ export interface BlockPlan {
 export const EMPTY_PLAN: BlockPlan = Object.freeze({ insert: [], update: [], remove: [] }) as unknown as BlockPlan;
 
 const DAY_MS = 86_400_000;
-const DAY_KEY_RE = /^\d{4}-\d{2}-\d{2}$/;
-const WEEKDAYS = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'];
 
-const keyInstant = (key: string) => (DAY_KEY_RE.test(key) ? Date.parse(`${key}T00:00:00.000Z`) : Date.parse(key));
+const keyInstant = (key: string) => Date.parse(DAY_KEY_RE.test(key) ? allDayIso(key) : key);
 const masterOf = (blocks: readonly Block[], occ: OccurrenceRef) => blocks.find((b) => b.id === occ.seriesId && b.isRecurring);
 const zoneOf = (master: Block) => (master.allDay ? 'UTC' : master.timeZone ?? '');
 
@@ -44,15 +42,13 @@ function wallDay(ms: number, zone: string): number {
   return daysFromCivil(w.year, w.month, w.day);
 }
 
-const lines = (text: string) => text.split('\n').map((l) => l.trim()).filter(Boolean);
-
 // ---------------------------------------------------------------------------------------------
 // Rule text edits
 
 /** Timed EXDATE values moved by shift ms, written in UTC; date values stay. */
 function shiftExdates(text: string, shift: number, zone: string): string {
   if (shift === 0) return text;
-  return lines(text)
+  return ruleLines(text)
     .map((line) => {
       const parsed = splitLine(line);
       if (!parsed || parsed.name !== 'EXDATE' || parsed.params.VALUE?.toUpperCase() === 'DATE') return line;
@@ -112,7 +108,7 @@ function shiftRuleDays(text: string, dayDelta: number): string {
   if (dayDelta === 0) return text;
   const d = dayDelta;
   const wd = (((d % 7) + 7) % 7);
-  return lines(text)
+  return ruleLines(text)
     .map((line) => {
       const parsed = splitLine(line);
       if (!parsed || parsed.name !== 'RRULE') return line;
@@ -133,7 +129,7 @@ function shiftRuleDays(text: string, dayDelta: number): string {
       const byDay = get('BYDAY');
       const byMonthDay = get('BYMONTHDAY');
       const entries = byDay?.split(',').map((e) => /^([+-]?\d{1,2})?([A-Za-z]{2})$/.exec(e.trim()));
-      const moved = (code: string) => WEEKDAYS[(WEEKDAYS.indexOf(code.toUpperCase()) + wd) % 7];
+      const moved = (code: string) => RULE_WEEKDAYS[(RULE_WEEKDAYS.indexOf(code.toUpperCase() as (typeof RULE_WEEKDAYS)[number]) + wd) % 7];
       const ordinals = entries?.filter((m) => m && m[1] && Number(m[1]) !== 0) ?? [];
 
       if (entries && ordinals.length === 1 && entries.length === 1 && !byMonthDay && !get('BYSETPOS') && Math.abs(d) < 7) {
@@ -149,7 +145,7 @@ function shiftRuleDays(text: string, dayDelta: number): string {
       if (entries) {
         set('BYDAY', byDay!.split(',').map((e, i) => {
           const m = entries[i];
-          return m && WEEKDAYS.includes(m[2].toUpperCase()) ? `${m[1] ?? ''}${moved(m[2])}` : e;
+          return m && (RULE_WEEKDAYS as readonly string[]).includes(m[2].toUpperCase()) ? `${m[1] ?? ''}${moved(m[2])}` : e;
         }).join(','));
       }
       if (byMonthDay) {
@@ -174,7 +170,7 @@ export function splitRule(master: Block, key: string): { before: string; after: 
   const zone = zoneOf(master);
   const before: string[] = [];
   const after: string[] = [];
-  for (const line of lines(text)) {
+  for (const line of ruleLines(text)) {
     const parsed = splitLine(line);
     if (!parsed) {
       before.push(line);
@@ -202,7 +198,7 @@ export function splitRule(master: Block, key: string): { before: string; after: 
       const late: string[] = [];
       for (const raw of parsed.value.split(',')) {
         const v = parseDateValue(raw, parsed.params.TZID);
-        const at = v ? (master.allDay || !v.time ? Date.parse(`${v.year}-${String(v.month).padStart(2, '0')}-${String(v.day).padStart(2, '0')}T00:00:00.000Z`) : dateValueMs(v, zone)) : NaN;
+        const at = v ? (master.allDay || !v.time ? Date.parse(allDayIso(dateValueKey(v))) : dateValueMs(v, zone)) : NaN;
         (Number.isFinite(at) && at < c ? early : late).push(raw.trim());
       }
       if (early.length) before.push(`${head}:${early.join(',')}`);
