@@ -1,12 +1,13 @@
 // Schedule actions: blocks and series occurrences, routines (day templates) and external calendars.
 import type { Block, Calendar, Routine } from '@/rules/types';
-import type { AppActions, GetState, SetState } from './types';
+import { isRefusal, type AppActions, type GetState, type SetState } from './types';
 import { nowIso, parseDayKey, uid } from '@/rules';
 import { W } from './db';
 import { pushBlockDeletedToGoogle, pushBlockToGoogle } from './google-calendar';
 import { planCalendarRemoval, planOccurrenceDelete, planOccurrenceEdit, type BlockPlan } from '@/rules/series-plans';
 import { mergePatch, replaceById, warn } from './util';
-import { isTime, patchProblem, recordProblem } from './validate';
+import { isTime, patchProblem } from './validate';
+import { addRecord, updateRecord } from './records';
 
 function deviceTimeZone(): string {
   try {
@@ -88,7 +89,6 @@ export function blockActions(get: GetState, set: SetState): Pick<
 
   return {
     addBlock(input) {
-      const s = get();
       const now = nowIso();
       const rule = input.recurrenceRule;
       const block = {
@@ -97,13 +97,9 @@ export function blockActions(get: GetState, set: SetState): Pick<
         ...(rule ? { recurrenceRule: rule, timeZone: deviceTimeZone() } : {}), createdAt: now, updatedAt: now,
       } as Block;
       for (const k of Object.keys(block) as (keyof Block)[]) if (block[k] === undefined) delete block[k];
-      if (recordProblem('blocks', block as never)) return 'invalid';
-      const link = linksProblem(s, block);
-      if (link) return link;
-      set({ blocks: [...s.blocks, block] });
-      W.insert('blocks', block);
-      pushBlock(block);
-      return block;
+      const added = addRecord(get, set, 'blocks', block, linksProblem);
+      if (!isRefusal(added)) pushBlock(added);
+      return added;
     },
 
     updateBlock(id, patch) {
@@ -152,16 +148,12 @@ export function blockActions(get: GetState, set: SetState): Pick<
     },
 
     addRoutine(input) {
-      const s = get();
       const now = nowIso();
       if (!Array.isArray(input?.blocks)) return 'invalid';
       const routine = {
         id: uid(), title: input.title, blocks: input.blocks.map((b) => ({ ...b, id: uid() })), createdAt: now, updatedAt: now,
       } as Routine;
-      if (recordProblem('routines', routine as never)) return 'invalid';
-      set({ routines: [...s.routines, routine] });
-      W.insert('routines', routine);
-      return routine;
+      return addRecord(get, set, 'routines', routine);
     },
 
     deleteRoutine(id) {
@@ -190,24 +182,12 @@ export function blockActions(get: GetState, set: SetState): Pick<
     },
 
     addCalendar(input) {
-      const s = get();
       const now = nowIso();
       const cal = { id: uid(), name: input.name, colorKey: input.colorKey, googleCalendarId: input.googleCalendarId, createdAt: now, updatedAt: now } as Calendar;
-      if (recordProblem('calendars', cal as never)) return 'invalid';
-      set({ calendars: [...s.calendars, cal] });
-      W.insert('calendars', cal);
-      return cal;
+      return addRecord(get, set, 'calendars', cal);
     },
 
-    updateCalendar(id, patch) {
-      const s = get();
-      const cal = s.calendars.find((c) => c.id === id);
-      if (!cal) return 'not-found';
-      if (patchProblem('calendars', patch as never)) return 'invalid';
-      const now = nowIso();
-      set({ calendars: replaceById(s.calendars, id, { ...mergePatch(cal, patch), updatedAt: now }) });
-      W.patch('calendars', id, { ...patch, updatedAt: now });
-    },
+    updateCalendar: (id, patch) => updateRecord(get, set, 'calendars', id, patch),
 
     deleteCalendar(id) {
       const s = get();

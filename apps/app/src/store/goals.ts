@@ -1,6 +1,6 @@
 // Goal, plan and stage actions, with their bonuses and the escrow that stages hold.
 import type { Block, Goal, Habit, LedgerEntry, Plan, Stage, Task } from '@/rules/types';
-import type { AppActions, AppData, DeleteMode, GetState, SetState } from './types';
+import { isRefusal, type AppActions, type AppData, type DeleteMode, type GetState, type SetState } from './types';
 import {
   burnEscrow, canRestorePlan, deletionScope, levelFromTotalXp, ledgerTotals, makeEntry, makeReversalEntry, nowIso,
   releaseEscrow, suggestCoins, uid, unreversedEntries,
@@ -8,7 +8,8 @@ import {
 import { W } from './db';
 import { joinLabel } from '@/i18n';
 import { levelOf, mergePatch, replaceById, reversibleCoins } from './util';
-import { patchProblem, recordProblem } from './validate';
+import { addRecord, missingRef, updateRecord } from './records';
+import { recordProblem } from './validate';
 
 const FIRST_PLAN_WORD: Record<string, string> = {
   en: 'Plan', ru: 'План', uk: 'План', ro: 'Plan', de: 'Plan', fr: 'Plan', es: 'Plan',
@@ -119,12 +120,13 @@ export function goalActions(get: GetState, set: SetState): Pick<
         updatedAt: now,
       } as Goal;
       delete (goal as Partial<Goal>).completedAt;
-      if (recordProblem('goals', goal as never)) return 'invalid';
-      if (!s.spheres.some((x) => x.id === goal.primarySphereId)) return 'not-found';
-      if (goal.secondarySphereIds.some((id) => !s.spheres.some((x) => x.id === id))) return 'not-found';
-      if (planStages && (!Array.isArray(planStages) || planStages.some((t) => typeof t !== 'string'))) return 'invalid';
-      set({ goals: [...s.goals, goal] });
-      W.insert('goals', goal);
+      const added = addRecord(get, set, 'goals', goal, (st) => {
+        if (!st.spheres.some((x) => x.id === goal.primarySphereId)) return 'not-found';
+        if (goal.secondarySphereIds.some((id) => !st.spheres.some((x) => x.id === id))) return 'not-found';
+        if (planStages && (!Array.isArray(planStages) || planStages.some((t) => typeof t !== 'string'))) return 'invalid';
+        return null;
+      });
+      if (isRefusal(added)) return added;
       if (createPlan) {
         const word = FIRST_PLAN_WORD[s.locale] ?? FIRST_PLAN_WORD.en;
         actions.addPlan({ goalId: goal.id, title: joinLabel(word, goal.title, s.locale), stageTitles: planStages ?? [] });
@@ -132,16 +134,7 @@ export function goalActions(get: GetState, set: SetState): Pick<
       return goal;
     },
 
-    updateGoal(id, patch) {
-      const s = get();
-      const goal = s.goals.find((g) => g.id === id);
-      if (!goal) return 'not-found';
-      if (patchProblem('goals', patch as never)) return 'invalid';
-      if (patch.primarySphereId && !s.spheres.some((x) => x.id === patch.primarySphereId)) return 'not-found';
-      const now = nowIso();
-      set({ goals: replaceById(s.goals, id, { ...mergePatch(goal, patch), updatedAt: now }) });
-      W.patchCleared('goals', id, { ...patch, updatedAt: now });
-    },
+    updateGoal: (id, patch) => updateRecord(get, set, 'goals', id, patch, (s) => missingRef(s.spheres, patch.primarySphereId) && 'not-found'),
 
     completeGoal(id) {
       const s = get();
@@ -229,16 +222,7 @@ export function goalActions(get: GetState, set: SetState): Pick<
       return plan;
     },
 
-    updatePlan(id, patch) {
-      const s = get();
-      const plan = s.plans.find((p) => p.id === id);
-      if (!plan) return 'not-found';
-      if (patchProblem('plans', patch as never)) return 'invalid';
-      if (patch.goalId && !s.goals.some((g) => g.id === patch.goalId)) return 'not-found';
-      const now = nowIso();
-      set({ plans: replaceById(s.plans, id, { ...mergePatch(plan, patch), updatedAt: now }) });
-      W.patchCleared('plans', id, { ...patch, updatedAt: now });
-    },
+    updatePlan: (id, patch) => updateRecord(get, set, 'plans', id, patch, (s) => missingRef(s.goals, patch.goalId) && 'not-found'),
 
     completePlan(id) {
       const s = get();
@@ -294,22 +278,10 @@ export function goalActions(get: GetState, set: SetState): Pick<
         status: 'pending', gating: 'parallel', createdAt: now, updatedAt: now,
       } as Stage;
       if (stage.deadline === undefined) delete stage.deadline;
-      if (recordProblem('stages', stage as never)) return 'invalid';
-      set({ stages: [...s.stages, stage] });
-      W.insert('stages', stage);
-      return stage;
+      return addRecord(get, set, 'stages', stage);
     },
 
-    updateStage(id, patch) {
-      const s = get();
-      const stage = s.stages.find((x) => x.id === id);
-      if (!stage) return 'not-found';
-      if (patchProblem('stages', patch as never)) return 'invalid';
-      if (patch.planId && !s.plans.some((p) => p.id === patch.planId)) return 'not-found';
-      const now = nowIso();
-      set({ stages: replaceById(s.stages, id, { ...mergePatch(stage, patch), updatedAt: now }) });
-      W.patchCleared('stages', id, { ...patch, updatedAt: now });
-    },
+    updateStage: (id, patch) => updateRecord(get, set, 'stages', id, patch, (s) => missingRef(s.plans, patch.planId) && 'not-found'),
 
     completeStage(id) {
       const s = get();

@@ -7,7 +7,7 @@ import {
 } from '@/rules';
 import { W } from './db';
 import { mergePatch, replaceById, reversedIds, reversibleCoins, totalsOf } from './util';
-import { patchProblem, recordProblem } from './validate';
+import { addRecord, missingRef, updateRecord } from './records';
 
 const CHECKIN_NOTE = 'checkin:';
 
@@ -36,7 +36,6 @@ export function habitActions(get: GetState, set: SetState): Pick<
 > {
   return {
     addHabit(input) {
-      const s = get();
       const now = nowIso();
       const habit = {
         ...input,
@@ -54,25 +53,12 @@ export function habitActions(get: GetState, set: SetState): Pick<
         updatedAt: now,
       } as Habit;
       for (const k of Object.keys(habit) as (keyof Habit)[]) if (habit[k] === undefined) delete habit[k];
-      if (recordProblem('habits', habit as never)) return 'invalid';
-      if (!s.spheres.some((a) => a.id === habit.sphereId)) return 'not-found';
-      if (habit.goalId && !s.goals.some((g) => g.id === habit.goalId)) return 'not-found';
-      set({ habits: [...s.habits, habit] });
-      W.insert('habits', habit);
-      return habit;
+      return addRecord(get, set, 'habits', habit, (s) =>
+        (!s.spheres.some((a) => a.id === habit.sphereId) || missingRef(s.goals, habit.goalId)) && 'not-found');
     },
 
-    updateHabit(id, patch) {
-      const s = get();
-      const habit = s.habits.find((h) => h.id === id);
-      if (!habit) return 'not-found';
-      if (patchProblem('habits', patch as never)) return 'invalid';
-      if (patch.sphereId && !s.spheres.some((a) => a.id === patch.sphereId)) return 'not-found';
-      if (patch.goalId && !s.goals.some((g) => g.id === patch.goalId)) return 'not-found';
-      const now = nowIso();
-      set({ habits: replaceById(s.habits, id, { ...mergePatch(habit, patch), updatedAt: now }) });
-      W.patchCleared('habits', id, { ...patch, updatedAt: now });
-    },
+    updateHabit: (id, patch) => updateRecord(get, set, 'habits', id, patch, (s) =>
+      (missingRef(s.spheres, patch.sphereId) || missingRef(s.goals, patch.goalId)) && 'not-found'),
 
     deleteHabit(id) {
       const s = get();

@@ -3,8 +3,8 @@ import type { LedgerEntry, Redemption, Reward } from '@/rules/types';
 import type { AppActions, GetState, RedeemResult, SetState } from './types';
 import { makeEntry, nowIso, REST_BLOCK_XP, uid } from '@/rules';
 import { W, trimRedemptions } from './db';
-import { mergePatch, replaceById, totalsOf } from './util';
-import { patchProblem, recordProblem } from './validate';
+import { addRecord, updateRecord } from './records';
+import { replaceById, totalsOf } from './util';
 
 export const KEPT_REDEMPTIONS = 200;
 
@@ -13,7 +13,6 @@ const refuse = (reason: RedeemResult['reason']): RedeemResult => ({ ok: false, r
 export function rewardActions(get: GetState, set: SetState): Pick<AppActions, 'addReward' | 'updateReward' | 'deleteReward' | 'redeemReward'> {
   return {
     addReward(input) {
-      const s = get();
       const now = nowIso();
       const category = input.category;
       const cost = category === 'recovery' ? 0 : input.cost ?? 0;
@@ -21,21 +20,10 @@ export function rewardActions(get: GetState, set: SetState): Pick<AppActions, 'a
         id: uid(), title: input.title, category, cost: typeof cost === 'number' && cost < 0 ? 0 : cost, icon: input.icon ?? 'gift',
         isRepeatable: input.isRepeatable ?? true, timesRedeemed: 0, createdAt: now, updatedAt: now,
       } as Reward;
-      if (recordProblem('rewards', reward as never)) return 'invalid';
-      set({ rewards: [...s.rewards, reward] });
-      W.insert('rewards', reward);
-      return reward;
+      return addRecord(get, set, 'rewards', reward);
     },
 
-    updateReward(id, patch) {
-      const s = get();
-      const reward = s.rewards.find((r) => r.id === id);
-      if (!reward) return 'not-found';
-      if (patchProblem('rewards', patch as never)) return 'invalid';
-      const now = nowIso();
-      set({ rewards: replaceById(s.rewards, id, { ...mergePatch(reward, patch), updatedAt: now }) });
-      W.patchCleared('rewards', id, { ...patch, updatedAt: now });
-    },
+    updateReward: (id, patch) => updateRecord(get, set, 'rewards', id, patch),
 
     deleteReward(id) {
       const s = get();

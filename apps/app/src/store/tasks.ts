@@ -8,7 +8,7 @@ import {
 } from '@/rules';
 import { W } from './db';
 import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins } from './util';
-import { patchProblem, recordProblem } from './validate';
+import { addRecord, updateRecord } from './records';
 
 const CHECKIN_NOTE = 'checkin:';
 
@@ -98,7 +98,6 @@ export function taskActions(get: GetState, set: SetState): Pick<
 > {
   return {
     addTask(input) {
-      const s = get();
       const now = nowIso();
       const difficulty = input.difficulty ?? 'medium';
       let task: Task = {
@@ -120,28 +119,13 @@ export function taskActions(get: GetState, set: SetState): Pick<
         task = { ...task, deadline: aligned.deadline ?? undefined, scheduledStart: aligned.scheduledStart ?? undefined };
       }
       task = Object.fromEntries(Object.entries(task).filter(([, v]) => v !== undefined && v !== null)) as Task;
-      if (typeof input.title !== 'string' || recordProblem('tasks', task as never)) return 'invalid';
-      if (task.kind === 'streak' && !(task.targetCount && task.targetCount > 0)) return 'invalid';
-      const link = linkProblem(s, task);
-      if (link) return link;
-      set({ tasks: [...s.tasks, task] });
-      W.insert('tasks', task);
-      return task;
+      if (typeof input.title !== 'string') return 'invalid';
+      return addRecord(get, set, 'tasks', task, (st) =>
+        (task.kind === 'streak' && !(task.targetCount && task.targetCount > 0) ? 'invalid' : linkProblem(st, task)));
     },
 
-    updateTask(id, patch) {
-      const s = get();
-      const task = s.tasks.find((t) => t.id === id);
-      if (!task) return 'not-found';
-      if (patchProblem('tasks', patch as never)) return 'invalid';
-      const link = linkProblem(s, patch);
-      if (link) return link;
-      if (patch.parentTaskId === id) return 'invalid';
-      const now = nowIso();
-      const next = { ...mergePatch(task, patch), updatedAt: now };
-      set({ tasks: replaceById(s.tasks, id, next) });
-      W.patchCleared('tasks', id, { ...patch, updatedAt: now });
-    },
+    updateTask: (id, patch) => updateRecord(get, set, 'tasks', id, patch, (s) =>
+      linkProblem(s, patch) ?? (patch.parentTaskId === id ? 'invalid' : null)),
 
     completeTask(id, quality) {
       const s = get();
