@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { RewardsScreen } from '@/screens/rewards/RewardsScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default RewardsScreen;

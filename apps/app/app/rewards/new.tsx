@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { NewRewardForm } from '@/screens/rewards/NewRewardForm';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default NewRewardForm;

@@ -16,3 +16,5 @@ export const Path = el('path');
 export const Circle = el('circle');
 export const Rect = el('rect');
 export const G = el('g');
+export const Line = el('line');
+export const Text = el('text');

@@ -1,0 +1,85 @@
+// XP per day as vertical bars: one slot a day, a peak label, grid lines and three day labels.
+import { useMemo } from 'react';
+import { View } from 'react-native';
+import Svg, { Line, Rect, Text as SvgText } from 'react-native-svg';
+import { fill, t } from '@/i18n';
+import { formatDayKeyAbbr } from '@/rules';
+import type { DayKey } from '@/rules/types';
+import { Fonts } from '@/theme';
+import { useThemeColors, useUi } from '../UiContext';
+import { barLayout, CHART_HEIGHT, groupThin, PLOT_LEFT } from './scale';
+import { CHART_TEXT } from './texts';
+import { useChartWidth } from './useChartWidth';
+
+export interface DayChartProps {
+  values: readonly number[];
+  days: readonly DayKey[];
+  /** The chart's name, spoken before its description. */
+  title: string;
+}
+
+/** A spoken equivalent of a day chart: range, total, peak, then every day that has XP. */
+export function describeDays(values: readonly number[], days: readonly DayKey[], title: string, locale: string): string {
+  const tx = t(CHART_TEXT, locale);
+  const loc = locale as never;
+  if (!days.length) return title;
+  const total = values.reduce((a, b) => a + b, 0);
+  const max = Math.max(0, ...values);
+  const parts = [title, fill(tx.range, { first: formatDayKeyAbbr(days[0], loc), last: formatDayKeyAbbr(days[days.length - 1], loc) })];
+  if (max <= 0) parts.push(tx.none);
+  else {
+    parts.push(fill(tx.total, { xp: groupThin(total) }));
+    parts.push(fill(tx.peak, { xp: groupThin(max), day: formatDayKeyAbbr(days[values.indexOf(max)], loc) }));
+    values.forEach((v, i) => {
+      if (v > 0) parts.push(fill(tx.day, { day: formatDayKeyAbbr(days[i], loc), xp: groupThin(v) }));
+    });
+  }
+  return parts.join('. ');
+}
+
+export function XpBarChart({ values, days, title }: DayChartProps) {
+  const { locale } = useUi();
+  const { palette, accent } = useThemeColors();
+  const { ref, width, onLayout } = useChartWidth();
+  const layout = useMemo(() => barLayout(values, width), [values, width]);
+  const label = useMemo(() => describeDays(values, days, title, locale), [values, days, title, locale]);
+  const mono = { fontFamily: Fonts.mono, fontSize: 12 } as object;
+  return (
+    <View ref={ref} onLayout={onLayout} role="img" aria-label={label} style={{ width: '100%', height: CHART_HEIGHT }} {...({ dataSet: { chart: 'xp-day' } } as object)}>
+      {width > 0 ? (
+        <Svg width={width} height={CHART_HEIGHT} aria-hidden>
+          {layout.grid.map((g, i) => (
+            <Line key={`g${i}`} x1={PLOT_LEFT} x2={width - 10} y1={g.y} y2={g.y} stroke={palette.border.hairline} strokeWidth={1} />
+          ))}
+          {layout.grid.map((g, i) => (
+            <SvgText key={`l${i}`} x={32} y={g.y + 4} textAnchor="end" fill={palette.text.secondary} {...mono}>
+              {g.label}
+            </SvgText>
+          ))}
+          {layout.bars.map((b, i) => (
+            <Rect
+              key={`b${i}`}
+              x={b.x}
+              y={b.y}
+              width={b.width}
+              height={b.height}
+              rx={b.radius}
+              ry={b.radius}
+              fill={b.stub ? palette.border.hairline : accent.primary}
+            />
+          ))}
+          {layout.peak ? (
+            <SvgText x={layout.peak.x} y={layout.peak.y} textAnchor={layout.peak.anchor} fill={palette.functional.xpGold} fontWeight="600" {...mono}>
+              {layout.peak.text}
+            </SvgText>
+          ) : null}
+          {layout.labelDays.map((d) => (
+            <SvgText key={`d${d.anchor}`} x={d.x} y={197} textAnchor={d.anchor} fill={palette.text.secondary} {...mono}>
+              {formatDayKeyAbbr(days[d.index], locale as never)}
+            </SvgText>
+          ))}
+        </Svg>
+      ) : null}
+    </View>
+  );
+}
