@@ -355,7 +355,7 @@ Response Service::admin(const Request& req) {
     if (body.contains("consent")) consent_ = body["consent"].get<std::string>();
     if (body.contains("access_ttl_s")) access_ttl_s_ = body["access_ttl_s"].get<int64_t>();
     if (body.contains("delay_ms")) delay_ms_ = body["delay_ms"].get<int>();
-    if (body.value("expire_sync_tokens", false)) min_sync_seq_ = seq_ + 1;
+    if (body.value("expire_sync_tokens", false)) sync_epoch_++;
     if (body.value("expire_access_tokens", false)) access_.clear();
     if (body.value("revoke_grants", false)) {
       for (auto& [k, g] : grants_) g.revoked = true;
@@ -630,14 +630,14 @@ Response Service::list_events(Calendar& cal, const Request& req) {
   Page p;
   p.calendar_id = cal.id;
   p.max = max;
-  p.next_sync = "st" + std::to_string(seq_) + "_" + std::to_string(cal.events.size());
+  p.next_sync = "st" + std::to_string(sync_epoch_) + "-" + std::to_string(seq_);
   int64_t since = -1;
   if (!sync.empty()) {
     if (q.count("timeMin") || q.count("timeMax") || q.count("q") || q.count("orderBy"))
       return api_error(400, "invalid", "Sync token cannot be used with other query parameters.");
-    long long n = -1;
-    if (sync.size() > 2 && sync.compare(0, 2, "st") == 0) n = std::atoll(sync.c_str() + 2);
-    if (n < 0 || n < min_sync_seq_ || n > seq_)
+    long long epoch = -1, n = -1;
+    if (std::sscanf(sync.c_str(), "st%lld-%lld", &epoch, &n) != 2) n = -1;
+    if (n < 0 || epoch != sync_epoch_ || n > seq_)
       return api_error(410, "fullSyncRequired", "Sync token is no longer valid, a full sync is required.");
     since = n;
   }

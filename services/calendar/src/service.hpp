@@ -126,7 +126,7 @@ class Service {
   int64_t access_ttl_s_ = 3600;
   int delay_ms_ = 0;
   int64_t seq_ = 0;
-  int64_t min_sync_seq_ = 0;
+  int64_t sync_epoch_ = 1;
   int64_t clock_offset_ms_ = 0;
   uint64_t counter_ = 0;
 };

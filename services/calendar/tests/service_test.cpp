@@ -145,6 +145,9 @@ TEST(CalendarEvents, SyncTokensPagingAndExpiredToken) {
   EXPECT_EQ(gone.status, 410);
   EXPECT_EQ(json::parse(gone.body)["error"]["errors"][0]["reason"], "fullSyncRequired");
   EXPECT_EQ(f.api(tok, "GET", "/calendars/primary/events", nullptr, {{"syncToken", "garbage"}}).status, 410);
+  // the token of the full listing that follows works
+  std::string fresh = json::parse(f.api(tok, "GET", "/calendars/primary/events").body)["nextSyncToken"];
+  EXPECT_EQ(f.api(tok, "GET", "/calendars/primary/events", nullptr, {{"syncToken", fresh}}).status, 200);
 }
 
 TEST(CalendarEvents, InstancesAcrossDstAndOneChangedOccurrence) {

@@ -37,6 +37,11 @@ export function blockActions(get: GetState, set: SetState): Pick<
         const s = get();
         const cur = s.blocks.find((b) => b.id === block.id);
         if (!cur) return;
+        if (cur.updatedAt !== link.googleUpdatedAt) {
+          // edited while the push ran: keep the event id, the edit still counts as not pushed
+          if (!cur.googleEventId) set({ blocks: replaceById(s.blocks, block.id, { ...cur, googleEventId: link.googleEventId } as Block) });
+          return;
+        }
         const prev = Date.parse(cur.updatedAt ?? '') || 0;
         const t = new Date(Math.max(Date.now(), prev + 1)).toISOString();
         const next = { ...cur, googleEventId: link.googleEventId, googleUpdatedAt: t, updatedAt: t } as Block;

@@ -1,6 +1,7 @@
-// The calendar service as the store and adopt use it. Unless an integration installs itself with
-// `provideGoogleCalendar` the service counts as not configured: nothing is pushed, no pull is running
-// and there is no link to wipe.
+// The calendar service as the store and adopt use it. The client modules are loaded on first use,
+// and only in a build that can link a calendar at all; elsewhere nothing is pushed, no pull runs
+// and there is no link to wipe. Tests may install their own services with `provideGoogleCalendar`.
+import { isGoogleCalendarConfigured } from '@/calendar/config';
 import type { Block } from '@/rules/types';
 
 export interface CalendarLink { googleEventId: string; googleUpdatedAt: string }
@@ -19,14 +20,49 @@ const notConfigured: GoogleCalendarServices = {
   wipeGoogleCalendarState: () => Promise.resolve(),
 };
 
-let services: GoogleCalendarServices = notConfigured;
+let loaded: Promise<GoogleCalendarServices> | null = null;
 
-/** The calendar integration installs itself here when it loads. */
-export function provideGoogleCalendar(impl: Partial<GoogleCalendarServices> | null) {
-  services = impl ? { ...notConfigured, ...impl } : notConfigured;
+function client(): Promise<GoogleCalendarServices> {
+  if (!loaded) {
+    loaded = Promise.all([import('@/calendar/sync'), import('@/calendar/gated-pull'), import('@/calendar/auth')]).then(
+      ([sync, gate, auth]) => ({
+        pushBlockToGoogle: (b, cb) => void sync.pushBlockToGoogle(b, cb),
+        pushBlockDeletedToGoogle: (b) => void sync.pushBlockDeletedToGoogle(b),
+        googlePullIdle: gate.googlePullIdle,
+        wipeGoogleCalendarState: auth.wipeGoogleCalendarState,
+      }),
+    );
+  }
+  return loaded;
 }
 
-export const pushBlockToGoogle: GoogleCalendarServices['pushBlockToGoogle'] = (b, cb) => services.pushBlockToGoogle(b, cb);
-export const pushBlockDeletedToGoogle: GoogleCalendarServices['pushBlockDeletedToGoogle'] = (b) => services.pushBlockDeletedToGoogle(b);
-export const googlePullIdle = () => services.googlePullIdle();
-export const wipeGoogleCalendarState = () => services.wipeGoogleCalendarState();
+let override: GoogleCalendarServices | null = null;
+
+/** Tests: install services in place of the real client (null goes back to it). */
+export function provideGoogleCalendar(impl: Partial<GoogleCalendarServices> | null) {
+  override = impl ? { ...notConfigured, ...impl } : null;
+}
+
+function run(fn: (s: GoogleCalendarServices) => void, failure: string) {
+  if (override) return fn(override);
+  if (!isGoogleCalendarConfigured()) return;
+  client().then(fn).catch((e) => console.warn(failure, e));
+}
+
+export const pushBlockToGoogle: GoogleCalendarServices['pushBlockToGoogle'] = (b, cb) =>
+  run((s) => s.pushBlockToGoogle(b, cb), '[google-calendar] push failed');
+export const pushBlockDeletedToGoogle: GoogleCalendarServices['pushBlockDeletedToGoogle'] = (b) =>
+  run((s) => s.pushBlockDeletedToGoogle(b), '[google-calendar] delete push failed');
+
+export async function googlePullIdle(): Promise<void> {
+  if (override) return override.googlePullIdle();
+  // a pull can only be running once the client is loaded
+  if (!loaded) return;
+  return (await loaded).googlePullIdle();
+}
+
+export async function wipeGoogleCalendarState(): Promise<void> {
+  if (override) return override.wipeGoogleCalendarState();
+  if (!isGoogleCalendarConfigured() && !loaded) return;
+  return (await client()).wipeGoogleCalendarState();
+}

@@ -1,6 +1,7 @@
 // The three data movements of a cycle: push dirty rows, pull cloud rows by sequence, and the
 // one-time scrub of old tombstones; plus the ping after an accepted push.
 import { and, eq, getTableColumns, inArray, isNotNull, isNull, or } from 'drizzle-orm';
+import { isCalendarHost } from '@/calendar/config';
 import { getDb } from '@/db/client';
 import { blankContent } from '@/db/persist';
 import { mergePauseRanges } from '@/rules/pauses';
@@ -109,6 +110,8 @@ type Inserts = { seq: number; name: string; values: Row }[];
 export async function applyPulledRow(r: CloudRow, dek: Uint8Array, known?: Map<string, Row | null>, inserts?: Inserts): Promise<ApplyOutcome> {
   const table = S.syncTableByName(r.table_name);
   if (!table) return 'unknown-table';
+  // The calendar grant is used only inside the desktop shell; a browser's database is not encrypted.
+  if (r.table_name === 'google_links' && !isCalendarHost()) return 'skipped';
   let row: Row;
   let t: string;
   try {

@@ -141,7 +141,7 @@ test('changing the language renames untouched presets only', async () => {
 
 describe('schedule', () => {
   test('a pushed block stores its event link as a change of its own', async () => {
-    provideGoogleCalendar({ pushBlockToGoogle: (_b, onLinked) => onLinked({ googleEventId: 'ev1', googleUpdatedAt: '2000-01-01T00:00:00.000Z' }) });
+    provideGoogleCalendar({ pushBlockToGoogle: (pushed, onLinked) => onLinked({ googleEventId: 'ev1', googleUpdatedAt: pushed.updatedAt! }) });
     const cal = st().addCalendar({ name: 'Work', colorKey: '#4285F4', googleCalendarId: 'g1' });
     if (typeof cal === 'string') throw new Error(cal);
     const b = st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T11:00:00.000Z', type: 'free', calendarId: cal.id }) as Block;
@@ -151,6 +151,21 @@ describe('schedule', () => {
     expect(linked.googleUpdatedAt).toBe(linked.updatedAt);
     await h.flush();
     expect(await h.db.rows('select google_event_id, updated_at = google_updated_at as same, dirty from blocks')).toEqual([{ google_event_id: 'ev1', same: 1, dirty: 1 }]);
+  });
+
+  test('a link that comes back after a newer edit keeps the event id and leaves the edit unpushed', async () => {
+    const answers: (() => void)[] = [];
+    provideGoogleCalendar({ pushBlockToGoogle: (pushed, onLinked) => answers.push(() => onLinked({ googleEventId: 'ev1', googleUpdatedAt: pushed.updatedAt! })) });
+    const cal = st().addCalendar({ name: 'Work', colorKey: '#4285F4', googleCalendarId: 'g1' });
+    if (typeof cal === 'string') throw new Error(cal);
+    const b = st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T11:00:00.000Z', type: 'free', calendarId: cal.id }) as Block;
+    await new Promise((r) => setTimeout(r, 2));
+    st().updateBlock(b.id, { title: 'edited' });
+    answers[0]();
+    const now = st().blocks.find((x) => x.id === b.id)!;
+    expect(now.googleEventId).toBe('ev1');
+    expect(now.title).toBe('edited');
+    expect(now.googleUpdatedAt).toBeUndefined();
   });
 
   test('a rule makes a block recurring with the device zone; a routine block past midnight ends the next day', () => {

@@ -22,6 +22,7 @@ import { isDesktopShell, invoke } from '@/platform/shell';
 import { IS_BETA, Border, Surface, TextColor, Typography } from '@/theme';
 import { LEGAL_STR, PRIVACY_URL, TERMS_URL } from '@/screens/account/legal';
 import { installingLabel, settingsStatus, updatesSupported, useUpdateStore } from '@/update';
+import { CalendarSection } from './CalendarSection';
 import { DataSection } from './DataSection';
 import { dayStartText, leadingInt, parseDayStart } from './fieldRules';
 import { NotificationsSection } from './NotificationsSection';
@@ -72,6 +73,7 @@ export function SettingsScreen() {
           <PageHeader title={tx.title} />
           <ProfileSection tx={tx} />
           <SyncSection onNotice={showToast} />
+          <CalendarSection onNotice={showToast} />
           {notificationAdapter.supported ? <NotificationsSection /> : null}
           <GamificationSection tx={tx} showToast={showToast} />
           <AppearanceSection tx={tx} raised={raised} onDropdown={setRaised} />

@@ -26,8 +26,8 @@ export interface Backend {
   stop(): Promise<void>;
 }
 
-export async function startBackend(): Promise<Backend> {
-  return harness.startBackend();
+export async function startBackend(extraArgs: string[] = []): Promise<Backend> {
+  return harness.startBackend(extraArgs);
 }
 
 export interface Account {
