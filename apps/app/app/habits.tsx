@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { HabitListScreen } from '@/screens/habits/HabitListScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default HabitListScreen;

@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { HabitDetailScreen } from '@/screens/habits/HabitDetailScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder item={{ collection: 'habits', param: 'id', fallback: '/habits' }} />;
-}
+export default HabitDetailScreen;

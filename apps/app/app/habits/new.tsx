@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { NewHabitScreen } from '@/screens/habits/HabitForm';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default NewHabitScreen;

@@ -1,0 +1,40 @@
+// The day's presses shared by the habit list and the habit page: check in or undo, and a slip with its undo.
+import { fill, t } from '@/i18n';
+import { formatXpAmount } from '@/rules';
+import type { Habit, Locale } from '@/rules/types';
+import { useAppStore } from '@/store';
+import { COMMON_TEXT, coinUnit } from './texts';
+
+type ShowToast = (text: string, onUndo?: () => void) => void;
+
+/** Checks the habit in for today, or undoes today's check-in when it is there. */
+export function toggleToday(habit: Habit, today: string, locale: Locale, showToast: ShowToast) {
+  const tx = t(COMMON_TEXT, locale);
+  const s = useAppStore.getState();
+  if (habit.checkIns.includes(today)) {
+    const r = s.uncheckHabit(habit.id, today);
+    if (!r) return;
+    showToast(r.ok ? tx.checkInUndone : tx.uncheckSpent);
+    return;
+  }
+  const r = s.checkInHabit(habit.id);
+  if (r) showToast(fill(tx.checkedIn, { xp: formatXpAmount(r.xp), streak: r.streak }));
+}
+
+/** A slip of a habit to break; only called while penalties are on (the button is disabled otherwise). */
+export function markSlip(habit: Habit, locale: Locale, showToast: ShowToast) {
+  const tx = t(COMMON_TEXT, locale);
+  const r = useAppStore.getState().slipHabit(habit.id);
+  if (!r) return;
+  if (r.coins > 0 && r.entryId) {
+    const entryId = r.entryId;
+    showToast(fill(tx.slipped, { n: r.coins, unit: coinUnit(r.coins, locale) }), () => {
+      if (useAppStore.getState().undoSlip(entryId)) showToast(tx.slipUndone);
+    });
+    return;
+  }
+  showToast(tx.nothingCharged);
+}
+
+export const slipCostText = (habit: Pick<Habit, 'coinPenalty'>, locale: Locale) =>
+  fill(t(COMMON_TEXT, locale).slipCost, { n: habit.coinPenalty, unit: coinUnit(habit.coinPenalty, locale) });
