@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { SpheresScreen } from '@/screens/spheres/SpheresScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default SpheresScreen;

@@ -5,16 +5,20 @@ import { SPHERE_ICONS, SPHERE_PRESET_NAMES } from '@/rules';
 
 export const CUSTOM_SPHERE_COLORS: ColorKey[] = ['career', 'health', 'finance', 'relations', 'growth'];
 
+// A name as identity compares it: composed (NFC) first, so "é" typed as one code point or as "e" and an
+// accent is one name, then trimmed and lower-cased.
+const nameKey = (name: unknown) => String(name ?? '').normalize('NFC').trim().toLowerCase();
+
 // Preset names of every locale, by colour; all of them count as one identity.
 const PRESET_LOWER: Record<string, Set<string>> = {};
 for (const names of Object.values(SPHERE_PRESET_NAMES as Record<string, Record<string, string>>)) {
-  for (const [color, name] of Object.entries(names)) (PRESET_LOWER[color] ??= new Set()).add(name.toLowerCase());
+  for (const [color, name] of Object.entries(names)) (PRESET_LOWER[color] ??= new Set()).add(nameKey(name));
 }
 
 type Named = { name: string; colorKey: string };
 
 export function sphereKey(area: Named): string {
-  const name = String(area.name ?? '').trim().toLowerCase();
+  const name = nameKey(area.name);
   if (PRESET_LOWER[area.colorKey]?.has(name)) return `${area.colorKey}:preset`;
   return `${area.colorKey}:${name}`;
 }
