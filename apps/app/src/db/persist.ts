@@ -2,35 +2,22 @@
 // dirty with a fresh updatedAt; deletions of synced rows become tombstones that keep identity,
 // times, sync columns and the links that the post-sync clean-up follows.
 import { eq, getTableColumns, getTableName, inArray } from 'drizzle-orm';
-import type { SQLiteColumn, SQLiteTable } from 'drizzle-orm/sqlite-core';
+import type { SQLiteColumn } from 'drizzle-orm/sqlite-core';
 import { nowIso } from '@/rules/ids';
 import { getDb } from './client';
+import { tombstoneLinks, type DataTable } from './tables';
 
 export { flushDb, track, pendingWrites } from './write-queue';
 import { track } from './write-queue';
 
 type Row = Record<string, unknown>;
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-type AnyTable = SQLiteTable & Record<string, any>;
-
-export const TOMBSTONE_LINKS: Readonly<Record<string, readonly string[]>> = Object.freeze({
-  spheres: ['name', 'colorKey'],
-  goals: ['primarySphereId', 'secondarySphereIds'],
-  plans: ['goalId'],
-  stages: ['planId'],
-  tasks: ['stageId', 'goalId', 'sphereId', 'parentTaskId'],
-  habits: ['sphereId', 'goalId'],
-  redemptions: ['rewardId'],
-  blocks: ['taskId', 'habitId', 'calendarId'],
-  ledger: ['sourceId', 'releaseOf', 'sphereId', 'goalId'],
-});
 
 const KEPT = new Set(['id', 'createdAt', 'updatedAt', 'deletedAt', 'syncedAt', 'dirty', 'userId']);
 
-const columnsOf = (table: AnyTable) => getTableColumns(table) as Record<string, SQLiteColumn>;
+const columnsOf = (table: DataTable) => getTableColumns(table) as Record<string, SQLiteColumn>;
 
-export function blankContent(table: AnyTable): Row {
-  const links = new Set(TOMBSTONE_LINKS[getTableName(table)] ?? []);
+export function blankContent(table: DataTable): Row {
+  const links = new Set(tombstoneLinks(getTableName(table)));
   const out: Row = {};
   for (const [key, col] of Object.entries(columnsOf(table))) {
     if (KEPT.has(key) || links.has(key)) continue;
@@ -43,12 +30,12 @@ export function blankContent(table: AnyTable): Row {
   return out;
 }
 
-export function tombstonePatch(table: AnyTable, time: string = nowIso()): Row {
+export function tombstonePatch(table: DataTable, time: string = nowIso()): Row {
   return { ...blankContent(table), deletedAt: time, updatedAt: time, dirty: true };
 }
 
 /** Unset (undefined) fields of nullable columns become null, so that the patch clears them. */
-export function nullCleared(table: AnyTable, patch: Row): Row {
+export function nullCleared(table: DataTable, patch: Row): Row {
   const cols = columnsOf(table);
   const out: Row = { ...patch };
   for (const [key, value] of Object.entries(patch)) {
@@ -58,7 +45,7 @@ export function nullCleared(table: AnyTable, patch: Row): Row {
 }
 
 /** The patch's column fields that carry a value or null, then dirty and updatedAt. */
-function stamped(table: AnyTable, patch: Row): Row {
+function stamped(table: DataTable, patch: Row): Row {
   const cols = columnsOf(table);
   const set: Row = {};
   for (const [key, value] of Object.entries(patch)) {
@@ -69,42 +56,42 @@ function stamped(table: AnyTable, patch: Row): Row {
   return set;
 }
 
-function columnFields(table: AnyTable, row: Row): Row {
+function columnFields(table: DataTable, row: Row): Row {
   const cols = columnsOf(table);
   const out: Row = {};
   for (const [key, value] of Object.entries(row)) if (key in cols && value !== undefined) out[key] = value;
   return out;
 }
 
-export function persistInsert(table: AnyTable, row: Row): void {
+export function persistInsert(table: DataTable, row: Row): void {
   track(getDb().insert(table).values(row));
 }
 
-export function persistInsertMany(table: AnyTable, rows: Row[]): void {
+export function persistInsertMany(table: DataTable, rows: Row[]): void {
   if (!rows.length) return;
   track(getDb().insert(table).values(rows));
 }
 
-export function persistUpsert(table: AnyTable, row: Row): void {
+export function persistUpsert(table: DataTable, row: Row): void {
   const { id: _id, ...rest } = columnFields(table, row);
   const q = getDb().insert(table).values(row);
   track(Object.keys(rest).length ? q.onConflictDoUpdate({ target: table.id, set: rest }) : q.onConflictDoNothing());
 }
 
-export function persistPatch(table: AnyTable, id: string, patch: Row): void {
+export function persistPatch(table: DataTable, id: string, patch: Row): void {
   track(getDb().update(table).set(stamped(table, patch)).where(eq(table.id, id)));
 }
 
-export function persistPatchMany(table: AnyTable, ids: string[], patch: Row): void {
+export function persistPatchMany(table: DataTable, ids: string[], patch: Row): void {
   if (!ids.length) return;
   track(getDb().update(table).set(stamped(table, patch)).where(inArray(table.id, ids)));
 }
 
-export function persistDelete(table: AnyTable, id: string): void {
+export function persistDelete(table: DataTable, id: string): void {
   track(getDb().update(table).set(tombstonePatch(table)).where(eq(table.id, id)));
 }
 
-export function persistDeleteMany(table: AnyTable, ids: string[]): void {
+export function persistDeleteMany(table: DataTable, ids: string[]): void {
   if (!ids.length) return;
   track(getDb().update(table).set(tombstonePatch(table)).where(inArray(table.id, ids)));
 }

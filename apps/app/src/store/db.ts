@@ -3,6 +3,7 @@
 import { asc, Column, desc, eq, getTableColumns, inArray, isNotNull, isNull, type SQL } from 'drizzle-orm';
 import { getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
+import { dataTable, type DataTable, type RowOf, type StoreTableName } from '@/db/tables';
 import { claimState, removeQuestClaims } from '@/db/sync-state';
 import {
   nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch, persistPatchMany,
@@ -10,54 +11,45 @@ import {
 } from '@/db/persist';
 import { uid } from '@/rules';
 
-export type TableName =
-  | 'profile' | 'settings' | 'spheres' | 'calendars' | 'goals' | 'plans' | 'stages' | 'tasks' | 'habits'
-  | 'quests' | 'rewards' | 'redemptions' | 'blocks' | 'routines' | 'ledger';
-
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-type AnyTable = any;
-const TABLES: Record<TableName, AnyTable> = {
-  profile: schema.profile, settings: schema.settings, spheres: schema.spheres, calendars: schema.calendars,
-  goals: schema.goals, plans: schema.plans, stages: schema.stages, tasks: schema.tasks, habits: schema.habits,
-  quests: schema.quests, rewards: schema.rewards, redemptions: schema.redemptions, blocks: schema.blocks,
-  routines: schema.routines, ledger: schema.ledger,
-};
-export const table = (t: TableName) => TABLES[t];
+export type TableName = StoreTableName;
+export const table = (t: TableName) => dataTable(t);
 
 type Row = Record<string, unknown>;
+/** A record as the builder's loose row (the record types have no index signature). */
+const asRow = (o: object) => o as Row;
 
 /** Tracked writes: each call starts one statement at once, in call order, and never throws. */
 export const W = {
-  insert: (t: TableName, row: object) => persistInsert(TABLES[t], row as Row),
-  insertMany: (t: TableName, rows: object[]) => {
-    if (rows.length) persistInsertMany(TABLES[t], rows as Row[]);
+  insert: <N extends TableName>(t: N, row: RowOf<N>) => persistInsert(dataTable(t), asRow(row)),
+  insertMany: <N extends TableName>(t: N, rows: RowOf<N>[]) => {
+    if (rows.length) persistInsertMany(dataTable(t), rows.map(asRow));
   },
   /** Insert rows whose ids are derived (quests, rest payouts): a row that exists already stays. */
   insertManyIgnore: (t: TableName, rows: object[]) => {
-    if (rows.length) track(getDb().insert(TABLES[t]).values(rows as Row[]).onConflictDoNothing());
+    if (rows.length) track(getDb().insert(dataTable(t)).values(rows as Row[]).onConflictDoNothing());
   },
-  upsert: (t: TableName, row: object) => persistUpsert(TABLES[t], row as Row),
-  patch: (t: TableName, id: string, patch: object) => persistPatch(TABLES[t], id, patch as Row),
+  upsert: (t: TableName, row: object) => persistUpsert(dataTable(t), row as Row),
+  patch: (t: TableName, id: string, patch: object) => persistPatch(dataTable(t), id, patch as Row),
   /** A generic update: fields the caller cleared are written as NULL. */
-  patchCleared: (t: TableName, id: string, patch: object) => persistPatch(TABLES[t], id, nullCleared(TABLES[t], patch as Row)),
+  patchCleared: (t: TableName, id: string, patch: object) => persistPatch(dataTable(t), id, nullCleared(dataTable(t), patch as Row)),
   patchMany: (t: TableName, ids: string[], patch: object) => {
-    if (ids.length) persistPatchMany(TABLES[t], ids, patch as Row);
+    if (ids.length) persistPatchMany(dataTable(t), ids, patch as Row);
   },
-  remove: (t: TableName, id: string) => persistDelete(TABLES[t], id),
+  remove: (t: TableName, id: string) => persistDelete(dataTable(t), id),
   removeMany: (t: TableName, ids: string[]) => {
-    if (ids.length) persistDeleteMany(TABLES[t], ids);
+    if (ids.length) persistDeleteMany(dataTable(t), ids);
   },
   /** A tombstone dated with the given time (repairs that must end up newer than the row). */
-  tombstoneAt: (t: TableName, id: string, time: string) => persistPatch(TABLES[t], id, tombstonePatch(TABLES[t], time) as Row),
+  tombstoneAt: (t: TableName, id: string, time: string) => persistPatch(dataTable(t), id, tombstonePatch(dataTable(t), time) as Row),
   /** An update that leaves `dirty` and `updatedAt` alone. */
   plainUpdate: (t: TableName, id: string, fields: object) => {
-    const tb = TABLES[t];
+    const tb = dataTable(t);
     track(getDb().update(tb).set(fields as Row).where(eq(tb.id, id)));
   },
   /** Rows removed outright (no tombstone): seeded copies the account already has. */
   hardDelete: (t: TableName, ids: string[]) => {
     if (!ids.length) return;
-    const tb = TABLES[t];
+    const tb = dataTable(t);
     track(getDb().delete(tb).where(inArray(tb.id, ids)));
   },
 };
@@ -71,10 +63,10 @@ export const settleWrites = () => flushDb();
 // class check and a path walk per cell) costs more than the reads themselves on a large profile.
 // The rows come back raw and are mapped here by the table's own column decoders, the same way.
 type Decode = ((v: unknown) => unknown) | null;
-const mappers = new Map<AnyTable, { keys: string[]; decode: Decode[] }>();
+const mappers = new Map<DataTable, { keys: string[]; decode: Decode[] }>();
 const identity = Column.prototype.mapFromDriverValue;
 
-function mapperOf(tb: AnyTable) {
+function mapperOf(tb: DataTable) {
   let m = mappers.get(tb);
   if (!m) {
     const cols = Object.entries(getTableColumns(tb)) as [string, Column][];
@@ -88,7 +80,7 @@ function mapperOf(tb: AnyTable) {
 }
 
 /** Raw rows (arrays in column order, as a select of the whole table returns them) as records. */
-export function mapRows(tb: AnyTable, rows: unknown[][]): Row[] {
+export function mapRows(tb: DataTable, rows: unknown[][]): Row[] {
   const { keys, decode } = mapperOf(tb);
   const n = keys.length;
   return rows.map((raw) => {
@@ -102,19 +94,19 @@ export function mapRows(tb: AnyTable, rows: unknown[][]): Row[] {
   });
 }
 
-async function readRows(tb: AnyTable, q: { getSQL(): SQL }): Promise<Row[]> {
+async function readRows(tb: DataTable, q: { getSQL(): SQL }): Promise<Row[]> {
   return mapRows(tb, (await getDb().all(q)) as unknown[][]);
 }
 
 /** Every live row of a table, the ledger in a defined order (time, then id). */
 export async function readLive(t: TableName): Promise<Row[]> {
-  const tb = TABLES[t];
+  const tb = dataTable(t);
   const q = getDb().select().from(tb).where(isNull(tb.deletedAt));
-  return readRows(tb, t === 'ledger' ? q.orderBy(asc(tb.occurredAt), asc(tb.id)) : q);
+  return readRows(tb, t === 'ledger' ? q.orderBy(asc(schema.ledger.occurredAt), asc(tb.id)) : q);
 }
 
 export async function readTombstones(t: TableName): Promise<Row[]> {
-  const tb = TABLES[t];
+  const tb = dataTable(t);
   return readRows(tb, getDb().select().from(tb).where(isNotNull(tb.deletedAt)));
 }
 
@@ -124,7 +116,7 @@ export const claimOnce = (key: string): Promise<boolean> => claimState(key, uid(
 /** Of the given ids, those whose row is clean and was never synchronised. */
 export async function cleanUnsyncedIds(t: TableName, ids: string[]): Promise<Set<string>> {
   if (!ids.length) return new Set();
-  const tb = TABLES[t];
+  const tb = dataTable(t);
   await flushDb(); // the rows' own pending writes decide whether they are still clean
   const rows = await getDb()
     .select({ id: tb.id, dirty: tb.dirty, syncedAt: tb.syncedAt })
@@ -145,9 +137,9 @@ export function trimRedemptions(keep: number) {
 
 /** Plain statements the whole-state write runs one after the other. */
 export const bulk = {
-  deleteAll: (t: TableName) => getDb().delete(TABLES[t]),
-  insertChunk: (t: TableName, rows: Row[]) => getDb().insert(TABLES[t]).values(rows),
-  columnCount: (t: TableName) => Object.keys(getTableColumns(TABLES[t])).length,
+  deleteAll: (t: TableName) => getDb().delete(dataTable(t)),
+  insertChunk: (t: TableName, rows: Row[]) => getDb().insert(dataTable(t)).values(rows),
+  columnCount: (t: TableName) => Object.keys(getTableColumns(dataTable(t))).length,
   deleteQuestClaims: () => removeQuestClaims(),
   async clearAgentTables() {
     const db = getDb();
@@ -155,7 +147,7 @@ export const bulk = {
     await db.delete(schema.agentConversations);
     await db.delete(schema.agentState);
   },
-  updateSingleton: (t: 'profile' | 'settings', fields: Row) => getDb().update(TABLES[t]).set(fields).where(eq(TABLES[t].id, 'singleton')),
+  updateSingleton: (t: 'profile' | 'settings', fields: Row) => getDb().update(dataTable(t)).set(fields).where(eq(dataTable(t).id, 'singleton')),
   deleteGoogleLinks: () => getDb().delete(schema.googleLinks),
   /** Wait for the writes queued so far, so a whole-state write is not overtaken by an older one. */
   settle: () => flushDb(),

@@ -1,15 +1,12 @@
 // What a backup may carry into the store. A structural fault, or any row value that is of the
 // wrong type or out of range, refuses the whole backup with a reason: nothing is partly imported.
-import type { Collections, CollectionKey, Locale, Profile, Settings } from './types';
+import { COLLECTION_KEYS, type Collections, type CollectionKey, type Locale, type Profile, type Settings } from './types';
 import { DEFAULT_SETTINGS } from '@/rules';
 import { isPlain, isTime, recordProblem, settingsProblem } from './validate';
 
 export const IMPORT_MAX_CHARS = 50_000_000;
 export const IMPORT_MAX_ROWS = 100_000;
-export const IMPORT_TABLE_KEYS: CollectionKey[] = [
-  'spheres', 'calendars', 'goals', 'plans', 'stages', 'tasks', 'habits',
-  'quests', 'rewards', 'redemptions', 'blocks', 'routines', 'ledger',
-];
+export const IMPORT_TABLE_KEYS: readonly CollectionKey[] = COLLECTION_KEYS;
 const LOCALES = ['en', 'ru', 'uk', 'ro', 'de', 'fr', 'es'];
 
 export type PickedImport = Partial<Collections> & {

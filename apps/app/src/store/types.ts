@@ -18,33 +18,17 @@ import type {
   Stage,
   Task,
 } from '@/rules/types';
+import { LIST_TABLE_NAMES, type ListTableName, type RowOf } from '@/db/tables';
 
 export type { Block, Calendar, Goal, Habit, LedgerEntry, LifeSphere, Locale, Plan, Profile, Quest, Redemption, Reward, Routine, Settings, Stage, Task };
 
 export const SCHEMA_VERSION = 1;
 
-/** The collections the store holds, by state key. */
-export interface Collections {
-  spheres: LifeSphere[];
-  calendars: Calendar[];
-  goals: Goal[];
-  plans: Plan[];
-  stages: Stage[];
-  tasks: Task[];
-  habits: Habit[];
-  quests: Quest[];
-  rewards: Reward[];
-  redemptions: Redemption[];
-  blocks: Block[];
-  routines: Routine[];
-  ledger: LedgerEntry[];
-}
-export type CollectionKey = keyof Collections;
+/** The collections the store holds, by state key: the data tables it holds as lists. */
+export type Collections = { [K in ListTableName]: RowOf<K>[] };
+export type CollectionKey = ListTableName;
 
-export const COLLECTION_KEYS: CollectionKey[] = [
-  'spheres', 'calendars', 'goals', 'plans', 'stages', 'tasks', 'habits',
-  'quests', 'rewards', 'redemptions', 'blocks', 'routines', 'ledger',
-];
+export const COLLECTION_KEYS: readonly CollectionKey[] = LIST_TABLE_NAMES;
 
 export interface AppData extends Collections {
   schemaVersion: number;

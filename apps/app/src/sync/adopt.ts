@@ -1,6 +1,7 @@
 // Whose rows the device holds, and the user's choice when another account's rows are found.
 import { count, eq, isNull } from 'drizzle-orm';
 import { getDb } from '@/db/client';
+import { AUTHORED_TABLE_NAMES } from '@/db/tables';
 import { googlePullIdle, wipeGoogleCalendarState } from '@/store/google-calendar';
 import { backendError } from './errors';
 import { canonicalTime } from './envelope';
@@ -11,7 +12,7 @@ import * as S from './state';
 
 export type AdoptChoice = 'merge' | 'upload' | 'discard';
 
-export const AUTHORED_TABLES: readonly string[] = ['tasks', 'goals', 'plans', 'stages', 'habits', 'rewards', 'routines', 'blocks'];
+export const AUTHORED_TABLES: readonly string[] = AUTHORED_TABLE_NAMES;
 const EPOCH = '1970-01-01T00:00:00.000Z';
 
 export async function hasAuthoredLocalData(): Promise<boolean> {

@@ -1,37 +1,19 @@
-// The sync engine's memory as typed values over the sync_state keys, the ordered list of synced
-// tables, and the bulk clears. Statements go straight to the database, past the dirty-flagging helpers.
-import type { SQLiteTable } from 'drizzle-orm/sqlite-core';
+// The sync engine's memory as typed values over the sync_state keys, the synced tables in order,
+// and the bulk clears. Statements go straight to the database, past the dirty-flagging helpers.
 import { getDb } from '@/db/client';
-import * as schema from '@/db/schema';
+import { DATA_TABLE_NAMES, dataTable, dataTableByName, type DataTable, type DataTableName } from '@/db/tables';
 import {
   CURSOR_AND_KEY_KEYS, passphraseModeKey, readFlag, readState, removeQuestClaims, removeState, SYNC_KEYS, writeState,
 } from '@/db/sync-state';
 import { keyVault } from './key-vault';
 
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-export type SyncTable = SQLiteTable & Record<string, any>;
+export type SyncTable = DataTable;
 
-export const SYNC_TABLES: readonly (readonly [string, SyncTable])[] = Object.freeze([
-  ['profile', schema.profile],
-  ['settings', schema.settings],
-  ['spheres', schema.spheres],
-  ['calendars', schema.calendars],
-  ['goals', schema.goals],
-  ['plans', schema.plans],
-  ['stages', schema.stages],
-  ['tasks', schema.tasks],
-  ['habits', schema.habits],
-  ['quests', schema.quests],
-  ['rewards', schema.rewards],
-  ['redemptions', schema.redemptions],
-  ['blocks', schema.blocks],
-  ['routines', schema.routines],
-  ['ledger', schema.ledger],
-  ['google_links', schema.googleLinks],
-] as const);
-
-const BY_NAME = new Map(SYNC_TABLES.map(([n, t]) => [n, t]));
-export const syncTableByName = (name: string): SyncTable | undefined => BY_NAME.get(name);
+/** The synced tables in sync order, with their names. */
+export const SYNC_TABLES: readonly (readonly [DataTableName, DataTable])[] = Object.freeze(
+  DATA_TABLE_NAMES.map((n) => [n, dataTable(n)] as const),
+);
+export const syncTableByName = dataTableByName;
 
 const K = SYNC_KEYS;
 

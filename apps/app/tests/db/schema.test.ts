@@ -91,3 +91,21 @@ describe('value mapping through the query builder', () => {
     await expect(db.insert(schema.profile).values(p)).rejects.toThrow(/Failed query/);
   });
 });
+
+describe('data table registry', () => {
+  it('holds every table with sync columns under its SQL name, and its links name columns of that table', async () => {
+    const { getTableColumns, getTableName, is } = await import('drizzle-orm');
+    const { SQLiteTable } = await import('drizzle-orm/sqlite-core');
+    const { DATA_TABLES, DATA_TABLE_NAMES } = await import('@/db/tables');
+    const synced = Object.values(schema)
+      .filter((t): t is SQLiteTable => is(t, SQLiteTable))
+      .filter((t) => 'dirty' in getTableColumns(t))
+      .map((t) => getTableName(t));
+    expect([...DATA_TABLE_NAMES].sort()).toEqual(synced.sort());
+    for (const name of DATA_TABLE_NAMES) {
+      const { table, links } = DATA_TABLES[name];
+      expect(getTableName(table)).toBe(name);
+      for (const l of links) expect(getTableColumns(table)).toHaveProperty(l);
+    }
+  });
+});
