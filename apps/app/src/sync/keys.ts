@@ -14,7 +14,7 @@ import { currentUserId, supabase } from './session';
 import { clearSyncMemory } from '@/db/sync-state';
 import * as S from './state';
 import { applyAdoptChoice, hasAuthoredLocalData } from './adopt';
-import type { CloudRow } from './transfer';
+import { CLOUD_PAGE, readCloudPage } from './cloud-rows';
 
 export { ARGON2_PARAMS, DEFAULT_NORM, deriveKek };
 
@@ -184,15 +184,6 @@ export async function recoverIfKeyRotated(): Promise<boolean> {
   return true;
 }
 
-const PAGE = 500;
-
-
-export async function readCloudPage(after: number, limit = PAGE): Promise<CloudRow[]> {
-  const { data, error } = await supabase().from('sync_rows').select('*').gt('seq', after).order('seq', { ascending: true }).limit(limit);
-  if (error) throw backendError(error);
-  return (data ?? []) as CloudRow[];
-}
-
 export async function enablePassphrase(passphrase: string): Promise<void> {
   const userId = await currentUserId();
   const already = async () => {
@@ -231,7 +222,7 @@ export async function enablePassphrase(passphrase: string): Promise<void> {
         const st = await supabase().rpc('stage_rotated_rows', { p_rows: staged });
         if (st.error) throw backendError(st.error);
         cursor = page[page.length - 1].seq;
-        if (page.length < PAGE) break;
+        if (page.length < CLOUD_PAGE) break;
       }
       const { data, error } = await supabase().rpc('rotate_dek_to_passphrase', {
         p_wrapped_dek: toPgHex(wrapDek(dek, kek)),

@@ -8,14 +8,13 @@ import { mergePauseRanges } from '@/rules/pauses';
 import { nowIso } from '@/rules/ids';
 import { canonicalTime, decryptRow, encryptRow, fromPgHex, MalformedPgHexError, rowAad, toHexDigits } from './envelope';
 import { ResetIncompleteError, StaleKeyError, SyncLimitError } from './errors';
-import { readCloudPage, recoverFromKeyRotation, recoverIfKeyRotated } from './keys';
+import { CLOUD_PAGE, readCloudPage, readCloudRowsBySeq, type CloudRow } from './cloud-rows';
+import { recoverFromKeyRotation, recoverIfKeyRotated } from './keys';
 import { currentUserId, supabase } from './session';
 import * as S from './state';
 
 export const PUSH_BATCH = 200;
-export const PULL_PAGE = 500;
-/** Retry numbers per read: a list of 200 keeps the request address near 3 KB. */
-export const RETRY_CHUNK = 200;
+export const PULL_PAGE = CLOUD_PAGE;
 
 type Row = Record<string, unknown>;
 
@@ -72,16 +71,6 @@ export async function pushDirtyRows(dek: Uint8Array): Promise<{ accepted: number
     }
   }
   return { accepted };
-}
-
-export interface CloudRow {
-  seq: number;
-  user_id: string;
-  table_name: string;
-  id: string;
-  updated_at: string;
-  deleted_at: string | null;
-  ciphertext: string;
 }
 
 const rowKey = (table: string, id: string) => `${table}\u0000${id}`;
@@ -202,17 +191,6 @@ async function applyRows(rows: CloudRow[], dek: Uint8Array): Promise<ApplyOutcom
 
 const FAILED: ApplyOutcome[] = ['corrupt-row', 'decrypt-failed', 'write-failed'];
 
-/** Every row of the retry list, read in bounded requests before any is applied. */
-async function readRetryRows(seqs: number[]): Promise<CloudRow[]> {
-  const rows: CloudRow[] = [];
-  for (let i = 0; i < seqs.length; i += RETRY_CHUNK) {
-    const { data, error } = await supabase().from('sync_rows').select('*').in('seq', seqs.slice(i, i + RETRY_CHUNK));
-    if (error) throw new Error(`pull retry failed: ${error.message}`);
-    rows.push(...((data ?? []) as CloudRow[]));
-  }
-  return rows.sort((a, b) => a.seq - b.seq);
-}
-
 export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number; failed: number; cursor: string | null; pending: number }> {
   let cursor = await S.getCursor();
   let applied = 0;
@@ -225,7 +203,7 @@ export async function pullRemoteRows(dek: Uint8Array): Promise<{ applied: number
   let stuck = 0;
 
   if (retry.size > 0) {
-    const rows = await readRetryRows([...retry].sort((a, b) => a - b));
+    const rows = await readCloudRowsBySeq([...retry].sort((a, b) => a - b));
     const back = new Set(rows.map((r) => Number(r.seq)));
     for (const s of [...retry]) if (!back.has(s)) retry.delete(s);
     for (let i = 0; i < rows.length; i += PULL_PAGE) {

@@ -1,7 +1,9 @@
-import { eq } from 'drizzle-orm';
+import { eq, getTableColumns, getTableName, is } from 'drizzle-orm';
+import { SQLiteTable } from 'drizzle-orm/sqlite-core';
 import { describe, expect, it } from 'vitest';
 import { createDb } from '@/db/client';
 import * as schema from '@/db/schema';
+import { DATA_TABLES, DATA_TABLE_NAMES } from '@/db/tables';
 import { openTestDb } from './engine';
 
 const NOW = '2026-01-01T00:00:00.000Z';
@@ -93,11 +95,8 @@ describe('value mapping through the query builder', () => {
 });
 
 describe('data table registry', () => {
-  it('holds every table with sync columns under its SQL name, and its links name columns of that table', async () => {
-    const { getTableColumns, getTableName, is } = await import('drizzle-orm');
-    const { SQLiteTable } = await import('drizzle-orm/sqlite-core');
-    const { DATA_TABLES, DATA_TABLE_NAMES } = await import('@/db/tables');
-    const synced = Object.values(schema)
+  it('holds every table with sync columns under its SQL name, and its links name columns of that table', () => {
+    const synced = (Object.values(schema) as unknown[])
       .filter((t): t is SQLiteTable => is(t, SQLiteTable))
       .filter((t) => 'dirty' in getTableColumns(t))
       .map((t) => getTableName(t));
