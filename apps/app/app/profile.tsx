@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { ProfileScreen } from '@/screens/profile/ProfileScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default ProfileScreen;

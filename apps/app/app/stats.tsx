@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { StatsScreen } from '@/screens/stats/StatsScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default StatsScreen;
