@@ -1,6 +1,6 @@
 // The profile: name, level ring and rank, XP growth over 7 or 30 days, XP by life area, six counters
 // and the eight achievements. The name is the only thing edited here.
-import { useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { Button, ButtonRow, Dialog, DialogBody, EmptyState, Icon, ProgressBar, ProgressRing, SectionHeader, Segmented, SphereDot, useThemeColors, useUi } from '@/components';
 import { GrowthChart, groupThin, type GrowthMode } from '@/components/charts';
