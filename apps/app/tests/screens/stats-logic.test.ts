@@ -20,7 +20,12 @@ function seeded(seed: number) {
 function fixture(n: number) {
   const rnd = seeded(7);
   const base = new Date(2026, 1, 8, 0, 0).getTime();
-  const at = () => new Date(base + Math.floor(rnd() * 43 * 24 * 60) * 60_000).toISOString();
+  let k = 0;
+  // Every ninth moment is written with an offset instead of Z, as an imported row may be.
+  const at = () => {
+    const iso = new Date(base + Math.floor(rnd() * 43 * 24 * 60) * 60_000).toISOString();
+    return ++k % 9 ? iso : `${iso.slice(0, 19)}+00:00`;
+  };
   const ledger: LedgerEntry[] = [];
   for (let i = 0; i < n; i++) {
     const r = rnd();

@@ -66,7 +66,7 @@ export function ProfileScreen() {
       <View style={[styles.avatar, { backgroundColor: tint }]}>
         <Icon name="person" size={44} color={accent.primary} />
       </View>
-      <Pressable role="button" aria-label={`${tx.editProfile}: ${name || tx.addName}`} onPress={openName} style={styles.nameBlock}>
+      <Pressable role="button" onPress={openName} style={styles.nameBlock}>
         <Text numberOfLines={2} style={[styles.name, !name && { color: accent.primary }]}>
           {name || tx.addName}
         </Text>

@@ -20,10 +20,13 @@ export function dayWindow(today: DayKey, n: number): DayKey[] {
  */
 export function recentDayReader(first: DayKey, dayStartHour: number) {
   const bound = dateFromKey(first).getTime() - 2 * DAY_MS;
+  const boundText = new Date(bound).toISOString();
   return (ts: string | undefined): DayKey | null => {
     if (!ts) return null;
-    const ms = Date.parse(ts);
-    if (!(ms >= bound)) return null;
+    // Canonical UTC texts (as the store writes them) order as their instants do: no parse needed.
+    if (ts.length === 24 && ts.charCodeAt(23) === 90 && ts.charCodeAt(10) === 84) {
+      if (ts < boundText) return null;
+    } else if (!(Date.parse(ts) >= bound)) return null;
     const k = dayKeyOf(ts, dayStartHour);
     return k && k >= first ? k : null;
   };

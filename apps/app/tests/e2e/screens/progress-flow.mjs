@@ -3,10 +3,13 @@
 // reward's rest XP; then the statistics and profile totals against sums taken from the ledger table itself.
 // Screens at the three width tiers.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
 
+const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const nav = (page, href) => page.locator(`[data-nav="${href}"]`).first().click();
 
 async function sql(page, query, params = [], method = 'all') {
@@ -183,5 +186,23 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
     await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(shots, `profile-${w}.png`), fullPage: true });
   }
+
+  // Axe over the three screens with data on them, in the light and the dark palette.
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await page.evaluate(AXE);
+  const found = [];
+  for (const scheme of ['light', 'dark']) {
+    await page.emulateMedia({ colorScheme: scheme, reducedMotion: 'reduce' });
+    for (const route of ['/rewards', '/stats', '/profile']) {
+      await nav(page, route);
+      await page.locator(`[data-screen="${route.slice(1)}"]`).waitFor();
+      await page.waitForTimeout(400);
+      const { violations } = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+      for (const v of violations.filter((x) => x.impact === 'serious' || x.impact === 'critical')) {
+        found.push(`${scheme} ${route}: ${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(' | ')}`);
+      }
+    }
+  }
+  assert.deepEqual(found, []);
   await context.close();
 });

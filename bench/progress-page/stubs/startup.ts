@@ -1,0 +1,2 @@
+export const dbErrorOf = () => ({ dbError: 'unknown', dbErrorDetail: null });
+export const startStore = () => Promise.resolve();
