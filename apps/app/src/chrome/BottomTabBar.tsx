@@ -181,46 +181,49 @@ export const BottomTabBar = memo(function BottomTabBar() {
   return (
     <>
       {editing ? <Pressable aria-hidden style={styles.editBackdrop} onPress={() => setEditingAt(null)} /> : null}
-      <View
-        role="tablist"
-        style={[styles.bar, { height: TAB_BAR_HEIGHT + insets.bottom, paddingBottom: insets.bottom }]}
-        onLayout={(e) => (barWidth.current = e.nativeEvent.layout.width)}
-        {...pan.panHandlers}
-        {...dataSet(editing ? { tabBar: '', editing: 'true' } : { tabBar: '' })}
-      >
-        {config.tabs.map((id, index) => {
-          const on = id === active;
-          const color = on ? accent.primary : TextColor.secondary;
-          const m = motionOf(id);
-          const dragged = drag?.from === index;
-          const rotate = m.rot.interpolate({ inputRange: [-1, 1], outputRange: [`-${WIGGLE_DEG}deg`, `${WIGGLE_DEG}deg`] });
-          const transform = dragged ? [{ translateX: dragX }] : [{ translateX: m.shift }, { rotate }, { scale: m.scale }];
-          return (
-            <Animated.View key={id} style={[styles.slot, dragged && styles.draggedSlot, { transform } as never]}>
-              {dragged ? <Animated.View pointerEvents="none" style={[styles.tile, webStyle({ boxShadow: Shadow.float }), { opacity: tile }]} /> : null}
-              <Pressable
-                role="tab"
-                aria-selected={on}
-                aria-label={meta[id].label}
-                delayLongPress={450}
-                onLongPress={() => setEditingAt(path)}
-                onPress={() => (editing ? setSlotMenu(config.tabs.indexOf(id)) : open(id))}
-                style={({ pressed }) => [styles.tab, pressed && !editing && styles.pressed]}
-                {...dataSet({ tab: id })}
-              >
-                <View style={[styles.content, dragged && styles.draggedContent]}>
-                  <View style={[styles.pill, on && { backgroundColor: tint }]}>
-                    <ShellIcon name={meta[id].symbol} size={26} color={color} />
-                    {editing && config.start === id ? <View style={[styles.startDot, { backgroundColor: accent.primary }]} /> : null}
+      {/* The phone's main navigation: its tabs switch screens, so the bar sits in a navigation landmark. */}
+      <View role="navigation" aria-label={tx.mainMenu} style={styles.nav}>
+        <View
+          role="tablist"
+          style={[styles.bar, { height: TAB_BAR_HEIGHT + insets.bottom, paddingBottom: insets.bottom }]}
+          onLayout={(e) => (barWidth.current = e.nativeEvent.layout.width)}
+          {...pan.panHandlers}
+          {...dataSet(editing ? { tabBar: '', editing: 'true' } : { tabBar: '' })}
+        >
+          {config.tabs.map((id, index) => {
+            const on = id === active;
+            const color = on ? accent.primary : TextColor.secondary;
+            const m = motionOf(id);
+            const dragged = drag?.from === index;
+            const rotate = m.rot.interpolate({ inputRange: [-1, 1], outputRange: [`-${WIGGLE_DEG}deg`, `${WIGGLE_DEG}deg`] });
+            const transform = dragged ? [{ translateX: dragX }] : [{ translateX: m.shift }, { rotate }, { scale: m.scale }];
+            return (
+              <Animated.View key={id} style={[styles.slot, dragged && styles.draggedSlot, { transform } as never]}>
+                {dragged ? <Animated.View pointerEvents="none" style={[styles.tile, webStyle({ boxShadow: Shadow.float }), { opacity: tile }]} /> : null}
+                <Pressable
+                  role="tab"
+                  aria-selected={on}
+                  aria-label={meta[id].label}
+                  delayLongPress={450}
+                  onLongPress={() => setEditingAt(path)}
+                  onPress={() => (editing ? setSlotMenu(config.tabs.indexOf(id)) : open(id))}
+                  style={({ pressed }) => [styles.tab, pressed && !editing && styles.pressed]}
+                  {...dataSet({ tab: id })}
+                >
+                  <View style={[styles.content, dragged && styles.draggedContent]}>
+                    <View style={[styles.pill, on && { backgroundColor: tint }]}>
+                      <ShellIcon name={meta[id].symbol} size={26} color={color} />
+                      {editing && config.start === id ? <View style={[styles.startDot, { backgroundColor: accent.primary }]} /> : null}
+                    </View>
+                    <Text numberOfLines={1} style={[styles.label, { fontSize, lineHeight: 14, color, fontWeight: on ? '600' : '500' }]}>
+                      {meta[id].label}
+                    </Text>
                   </View>
-                  <Text numberOfLines={1} style={[styles.label, { fontSize, lineHeight: 14, color, fontWeight: on ? '600' : '500' }]}>
-                    {meta[id].label}
-                  </Text>
-                </View>
-              </Pressable>
-            </Animated.View>
-          );
-        })}
+                </Pressable>
+              </Animated.View>
+            );
+          })}
+        </View>
       </View>
       <BottomSheet open={slotTab !== null} onClose={() => setSlotMenu(null)} title={slotTab ? meta[slotTab].label : undefined}>
         {slotTab ? (
@@ -245,6 +248,7 @@ export const BottomTabBar = memo(function BottomTabBar() {
 });
 
 const styles = StyleSheet.create({
+  nav: { zIndex: 50 },
   bar: {
     flexDirection: 'row', paddingHorizontal: 2, backgroundColor: withAlpha(Surface.card, 0.96), borderTopWidth: 0.5, borderTopColor: Border.hover, zIndex: 50,
   },

@@ -1,11 +1,12 @@
 // The phone's top bar: back, the title the screen published, the agent and create buttons and the
 // account menu.
-import { memo, useState } from 'react';
+import { memo, useEffect, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
 import { useSafeAreaInsets } from 'react-native-safe-area-context';
-import { PressableScale, RevealView, useUi } from '@/components';
+import { DropdownLayer, PressableScale, RevealView, useUi } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
+import { addWindowListener, hasDom } from '@/platform/env';
 import { t } from '@/i18n';
 import { useAppStore } from '@/store';
 import { AccentColor, Border, Shadow, Surface, TextColor, Typography } from '@/theme';
@@ -47,6 +48,12 @@ export const MobileTopBar = memo(function MobileTopBar() {
   const name = useAppStore((s) => s.profile.name.trim());
   const createRef = useCoachTarget('create');
   const [menu, setMenu] = useState(false);
+  useEffect(() => {
+    if (!menu || !hasDom) return;
+    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && setMenu(false);
+    addWindowListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [menu]);
   const tx = t(NAV_TEXT, locale);
   // A screen below a tab root always has a way back: through history, or up to its parent route
   // when it was opened directly (a link, a reload).
@@ -60,7 +67,8 @@ export const MobileTopBar = memo(function MobileTopBar() {
   return (
     <>
       <View pointerEvents="none" style={[styles.fade, { height: barH + 16 }, webStyle({ backgroundImage: fadeGradient(barH, Surface.canvas) })]} />
-      <View style={[styles.bar, { height: barH, paddingTop: insets.top + 4 }]} {...dataSet({ mobileTopBar: '' })}>
+      {/* The phone's header: the screen's title and the bar's buttons sit in the banner landmark. */}
+      <View role="banner" style={[styles.bar, { height: barH, paddingTop: insets.top + 4 }]} {...dataSet({ mobileTopBar: '' })}>
         {back ? (
           <Pressable role="button" aria-label={tx.back} onPress={goBack} style={styles.icon}>
             <ShellIcon name="chevron_left" size={26} color={AccentColor} />
@@ -86,14 +94,16 @@ export const MobileTopBar = memo(function MobileTopBar() {
       {menu ? (
         <>
           <Pressable aria-hidden style={styles.backdrop} onPress={() => setMenu(false)} {...dataSet({ shortcutsBlock: '' })} />
-          <RevealView fromY={-8} fromScale={0.96} duration={120} role="menu" style={[styles.menu, { top: barH + 4 }]}>
-            {[archiveItem(locale), ...bottomItems(locale)].map((item) => (
-              <Pressable key={item.href} role="menuitem" onPress={() => { setMenu(false); go(item.href); }} style={(({ hovered }: { hovered?: boolean }) => [styles.menuRow, hovered && styles.menuHover]) as never}>
-                <ShellIcon name={item.symbol.web} size={20} color={AccentColor} />
-                <Text style={styles.menuText}>{item.label}</Text>
-              </Pressable>
-            ))}
-          </RevealView>
+          <DropdownLayer onClose={() => setMenu(false)}>
+            <RevealView fromY={-8} fromScale={0.96} duration={120} role="menu" aria-label={tx.accountMenu} style={[styles.menu, { top: barH + 4 }]}>
+              {[archiveItem(locale), ...bottomItems(locale)].map((item) => (
+                <Pressable key={item.href} role="menuitem" onPress={() => { setMenu(false); go(item.href); }} style={(({ hovered }: { hovered?: boolean }) => [styles.menuRow, hovered && styles.menuHover]) as never}>
+                  <ShellIcon name={item.symbol.web} size={20} color={AccentColor} />
+                  <Text style={styles.menuText}>{item.label}</Text>
+                </Pressable>
+              ))}
+            </RevealView>
+          </DropdownLayer>
         </>
       ) : null}
     </>

@@ -6,7 +6,7 @@ import { Navigator, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { GestureHandlerRootView } from 'react-native-gesture-handler';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
-import { OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
+import { followLinkOnEnter, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
 import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
 import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
@@ -61,6 +61,7 @@ function installPageGuards() {
     },
     { passive: false },
   );
+  addWindowListener('keydown', followLinkOnEnter, { capture: true });
   if (navigator.maxTouchPoints > 0) addWindowListener('gesturestart', (e: Event) => e.preventDefault(), { passive: false });
 }
 

@@ -4,7 +4,7 @@
 import { memo, useEffect, useRef, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { Link, usePathname, useLocalSearchParams } from 'expo-router';
-import { PanelGlyph, RevealView, useUi } from '@/components';
+import { DropdownLayer, PanelGlyph, RevealView, useUi } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
 import { t, type Locale } from '@/i18n';
 export { TitleBarHeight, TRAFFIC_LIGHT_GUTTER } from './chrome';
@@ -75,9 +75,11 @@ function CreateButton({ label }: { label: string }) {
         </View>
       </GhostButton>
       {open ? (
-        <RevealView fromY={-4} fromScale={0.98} duration={120} style={[styles.dropdown, FloatSurface as object]} {...dataSet({ shortcutsBlock: '' })}>
-          <CreateMenuList compact onPick={(kind) => { setOpen(false); openCreate(kind); }} />
-        </RevealView>
+        <DropdownLayer onClose={() => setOpen(false)}>
+          <RevealView fromY={-4} fromScale={0.98} duration={120} style={[styles.dropdown, FloatSurface as object]}>
+            <CreateMenuList compact onPick={(kind) => { setOpen(false); openCreate(kind); }} />
+          </RevealView>
+        </DropdownLayer>
       ) : null}
     </View>
   );

@@ -107,6 +107,21 @@ export function useFocusTrap<T = View>(onEscape?: () => void): RefObject<T | nul
 }
 
 /**
+ * Enter follows an element exposed as a link that is not an `<a href>` (the desktop shell's sidebar, a
+ * card's title): React Native Web leaves such links to the browser's own Enter, which only anchors have.
+ * Listen in the capture phase: the pressable stops the key's propagation.
+ */
+export function followLinkOnEnter(e: KeyboardEvent) {
+  if (e.key !== 'Enter' || e.repeat || e.defaultPrevented || e.isComposing || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
+  const el = e.target as HTMLElement | null;
+  if (!el || typeof el.getAttribute !== 'function' || el.getAttribute('role') !== 'link') return;
+  if (el.tagName === 'A' && el.hasAttribute('href')) return;
+  if (el.getAttribute('aria-disabled') === 'true') return;
+  e.preventDefault();
+  el.click();
+}
+
+/**
  * A full-window layer above the app. In the page it is a plain layer at the end of the body, so that
  * the dialog inside it is the only element exposed as one; elsewhere it is a native modal.
  */

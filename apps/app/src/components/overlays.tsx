@@ -35,6 +35,8 @@ export interface DialogProps {
   visible: boolean;
   /** Without it neither the backdrop nor Escape closes the dialog; its content must offer the way out. */
   onDismiss?: () => void;
+  /** What Escape does when it differs from onDismiss: a dialog the backdrop must not close still answers the key. */
+  onEscape?: () => void;
   maxWidth?: number;
   maxHeight?: DimensionValue;
   sheet?: boolean;
@@ -53,8 +55,8 @@ export function Dialog(props: DialogProps) {
   return <OpenDialog {...props} />;
 }
 
-function OpenDialog({ onDismiss, maxWidth = 400, maxHeight, sheet, label, shortcuts = 'block', children }: DialogProps) {
-  const trap = useFocusTrap(onDismiss);
+function OpenDialog({ onDismiss, onEscape, maxWidth = 400, maxHeight, sheet, label, shortcuts = 'block', children }: DialogProps) {
+  const trap = useFocusTrap(onEscape ?? onDismiss);
   return (
     <ModalLayer onRequestClose={onDismiss} fade>
       <RevealView duration={150} style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>

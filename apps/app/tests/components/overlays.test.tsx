@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Dimensions, Pressable, Text, TextInput } from 'react-native';
+import { followLinkOnEnter } from '@/components/focus';
 import { Dialog, Toast, useToast } from '@/components/overlays';
 import { UiProvider } from '@/components/UiContext';
 
@@ -79,8 +80,9 @@ describe('Dialog', () => {
     expect(document.querySelector('[data-shortcuts-block]')).not.toBeNull();
   });
 
-  it('cannot be closed without onDismiss', () => {
-    render(
+  it('without onDismiss the backdrop does nothing, and Escape only runs onEscape when given', () => {
+    const onEscape = vi.fn();
+    const { rerender } = render(
       <Dialog visible>
         <Text>Stay</Text>
       </Dialog>,
@@ -88,6 +90,15 @@ describe('Dialog', () => {
     escape();
     fireEvent.click(document.querySelector('[data-backdrop]')!);
     expect(screen.getByText('Stay')).toBeTruthy();
+    rerender(
+      <Dialog visible onEscape={onEscape}>
+        <Text>Stay</Text>
+      </Dialog>,
+    );
+    fireEvent.click(document.querySelector('[data-backdrop]')!);
+    expect(onEscape).not.toHaveBeenCalled();
+    escape();
+    expect(onEscape).toHaveBeenCalledTimes(1);
   });
 
   it('is one named modal dialog that takes focus, keeps Tab inside and gives focus back on close', () => {
@@ -163,5 +174,35 @@ describe('Dialog', () => {
     const win = Dimensions.get('window');
     expect(zoomed!.style.width).toBe(`${win.width / 1.4}px`);
     expect(zoomed!.style.height).toBe(`${win.height / 1.4}px`);
+  });
+});
+
+describe('followLinkOnEnter', () => {
+  beforeEach(() => window.addEventListener('keydown', followLinkOnEnter, true));
+  afterEach(() => window.removeEventListener('keydown', followLinkOnEnter, true));
+
+  it('follows a link that is not an anchor once per press, and leaves anchors and other keys alone', () => {
+    const open = vi.fn();
+    const anchor = vi.fn();
+    render(
+      <>
+        <Pressable role="link" testID="row" onPress={open}><Text>Goals</Text></Pressable>
+        <Pressable role="link" testID="anchor" {...({ href: '/goals' } as object)} onPress={(e) => (e.preventDefault?.(), anchor())}><Text>Goals</Text></Pressable>
+      </>,
+    );
+    const row = screen.getByTestId('row');
+    row.focus();
+    for (const key of [' ', 'a']) fireEvent.keyDown(row, { key });
+    fireEvent.keyDown(row, { key: 'Enter', ctrlKey: true });
+    fireEvent.keyDown(row, { key: 'Enter', repeat: true });
+    expect(open).not.toHaveBeenCalled();
+    fireEvent.keyDown(row, { key: 'Enter' });
+    fireEvent.keyUp(row, { key: 'Enter' });
+    expect(open).toHaveBeenCalledTimes(1);
+    // An anchor gets its click from the browser's own Enter, which jsdom does not give.
+    const a = screen.getByTestId('anchor');
+    fireEvent.keyDown(a, { key: 'Enter' });
+    fireEvent.keyUp(a, { key: 'Enter' });
+    expect(anchor).not.toHaveBeenCalled();
   });
 });

@@ -84,6 +84,16 @@ describe('TaskCard', () => {
     expect(r.a.completeTask).toHaveBeenCalledWith('t1', 'great');
     cleanup();
 
+    // The question has no dismissal: the backdrop leaves it open, Escape is Skip.
+    r = renderCard({ difficulty: 'hard' }, { qualityPromptEnabled: true });
+    fireEvent.click(screen.getByRole('checkbox'));
+    fireEvent.click(document.querySelector('[data-backdrop]')!);
+    expect(screen.getByRole('dialog', { name: 'How did it go?' })).toBeTruthy();
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(r.a.completeTask).toHaveBeenCalledWith('t1', undefined);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    cleanup();
+
     r = renderCard({ difficulty: 'hard' });
     fireEvent.click(screen.getByRole('checkbox'));
     expect(r.a.completeTask).toHaveBeenCalledWith('t1');

@@ -37,13 +37,13 @@ async function visit(page, route) {
 }
 
 /** The findings that fail the test; with a modal layer open, only the layer is audited (the page behind it is out of reach). */
-async function audit(page, context = 'document') {
+async function audit(page, context = 'document', alsoFail = ALSO_FAIL) {
   const { violations } = await page.evaluate(
     (c) => window.axe.run(c === 'document' ? document : { include: [c] }, { resultTypes: ['violations'] }),
     context,
   );
   return violations
-    .filter((v) => v.impact === 'serious' || v.impact === 'critical' || ALSO_FAIL.has(v.id))
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical' || alsoFail.has(v.id))
     .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => `${n.target.join(' ')} ${n.failureSummary?.split('\n')[1]?.trim() ?? ''}`).join(' | ')}`);
 }
 
@@ -86,6 +86,20 @@ test('axe finds nothing serious in the completion dialog, the shortcut sheet and
   await page.locator('[data-screen="task-form"]').waitFor();
   await page.evaluate(AXE);
   for (const f of await audit(page, '[aria-modal="true"]')) found.push(`task form: ${f}`);
+  await context.close();
+  assert.deepEqual(found, []);
+});
+
+test('at phone width every part of the chrome sits in a landmark', async () => {
+  const { context, page } = await open(390, 844, '/today', { reducedMotion: 'reduce' });
+  await page.locator('[data-tab-bar]').waitFor();
+  await page.evaluate(AXE);
+  const found = [];
+  const withRegion = new Set([...ALSO_FAIL, 'region']);
+  for (const route of ['/today', '/tasks', '/account']) {
+    await visit(page, route);
+    for (const f of await audit(page, 'document', withRegion)) found.push(`${route}: ${f}`);
+  }
   await context.close();
   assert.deepEqual(found, []);
 });

@@ -66,13 +66,15 @@ test('plan a day by keyboard alone', async () => {
   const box = page.getByRole('checkbox', { name: 'Water the plants' });
   assert.equal(await box.isChecked(), true);
   assert.deepEqual(await focused(page).then((f) => [f.role, f.label]), ['checkbox', 'Water the plants']);
-  // Space reopens it; Space again asks again, and Escape closes the dialog with focus back on the box.
+  // Space reopens it; Space again asks again, and Escape is Skip: the task is completed without a quality,
+  // with focus back on the box.
   await page.keyboard.press('Space');
   await page.waitForFunction(() => document.activeElement?.getAttribute('aria-checked') === 'false');
   await page.keyboard.press('Space');
   await dialog.waitFor();
   await page.keyboard.press('Escape');
   await dialog.waitFor({ state: 'detached' });
+  assert.equal(await box.isChecked(), true);
   assert.deepEqual(await focused(page).then((f) => [f.role, f.label]), ['checkbox', 'Water the plants']);
 
   // The task form: N opens it with focus in the title, Tab stays inside, Escape closes it.
@@ -83,9 +85,37 @@ test('plan a day by keyboard alone', async () => {
     await page.keyboard.press('Tab');
     assert.equal((await focused(page)).inDialog, true, `Tab ${i} left the form`);
   }
+  // Its drop-downs hold Tab like every layer; Escape closes the drop-down only, focus back on its field.
+  for (const field of ['No link', 'From goal']) {
+    await tabTo(page, (f) => f.text === field && f.role === 'button', `the ${field} field`, 40);
+    await page.keyboard.press('Enter');
+    const menu = page.locator('[data-task-dropdown]:not([role])').first();
+    await menu.waitFor();
+    await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'menuitem');
+    for (let i = 0; i < 8; i++) {
+      await page.keyboard.press(i % 3 ? 'Tab' : 'Shift+Tab');
+      assert.equal((await focused(page)).role, 'menuitem', `Tab ${i} left the ${field} menu`);
+    }
+    await page.keyboard.press('Escape');
+    await menu.waitFor({ state: 'detached' });
+    await page.locator('[data-screen="task-form"]').waitFor();
+    assert.equal((await focused(page)).text, field);
+  }
   await page.keyboard.press('Escape');
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
   assert.notEqual(pathOf(page), '/tasks/new');
+
+  // The title bar's Create menu holds Tab too and gives focus back to its button.
+  await page.getByRole('button', { name: 'Create', exact: true }).focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('menu').waitFor();
+  for (let i = 0; i < 12; i++) {
+    await page.keyboard.press(i % 4 ? 'Tab' : 'Shift+Tab');
+    assert.equal((await focused(page)).role, 'menuitem', `Tab ${i} left the Create menu`);
+  }
+  await page.keyboard.press('Escape');
+  await page.getByRole('menu').waitFor({ state: 'detached' });
+  assert.equal((await focused(page)).label, 'Create');
 
   // Every sidebar entry is a Tab stop and opens its screen on Enter.
   const entries = await page.locator('[data-sidebar] [data-nav]').evaluateAll((els) => els.map((e) => e.getAttribute('data-nav')));
@@ -97,5 +127,22 @@ test('plan a day by keyboard alone', async () => {
     // Progress opens the first of its pages.
     await page.waitForURL((u) => (href === '/progress' ? u.pathname !== '/today' : u.pathname.startsWith(href)), { timeout: 5000 });
   }
+  await context.close();
+});
+
+test("the phone's account menu holds Tab, closes on Escape and gives focus back", async () => {
+  const { context, page } = await open(390, 844, '/today', { reducedMotion: 'reduce' });
+  const account = page.getByRole('button', { name: 'Account menu' });
+  await account.focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('menu').waitFor();
+  await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'menuitem');
+  for (let i = 0; i < 8; i++) {
+    await page.keyboard.press(i % 3 ? 'Tab' : 'Shift+Tab');
+    assert.equal((await focused(page)).role, 'menuitem', `Tab ${i} left the menu`);
+  }
+  await page.keyboard.press('Escape');
+  await page.getByRole('menu').waitFor({ state: 'detached' });
+  assert.equal((await focused(page)).label, 'Account menu');
   await context.close();
 });

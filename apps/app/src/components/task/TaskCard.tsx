@@ -148,7 +148,8 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
         />
       ) : null}
       {askQuality ? (
-      <Dialog visible onDismiss={() => setAskQuality(false)} label={tx.howDidItGo}>
+      // No dismissal: the backdrop does nothing, and Escape is the keyboard's Skip.
+      <Dialog visible onEscape={() => finish()} label={tx.howDidItGo}>
         <Text role="heading" style={styles.h3}>
           {tx.howDidItGo}
         </Text>

@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Button, ButtonRow, CheckList, DateField, DialogBody, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useFocusTrap, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, CheckList, DateField, DialogBody, DropdownLayer, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useFocusTrap, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import { alignToRule, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, formatDateShort, formatHm, STREAK_CHECKIN_XP, weekdayShort } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority } from '@/rules/types';
@@ -234,36 +234,40 @@ export function NewTaskForm() {
             <FieldLabel label={tx.link} optional />
             <DropLine label={linkLabel ?? tx.noLink} muted={!linkLabel} open={dropdown === 'link'} onPress={() => setDropdown((d) => (d === 'link' ? null : 'link'))} coach="taskForm.link" />
             {dropdown === 'link' ? (
-              <View style={styles.menu} {...({ dataSet: { taskDropdown: 'link' } } as object)}>
-                {options.map((o, i) => {
-                  const prev = options[i - 1];
-                  const head = o.type === 'goal' && prev?.type !== 'goal' ? tx.goalsHeader : o.type === 'stage' && prev?.type !== 'stage' ? tx.stagesHeader : null;
-                  return (
-                    <View key={o.value}>
-                      {head ? <Text style={styles.menuHead}>{head}</Text> : null}
-                      <Pressable role="menuitem" onPress={() => chooseLink(o.value)} style={styles.menuItem}>
-                        <Text style={[styles.menuText, f.link === o.value && styles.menuChosen]}>{o.type === 'none' ? tx.noLink : o.label}</Text>
-                      </Pressable>
-                    </View>
-                  );
-                })}
-              </View>
+              <DropdownLayer onClose={() => setDropdown(null)}>
+                <View style={styles.menu} {...({ dataSet: { taskDropdown: 'link' } } as object)}>
+                  {options.map((o, i) => {
+                    const prev = options[i - 1];
+                    const head = o.type === 'goal' && prev?.type !== 'goal' ? tx.goalsHeader : o.type === 'stage' && prev?.type !== 'stage' ? tx.stagesHeader : null;
+                    return (
+                      <View key={o.value}>
+                        {head ? <Text style={styles.menuHead}>{head}</Text> : null}
+                        <Pressable role="menuitem" onPress={() => chooseLink(o.value)} style={styles.menuItem}>
+                          <Text style={[styles.menuText, f.link === o.value && styles.menuChosen]}>{o.type === 'none' ? tx.noLink : o.label}</Text>
+                        </Pressable>
+                      </View>
+                    );
+                  })}
+                </View>
+              </DropdownLayer>
             ) : null}
             <FieldLabel label={tx.sphere} optional />
             <DropLine label={sphere?.name ?? tx.fromGoal} muted={!sphere} open={dropdown === 'sphere'} onPress={() => setDropdown((d) => (d === 'sphere' ? null : 'sphere'))} coach="taskForm.sphere" />
             {dropdown === 'sphere' ? (
-              <View style={styles.menu} {...({ dataSet: { taskDropdown: 'sphere' } } as object)}>
-                <Pressable role="menuitem" onPress={() => (setDropdown(null), setSphereByHand(false), set({ sphereId: null }))} style={styles.menuItem}>
-                  <Text style={[styles.menuText, !f.sphereId && styles.menuChosen]}>{tx.fromGoal}</Text>
-                </Pressable>
-                {spheres
-                  .filter((s) => !s.isArchived)
-                  .map((s) => (
-                    <Pressable key={s.id} role="menuitem" onPress={() => (setDropdown(null), setSphereByHand(true), set({ sphereId: s.id }))} style={styles.menuItem}>
-                      <Text style={[styles.menuText, f.sphereId === s.id && styles.menuChosen]}>{s.name}</Text>
-                    </Pressable>
-                  ))}
-              </View>
+              <DropdownLayer onClose={() => setDropdown(null)}>
+                <View style={styles.menu} {...({ dataSet: { taskDropdown: 'sphere' } } as object)}>
+                  <Pressable role="menuitem" onPress={() => (setDropdown(null), setSphereByHand(false), set({ sphereId: null }))} style={styles.menuItem}>
+                    <Text style={[styles.menuText, !f.sphereId && styles.menuChosen]}>{tx.fromGoal}</Text>
+                  </Pressable>
+                  {spheres
+                    .filter((s) => !s.isArchived)
+                    .map((s) => (
+                      <Pressable key={s.id} role="menuitem" onPress={() => (setDropdown(null), setSphereByHand(true), set({ sphereId: s.id }))} style={styles.menuItem}>
+                        <Text style={[styles.menuText, f.sphereId === s.id && styles.menuChosen]}>{s.name}</Text>
+                      </Pressable>
+                    ))}
+                </View>
+              </DropdownLayer>
             ) : null}
           </View>
 

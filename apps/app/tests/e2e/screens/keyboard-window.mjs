@@ -1,0 +1,131 @@
+// A day planned by keyboard alone in the real desktop window, with real key events from xdotool (X
+// keyboard input, not page-made events): the skip link, quick add, completing through the dialog, the
+// task form opened and closed, every sidebar entry reached with Tab and opened with Enter.
+//   node keyboard-window.mjs <tallowind-automation> <artifacts dir>
+// Needs DISPLAY (run under xvfb-run) and xdotool. Uses a throw-away HOME; never the user's data.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
+
+const [binary, artifacts] = process.argv.slice(2);
+if (!binary || !artifacts) {
+  console.error('usage: keyboard-window.mjs <tallowind-automation> <artifacts dir>');
+  process.exit(2);
+}
+fs.mkdirSync(artifacts, { recursive: true });
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-keyboard-window-'));
+let failures = 0;
+const check = (name, ok, detail = '') => {
+  if (!ok) failures++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+};
+
+const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+const key = async (...names) => {
+  for (const k of names) {
+    xdo('key', '--clearmodifiers', k);
+    await sleep(60);
+  }
+};
+
+const FOCUSED = `const a = document.activeElement; return a ? {
+  nav: a.getAttribute('data-nav'), label: a.getAttribute('aria-label'), role: a.getAttribute('role'),
+  text: (a.textContent || '').trim().slice(0, 60), skip: a.hasAttribute('data-skip-link'), main: a.id === 'content',
+  dialog: a.closest('[aria-modal="true"]')?.getAttribute('aria-label') ?? null, inLayer: !!a.closest('[aria-modal="true"], [data-overlay-route]'),
+} : {}`;
+
+let program = null;
+try {
+  program = await startProgram({ binary, env: testEnv(home) });
+  const { exec, until, wd, s } = program;
+  const focused = () => exec(FOCUSED);
+  const tabTo = async (test, max = 60) => {
+    for (let i = 0; i < max; i++) {
+      await key('Tab');
+      const f = await focused();
+      if (test(f)) return f;
+    }
+    return null;
+  };
+  await wd('POST', s('/url'), { url: `${APP}/today` });
+  await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")');
+
+  // The X keyboard goes to the program's window.
+  const win = xdo('search', '--onlyvisible', '--name', 'tallowind').split('\n').filter(Boolean).pop();
+  xdo('windowfocus', '--sync', win);
+  await exec('document.activeElement?.blur(); window.focus();');
+
+  await key('Tab');
+  check('the first Tab stop is the skip link', (await focused()).skip === true);
+  await key('Return');
+  check('the skip link moves focus to the content', (await focused()).main === true);
+
+  check('quick add is a few Tab stops into the content', !!(await tabTo((f) => f.label === 'New task', 10)));
+  xdo('type', '--delay', '30', 'Stretch for ten minutes');
+  await key('Return');
+  const BOX = 'document.querySelector(\'[role=checkbox][aria-label="Stretch for ten minutes"]\')';
+  check('the typed task is listed', !!(await until(`return !!${BOX}`, 5000)));
+
+  check("Tab reaches the row's check box", !!(await tabTo((f) => f.role === 'checkbox' && f.label === 'Stretch for ten minutes')));
+  await key('space');
+  const asked = await until('return !!document.querySelector(\'[role=dialog][aria-label="How did it go?"]\')', 5000);
+  check('Space on the box asks how it went', !!asked);
+  check('the dialog takes focus', (await focused()).dialog === 'How did it go?');
+  let inside = true;
+  for (let i = 0; i < 6; i++) {
+    await key(i % 2 ? 'shift+Tab' : 'Tab');
+    if ((await focused()).dialog !== 'How did it go?') inside = false;
+  }
+  check('Tab and Shift+Tab stay inside the dialog', inside);
+  await program.screenshot(path.join(artifacts, 'keyboard-window-dialog.png'));
+  check('Tab reaches Great', !!(await tabTo((f) => f.text === 'Great', 8)));
+  await key('Return');
+  check('Enter on Great completes the task', !!(await until(`return ${BOX}?.getAttribute('aria-checked') === 'true'`, 5000)));
+  const back = await focused();
+  check('focus is back on the box', back.role === 'checkbox' && back.label === 'Stretch for ten minutes', JSON.stringify(back));
+  // Space reopens; asked again, Escape is Skip: the task is completed without a quality.
+  await key('space');
+  check('Space reopens the task', !!(await until(`return ${BOX}?.getAttribute('aria-checked') === 'false'`, 5000)));
+  await key('space');
+  await until('return !!document.querySelector(\'[role=dialog][aria-label="How did it go?"]\')', 5000);
+  await key('Escape');
+  check('Escape skips the question and completes the task', !!(await until(`return !document.querySelector('[role=dialog]') && ${BOX}?.getAttribute('aria-checked') === 'true'`, 5000)));
+
+  await key('n');
+  check('N opens the task form', !!(await until('return !!document.querySelector("[data-screen=task-form]")', 5000)));
+  await sleep(200);
+  check('the form takes focus in its title', (await focused()).label === 'Title');
+  let kept = true;
+  for (let i = 0; i < 30; i++) {
+    await key('Tab');
+    if (!(await focused()).inLayer) kept = false;
+  }
+  check('Tab stays inside the form', kept);
+  await key('Escape');
+  check('Escape closes the form', !!(await until('return !document.querySelector("[data-screen=task-form]")', 5000)));
+
+  const entries = await exec('return [...document.querySelectorAll("[data-sidebar] [data-nav]")].map((e) => e.getAttribute("data-nav"))');
+  await exec('document.querySelector("[data-skip-link]").focus()');
+  const missed = [];
+  for (const href of entries) {
+    if (!(await tabTo((f) => f.nav === href, 20))) {
+      missed.push(href);
+      continue;
+    }
+    await key('Return');
+    const opened = await until(`return location.pathname.startsWith(${JSON.stringify(href)}) || (${JSON.stringify(href)} === '/progress' && location.pathname !== '/today')`, 5000);
+    if (!opened) missed.push(`${href} (not opened)`);
+  }
+  check('every sidebar entry is reached by Tab and opened by Enter', entries.length >= 11 && missed.length === 0, missed.join(', ') || `${entries.length} entries`);
+  await program.screenshot(path.join(artifacts, 'keyboard-window-end.png'));
+} catch (e) {
+  check('keyboard window run', false, e.message);
+} finally {
+  if (program) await program.close();
+  removeHome(home);
+}
+console.log(failures ? `${failures} failed` : 'all passed');
+process.exit(failures ? 1 : 0);
