@@ -79,8 +79,8 @@ export const PALETTE_TEXT: TextTable<PaletteTexts> = {
     createTask: (q) => `Créer la tâche « ${q} »`, footer: (enter) => ['↑↓ pour naviguer', `${enter} pour ouvrir`, 'esc pour fermer'],
   },
   es: {
-    placeholder: 'Buscar tareas, hábitos, metas...', groups: { tasks: 'Tareas', habitsGoals: 'Hábitos y metas', actions: 'Acciones' },
-    habit: 'Hábito', goal: 'Meta', streak: (n) => `racha de ${n} ${plural(n, 'es', DAY_FORMS)}`, done: 'Hecha', today: 'Hoy',
+    placeholder: 'Buscar tareas, hábitos, objetivos...', groups: { tasks: 'Tareas', habitsGoals: 'Hábitos y objetivos', actions: 'Acciones' },
+    habit: 'Hábito', goal: 'Objetivo', streak: (n) => `racha de ${n} ${plural(n, 'es', DAY_FORMS)}`, done: 'Hecha', today: 'Hoy',
     overdue: (n, u) => `Vencida hace ${n} ${u}`, newTask: 'Nueva tarea',
     createTask: (q) => `Crear la tarea «${q}»`, footer: (enter) => ['↑↓ para moverte', `${enter} para abrir`, 'esc para cerrar'],
   },

@@ -234,7 +234,7 @@ export const SHORTCUT_UI: TextTable<{
     hintGo: 'Pulsa G y luego una tecla', hintSchedule: 'En la pantalla Agenda',
     labels: {
       sidebar: 'Mostrar u ocultar la barra lateral', palette: 'Búsqueda y comandos', help: 'Mostrar atajos de teclado',
-      newItem: 'Nueva tarea (una meta, hábito, recompensa o bloque en su propia pantalla)', zoomIn: 'Acercar', zoomOut: 'Alejar', zoomReset: 'Restablecer zoom',
+      newItem: 'Nueva tarea (un objetivo, hábito, recompensa o bloque en su propia pantalla)', zoomIn: 'Acercar', zoomOut: 'Alejar', zoomReset: 'Restablecer zoom',
       schedulePrev: 'Periodo anterior', scheduleNext: 'Periodo siguiente', scheduleToday: 'Ir a hoy', viewDay: 'Vista de día', view3Day: 'Vista de 3 días',
       view4Day: 'Vista de 4 días', viewWeek: 'Vista de semana', viewMonth: 'Vista de mes', viewYear: 'Vista de año', close: 'Cerrar un diálogo, menú o búsqueda',
       confirm: 'Añadir lo escrito (añadido rápido), confirmar', paletteCreate: 'Crear una tarea con el texto de búsqueda',

@@ -234,7 +234,7 @@ export const HELP: HelpTable = {
     taskType: {
       title: 'Única, recurrente, racha',
       body:
-        'Una tarea única se hace una vez. Una recurrente vuelve con un ritmo: cada vez que se completa crea la siguiente, y nunca mueve una meta. ' +
+        'Una tarea única se hace una vez. Una recurrente vuelve con un ritmo: cada vez que se completa crea la siguiente, y nunca mueve un objetivo. ' +
         'Una racha se marca hasta llegar a un número: cada marca da un poco y el final da el resto.',
     },
     difficulty: {
@@ -263,7 +263,7 @@ export const HELP: HelpTable = {
     bonusXp: {
       title: 'Cuántos XP de bonificación',
       body:
-        'Se pagan una vez, cuando toda la etapa o toda la meta está hecha, además de sus tareas. Una cuarta parte de todo lo que hay dentro es un buen valor: ' +
+        'Se pagan una vez, cuando toda la etapa o todo el objetivo está hecho, además de sus tareas. Una cuarta parte de todo lo que hay dentro es un buen valor: ' +
         'tareas por 80, bonificación 20; etapas por 600, bonificación 150.',
     },
   },

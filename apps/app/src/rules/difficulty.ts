@@ -29,14 +29,15 @@ export const DIFFICULTY_LABELS: LocaleTable<Record<DifficultyLevel, string>> = {
 
 export const QUALITY_LEVELS: readonly Quality[] = ['rough', 'ok', 'great'];
 
+// Never the word of a difficulty: the question follows a task that carries its difficulty's name.
 export const QUALITY_LABELS: LocaleTable<Record<Quality, string>> = {
   en: { rough: 'Rough', ok: 'OK', great: 'Great' },
   ru: { rough: 'Тяжело', ok: 'Нормально', great: 'Отлично' },
   uk: { rough: 'Важко', ok: 'Нормально', great: 'Чудово' },
-  ro: { rough: 'Greu', ok: 'OK', great: 'Excelent' },
+  ro: { rough: 'Cu greu', ok: 'OK', great: 'Excelent' },
   de: { rough: 'Holprig', ok: 'OK', great: 'Super' },
-  fr: { rough: 'Difficile', ok: 'Correct', great: 'Excellent' },
-  es: { rough: 'Difícil', ok: 'Bien', great: 'Genial' },
+  fr: { rough: 'Laborieux', ok: 'Correct', great: 'Excellent' },
+  es: { rough: 'Costó', ok: 'Bien', great: 'Genial' },
 };
 
 export const MAX_ESTIMATE_MINUTES = 1440;

@@ -21,7 +21,7 @@ const TEXT: Record<Locale, { close: string; earn: string; week: string; habits: 
   ro: { close: 'Închide', earn: 'Câștigă', week: ' săptămâna aceasta', habits: 'Bifează fiecare obicei', noOverdue: 'O săptămână fără restanțe' },
   de: { close: 'Erledige', earn: 'Verdiene', week: ' diese Woche', habits: 'Hake jede Gewohnheit ab', noOverdue: 'Eine Woche ohne Überfälliges' },
   fr: { close: 'Terminer', earn: 'Gagner', week: ' cette semaine', habits: 'Cocher chaque habitude', noOverdue: 'Une semaine sans retard' },
-  es: { close: 'Cerrar', earn: 'Gana', week: ' esta semana', habits: 'Marca todos los hábitos', noOverdue: 'Una semana sin atrasos' },
+  es: { close: 'Cierra', earn: 'Gana', week: ' esta semana', habits: 'Marca todos los hábitos', noOverdue: 'Una semana sin atrasos' },
 };
 
 export function questTitle(q: Pick<Quest, 'kind' | 'target' | 'scope' | 'title'>, locale: Locale): string {

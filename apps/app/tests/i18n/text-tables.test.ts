@@ -7,7 +7,8 @@ import { SHORTCUT_UI } from '@/chrome/shortcuts';
 import { NAV_TEXT } from '@/chrome/texts';
 import { DATE_TEXT } from '@/components/date/texts';
 import { TASK_CARD_TEXT } from '@/components/task/texts';
-import { fill, LOCALES } from '@/i18n';
+import { fill, LOCALES, t } from '@/i18n';
+import { DIFFICULTY_LABELS, QUALITY_LABELS } from '@/rules';
 import { ADOPT_TEXT } from '@/screens/account/adoptTexts';
 import { ACCOUNT_TEXT, AUTH_MESSAGE_TEXT } from '@/screens/account/texts';
 import * as GOALS from '@/screens/goals/texts';
@@ -47,6 +48,22 @@ describe.each(Object.entries(TABLES as Record<string, Table>))('%s', (_name, tab
     // Words like "XP", "E-mail" or "90 min" may be the same; a table mostly in English is a missed translation.
     const same = keys.filter((k) => typeof en[k] === 'string' && tx[k] === en[k]);
     expect(same.length, `${loc} copies English: ${same}`).toBeLessThanOrEqual(Math.max(2, Math.floor(keys.length / 10)));
+  });
+});
+
+describe('one word for one thing in each locale', () => {
+  it.each(LOCALES)('%s names a goal the same in the menu, the palette, the lists and the goal screens', (loc) => {
+    const nav = t(NAV_TEXT, loc);
+    expect(nav.goals, 'sidebar entry').toBe(t(GOALS.LIST_TEXT, loc).title);
+    const one = t(GOALS.DETAIL_TEXT, loc).barTitle;
+    for (const [where, word] of [['create kinds', nav.kinds.goal], ['create item', nav.item.goals], ['palette', t(PALETTE_TEXT, loc).goal], ['task filter', t(LIST_TEXT, loc).goal], ['task detail', t(DETAIL_TEXT, loc).goalLabel]]) {
+      expect(word, where).toBe(one);
+    }
+  });
+
+  it.each(LOCALES)('%s answers "how did it go" with words no difficulty uses', (loc) => {
+    const difficulties = new Set(Object.values(t(DIFFICULTY_LABELS, loc)).map((w) => w.toLowerCase()));
+    for (const word of Object.values(t(QUALITY_LABELS, loc))) expect(difficulties.has(word.toLowerCase()), word).toBe(false);
   });
 });
 

@@ -785,7 +785,7 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
     escrowOff: 'Al desactivarlo se paga de inmediato todo lo retenido',
     heldPaidOut: 'XP retenida pagada: {n}',
     qualityPrompt: 'Pregunta de calidad',
-    qualityPromptDesc: 'Preguntar «¿qué tal fue?» desde dificultad media. No afecta a la XP',
+    qualityPromptDesc: 'Pregunta «¿qué tal fue?» desde dificultad media. No afecta a la XP',
     pauseMode: 'Modo pausa',
     pauseModeDesc: 'Las rachas se congelan, los recordatorios se silencian y no se reparten misiones',
     dayStart: 'Inicio del día',
