@@ -1,57 +1,60 @@
-// Checks of the sign-in, sign-up and reset forms before anything is sent, and the texts of
-// classified failures. Returns the English key of the message; screens translate it.
+// Checks of the sign-in, sign-up and reset forms before anything is sent, and the messages of
+// classified failures: a key of the account screen's message table (with the wait in seconds for a
+// rate limit), or a text from elsewhere (the backend's own) that is shown as it stands.
 import { AuthActionError, CaptchaError, PasswordResetError } from './errors';
 import { isPlausibleEmail } from './email-check';
 import { checkNewPassword, isPlausibleResetCode, MIN_PASSWORD_LENGTH, normalizeResetCode } from './password-rules';
 
 export type AuthMode = 'signin' | 'signup';
 
-export function validateAuthForm(mode: AuthMode, email: string, password: string, repeat: string): string | null {
-  if (!email.trim()) return 'Enter your email';
-  if (mode === 'signup' && !isPlausibleEmail(email)) return 'Check the email address, it looks mistyped';
-  if (password.length < MIN_PASSWORD_LENGTH) return 'Password needs at least 6 characters';
-  if (mode === 'signup' && repeat !== password) return 'Passwords do not match';
+export type AuthMessageKey =
+  | 'enterEmail' | 'emailTypo' | 'shortPassword' | 'mismatch' | 'enterCode' | 'disposable' | 'undeliverable'
+  | 'invalidCode' | 'rateLater' | 'network' | 'weakPassword' | 'samePassword' | 'signinFailed';
+export type AuthMessage = { key: AuthMessageKey } | { key: 'rateIn'; seconds: number } | { text: string };
+
+const msg = (key: AuthMessageKey): AuthMessage => ({ key });
+const textOf = (err: unknown): AuthMessage => ({ text: err instanceof Error ? err.message : String(err) });
+
+/** A rate limit: the wait when the backend gave one. */
+export const rateLimitMessage = (retryAfterSeconds: number | null): AuthMessage =>
+  retryAfterSeconds !== null ? { key: 'rateIn', seconds: retryAfterSeconds } : msg('rateLater');
+
+export function validateAuthForm(mode: AuthMode, email: string, password: string, repeat: string): AuthMessage | null {
+  if (!email.trim()) return msg('enterEmail');
+  if (mode === 'signup' && !isPlausibleEmail(email)) return msg('emailTypo');
+  if (password.length < MIN_PASSWORD_LENGTH) return msg('shortPassword');
+  if (mode === 'signup' && repeat !== password) return msg('mismatch');
   return null;
 }
 
-export function validateResetForm(code: string, password: string, repeat: string): string | null {
-  if (!isPlausibleResetCode(normalizeResetCode(code))) return 'Enter the code from the email (digits only)';
+export function validateResetForm(code: string, password: string, repeat: string): AuthMessage | null {
+  if (!isPlausibleResetCode(normalizeResetCode(code))) return msg('enterCode');
   const p = checkNewPassword(password, repeat);
-  if (p === 'short') return 'Password needs at least 6 characters';
-  if (p === 'mismatch') return 'Passwords do not match';
+  if (p === 'short') return msg('shortPassword');
+  if (p === 'mismatch') return msg('mismatch');
   return null;
 }
 
-export const SIGNUP_CHECK_TEXT = {
-  disposable: 'Temporary mailboxes are not accepted, use your real email',
-  undeliverable: 'This domain cannot receive email, check the address for a typo',
-} as const;
+/** The message of a refused sign-up address. */
+export const signupCheckMessage = (check: 'disposable' | 'undeliverable'): AuthMessage => msg(check);
 
-/** The text a reset form shows for a failure; null for a captcha failure (the block says it). */
-export function resetErrorText(err: unknown): string | null {
+const RESET_KEYS: Partial<Record<PasswordResetError['kind'], AuthMessageKey>> = {
+  'invalid-code': 'invalidCode', network: 'network', 'weak-password': 'weakPassword', 'same-password': 'samePassword',
+  'signin-failed': 'signinFailed',
+};
+
+/** What a reset form shows for a failure; null for a captcha failure (the block says it). */
+export function resetErrorMessage(err: unknown): AuthMessage | null {
   if (err instanceof CaptchaError) return null;
-  if (!(err instanceof PasswordResetError)) return err instanceof Error ? err.message : String(err);
-  switch (err.kind) {
-    case 'invalid-code':
-      return 'This code is wrong or has expired. Check it, or send a new one.';
-    case 'rate-limited':
-      return err.retryAfterSeconds !== null ? `Too many requests. Try again in ${err.retryAfterSeconds} s.` : 'Too many requests. Try again later.';
-    case 'network':
-      return 'Cannot reach the server. Check your connection and try again.';
-    case 'weak-password':
-      return 'This password is too weak. Choose a stronger one.';
-    case 'same-password':
-      return 'The new password must differ from the current one.';
-    case 'signin-failed':
-      return 'Your password was changed, but signing in failed. Go back and sign in with the new password.';
-    default:
-      return err.message;
-  }
+  if (!(err instanceof PasswordResetError)) return textOf(err);
+  if (err.kind === 'rate-limited') return rateLimitMessage(err.retryAfterSeconds);
+  const key = RESET_KEYS[err.kind];
+  return key ? msg(key) : textOf(err);
 }
 
-/** The text of a sign-in or sign-up failure: the backend's own message; a network failure says why. */
-export function authErrorText(err: unknown): string | null {
+/** A sign-in or sign-up failure: the backend's own message; a network failure says why. */
+export function authErrorMessage(err: unknown): AuthMessage | null {
   if (err instanceof CaptchaError) return null;
-  if (err instanceof AuthActionError && err.network) return 'Cannot reach the server. Check your connection and try again.';
-  return err instanceof Error ? err.message : String(err);
+  if (err instanceof AuthActionError && err.network) return msg('network');
+  return textOf(err);
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { toResetError, PasswordResetError, CaptchaError, AuthActionError } from '@/auth/errors';
-import { validateAuthForm, validateResetForm, resetErrorText, authErrorText } from '@/auth/form-rules';
+import { validateAuthForm, validateResetForm, resetErrorMessage, authErrorMessage } from '@/auth/form-rules';
 import { isPlausibleEmail, emailDomain, asciiDomain, isDisposableDomain } from '@/auth/email-check';
 import { normalizeResetCode, isPlausibleResetCode } from '@/auth/password-rules';
 import { isPasswordless, toAuthUser } from '@/auth/user';
@@ -31,25 +31,23 @@ describe('toResetError', () => {
   });
 });
 
-describe('failure texts', () => {
+describe('failure messages', () => {
   it.each([
-    [new PasswordResetError('rate-limited', 'm', 42), 'Too many requests. Try again in 42 s.'],
-    [new PasswordResetError('rate-limited', 'm', null), 'Too many requests. Try again later.'],
-    [new PasswordResetError('network', 'Failed to fetch'), 'Cannot reach the server. Check your connection and try again.'],
-    [new PasswordResetError('invalid-code', 'x'), 'This code is wrong or has expired. Check it, or send a new one.'],
-    [new PasswordResetError('unknown', 'Backend says no'), 'Backend says no'],
+    [new PasswordResetError('rate-limited', 'm', 42), { key: 'rateIn', seconds: 42 }],
+    [new PasswordResetError('rate-limited', 'm', null), { key: 'rateLater' }],
+    [new PasswordResetError('network', 'Failed to fetch'), { key: 'network' }],
+    [new PasswordResetError('invalid-code', 'x'), { key: 'invalidCode' }],
+    [new PasswordResetError('unknown', 'Backend says no'), { text: 'Backend says no' }],
     [new CaptchaError(), null],
-    [new Error('password reset cancelled'), 'password reset cancelled'],
-  ])('reset %s', (err, text) => expect(resetErrorText(err)).toBe(text));
+    [new Error('password reset cancelled'), { text: 'password reset cancelled' }],
+  ])('reset %s', (err, m) => expect(resetErrorMessage(err)).toEqual(m));
 
   it('sign-in: the backend message, a network failure says why, captcha says nothing', () => {
-    expect(authErrorText(new AuthActionError({ name: 'AuthApiError', status: 400, code: 'invalid_credentials', message: 'Invalid login credentials' }))).toBe(
-      'Invalid login credentials',
+    expect(authErrorMessage(new AuthActionError({ name: 'AuthApiError', status: 400, code: 'invalid_credentials', message: 'Invalid login credentials' }))).toEqual(
+      { text: 'Invalid login credentials' },
     );
-    expect(authErrorText(new AuthActionError({ name: 'AuthRetryableFetchError', status: 0, message: 'Failed to fetch' }))).toBe(
-      'Cannot reach the server. Check your connection and try again.',
-    );
-    expect(authErrorText(new CaptchaError())).toBeNull();
+    expect(authErrorMessage(new AuthActionError({ name: 'AuthRetryableFetchError', status: 0, message: 'Failed to fetch' }))).toEqual({ key: 'network' });
+    expect(authErrorMessage(new CaptchaError())).toBeNull();
   });
 });
 
@@ -57,30 +55,30 @@ describe('form validation', () => {
   const long = 'x'.repeat(10_000);
   const addr300 = `${'a'.repeat(288)}@example.com`;
   it.each([
-    ['signin', '   ', 'secret', '', 'Enter your email'],
+    ['signin', '   ', 'secret', '', 'enterEmail'],
     ['signin', 'not-an-address', 'secret', '', null],
-    ['signup', 'not-an-address', 'secret', 'secret', 'Check the email address, it looks mistyped'],
-    ['signup', 'a b@example.com', 'secret', 'secret', 'Check the email address, it looks mistyped'],
+    ['signup', 'not-an-address', 'secret', 'secret', 'emailTypo'],
+    ['signup', 'a b@example.com', 'secret', 'secret', 'emailTypo'],
     ['signup', '  Ann+plans@Example.COM  ', 'secret', 'secret', null],
     ['signup', 'jürgen@bücher.de', 'secret', 'secret', null],
     ['signup', addr300, 'secret', 'secret', null],
-    ['signup', 'a@example.com', '', '', 'Password needs at least 6 characters'],
-    ['signup', 'a@example.com', '12345', 'other', 'Password needs at least 6 characters'],
-    ['signup', 'a@example.com', 'secret', 'secreT', 'Passwords do not match'],
+    ['signup', 'a@example.com', '', '', 'shortPassword'],
+    ['signup', 'a@example.com', '12345', 'other', 'shortPassword'],
+    ['signup', 'a@example.com', 'secret', 'secreT', 'mismatch'],
     ['signup', 'a@example.com', long, long, null],
     ['signin', 'a@example.com', 'secret', 'whatever', null],
-  ] as const)('%s %j', (mode, email, pw, rep, expected) => expect(validateAuthForm(mode, email, pw, rep)).toBe(expected));
+  ] as const)('%s %j', (mode, email, pw, rep, expected) => expect(validateAuthForm(mode, email, pw, rep)).toEqual(expected && { key: expected }));
 
   it.each([
     ['1234 5678', 'secret', 'secret', null],
-    ['12345', 'secret', 'secret', 'Enter the code from the email (digits only)'],
+    ['12345', 'secret', 'secret', 'enterCode'],
     ['1234567890', 'secret', 'secret', null],
-    ['12345678901', 'secret', 'secret', 'Enter the code from the email (digits only)'],
-    ['1234abcd', 'secret', 'secret', 'Enter the code from the email (digits only)'],
-    ['１２３４５６７８', 'secret', 'secret', 'Enter the code from the email (digits only)'],
-    ['12345678', 'short', 'short', 'Password needs at least 6 characters'],
-    ['12345678', 'secret', 'Secret', 'Passwords do not match'],
-  ])('reset code %j', (code, pw, rep, expected) => expect(validateResetForm(code, pw, rep)).toBe(expected));
+    ['12345678901', 'secret', 'secret', 'enterCode'],
+    ['1234abcd', 'secret', 'secret', 'enterCode'],
+    ['１２３４５６７８', 'secret', 'secret', 'enterCode'],
+    ['12345678', 'short', 'short', 'shortPassword'],
+    ['12345678', 'secret', 'Secret', 'mismatch'],
+  ])('reset code %j', (code, pw, rep, expected) => expect(validateResetForm(code, pw, rep)).toEqual(expected && { key: expected }));
 
   it('codes lose every blank', () => {
     expect(normalizeResetCode(' 1234\t5678\n')).toBe('12345678');

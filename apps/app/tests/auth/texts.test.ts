@@ -1,36 +1,40 @@
-// The forms' English messages reach every locale, counts in the word form the number asks for.
+// The forms' messages reach every locale, counts in the word form the number asks for.
 import { describe, expect, it } from 'vitest';
-import { resetErrorText, validateAuthForm, validateResetForm, SIGNUP_CHECK_TEXT } from '@/auth/form-rules';
+import { resetErrorMessage, signupCheckMessage, validateAuthForm, validateResetForm } from '@/auth/form-rules';
 import { PasswordResetError } from '@/auth/errors';
 import { LOCALES, type Locale } from '@/rules/types';
 import { authMessage } from '@/screens/account/texts';
 import { PALETTE_TEXT } from '@/chrome/palette';
 
 describe('auth form messages', () => {
-  // Whatever the forms produce must be a sentence the table knows, or it would stay English.
+  // Whatever the forms produce must be a message the table has, in every locale.
   const produced = [
     validateAuthForm('signin', '', '', ''),
     validateAuthForm('signup', 'a@b', 'secret1', 'secret1'),
     validateAuthForm('signin', 'a@b.co', '123', ''),
     validateAuthForm('signup', 'a@b.co', 'secret1', 'secret2'),
     validateResetForm('12', 'secret1', 'secret1'),
-    ...Object.values(SIGNUP_CHECK_TEXT),
-    ...(['invalid-code', 'network', 'weak-password', 'same-password', 'signin-failed'] as const).map((k) => resetErrorText(new PasswordResetError(k, 'm'))),
-    resetErrorText(new PasswordResetError('rate-limited', 'm', null)),
+    signupCheckMessage('disposable'),
+    signupCheckMessage('undeliverable'),
+    ...(['invalid-code', 'network', 'weak-password', 'same-password', 'signin-failed'] as const).map((k) => resetErrorMessage(new PasswordResetError(k, 'm'))),
+    resetErrorMessage(new PasswordResetError('rate-limited', 'm', null)),
   ];
   it.each(LOCALES.filter((l) => l !== 'en'))('%s translates every message the forms give', (loc) => {
-    for (const msg of produced) {
-      expect(msg).toBeTypeOf('string');
-      expect(authMessage(loc, msg), `${loc}: ${msg}`).not.toBe(msg);
+    for (const m of produced) {
+      expect(m).not.toBeNull();
+      const en = authMessage('en', m);
+      expect(en).toBeTypeOf('string');
+      expect(authMessage(loc, m), `${loc}: ${en}`).not.toBe(en);
     }
   });
 
-  it('keeps English, null and the backend\'s own texts as they are', () => {
-    expect(authMessage('en', 'Passwords do not match')).toBe('Passwords do not match');
-    expect(authMessage('en', resetErrorText(new PasswordResetError('rate-limited', 'm', 42)))).toBe('Too many requests. Try again in 42 s.');
-    expect(authMessage('de', 'User already registered')).toBe('User already registered');
+  it('shows the backend\'s own texts as they are, and English where the locale is unknown', () => {
+    expect(authMessage('en', { key: 'mismatch' })).toBe('Passwords do not match');
+    expect(authMessage('en', resetErrorMessage(new PasswordResetError('rate-limited', 'm', 42)))).toBe('Too many requests. Try again in 42 seconds.');
+    expect(authMessage('en', { key: 'rateIn', seconds: 1 })).toBe('Too many requests. Try again in 1 second.');
+    expect(authMessage('de', { text: 'User already registered' })).toBe('User already registered');
     expect(authMessage('fr', null)).toBeNull();
-    expect(authMessage('xx', 'Passwords do not match')).toBe('Passwords do not match');
+    expect(authMessage('xx', { key: 'mismatch' })).toBe('Passwords do not match');
   });
 
   const waits: [Locale, number, string][] = [
@@ -51,7 +55,7 @@ describe('auth form messages', () => {
     ['es', 45, 'Demasiadas solicitudes. Inténtalo de nuevo en 45 segundos.'],
   ];
   it.each(waits)('%s rate limit of %d s → %s', (loc, n, out) => {
-    expect(authMessage(loc, resetErrorText(new PasswordResetError('rate-limited', 'm', n)))).toBe(out);
+    expect(authMessage(loc, resetErrorMessage(new PasswordResetError('rate-limited', 'm', n)))).toBe(out);
   });
 });
 

@@ -8,7 +8,7 @@ import { useAppStore } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { isSyncConfigured } from '@/auth/config';
 import { checkSignupEmail } from '@/auth/email-check';
-import { authErrorText, SIGNUP_CHECK_TEXT, validateAuthForm, type AuthMode } from '@/auth/form-rules';
+import { authErrorMessage, signupCheckMessage, validateAuthForm, type AuthMessage, type AuthMode } from '@/auth/form-rules';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { openExternalUrl } from '@/chrome/screen';
 import { TextColor } from '@/theme';
@@ -52,7 +52,7 @@ export function AuthForm({ initialMode = 'signin', onSignedIn, onSignedUp }: Aut
   const [password, setPassword] = useState('');
   const [repeat, setRepeat] = useState('');
   const [show, setShow] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<AuthMessage | null>(null);
   const [info, setInfo] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const configured = isSyncConfigured();
@@ -82,7 +82,7 @@ export function AuthForm({ initialMode = 'signin', onSignedIn, onSignedUp }: Aut
       if (mode === 'signup') {
         const check = await checkSignupEmail(email);
         if (check) {
-          setError(SIGNUP_CHECK_TEXT[check]);
+          setError(signupCheckMessage(check));
           return;
         }
         const result = await useAuthStore.getState().signUp(email, password);
@@ -93,7 +93,7 @@ export function AuthForm({ initialMode = 'signin', onSignedIn, onSignedUp }: Aut
         onSignedIn?.();
       }
     } catch (err) {
-      setError(authErrorText(err));
+      setError(authErrorMessage(err));
     } finally {
       setBusy(false);
     }
@@ -149,7 +149,7 @@ export function AuthForm({ initialMode = 'signin', onSignedIn, onSignedUp }: Aut
           <LegalAgreement />
         </View>
       ) : null}
-      <ErrorBox text={authMessage(locale, error ?? googleError)} />
+      <ErrorBox text={error ? authMessage(locale, error) : googleError} />
       <InfoBox text={info} />
     </CredentialForm>
   );

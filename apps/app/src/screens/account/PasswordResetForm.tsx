@@ -7,7 +7,7 @@ import { fill, t } from '@/i18n';
 import { useAppStore } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { CaptchaError, PasswordResetError } from '@/auth/errors';
-import { resetErrorText, validateResetForm } from '@/auth/form-rules';
+import { resetErrorMessage, validateResetForm, type AuthMessage } from '@/auth/form-rules';
 import { normalizeResetCode, RESEND_COOLDOWN_SECONDS } from '@/auth/password-rules';
 import { Captcha } from './Captcha';
 import { ACCOUNT_TEXT, authMessage } from './texts';
@@ -28,7 +28,7 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
   const [password, setPassword] = useState('');
   const [repeat, setRepeat] = useState('');
   const [show, setShow] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<AuthMessage | null>(null);
   const [info, setInfo] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const [cooldownEnd, setCooldownEnd] = useState(0);
@@ -50,7 +50,7 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
 
   const send = async (resend: boolean) => {
     if (busy) return;
-    if (!email.trim()) return setError('Enter your email');
+    if (!email.trim()) return setError({ key: 'enterEmail' });
     setError(null);
     setInfo(null);
     setBusy(true);
@@ -60,7 +60,7 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
       setStep('code');
       if (resend) setInfo(tx.resentInfo);
     } catch (err) {
-      if (!(err instanceof CaptchaError)) setError(resetErrorText(err));
+      if (!(err instanceof CaptchaError)) setError(resetErrorMessage(err));
       if (err instanceof PasswordResetError && err.kind === 'rate-limited') cooldown(err.retryAfterSeconds ?? RESEND_COOLDOWN_SECONDS);
     } finally {
       setBusy(false);
@@ -78,7 +78,7 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
       await useAuthStore.getState().resetPassword(email, normalizeResetCode(code), password);
       onDone?.();
     } catch (err) {
-      setError(resetErrorText(err));
+      setError(resetErrorMessage(err));
     } finally {
       setBusy(false);
     }
@@ -119,7 +119,7 @@ export function PasswordResetForm({ initialEmail, onDone, onBack }: PasswordRese
         <LinkButton
           label={tx.haveCode}
           onPress={() => {
-            if (!email.trim()) return setError('Enter your email');
+            if (!email.trim()) return setError({ key: 'enterEmail' });
             setError(null);
             setStep('code');
           }}

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { Text, View } from 'react-native';
 import { fill, t } from '@/i18n';
 import { CaptchaError, PasswordResetError } from '@/auth/errors';
+import { rateLimitMessage, type AuthMessage } from '@/auth/form-rules';
 import { isPlausibleResetCode, normalizeResetCode } from '@/auth/password-rules';
 import { sendReauthCode, type IdentityProof } from '@/auth/reauth';
 import { Functional } from '@/theme';
@@ -25,7 +26,7 @@ export function ReauthField({ email, passwordless, disabled, locale, onChange, o
   const [value, setValue] = useState('');
   const [sent, setSent] = useState(false);
   const [sending, setSending] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<AuthMessage | null>(null);
 
   const change = (v: string, m = mode) => {
     setValue(v);
@@ -41,10 +42,9 @@ export function ReauthField({ email, passwordless, disabled, locale, onChange, o
       setSent(true);
     } catch (err) {
       if (err instanceof CaptchaError) setError(null);
-      else if (err instanceof PasswordResetError && err.kind === 'rate-limited')
-        setError(err.retryAfterSeconds !== null ? `Too many requests. Try again in ${err.retryAfterSeconds} s.` : 'Too many requests. Try again later.');
-      else if (err instanceof PasswordResetError && err.kind === 'network') setError('Cannot reach the server. Check your connection and try again.');
-      else setError(tx.sendFailed);
+      else if (err instanceof PasswordResetError && err.kind === 'rate-limited') setError(rateLimitMessage(err.retryAfterSeconds));
+      else if (err instanceof PasswordResetError && err.kind === 'network') setError({ key: 'network' });
+      else setError({ text: tx.sendFailed });
     } finally {
       setSending(false);
     }

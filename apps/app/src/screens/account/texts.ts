@@ -2,6 +2,7 @@
 import { fill, t, type TextTable } from '@/i18n';
 import { plural, type PluralForms } from '@/rules/plural';
 import type { Locale } from '@/rules/types';
+import type { AuthMessage } from '@/auth/form-rules';
 
 const en = {
   title: 'Account',
@@ -551,7 +552,7 @@ const OTHER: Omit<TextTable<AccountTexts>, 'en'> = {
 export const ACCOUNT_TEXT: TextTable<AccountTexts> = { en, ...OTHER };
 
 
-// The auth forms' checks and failure texts come as English sentences; this table translates them at display.
+// The auth forms' checks and failures, by the keys the auth rules give.
 const MESSAGE_EN = {
   enterEmail: 'Enter your email',
   emailTypo: 'Check the email address, it looks mistyped',
@@ -567,7 +568,7 @@ const MESSAGE_EN = {
   weakPassword: 'This password is too weak. Choose a stronger one.',
   samePassword: 'The new password must differ from the current one.',
   signinFailed: 'Your password was changed, but signing in failed. Go back and sign in with the new password.',
-};
+} satisfies Record<Exclude<AuthMessage, { text: string }>['key'], string>;
 export type AuthMessageTexts = typeof MESSAGE_EN;
 
 export const AUTH_MESSAGE_TEXT: TextTable<AuthMessageTexts> = {
@@ -674,22 +675,15 @@ const SECONDS: PluralForms = {
   en: ['second', 'seconds'], ru: ['секунду', 'секунды', 'секунд'], uk: ['секунду', 'секунди', 'секунд'], ro: ['secundă', 'secunde'],
   de: ['Sekunde', 'Sekunden'], fr: ['seconde', 'secondes'], es: ['segundo', 'segundos'],
 };
-const RATE_IN = /^Too many requests\. Try again in (\d+) s\.$/;
-const MESSAGE_KEY = new Map(Object.entries(MESSAGE_EN).map(([k, v]) => [v, k as keyof AuthMessageTexts]));
-
-/** An auth form's English message in the locale; English and texts from elsewhere (the backend's own) stay as they are. */
-export function authMessage(locale: unknown, text: string): string;
-export function authMessage(locale: unknown, text: string | null): string | null;
-export function authMessage(locale: unknown, text: string | null): string | null {
+/** An auth form's message in the locale; a text from elsewhere (the backend's own) stays as it is. */
+export function authMessage(locale: unknown, m: AuthMessage): string;
+export function authMessage(locale: unknown, m: AuthMessage | null): string | null;
+export function authMessage(locale: unknown, m: AuthMessage | null): string | null {
+  if (m === null) return null;
+  if ('text' in m) return m.text;
   const tx = t(AUTH_MESSAGE_TEXT, locale);
-  if (text === null || tx === MESSAGE_EN) return text;
-  const rate = RATE_IN.exec(text);
-  if (rate) {
-    const n = Number(rate[1]);
-    return fill(tx.rateIn, { n, seconds: plural(n, locale as Locale, SECONDS) });
-  }
-  const key = MESSAGE_KEY.get(text);
-  return key ? tx[key] : text;
+  if (m.key === 'rateIn') return fill(tx.rateIn, { n: m.seconds, seconds: plural(m.seconds, locale as Locale, SECONDS) });
+  return tx[m.key];
 }
 
 export const PRIVACY_URL = 'https://tallowind.app/privacy';
