@@ -28,6 +28,11 @@ struct AuthApi {
 struct RestApi {
   static Response handle(Gateway& g, const Request& req, Worker& w, const Gateway::Principal& who,
                          const std::string& sub);
+  // What every method's handler works with: the request, its worker, its caller, its Prefer header.
+  struct Call;
+
+ private:
+  static Response call_procedure(Gateway& g, const Call& c, const std::string& name);
 };
 struct FunctionsApi {
   static Response handle(Gateway& g, const Request& req, Worker& w, const Gateway::Principal& who,
