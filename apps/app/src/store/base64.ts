@@ -7,6 +7,9 @@ for (let i = 0; i < 64; i++) DEC[ALPHABET.charCodeAt(i)] = i;
 const PAD = 61; // '='
 
 type NativeBase64 = { toBase64?: (this: Uint8Array) => string };
+type NativeFromBase64 = { fromBase64?: (text: string, options: { lastChunkHandling: 'strict' }) => Uint8Array };
+// The native decoder skips ASCII white space, which the strict form refuses.
+const WHITE = /[\t\n\f\r ]/;
 
 export function encodeBase64(bytes: Uint8Array): string {
   // Engines that have it (chromium, WebKitGTK 2.50) encode natively.
@@ -37,6 +40,15 @@ export function encodeBase64(bytes: Uint8Array): string {
 export function decodeBase64(text: string): Uint8Array {
   const len = text.length;
   if (len % 4 !== 0) throw new Error('malformed base64 text');
+  const native = (Uint8Array as unknown as NativeFromBase64).fromBase64;
+  if (native) {
+    if (WHITE.test(text)) throw new Error('malformed base64 text');
+    try {
+      return native.call(Uint8Array, text, { lastChunkHandling: 'strict' });
+    } catch {
+      throw new Error('malformed base64 text');
+    }
+  }
   const pad = len === 0 ? 0 : text.charCodeAt(len - 1) === PAD ? (text.charCodeAt(len - 2) === PAD ? 2 : 1) : 0;
   const out = new Uint8Array((len / 4) * 3 - pad);
   const body = len - (pad ? 4 : 0);

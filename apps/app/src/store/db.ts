@@ -1,6 +1,6 @@
 // The store's one door to the database: every write goes through the tracked persistence helpers,
 // every read through the query builder. Table names are the store's collection keys.
-import { asc, Column, desc, eq, getTableColumns, inArray, isNotNull, isNull, type SQL } from 'drizzle-orm';
+import { asc, Column, desc, eq, getTableColumns, inArray, isNotNull, isNull, sql, type SQL } from 'drizzle-orm';
 import { getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
 import { dataTable, type DataTable, type RowOf, type StoreTableName } from '@/db/tables';
@@ -149,6 +149,11 @@ export const bulk = {
   },
   updateSingleton: (t: 'profile' | 'settings', fields: Row) => getDb().update(dataTable(t)).set(fields).where(eq(dataTable(t).id, 'singleton')),
   deleteGoogleLinks: () => getDb().delete(schema.googleLinks),
+  // One transaction for the whole state: one commit instead of one per statement, and a failure
+  // leaves the file as it was.
+  begin: () => getDb().run(sql`begin immediate`),
+  commit: () => getDb().run(sql`commit`),
+  rollback: () => getDb().run(sql`rollback`),
   /** Wait for the writes queued so far, so a whole-state write is not overtaken by an older one. */
   settle: () => flushDb(),
   track,

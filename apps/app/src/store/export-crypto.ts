@@ -23,6 +23,8 @@ export type ExportProgress = (fraction: number) => void;
 export const canExportProtected = (password: string) => password.length >= MIN_EXPORT_PASSWORD_LEN;
 
 export function isEncryptedExport(text: string): boolean {
+  // A large plain backup is parsed once, by the import, not here as well.
+  if (!text.includes(EXPORT_MAGIC) && !text.includes('\\u')) return false;
   try {
     const v: unknown = JSON.parse(text);
     return typeof v === 'object' && v !== null && (v as Record<string, unknown>).magic === EXPORT_MAGIC;

@@ -33,28 +33,48 @@ function rowFor(t: CollectionKey, rec: Row, asSeed: boolean, now: string): Row {
 }
 
 /**
- * Replace every user table with the given state: one sequence of statements, tracked as one
- * pending write, stopping at the first failure (which rejects).
+ * Replace every user table with the given state in one transaction, tracked as one pending write.
+ * A failure rolls the transaction back and rejects with `RolledBack` when the file holds the old
+ * state again, with the cause when even that is unsure.
  */
+export class RolledBack extends Error {}
+
 export function writeWholeState(s: AppData, asSeed = false, keepLinks = false): Promise<void> {
   const now = nowIso();
   const run = (async () => {
     await bulk.settle();
-    for (const t of COLLECTION_KEYS) await bulk.deleteAll(t);
-    await bulk.deleteQuestClaims();
-    for (const t of COLLECTION_KEYS) {
-      const rows = (s[t] as unknown as Row[]).map((r) => rowFor(t, r, asSeed, now));
-      const per = Math.max(1, Math.floor(900 / bulk.columnCount(t)));
-      for (let i = 0; i < rows.length; i += per) await bulk.insertChunk(t, rows.slice(i, i + per));
+    try {
+      await bulk.begin();
+    } catch {
+      // Only a whole-state write opens transactions: one left open by a failed rollback is ended first.
+      await bulk.rollback();
+      await bulk.begin();
     }
-    const stamp = asSeed ? { updatedAt: EPOCH, dirty: false } : { updatedAt: now, dirty: true };
-    await bulk.updateSingleton('profile', { name: s.profile.name, ...stamp });
-    const fields: Row = {};
-    for (const k of SETTINGS_COLUMNS) fields[k] = (s.settings as unknown as Row)[k];
-    await bulk.updateSingleton('settings', { ...fields, ...stamp });
-    if (!keepLinks) {
-      await bulk.deleteGoogleLinks();
-      await clearSyncMemory();
+    try {
+      for (const t of COLLECTION_KEYS) await bulk.deleteAll(t);
+      await bulk.deleteQuestClaims();
+      for (const t of COLLECTION_KEYS) {
+        const rows = (s[t] as unknown as Row[]).map((r) => rowFor(t, r, asSeed, now));
+        const per = Math.max(1, Math.floor(900 / bulk.columnCount(t)));
+        for (let i = 0; i < rows.length; i += per) await bulk.insertChunk(t, rows.slice(i, i + per));
+      }
+      const stamp = asSeed ? { updatedAt: EPOCH, dirty: false } : { updatedAt: now, dirty: true };
+      await bulk.updateSingleton('profile', { name: s.profile.name, ...stamp });
+      const fields: Row = {};
+      for (const k of SETTINGS_COLUMNS) fields[k] = (s.settings as unknown as Row)[k];
+      await bulk.updateSingleton('settings', { ...fields, ...stamp });
+      if (!keepLinks) {
+        await bulk.deleteGoogleLinks();
+        await clearSyncMemory();
+      }
+      await bulk.commit();
+    } catch (e) {
+      try {
+        await bulk.rollback();
+      } catch {
+        throw e;
+      }
+      throw new RolledBack('the whole-state write was rolled back', { cause: e });
     }
   })();
   bulk.track(run);
@@ -118,8 +138,9 @@ export function transferActions(get: GetState, set: SetState) {
       try {
         await writeWholeState(next);
         return 'ok';
-      } catch {
+      } catch (e) {
         set({ ...remembered, ready: true });
+        if (e instanceof RolledBack) return 'write-failed';
         try {
           await writeWholeState(remembered, false, true);
           return 'write-failed';

@@ -110,7 +110,7 @@ describe('import refusals', () => {
   });
 });
 
-test('a failed write puts memory and disk back as they were; a failed rollback says so', async () => {
+test('a failed write rolls memory and disk back; a failed rollback is repaired by writing the old state, or says so', async () => {
   const h = await populated();
   const keep = lists(h.store.getState());
   let calls = 0;
@@ -119,9 +119,18 @@ test('a failed write puts memory and disk back as they were; a failed rollback s
   h.db.failWhen(null);
   expect(lists(h.store.getState())).toEqual(keep);
   await h.store.getState().hydrate();
+  expect(lists(h.store.getState())).toEqual(keep);
+
+  // The rollback fails too: the old state is written again.
+  calls = 0;
+  let rollbacks = 0;
+  h.db.failWhen((sql) => (/^insert into "tasks"/i.test(sql) && ++calls === 1) || (/^rollback/i.test(sql) && ++rollbacks === 1));
+  expect(await h.store.getState().importState(JSON.stringify({ ledger: [] }))).toBe('write-failed');
+  h.db.failWhen(null);
+  await h.store.getState().hydrate();
   expect(lists(h.store.getState()).slice(1)).toEqual(keep.slice(1));
 
-  h.db.failWhen((sql) => /^insert into "goals"/i.test(sql));
+  h.db.failWhen((sql) => /^insert into "goals"/i.test(sql) || /^rollback/i.test(sql));
   expect(await h.store.getState().importState(JSON.stringify({ ledger: [] }))).toBe('rollback-failed');
   h.db.failWhen(null);
   expect(lists(h.store.getState())).toEqual(keep);
