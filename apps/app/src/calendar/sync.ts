@@ -1,7 +1,7 @@
 // Two-way calendar sync: local block changes are pushed at once (one push at a time per block,
 // failed pushes kept and retried with back-off), the service's changes are pulled per calendar
 // with its sync tokens and written to the `blocks` table directly.
-import { and, eq, isNull } from 'drizzle-orm';
+import { and, eq, getTableColumns, isNull, sql, type SQL } from 'drizzle-orm';
 import { getDb } from '@/db/client';
 import { flushDb, tombstonePatch } from '@/db/persist';
 import * as schema from '@/db/schema';
@@ -265,11 +265,31 @@ function bump(row: Block, now: string): Row {
   return changedLocally(row) ? { updatedAt: now, dirty: true } : { updatedAt: now, googleUpdatedAt: now, dirty: true };
 }
 
+// Created and updated rows of a pull are written in a few multi-row upserts instead of one statement
+// per event; every other write first flushes them, so writes still land in the order they were made.
+const upsertSet: Record<string, SQL> = (() => {
+  const out: Record<string, SQL> = {};
+  for (const [key, col] of Object.entries(getTableColumns(B))) if (key !== 'id' && key !== 'createdAt') out[key] = sql.raw(`excluded."${col.name}"`);
+  return out;
+})();
+const batch = new Map<string, Row>();
+
+async function flushBatch(): Promise<void> {
+  if (!batch.size) return;
+  const rows = [...batch.values()];
+  batch.clear();
+  for (let i = 0; i < rows.length; i += 100) {
+    await getDb().insert(B).values(rows.slice(i, i + 100) as never).onConflictDoUpdate({ target: B.id, set: upsertSet as never });
+  }
+}
+
 async function patchRow(id: string, fields: Row): Promise<void> {
+  await flushBatch();
   await getDb().update(B).set(fields as never).where(eq(B.id, id));
 }
 
 async function tombstone(id: string, now: string): Promise<void> {
+  await flushBatch();
   await getDb().update(B).set(tombstonePatch(B, now) as never).where(eq(B.id, id));
 }
 
@@ -305,7 +325,9 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
   if (!(await liveCalendar(L))) return 0;
 
   const now = nowIso();
-  const all = ((await getDb().select().from(B).where(isNull(B.deletedAt))) as Row[]).map(toBlock);
+  const rawRows = (await getDb().select().from(B).where(isNull(B.deletedAt))) as Row[];
+  const raw = new Map(rawRows.map((r) => [String(r.id), r]));
+  const all = rawRows.map(toBlock);
   const considered = all.filter((b) => b.googleEventId && (b.calendarId === L || !b.calendarId));
   const { drop, repoint } = planDuplicateCleanup(considered.filter((b) => b.calendarId === L));
   const dropped = new Set(drop);
@@ -321,7 +343,10 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
   const ordered = [...items.filter((e) => !e.recurringEventId), ...items.filter((e) => e.recurringEventId)];
   let handled = 0;
   for (const event of ordered) {
-    if (handled > 0 && handled % 50 === 0 && !(await liveCalendar(L))) return handled + drop.length;
+    if (handled > 0 && handled % 50 === 0 && !(await liveCalendar(L))) {
+      await flushBatch();
+      return handled + drop.length;
+    }
     handled++;
     if (pendingDeletes.has(event.id)) continue;  // removed here, its deletion not yet through
     const master = event.recurringEventId ? byEvent.get(event.recurringEventId) : undefined;
@@ -391,9 +416,8 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
         if (event.recurringEventId && master) {
           Object.assign(values, { seriesId: master.id, originalStart: key ?? null, type: master.type, taskId: master.taskId ?? null, habitId: master.habitId ?? null });
         }
-        const tomb = ((await getDb().select({ id: B.id }).from(B).where(eq(B.id, id))) as Row[]).length > 0;
-        if (tomb) await patchRow(id, values);
-        else await getDb().insert(B).values({ id, createdAt: now, ...values } as never);
+        // a tombstone with this id is revived by the upsert, keeping its creation time
+        batch.set(id, { id, createdAt: now, ...values });
         const made = toBlock({ id, createdAt: now, ...values });
         byEvent.set(event.id, made);
         byId.set(id, made);
@@ -408,7 +432,9 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
           timeZone: pulled.timeZone ?? null, calendarId: L, googleUpdatedAt: now, updatedAt: now, dirty: true,
         };
         if (pulled.title !== undefined) fields.title = pulled.title;
-        await patchRow(r.id, fields);
+        const base = batch.get(r.id) ?? raw.get(r.id);
+        if (base) batch.set(r.id, { ...base, ...fields });
+        else await patchRow(r.id, fields);
         byEvent.set(event.id, { ...r, ...(fields as Partial<Block>) } as Block);
         break;
       }
@@ -417,6 +443,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
     }
   }
 
+  await flushBatch();
   let refreshed = 0;
   const horizon = Date.now() + INSTANCE_HORIZON_MS;
   const series = ((await getDb().select().from(B).where(and(eq(B.calendarId, L), isNull(B.deletedAt), eq(B.isRecurring, true)))) as Row[]).map(toBlock);
@@ -465,6 +492,7 @@ export async function pullGoogleCalendarEvents(): Promise<number> {
         sum += await pullCalendar(cal, current, pendingDeletes);
       }
     } catch (e) {
+      await flushBatch().catch(() => batch.clear());
       if (e instanceof GoogleApiError && (e.status === 404 || e.status === 410)) continue;
       if (e instanceof GoogleAuthExpiredError) throw e;
       console.warn('[google-calendar] pull failed for', cal.googleCalendarId, e);

@@ -7,6 +7,7 @@ import { StatusBar } from 'expo-status-bar';
 import { GestureHandlerRootView } from 'react-native-gesture-handler';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
 import { followLinkOnEnter, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
+import { GoogleAutoPull } from '@/calendar/auto-pull';
 import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
 import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
@@ -153,6 +154,7 @@ const Chrome = memo(function Chrome() {
         <RootCoach />
         <CommandPalette />
         <ShortcutsHost onToggleSidebar={mobile ? undefined : toggle} />
+        <GoogleAutoPull />
       </View>
       <BootSplash />
     </>

@@ -1,81 +1,21 @@
 // The calendar link and two-way sync against the calendar service stand-in, with the code exchange
 // and refreshes going through the backend stand-in's function, as the desktop program does them.
-import { spawn, type ChildProcess } from 'node:child_process';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { configureAuth } from '@/auth/config';
-import type { LoopbackShell } from '@/auth/loopback';
 import * as auth from '@/calendar/auth';
 import { listGoogleCalendars } from '@/calendar/api';
 import { configureCalendar } from '@/calendar/config';
 import { GoogleAuthCancelledError, GoogleAuthExpiredError } from '@/calendar/errors';
 import { pendingPushes, pullGoogleCalendarEvents, pushesIdle, retryPendingPushes } from '@/calendar/sync';
 import type { Block, Calendar } from '@/rules/types';
+import { admin as adminAt, events as eventsAt, remote as remoteAt, shell, startCalendar, type CalendarStandIn } from './calendar-stand-in';
 import { Device, newAccount, startBackend, type Backend } from './device';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../../../..');
-
 let b: Backend;
-let cal: { url: string; child: ChildProcess };
-
-function startCalendar(): Promise<{ url: string; child: ChildProcess }> {
-  const bin = process.env.TALLOWIND_CALENDAR_BIN || path.join(root, 'build/calendar/tallowind-calendar');
-  return new Promise((resolve, reject) => {
-    const child = spawn(bin, ['--client', 'desktop-id:desktop-secret', '--email', 'planner@example.com', '--exit-with-parent'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    let out = '';
-    child.stdout!.on('data', (d) => {
-      out += d;
-      const m = /TALLOWIND_CALENDAR_URL=(\S+)\nready/.exec(out);
-      if (m) resolve({ url: m[1], child });
-    });
-    child.on('error', reject);
-    child.on('exit', (code) => reject(new Error(`calendar stand-in exited ${code}`)));
-  });
-}
-
-const admin = async (method: string, sub: string, body?: unknown) => {
-  const res = await fetch(`${cal.url}/admin/${sub}`, { method, body: body === undefined ? undefined : JSON.stringify(body) });
-  return res.json();
-};
-
-/** The test's own calls to the service, as another client of the same account would make them. */
-async function remote(method: string, p: string, body?: unknown) {
-  const { access_token } = await admin('POST', 'access-token', {});
-  const res = await fetch(`${cal.url}/calendar/v3${p}`, {
-    method,
-    headers: { authorization: `Bearer ${access_token}`, 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return res.status === 204 ? null : res.json();
-}
-
-type Ev = { id: string; summary?: string; status?: string };
-async function events(): Promise<Ev[]> {
-  const state = await admin('GET', 'state');
-  return state.calendars[0].events;
-}
-
-// The desktop shell's loopback listener and system browser: the consent page is fetched and its
-// redirect handed to the listener, as the browser would deliver it.
-const shell: LoopbackShell = (() => {
-  let handler: ((url: string) => void) | null = null;
-  return {
-    start: async () => 40321,
-    onUrl: (h) => {
-      handler = h;
-      return () => (handler = null);
-    },
-    cancel: async () => {},
-    openUrl: async (url) => {
-      const res = await fetch(url, { redirect: 'manual' });
-      const to = res.headers.get('location');
-      if (!to) throw new Error(`consent page answered ${res.status}`);
-      handler?.(to);
-    },
-  };
-})();
+let cal: CalendarStandIn;
+const admin = (method: string, sub: string, body?: unknown) => adminAt(cal, method, sub, body);
+const remote = (method: string, p: string, body?: unknown) => remoteAt(cal, method, p, body);
+const events = () => eventsAt(cal);
 
 async function settle() {
   for (let i = 0; i < 3; i++) {
