@@ -7,7 +7,7 @@ import {
   Button, ButtonRow, Dialog, DialogBody, Icon, NotFound, ProgressBar, ProgressLabel, SectionHeader, SphereDot, Toast, useThemeColors, useToast, useUi, XPBadge,
 } from '@/components';
 import { fill, formatPercent, t } from '@/i18n';
-import { habitStreakState, PENALTIES_OFF_COPY } from '@/rules';
+import { PENALTIES_OFF_COPY } from '@/rules';
 import type { Habit } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
@@ -17,7 +17,7 @@ import { Border, Functional, Surface, TextColor, Typography } from '@/theme';
 import { markSlip, slipCostText, toggleToday } from './habitActions';
 import { HabitFormModal } from './HabitForm';
 import { DayStrip, SlipButton } from './HabitParts';
-import { cadenceText, last30Completion, last30Days } from './logic';
+import { cadenceText, last30Completion, streakToday, stripToday } from './logic';
 import { checkInUnit, COMMON_TEXT, dayUnit, DETAIL_TEXT } from './texts';
 
 const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v);
@@ -58,8 +58,8 @@ function HabitPage({ habit: h }: { habit: Habit }) {
 
   const positive = h.polarity === 'positive';
   const checked = h.checkIns.includes(today);
-  const state = useMemo(() => habitStreakState(h, h.checkIns, today, pauses), [h, today, pauses]);
-  const days = useMemo(() => last30Days(h, today), [h, today]);
+  const state = streakToday(h, today, pauses);
+  const days = stripToday(h, today, pauses);
   const fig = useMemo(() => last30Completion(h, today, dayStartHour), [h, today, dayStartHour]);
   const best = Math.max(h.bestStreak, state.streak);
   const daysText = (n: number) => fill(cx.streakDays, { n, unit: dayUnit(n, locale) });

@@ -6,7 +6,7 @@ import {
   Checkbox, EmptyState, Icon, ProgressBar, SectionHeader, SphereDot, Toast, useToast, useUi, WindowedList, XPBadge,
 } from '@/components';
 import { fill, t } from '@/i18n';
-import { habitDueOnDay, habitStreakState, PENALTIES_OFF_COPY } from '@/rules';
+import { habitDueOnDay, PENALTIES_OFF_COPY } from '@/rules';
 import type { Habit, LifeSphere, Locale, PauseRange } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
@@ -15,7 +15,7 @@ import { useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
 import { markSlip, slipCostText, toggleToday } from './habitActions';
 import { DayStrip, SlipButton } from './HabitParts';
-import { cadenceText, last30Days } from './logic';
+import { cadenceText, streakToday, stripToday } from './logic';
 import { COMMON_TEXT, dayUnit, LIST_TEXT } from './texts';
 
 type ShowToast = (text: string, onUndo?: () => void) => void;
@@ -131,8 +131,8 @@ const PositiveRow = memo(function PositiveRow({ habit: h, first, last, coach, lo
   const tx = t(LIST_TEXT, locale);
   const rowRef = useCoachTarget('habits.row', coach);
   const checkRef = useCoachTarget('habits.checkIn', coach);
-  const state = useMemo(() => habitStreakState(h, h.checkIns, today, pauses), [h, today, pauses]);
-  const days = useMemo(() => last30Days(h, today), [h, today]);
+  const state = streakToday(h, today, pauses);
+  const days = stripToday(h, today, pauses);
   const record = Math.max(h.bestStreak, state.streak);
   return (
     <View style={[cardEdges(first, last), styles.row]} {...({ dataSet: { habitRow: h.id } } as object)}>
@@ -140,7 +140,7 @@ const PositiveRow = memo(function PositiveRow({ habit: h, first, last, coach, lo
       <View ref={checkRef as never} style={styles.checkSlot}>
         <Checkbox checked={h.checkIns.includes(today)} label={h.title} onPress={() => toggleToday(h, today, locale, showToast)} />
       </View>
-      <Pressable ref={rowRef as never} role="link" aria-label={h.title} onPress={() => navigate(`/habits/${h.id}`)} style={styles.middle}>
+      <Pressable ref={rowRef as never} role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.middle}>
         <Text numberOfLines={2} style={styles.title}>
           {h.title}
         </Text>
@@ -174,7 +174,7 @@ const NegativeRow = memo(function NegativeRow({ habit: h, first, last, coach, lo
   return (
     <View style={[cardEdges(first, last), styles.row, styles.rowCentered]} {...({ dataSet: { habitRow: h.id } } as object)}>
       {!first ? <View style={[styles.hairline, { left: 16 }]} /> : null}
-      <Pressable ref={rowRef as never} role="link" aria-label={h.title} onPress={() => navigate(`/habits/${h.id}`)} style={styles.middle}>
+      <Pressable ref={rowRef as never} role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.middle}>
         <Text numberOfLines={2} style={styles.title}>
           {h.title}
         </Text>

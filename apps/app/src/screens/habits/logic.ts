@@ -1,8 +1,8 @@
 // Pure readings of the habit screens: cadence text, the 30-day strip and its completion figure, and the
 // form's values, problems and the record it saves.
 import { t, fill } from '@/i18n';
-import { addDaysKey, dayKeyOf, habitDueOnDay, roundHalfUp, weekdayShort } from '@/rules';
-import type { Cadence, DayKey, Habit, HabitPolarity, Locale } from '@/rules/types';
+import { addDaysKey, dayKeyOf, habitDueOnDay, habitStreakState, roundHalfUp, weekdayShort, type StreakState } from '@/rules';
+import type { Cadence, DayKey, Habit, HabitPolarity, Locale, PauseRange } from '@/rules/types';
 import { MAX_COINS, MAX_XP } from '@/store/validate';
 import { COMMON_TEXT, timesUnit } from './texts';
 
@@ -36,6 +36,27 @@ export function last30Days(habit: Pick<Habit, 'cadence' | 'checkIns'>, today: Da
     out.push({ key, checked: set.has(key), due: habitDueOnDay(habit, key), today: i === 0 });
   }
   return out;
+}
+
+// A habit record is replaced, never changed, when it changes: its streak and strip are kept per record and
+// worked out again only for another day or other pauses, so a list seen again draws from memory.
+const derived = new WeakMap<object, { today: DayKey; pauses: unknown; streak?: StreakState; strip?: StripDay[] }>();
+function memoOf(habit: object, today: DayKey, pauses: unknown) {
+  let m = derived.get(habit);
+  if (!m || m.today !== today || m.pauses !== pauses) derived.set(habit, (m = { today, pauses }));
+  return m;
+}
+
+/** The habit's streak and freezes on today (see `habitStreakState`), kept per habit record. */
+export function streakToday(habit: Habit, today: DayKey, pauses: readonly PauseRange[]): StreakState {
+  const m = memoOf(habit, today, pauses);
+  return (m.streak ??= habitStreakState(habit, habit.checkIns, today, pauses));
+}
+
+/** The 30-day strip of a habit, kept per habit record. */
+export function stripToday(habit: Habit, today: DayKey, pauses: readonly PauseRange[]): StripDay[] {
+  const m = memoOf(habit, today, pauses);
+  return (m.strip ??= last30Days(habit, today));
 }
 
 export interface Completion {

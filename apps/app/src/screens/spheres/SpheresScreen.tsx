@@ -3,7 +3,7 @@
 // composition aside).
 import { useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
-import { Button, ButtonRow, Dialog, FieldLabel, RowDivider, SettingRow, SettingsGroup, Toggle, useUi } from '@/components';
+import { Button, ButtonRow, Dialog, FieldLabel, Icon, RowDivider, SettingsGroup, Toggle, useUi } from '@/components';
 import { t } from '@/i18n';
 import type { ColorKey, LifeSphere } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
@@ -58,21 +58,24 @@ export function SpheresScreen() {
               return (
                 <View key={s.id} {...({ dataSet: { sphereRow: s.id, sphereColor: s.colorKey, sphereHidden: String(!!s.isArchived) } } as object)}>
                   {i > 0 ? <RowDivider /> : null}
-                  <SettingRow
-                    leading={<View style={[styles.dot, { backgroundColor: sphereColor(s.colorKey) }]} />}
-                    title={s.name}
-                    desc={desc || undefined}
-                    onPress={() => openEdit(s)}
-                    control={
-                      toggle ? (
-                        <Toggle
-                          value={!s.isArchived}
-                          label={`${tx.shown}: ${s.name}`}
-                          onValueChange={(on) => useAppStore.getState().updateSphere(s.id, { isArchived: !on })}
-                        />
-                      ) : undefined
-                    }
-                  />
+                  {/* The row's press and its toggle are siblings: a switch inside a button reaches no one. */}
+                  <View style={styles.row}>
+                    <Pressable role="button" onPress={() => openEdit(s)} style={({ pressed }) => [styles.rowPress, pressed && { backgroundColor: Surface.hover }]}>
+                      <View style={[styles.dot, { backgroundColor: sphereColor(s.colorKey) }]} />
+                      <View style={styles.rowText}>
+                        <Text numberOfLines={2} style={styles.rowTitle}>
+                          {s.name}
+                        </Text>
+                        {desc ? <Text style={styles.rowDesc}>{desc}</Text> : null}
+                      </View>
+                      <Icon name="chevron_right" size={20} color={TextColor.secondary} />
+                    </Pressable>
+                    {toggle ? (
+                      <View style={styles.rowToggle}>
+                        <Toggle value={!s.isArchived} label={`${tx.shown}: ${s.name}`} onValueChange={(on) => useAppStore.getState().updateSphere(s.id, { isArchived: !on })} />
+                      </View>
+                    ) : null}
+                  </View>
                 </View>
               );
             })}
@@ -178,6 +181,12 @@ const styles = StyleSheet.create({
   column: { width: '100%', maxWidth: 560, alignSelf: 'center', gap: 16 },
   subtitle: { ...Typography.body, color: TextColor.secondary },
   dot: { width: 12, height: 12, borderRadius: 6 },
+  row: { flexDirection: 'row', alignItems: 'center' },
+  rowPress: { flex: 1, flexDirection: 'row', alignItems: 'center', gap: 12, minHeight: 44, paddingLeft: 16, paddingRight: 8, paddingVertical: 10 },
+  rowText: { flex: 1, gap: 2 },
+  rowTitle: { ...Typography.bodyMed, color: TextColor.primary },
+  rowDesc: { ...Typography.small, color: TextColor.secondary },
+  rowToggle: { paddingRight: 16, paddingLeft: 4 },
   addRow: { flexDirection: 'row' },
   dialog: { gap: 16 },
   dialogTitle: { ...Typography.h2, color: TextColor.primary },

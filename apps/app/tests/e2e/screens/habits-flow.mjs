@@ -4,11 +4,21 @@
 // to a missing habit shows the not-found page, and the life areas screen refuses a duplicate name. Screens at the
 // three width tiers.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { base, open, shots } from '../shell-harness.mjs';
 
+const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const status = (page) => page.getByRole('status');
+// Serious and critical findings of axe in the page or in one layer of it (the route list audits these screens
+// only empty).
+async function axe(page, where, within = null) {
+  if (!(await page.evaluate(() => !!window.axe))) await page.evaluate(AXE);
+  const { violations } = await page.evaluate((c) => window.axe.run(c ? { include: [c] } : document, { resultTypes: ['violations'] }), within);
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${where}: ${v.id} ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(' | ')}`);
+}
 const nav = (page, href) => page.locator(`[data-nav="${href}"]`).first().click();
 const day = (d) => new Date(2026, 2, d, 10, 0); // March 2026: the 9th is a Monday
 const attr = (loc, name) => loc.first().getAttribute(name);
@@ -126,6 +136,16 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   await row.getByText('Penalties off').waitFor();
   assert.equal(await row.getByRole('button', { name: 'Mark a slip' }).getAttribute('aria-disabled'), 'true');
   await page.screenshot({ path: path.join(shots, 'habits-list-week.png') });
+  const findings = await axe(page, 'list with rows');
+  await row.getByRole('link').click();
+  await page.locator('[data-screen="habit-detail"]').waitFor();
+  findings.push(...(await axe(page, 'page of a habit to break')));
+  await page.getByRole('button', { name: 'Edit habit' }).click();
+  await page.locator('[data-screen="habit-edit"]').waitFor();
+  await page.waitForTimeout(600); // the dialog's fade-in, which axe would read as low contrast
+  findings.push(...(await axe(page, 'edit dialog', '[aria-modal="true"]')));
+  await page.keyboard.press('Escape');
+  await page.locator('[data-screen="habit-edit"]').waitFor({ state: 'detached' });
 
   await page.goto(`${base}/habits/nope`);
   await page.getByText('Habit not found').waitFor();
@@ -152,18 +172,28 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   assert.equal(await spheres.getByText('Garden', { exact: true }).count(), 1);
   await spheres.getByRole('switch', { name: 'Shown: Garden' }).click();
   await spheres.getByText('Hidden: not offered for new goals, tasks and habits.').waitFor();
+  findings.push(...(await axe(page, 'life areas')));
+  assert.deepEqual(findings, []);
 
+  // One load per width and screen family; the page and the form are reached from the list as a user would.
   for (const [name, w, h] of [['wide', 1440, 900], ['narrow', 1000, 800], ['mobile', 390, 844]]) {
     await page.setViewportSize({ width: w, height: h });
-    await page.goto(`${base}/habits`);
-    await page.locator('[data-screen="habits"]').waitFor({ timeout: 30000 });
-    const href = await page.locator('[data-habit-row]').first().getAttribute('data-habit-row');
-    for (const [screen, url, marker] of [['list', '/habits', 'habits'], ['detail', `/habits/${href}`, 'habit-detail'], ['form', '/habits/new', 'habit-form'], ['spheres', '/spheres', 'spheres']]) {
-      await page.goto(base + url);
+    const snap = async (screen, marker) => {
       await page.locator(`[data-screen="${marker}"]`).waitFor({ timeout: 30000 });
-      await page.waitForTimeout(500);
+      await page.waitForTimeout(400);
       await page.screenshot({ path: path.join(shots, `habits-${screen}-${name}.png`) });
-    }
+    };
+    await page.goto(`${base}/habits`);
+    await snap('list', 'habits');
+    await page.locator('[data-habit-row]').first().getByRole('link').click();
+    await snap('detail', 'habit-detail');
+    await page.goBack();
+    // The phone shell has no header action: its top bar's create button stands in for it.
+    if (name === 'mobile') await page.goto(`${base}/habits/new`);
+    else await page.locator('[data-screen="habits"]').getByRole('button', { name: 'New habit' }).first().click();
+    await snap('form', 'habit-form');
+    await page.goto(`${base}/spheres`);
+    await snap('spheres', 'spheres');
   }
   await context.close();
 });

@@ -124,7 +124,7 @@ try {
   await press('button', 'Undo');
   check('the slip\'s undo returns the coins', !!(await toast('Slip undone, coins returned')));
 
-  await press('link', 'Read 20 minutes');
+  await exec('document.querySelector(\'[data-habit-row] [role="link"]\').click(); return true');
   await until('return !!document.querySelector(\'[data-screen="habit-detail"]\')', 8000);
   check('the page shows the last 30 days\' figure', (await value('[data-completion]', 'completion')) === '2/4');
   await shot('habits-window-detail.png');
