@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -62,6 +63,8 @@ class CommandsTest : public TempDirTest {
 TEST_F(CommandsTest, NothingRunsBeforeInit) {
   EXPECT_EQ(query_error("SELECT 1"), kNotInitialized);
   EXPECT_EQ(exec_error("CREATE TABLE t (x)"), kNotInitialized);
+  auto b = db_execute_batch(state_, json::array());
+  EXPECT_EQ(b.ok() ? "" : b.error(), kNotInitialized);
 }
 
 TEST_F(CommandsTest, InitFolderChoices) {
@@ -236,6 +239,47 @@ TEST_F(CommandsTest, ExecuteRefusesStatementsWithResultsBeforeTheyRun) {
   EXPECT_EQ(query("SELECT x FROM t"), json::parse(R"([["u"]])"));
 }
 
+// A batch is one transaction, but each statement fares as it would alone: a failed one leaves no
+// trace, the others stand, and what the batch refuses is never run.
+TEST_F(CommandsTest, BatchRunsEachStatementAsAloneInOneTransaction) {
+  init();
+  exec("CREATE TABLE t (id INTEGER PRIMARY KEY, x)");
+  auto s = [](const char* sql, json params = json::array()) { return json{{"sql", sql}, {"params", params}}; };
+  auto r = db_execute_batch(state_, json::array({
+      s("INSERT INTO t VALUES (1, ?1)", {"a"}),
+      s("INSERT INTO t VALUES (1, 'dup')"),
+      s("UPDATE t SET x = ?1 WHERE id = 1", {"b"}),
+      s("INSERT INTO t VALUES (2, 'x'), (1, 'half')"),
+      s("INSERT INTO t VALUES (3, 'c') RETURNING id"),
+      s("SELECT 1"),
+      s("COMMIT"),
+      s("DELETE FROM t WHERE id = 9; DROP TABLE t"),
+      s("  replace INTO t VALUES (4, ?1)", {"d"}),
+      s("UPDATE t SET x = ?1", json::array()),
+  }));
+  ASSERT_TRUE(r.ok()) << r.error();
+  std::vector<std::string> got;
+  for (const auto& e : r.value()) got.push_back(e.value_or("ok"));
+  const std::string rowsOnly = kBatchRowWritesOnly;
+  EXPECT_EQ(got, (std::vector<std::string>{"ok", "UNIQUE constraint failed: t.id", "ok", "UNIQUE constraint failed: t.id",
+                               "Execute returned results - did you mean to call query?", rowsOnly, rowsOnly,
+                               "Multiple statements provided", "ok",
+                               "Wrong number of parameters passed to query. Got 0, needed 1"}));
+  EXPECT_EQ(query("SELECT id, x FROM t ORDER BY id"), json::parse(R"([[1, "b"], [4, "d"]])"));
+
+  // A malformed batch runs nothing; an empty one does nothing.
+  for (const json& bad : {json::object(), json::array({s("INSERT INTO t VALUES (5, 'e')"), json{{"sql", 1}}}),
+                          json::array({json{{"sql", "INSERT INTO t VALUES (6, 'f')"}}})}) {
+    auto b = db_execute_batch(state_, bad);
+    EXPECT_EQ(b.ok() ? "<no error>" : b.error(), kBatchShape) << bad.dump();
+  }
+  EXPECT_TRUE(db_execute_batch(state_, json::array()).ok());
+  EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse("[[2]]"));
+  // The connection is back in autocommit: a later single write commits on its own.
+  exec("INSERT INTO t VALUES (7, 'g')");
+  EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse("[[3]]"));
+}
+
 TEST_F(CommandsTest, LargeValuesRoundTrip) {
   init();
   exec("CREATE TABLE big (t TEXT, b BLOB)");
@@ -258,6 +302,8 @@ TEST_F(CommandsTest, PoisonedStateRefusesEveryCommand) {
   state_.poisoned = true;
   EXPECT_EQ(query_error("SELECT 1"), kPoisoned);
   EXPECT_EQ(exec_error("SELECT 1"), kPoisoned);
+  auto b = db_execute_batch(state_, json::array());
+  EXPECT_EQ(b.ok() ? "" : b.error(), kPoisoned);
   auto i = db_init(app_, state_, std::nullopt);
   EXPECT_EQ(i.ok() ? "" : i.error(), kPoisoned);
   auto r = db_relocate(app_, state_, (root_ / "x").string());
@@ -277,6 +323,13 @@ TEST_F(CommandsTest, AcknowledgedWriteSurvivesTheProgramBeingKilled) {
     bool ok = db_init(app_, state, std::nullopt).ok();
     for (int i = 0; ok && i < 50; ++i)
       ok = db_execute(state, "INSERT INTO sync_state VALUES (?1, 'kept')", json::array({"row" + std::to_string(i)})).ok();
+    json batch = json::array();
+    for (int i = 0; i < 50; ++i)
+      batch.push_back({{"sql", "INSERT INTO sync_state VALUES (?1, 'kept')"}, {"params", {"batched" + std::to_string(i)}}});
+    if (ok) {
+      auto b = db_execute_batch(state, batch);
+      ok = b.ok() && std::all_of(b.value().begin(), b.value().end(), [](const auto& e) { return !e; });
+    }
     char c = ok ? 'y' : 'n';
     if (::write(ack[1], &c, 1) != 1) ::_exit(2);
     for (;;) ::pause();  // killed while the connection is open
@@ -292,7 +345,7 @@ TEST_F(CommandsTest, AcknowledgedWriteSurvivesTheProgramBeingKilled) {
   ASSERT_TRUE(WIFSIGNALED(status));
 
   init();
-  EXPECT_EQ(query("SELECT count(*) FROM sync_state WHERE value = 'kept'"), json::array({json::array({50})}));
+  EXPECT_EQ(query("SELECT count(*) FROM sync_state WHERE value = 'kept'"), json::array({json::array({100})}));
 }
 
 // User data is the user's alone: new folders 0700, the database and its log 0600, and a file that

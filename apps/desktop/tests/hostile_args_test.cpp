@@ -113,7 +113,7 @@ TEST_F(HostileArgs, EveryGrantedCommandAnswersOnceAndNeverThrows) {
     if (g.plugin == "dialog" || (g.plugin == "process" && g.command == "restart")) continue;
     for (const auto& args : table) check("plugin:" + g.plugin + "|" + g.command, args);
   }
-  for (const char* own : {"db_init", "db_query", "db_execute", "db_relocate", "seat_traffic_lights"})
+  for (const char* own : {"db_init", "db_query", "db_execute", "db_execute_batch", "db_relocate", "seat_traffic_lights"})
     for (const auto& args : table) check(own, args);
 }
 

@@ -7,14 +7,69 @@ import { HOST_NOT_INITIALIZED, reportDatabaseFailure } from './failure';
 
 type Invoke = (command: string, args?: object) => Promise<unknown>;
 
+// Row writes started in one turn share one host transaction (one commit instead of one each); the
+// host still runs each as if alone and answers each on its own.
+const ROW_WRITE = /^\s*(insert|update|delete|replace)\b/i;
+const BATCH_MAX = 500;
+
+interface Write {
+  sql: string;
+  params: unknown[];
+  resolve: () => void;
+  reject: (e: unknown) => void;
+}
+
 export function createDesktopBackend(call: Invoke = invoke): DbBackend {
   let opened = false;
+  let batch: Write[] | null = null;
+  const lost = (e: unknown) => {
+    // The host lost its connection after we had one: nothing later can be stored.
+    if (opened && e instanceof Error && e.message.includes(HOST_NOT_INITIALIZED)) reportDatabaseFailure(HOST_NOT_INITIALIZED);
+    return e;
+  };
+  // Sends the writes waiting for the end of the turn. A read sends them first: the host runs calls
+  // in arrival order, so the read sees them.
+  const flush = () => {
+    const b = batch;
+    batch = null;
+    if (!b) return;
+    if (b.length === 1) {
+      const [w] = b;
+      call('db_execute', { sql: w.sql, params: w.params }).then(() => w.resolve(), (e) => w.reject(lost(e)));
+      return;
+    }
+    call('db_execute_batch', { statements: b.map((w) => ({ sql: w.sql, params: w.params })) }).then(
+      (answers) => {
+        b.forEach((w, i) => {
+          const error = Array.isArray(answers) ? answers[i] : 'malformed answer from the host';
+          if (error === null) w.resolve();
+          else w.reject(lost(new Error(String(error))));
+        });
+      },
+      (e) => {
+        lost(e);
+        for (const w of b) w.reject(e);
+      },
+    );
+  };
   return {
     async open() {
       await call('db_init', { customDir: getCustomDataDir() });
       opened = true;
     },
     async query(sql: string, params: unknown[], method: Method): Promise<ProxyResult> {
+      if (method === 'run' && ROW_WRITE.test(sql)) {
+        await new Promise<void>((resolve, reject) => {
+          if (!batch) {
+            batch = [];
+            queueMicrotask(flush);
+          }
+          batch.push({ sql, params, resolve, reject });
+          if (batch.length >= BATCH_MAX) flush();
+        });
+        return { rows: [] };
+      }
+      flush();
       try {
         if (method === 'run') {
           await call('db_execute', { sql, params });
@@ -24,9 +79,7 @@ export function createDesktopBackend(call: Invoke = invoke): DbBackend {
         // A lookup that finds nothing is "not found" (undefined), never an empty record.
         return { rows: method === 'get' ? rows[0] : rows };
       } catch (e) {
-        // The host lost its connection after we had one: nothing later can be stored.
-        if (opened && e instanceof Error && e.message.includes(HOST_NOT_INITIALIZED)) reportDatabaseFailure(HOST_NOT_INITIALIZED);
-        throw e;
+        throw lost(e);
       }
     },
   };

@@ -86,6 +86,46 @@ describe('desktop back end', () => {
     expect(databaseFailure()?.detail).toBe('db not initialized - call db_init first');
   });
 
+  it('sends the row writes of one turn as one batch, before a read of the same turn, each answered on its own', async () => {
+    const host = fakeHost({
+      db_init: () => null,
+      db_execute: () => null,
+      db_execute_batch: (a: { statements: { sql: string }[] }) => a.statements.map((st) => (st.sql.includes('bad') ? 'UNIQUE constraint failed: t.id' : null)),
+      db_query: () => [[1]],
+    });
+    const backend = createDesktopBackend(host.invoke);
+    await backend.open();
+    const w1 = backend.query('insert into t values (?)', [1], 'run');
+    const w2 = backend.query('insert into bad values (?)', [2], 'run');
+    const w3 = backend.query('update t set x = ?', [3], 'run');
+    const read = backend.query('select * from t', [], 'all');
+    await expect(w1).resolves.toEqual({ rows: [] });
+    await expect(w2).rejects.toThrow('UNIQUE constraint failed: t.id');
+    await expect(w3).resolves.toEqual({ rows: [] });
+    await expect(read).resolves.toEqual({ rows: [[1]] });
+    expect(host.calls.slice(1).map((c) => c.command)).toEqual(['db_execute_batch', 'db_query']);
+    expect(host.calls[1].args.statements).toEqual([
+      { sql: 'insert into t values (?)', params: [1] }, { sql: 'insert into bad values (?)', params: [2] }, { sql: 'update t set x = ?', params: [3] },
+    ]);
+    // A lone write, and a statement that is not a row write, go as db_execute.
+    await backend.query('delete from t', [], 'run');
+    await backend.query('create table u (x)', [], 'run');
+    expect(host.calls.slice(3).map((c) => c.command)).toEqual(['db_execute', 'db_execute']);
+  });
+
+  it('fails every write of a batch the host refused as a whole', async () => {
+    const host = fakeHost({
+      db_init: () => null,
+      db_execute_batch: () => {
+        throw new Error('database is locked');
+      },
+    });
+    const backend = createDesktopBackend(host.invoke);
+    await backend.open();
+    const all = await Promise.allSettled([backend.query('insert into t values (1)', [], 'run'), backend.query('insert into t values (2)', [], 'run')]);
+    expect(all.map((r) => r.status === 'rejected' && String((r.reason as Error).message))).toEqual(['database is locked', 'database is locked']);
+  });
+
   it('passes a failing db_init on with the host text', async () => {
     const host = fakeHost({
       db_init: () => {

@@ -56,6 +56,18 @@ Result<Answer> db_execute(shell::InvokeRequest& req, const Args& a) {
   return to_null(db::db_execute(state, sql.value(), *params.value()));
 }
 
+// Answers each statement's error text, or null for one that was done.
+Result<Answer> db_execute_batch(shell::InvokeRequest& req, const Args& a) {
+  auto& state = req.states->get<db::DbState>();
+  auto statements = a.array("statements");
+  if (!statements) return fail(statements.error());
+  auto r = db::db_execute_batch(state, *statements.value());
+  if (!r) return fail(r.error());
+  json out = json::array();
+  for (auto& e : r.value()) out.push_back(e ? json(std::move(*e)) : json(nullptr));
+  return Answer(std::move(out));
+}
+
 Result<Answer> seat_traffic_lights(shell::InvokeRequest& req, const Args& a) {
   auto height = a.number("barHeight");
   if (!height) return fail(height.error());
@@ -72,7 +84,8 @@ struct Entry {
 
 constexpr Entry kCommands[] = {
     {"db_init", db_init},         {"db_query", db_query},
-    {"db_execute", db_execute},   {"db_relocate", db_relocate},
+    {"db_execute", db_execute},   {"db_execute_batch", db_execute_batch},
+    {"db_relocate", db_relocate},
     {"seat_traffic_lights", seat_traffic_lights},
 };
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
 #include <vector>
 
@@ -154,17 +155,100 @@ Result<std::string> db_query_text(DbState& state, const std::string& sql, const 
   });
 }
 
+namespace {
+
+// A statement with result columns (SELECT, RETURNING, a reporting PRAGMA) is refused before it
+// runs, so a refused write is never done behind the page's back.
+Result<void> run_write(sqlite3* db, sqlite3_stmt* st, const json& params) {
+  if (sqlite3_column_count(st) > 0) return fail(kExecuteReturnsRows);
+  std::vector<std::string> texts;
+  if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) return fail(kExecuteReturnsRows);
+  if (rc != SQLITE_DONE) return fail(last_error(db));
+  return {};
+}
+
+Result<void> exec_plain(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(last_error(db));
+  return {};
+}
+
+// Only row writes may share the batch's transaction: a statement that opens, ends or names a
+// transaction, or changes the connection, would break the statements around it.
+// Ends an open transaction and keeps nothing of it; what went wrong before is what is reported.
+void roll_back(sqlite3* db) {
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool is_row_write(const std::string& sql) {
+  size_t i = sql.find_first_not_of(" \t\r\n");
+  if (i == std::string::npos) return false;
+  std::string word;
+  while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+  return word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE";
+}
+
+}  // namespace
+
 Result<void> db_execute(DbState& state, const std::string& sql, const json& params) {
-  return with_statement<void>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<void> {
-    // A statement with result columns (SELECT, RETURNING, a reporting PRAGMA) is refused before
-    // it runs, so a refused write is never done behind the page's back.
-    if (sqlite3_column_count(st) > 0) return fail(kExecuteReturnsRows);
-    std::vector<std::string> texts;
-    if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) return fail(kExecuteReturnsRows);
-    if (rc != SQLITE_DONE) return fail(last_error(db));
-    return {};
+  return with_statement<void>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) { return run_write(db, st, params); });
+}
+
+Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state, const json& statements) {
+  using Out = std::vector<std::optional<std::string>>;
+  return guarded([&]() -> Result<Out> {
+    if (!statements.is_array()) return fail(kBatchShape);
+    for (const auto& s : statements) {
+      if (!s.is_object()) return fail(kBatchShape);
+      auto sql = s.find("sql");
+      auto params = s.find("params");
+      if (sql == s.end() || !sql->is_string() || params == s.end() || !params->is_array()) return fail(kBatchShape);
+    }
+    StateLock lk(state);
+    if (lk.poisoned()) return fail(kPoisoned);
+    if (!state.open) return fail(kNotInitialized);
+    sqlite3* db = state.open->conn.get();
+    Out out(statements.size());
+    if (statements.empty()) return out;
+    if (auto b = exec_plain(db, "BEGIN IMMEDIATE"); !b) return fail(b.error());
+    for (size_t i = 0; i < statements.size(); ++i) {
+      const auto& sql = statements[i]["sql"].get_ref<const std::string&>();
+      if (!is_row_write(sql)) {
+        out[i] = kBatchRowWritesOnly;
+        continue;
+      }
+      // Each statement in a savepoint of its own: one that fails leaves no trace and the others
+      // stand, as when each ran alone.
+      if (auto b = exec_plain(db, "SAVEPOINT one"); !b) {
+        roll_back(db);
+        return fail(b.error());
+      }
+      Statement st;
+      auto r = prepare_one(db, sql, st);
+      if (r) r = run_write(db, st.get(), statements[i]["params"]);
+      st = Statement();
+      if (sqlite3_get_autocommit(db)) return fail(r ? std::string("the batch's transaction ended") : r.error());
+      if (r) {
+        if (auto b = exec_plain(db, "RELEASE one"); !b) {
+          roll_back(db);
+          return fail(b.error());
+        }
+      } else {
+        out[i] = r.error();
+        // Some errors end the whole transaction themselves: then nothing of the batch is kept.
+        if (auto b = exec_plain(db, "ROLLBACK TO one"); !b || !exec_plain(db, "RELEASE one")) {
+          roll_back(db);
+          return fail(r.error());
+        }
+      }
+    }
+    if (auto c = exec_plain(db, "COMMIT"); !c) {
+      roll_back(db);
+      return fail(c.error());
+    }
+    return out;
   });
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,12 @@ Result<nlohmann::json> db_query(DbState& state, const std::string& sql, const nl
 // building them as JSON values first. Same rows, same errors.
 Result<std::string> db_query_text(DbState& state, const std::string& sql, const nlohmann::json& params);
 Result<void> db_execute(DbState& state, const std::string& sql, const nlohmann::json& params);
+// Row writes ([{sql, params}, ...]) in one transaction, each as db_execute would run it alone (a
+// failed one leaves no trace, the others stand): an error text or none for each, once committed.
+// Fails as a whole, with nothing kept, when the transaction cannot be had or committed.
+inline constexpr const char* kBatchShape = "statements must be an array of {sql: string, params: array}";
+inline constexpr const char* kBatchRowWritesOnly = "a batch holds only INSERT, UPDATE, DELETE and REPLACE statements";
+Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state, const nlohmann::json& statements);
 Result<void> db_relocate(const std::filesystem::path& app_data_dir, DbState& state,
                          const std::optional<std::string>& new_dir);
 
