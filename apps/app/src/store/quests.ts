@@ -110,12 +110,43 @@ export function selectQuestsWithProgress(s: ProgressState, now?: Date): QuestWit
 const questsMemo = memoLast((tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], h: number, nowMs: number) =>
   questsWithProgress(tasks, habits, quests, ledger, h, nowMs));
 
+// Records are never changed in place, so a time is parsed once per record, and the XP entries that
+// count for earning quests are gathered once per ledger list, not once per quest and change.
+const completedMs = new WeakMap<Task, number>();
+const occurredMs = new WeakMap<LedgerEntry, number>();
+function msOf<T extends object>(cache: WeakMap<T, number>, rec: T, iso: string | undefined): number {
+  let t = cache.get(rec);
+  if (t === undefined) {
+    t = iso ? Date.parse(iso) : NaN;
+    cache.set(rec, t);
+  }
+  return t;
+}
+
+const earnedXpCache = new WeakMap<readonly LedgerEntry[], { at: Float64Array; xp: Float64Array }>();
+/** Paid, positive, unreversed XP entries of a ledger: their times and amounts. */
+function earnedXp(ledger: readonly LedgerEntry[]) {
+  let got = earnedXpCache.get(ledger);
+  if (!got) {
+    const rev = reversedIds(ledger as LedgerEntry[]);
+    const at: number[] = [];
+    const xp: number[] = [];
+    for (const e of ledger) {
+      if (e.status !== 'paid' || !(e.xpDelta > 0) || rev.has(e.id)) continue;
+      at.push(msOf(occurredMs, e, e.occurredAt));
+      xp.push(e.xpDelta);
+    }
+    got = { at: Float64Array.from(at), xp: Float64Array.from(xp) };
+    earnedXpCache.set(ledger, got);
+  }
+  return got;
+}
+
 function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], dayStartHour: number, atMs: number): QuestWithProgress[] {
   const s = { tasks, habits, quests, ledger, settings: { dayStartHour } };
   const now = new Date(atMs);
   const h = s.settings.dayStartHour;
   const overdue = selectTaskSections(s).overdue.length;
-  const rev = reversedIds(s.ledger);
   const nowMs = now.getTime();
   const today = todayKey(h);
   return s.quests.map((q) => {
@@ -124,20 +155,16 @@ function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], led
     const day = q.periodStart.slice(0, 10);
     let current = 0;
     let target = q.target;
-    const inPeriod = (iso: string | undefined) => {
-      if (!iso) return false;
-      const t = Date.parse(iso);
-      return t >= start && t < end;
-    };
+    const inPeriod = (t: number) => t >= start && t < end;
     switch (q.kind) {
       case 'closeTasks':
-        current = s.tasks.filter((t: Task) => t.status === 'done' && inPeriod(t.completedAt)).length;
+        for (const t of s.tasks) if (t.status === 'done' && inPeriod(msOf(completedMs, t, t.completedAt))) current++;
         break;
-      case 'earnXp':
-        current = s.ledger
-          .filter((e: LedgerEntry) => e.status === 'paid' && e.xpDelta > 0 && !rev.has(e.id) && inPeriod(e.occurredAt))
-          .reduce((n, e) => n + e.xpDelta, 0);
+      case 'earnXp': {
+        const { at, xp } = earnedXp(s.ledger);
+        for (let i = 0; i < at.length; i++) if (inPeriod(at[i])) current += xp[i];
         break;
+      }
       case 'checkAllHabits': {
         const due = s.habits.filter((hb: Habit) => !hb.isArchived && hb.polarity === 'positive' && habitDueOnDay(hb, day));
         if (due.length) {

@@ -137,8 +137,13 @@ describe('useStickyCompleted', () => {
     });
     expect(result.current.map((x) => x.id)).toEqual(['a', 'b', 'c']);
     const bDone = { ...b, status: 'done' };
-    rerender({ visible: [a, c], all: [a, bDone, c] });
+    const props = { visible: [a, c], all: [a, bDone, c] };
+    rerender(props);
     expect(result.current.map((x) => x.id)).toEqual(['a', 'c', 'b']);
+    // A render with the same lists keeps the same list object (a windowed list keeps its rows).
+    const kept = result.current;
+    rerender({ ...props });
+    expect(result.current).toBe(kept);
     // c filtered away while still open, a deleted: neither comes back.
     rerender({ visible: [], all: [bDone, c] });
     expect(result.current.map((x) => x.id)).toEqual(['b']);

@@ -1,5 +1,5 @@
 // The one row that shows a task wherever tasks are listed.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Animated, Pressable, StyleSheet, Text, View } from 'react-native';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules/difficulty';
@@ -169,26 +169,29 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
   );
 }
 
-/** Keeps just-completed tasks visible, in place, in lists that hide done tasks. */
+/** Keeps just-completed tasks visible, in place, in lists that hide done tasks. The same list object
+ *  while `visible` and `all` are the same, so a windowed list below keeps its rows. */
 export function useStickyCompleted<T extends { id: string; status: string }>(visible: readonly T[], all: readonly T[]): T[] {
   const seen = useRef<string[]>([]);
   const known = useRef(new Set<string>());
-  for (const task of visible) {
-    if (!known.current.has(task.id)) {
-      known.current.add(task.id);
-      seen.current.push(task.id);
+  return useMemo(() => {
+    for (const task of visible) {
+      if (!known.current.has(task.id)) {
+        known.current.add(task.id);
+        seen.current.push(task.id);
+      }
     }
-  }
-  if (seen.current.length === 0) return visible as T[];
-  const shown = new Set(visible.map((x) => x.id));
-  const byId = new Map(all.map((x) => [x.id, x]));
-  const extra: T[] = [];
-  for (const id of seen.current) {
-    if (shown.has(id)) continue;
-    const rec = byId.get(id);
-    if (rec && rec.status === 'done') extra.push(rec);
-  }
-  return extra.length ? [...visible, ...extra] : (visible as T[]);
+    if (!seen.current.length) return visible as T[];
+    const shown = new Set(visible.map((x) => x.id));
+    const byId = new Map(all.map((x) => [x.id, x]));
+    const extra: T[] = [];
+    for (const id of seen.current) {
+      if (shown.has(id)) continue;
+      const rec = byId.get(id);
+      if (rec && rec.status === 'done') extra.push(rec);
+    }
+    return extra.length ? [...visible, ...extra] : (visible as T[]);
+  }, [visible, all]);
 }
 
 const styles = StyleSheet.create({
