@@ -29,6 +29,17 @@ try {
       for (let i = 0; i < 10000; i++) sent.push(invoke('db_execute', { sql: upsert, params: ['u-' + (i % 2000), 'Upsert ' + i, i % 97, i * 0.25, '2026-12-15T21:00:00.000Z'] }));
       await Promise.all(sent);
       const upserts = performance.now() - t;
+      // The same upserts as the page's desktop back end sends tracked writes: those started in one
+      // turn go as one batch (at most 500), which the host runs in one transaction.
+      t = performance.now();
+      const batches = [];
+      for (let b = 0; b < 10000; b += 500) {
+        const statements = [];
+        for (let i = b; i < b + 500; i++) statements.push({ sql: upsert, params: ['u-' + (i % 2000), 'Upsert ' + i, i % 97, i * 0.25, '2026-12-15T21:00:00.000Z'] });
+        batches.push(invoke('db_execute_batch', { statements }));
+      }
+      if ((await Promise.all(batches)).flat().some((e) => e !== null)) throw new Error('a batched upsert failed');
+      const batched = performance.now() - t;
       const insert = 'INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5)';
       const inserts = [], selects = [];
       let rows = 0;
@@ -45,7 +56,7 @@ try {
         rows = (await invoke('db_query', { sql: 'SELECT id, title, xp, score, created_at FROM bench', params: [] })).length;
         selects.push(performance.now() - t);
       }
-      done({ upserts, inserts, selects, rows });
+      done({ upserts, batched, inserts, selects, rows });
     })().catch((e) => done({ error: String(e) }));`, [], 600000);
   if (r.error) throw new Error(r.error);
   const base = execFileSync(dbBench, ['bridge'], { encoding: 'utf8' });
@@ -55,7 +66,11 @@ try {
   const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
   const [wIns, wSel] = [median(r.inserts), median(r.selects)];
   const shown = (v) => v.map((x) => x.toFixed(0)).join(' ');
+  const up = /10000 upserts C API, one transaction:\s+([\d.]+) ms; each committed alone:\s+([\d.]+) ms/.exec(base);
+  const [upOne, upEach] = up ? [Number(up[1]), Number(up[2])] : [NaN, NaN];
   console.log(`through the window: 10,000 upserts sent in order ${r.upserts.toFixed(0)} ms (${(r.upserts / 10).toFixed(1)} us each; one commit each)`);
+  console.log(`10,000 tracked upserts as the page sends them (batches of 500, one transaction each): window ${r.batched.toFixed(0)} ms   `
+    + `C API ${upOne} ms in one transaction, ratio ${(r.batched / upOne).toFixed(2)}x (goal <= 2x); ${upEach} ms each committed alone, ratio ${(r.batched / upEach).toFixed(2)}x`);
   console.log(`window runs (ms), the first one cold: inserts ${shown(r.inserts)}; selects ${shown(r.selects)}`);
   console.log(`50,000 inserts in one transaction: window ${wIns.toFixed(0)} ms   C API ${ins} ms   ratio ${(wIns / ins).toFixed(2)}x`);
   console.log(`SELECT of ${r.rows} rows:            window ${wSel.toFixed(0)} ms   C API ${sel} ms   ratio ${(wSel / sel).toFixed(2)}x`);

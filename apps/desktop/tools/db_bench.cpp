@@ -126,6 +126,33 @@ CApiTimes run_c_api(sqlite3* db, const std::vector<Row>& rows) {
   return {ins, sel};
 }
 
+// The window benchmark's 10,000 upserts (2,000 distinct ids) on the C API, prepared once: in one
+// transaction, and each committed on its own.
+constexpr const char* kUpsert =
+    "INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(id) DO UPDATE SET title = excluded.title, xp = excluded.xp";
+double run_c_api_upserts(sqlite3* db, bool one_transaction) {
+  check(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db);
+  auto t0 = std::chrono::steady_clock::now();
+  if (one_transaction) check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(db, kUpsert, -1, &st, nullptr), db);
+  const std::string created = "2026-12-15T21:00:00.000Z";
+  for (int i = 0; i < 10000; ++i) {
+    std::string id = "u-" + std::to_string(i % 2000), title = "Upsert " + std::to_string(i);
+    sqlite3_bind_text(st, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, title.data(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 3, i % 97);
+    sqlite3_bind_double(st, 4, i * 0.25);
+    sqlite3_bind_text(st, 5, created.data(), static_cast<int>(created.size()), SQLITE_STATIC);
+    check(sqlite3_step(st), db);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  if (one_transaction) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  return ms_since(t0);
+}
+
 sqlite3* open_raw(const fs::path& dir, bool keyed) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(database_file(dir).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -186,6 +213,20 @@ int bridge() {
               minimum(cmd_ins) + minimum(cmd_sel), minimum(api_ins) + minimum(api_sel),
               (minimum(cmd_ins) + minimum(cmd_sel)) / (minimum(api_ins) + minimum(api_sel)));
   std::printf("(not in the mix) rows to JSON text for the bridge: %.1f ms\n", median(cmd_dump));
+  // The same journal settings as the program's database (WAL, synchronous NORMAL).
+  std::vector<double> up_one, up_each;
+  for (int run = 0; run < 3; ++run) {
+    for (bool one : {true, false}) {
+      fs::path dir = fresh_dir("upserts");
+      sqlite3* db = open_raw(dir, true);
+      check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), db);
+      (one ? up_one : up_each).push_back(run_c_api_upserts(db, one));
+      sqlite3_close_v2(db);
+      fs::remove_all(dir);
+    }
+  }
+  std::printf("10000 upserts C API, one transaction: %8.1f ms; each committed alone: %8.1f ms (median of 3)\n",
+              median(up_one), median(up_each));
   return 0;
 }
 
