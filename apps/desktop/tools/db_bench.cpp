@@ -225,8 +225,31 @@ int bridge() {
       fs::remove_all(dir);
     }
   }
+  // The host's share of the window's batched upserts: the command itself, 20 batches of 500.
+  std::vector<double> up_cmd;
+  for (int run = 0; run < 3; ++run) {
+    fs::path app = fresh_dir("batch");
+    DbState state;
+    if (auto ok = db_init(app, state, std::nullopt); !ok.ok()) die(ok.error());
+    if (auto r = db_execute(state, kCreate, json::array()); !r.ok()) die(r.error());
+    std::vector<json> batches;
+    for (int b = 0; b < 10000; b += 500) {
+      json st = json::array();
+      for (int i = b; i < b + 500; ++i)
+        st.push_back({{"sql", kUpsert},
+                      {"params", {"u-" + std::to_string(i % 2000), "Upsert " + std::to_string(i), i % 97, i * 0.25,
+                                  "2026-12-15T21:00:00.000Z"}}});
+      batches.push_back(std::move(st));
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    for (const auto& b : batches)
+      if (auto r = db_execute_batch(state, b); !r.ok()) die(r.error());
+    up_cmd.push_back(ms_since(t0));
+    fs::remove_all(app);
+  }
   std::printf("10000 upserts C API, one transaction: %8.1f ms; each committed alone: %8.1f ms (median of 3)\n",
               median(up_one), median(up_each));
+  std::printf("10000 upserts as db_execute_batch x 20 of 500 (the host's share): %8.1f ms (median of 3)\n", median(up_cmd));
   return 0;
 }
 
