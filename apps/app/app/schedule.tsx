@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { ScheduleScreen } from '@/screens/schedule/ScheduleScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default ScheduleScreen;

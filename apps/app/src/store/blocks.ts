@@ -1,7 +1,7 @@
 // Schedule actions: blocks and series occurrences, routines (day templates) and external calendars.
 import type { Block, Calendar, Routine } from '@/rules/types';
 import { isRefusal, type AppActions, type GetState, type SetState } from './types';
-import { nowIso, parseDayKey, uid } from '@/rules';
+import { isoAt, localDate, normalizeDayStartHour, nowIso, parseDayKey, uid } from '@/rules';
 import { W } from './db';
 import { pushBlockDeletedToGoogle, pushBlockToGoogle } from './google-calendar';
 import { planCalendarRemoval, planOccurrenceDelete, planOccurrenceEdit, type BlockPlan } from '@/rules/series-plans';
@@ -15,6 +15,20 @@ function deviceTimeZone(): string {
   } catch {
     return 'UTC';
   }
+}
+
+/** A template block's times inside the logical day of dayKey, as new blocks are placed: a start before the day
+ *  start hour falls on the next date. Both ends are built from date and time fields, never by adding
+ *  milliseconds, so a DST change on that day keeps the wall times; an end at or before the start is on the
+ *  date after the start's. */
+export function routineBlockTimes(dayKey: string, startMinute: number, endMinute: number, dayStartHour: number): { start: string; end: string } | null {
+  if (![startMinute, endMinute].every((m) => Number.isInteger(m) && m >= 0 && m < 1440)) return null;
+  const start = isoAt(dayKey, Math.floor(startMinute / 60), startMinute % 60, dayStartHour);
+  if (!start) return null;
+  const s = new Date(start);
+  const next = endMinute <= startMinute ? 1 : 0;
+  const end = localDate(s.getFullYear(), s.getMonth() + 1, s.getDate() + next, Math.floor(endMinute / 60), endMinute % 60).toISOString();
+  return { start, end };
 }
 
 /** Fields a patch empties are written as NULL. */
@@ -172,14 +186,14 @@ export function blockActions(get: GetState, set: SetState): Pick<
       const s = get();
       const routine = s.routines.find((r) => r.id === routineId);
       if (!routine || !parseDayKey(dayKey)) return [];
-      const [y, m, d] = dayKey.split('-').map(Number);
+      const dayStart = normalizeDayStartHour(s.settings?.dayStartHour);
       const now = nowIso();
-      const blocks = (routine.blocks ?? []).map((rb) => ({
-        id: uid(),
-        start: new Date(y, m - 1, d, 0, rb.startMinute).toISOString(),
-        end: new Date(y, m - 1, rb.endMinute <= rb.startMinute ? d + 1 : d, 0, rb.endMinute).toISOString(),
-        type: rb.type, title: rb.title, isRecurring: false, createdAt: now, updatedAt: now,
-      }) as Block);
+      const blocks: Block[] = [];
+      for (const rb of routine.blocks ?? []) {
+        const times = routineBlockTimes(dayKey, rb.startMinute, rb.endMinute, dayStart);
+        if (!times) continue;
+        blocks.push({ id: uid(), ...times, type: rb.type, title: rb.title, isRecurring: false, createdAt: now, updatedAt: now } as Block);
+      }
       if (!blocks.length) return [];
       set({ blocks: [...s.blocks, ...blocks] });
       W.insertMany('blocks', blocks);

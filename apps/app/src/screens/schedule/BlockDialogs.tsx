@@ -1,0 +1,290 @@
+// The schedule's block dialogs: a new block, an item's edit dialog, the scope of a series change and the
+// question before a move onto a rest block.
+import { useState } from 'react';
+import { Pressable, StyleSheet, Text, View } from 'react-native';
+import { Button, ButtonRow, Dialog, DialogBody, Segmented, useThemeColors, useUi } from '@/components';
+import { t } from '@/i18n';
+import { dayKeyOf, formatDayKeyShort, formatTime, formatXpAmount, hasRestConflict, REST_BLOCK_XP, weekdayShort } from '@/rules';
+import type { Block, Calendar, Habit, Task } from '@/rules/types';
+import type { OccurrenceScope } from '@/store';
+import { Functional, TextColor, Typography } from '@/theme';
+import { ChoiceList, LabeledInput, TimeField } from './fields';
+import type { ScheduleItem } from './grid';
+import { blockTimes, repeatRules, type RepeatId } from './logic';
+import { fill, SCHEDULE_TEXT } from './texts';
+import { useCoachTarget } from '@/chrome/coach';
+
+export type NewType = 'task' | 'habit' | 'rest' | 'free';
+
+export interface NewBlockState {
+  day: string;
+  from: string;
+  to: string;
+  type: NewType;
+  taskId: string | null;
+  habitId: string | null;
+  calendarId: string | null;
+  ranged: boolean;
+}
+
+export function NewBlockDialog({ state, setState, tasks, habits, calendars, blocks, restSphere, dayStartHour, colorOf, onClose, onAdd }: {
+  colorOf: (sphereId: string | undefined) => string;
+  state: NewBlockState;
+  setState: (s: NewBlockState) => void;
+  tasks: readonly Task[];
+  habits: readonly Habit[];
+  calendars: readonly Calendar[];
+  blocks: readonly Block[];
+  restSphere: string | null;
+  dayStartHour: number;
+  onClose: () => void;
+  onAdd: (s: NewBlockState, times: { startIso: string; endIso: string; minutes: number }, repeat: string | undefined, title: string) => void;
+}) {
+  const { locale } = useUi();
+  const tx = t(SCHEDULE_TEXT, locale);
+  const [name, setName] = useState('');
+  const [repeat, setRepeat] = useState<RepeatId>('none');
+  const typeRef = useCoachTarget('blockForm.type');
+  const timeRef = useCoachTarget('blockForm.time');
+  const saveRef = useCoachTarget('blockForm.save');
+  const s = state;
+  const times = blockTimes(s.day, s.from, s.to, dayStartHour);
+  const rules = repeatRules(times?.startIso ?? null, s.day, dayStartHour);
+  const conflict = !!times && s.type !== 'rest' && hasRestConflict(times.startIso, times.endIso, blocks, s.day, dayStartHour);
+  const ok = !!times && (s.type !== 'task' || !!s.taskId) && (s.type !== 'habit' || !!s.habitId);
+  const setType = (type: NewType) =>
+    setState({ ...s, type, taskId: type === 'task' ? s.taskId ?? tasks[0]?.id ?? null : s.taskId, habitId: type === 'habit' ? s.habitId ?? habits[0]?.id ?? null : s.habitId });
+  const add = () => {
+    if (!ok || !times) return;
+    const title = s.type === 'habit' ? '' : name.trim() || (s.type === 'rest' ? tx.rest : tx.busy);
+    onAdd(s, times, s.type === 'free' ? rules[repeat] : undefined, title);
+  };
+  const showCalendar = calendars.length > 0 && !(s.type === 'task' && s.taskId);
+  return (
+    <Dialog visible onDismiss={onClose} label={fill(tx.newBlock, { date: formatDayKeyShort(s.day, locale) })} maxWidth={440}>
+      <DialogBody title={fill(tx.newBlock, { date: formatDayKeyShort(s.day, locale) })}>
+        <View style={styles.form} {...({ dataSet: { screen: 'block-form' } } as object)}>
+          <View ref={typeRef as never}>
+            <Segmented
+              items={[
+                { id: 'task', label: tx.typeTask },
+                { id: 'habit', label: tx.typeHabit },
+                { id: 'rest', label: tx.typeRest },
+                { id: 'free', label: tx.typeBusy },
+              ]}
+              value={s.type}
+              onChange={(v) => setType(v as NewType)}
+            />
+          </View>
+          {s.type === 'task' ? (
+            <ChoiceList
+              label={tx.task}
+              choices={tasks.map((tk) => ({ id: tk.id, label: `${tk.title} · ${formatXpAmount(tk.xp)}` }))}
+              value={s.taskId}
+              onChange={(id) => setState({ ...s, taskId: id })}
+              empty={tx.noUnscheduled}
+            />
+          ) : s.type === 'habit' ? (
+            <ChoiceList
+              label={tx.habit}
+              choices={habits.map((h) => ({ id: h.id, label: h.title, color: colorOf(h.sphereId) }))}
+              value={s.habitId}
+              onChange={(id) => setState({ ...s, habitId: id })}
+              empty={tx.noActiveHabits}
+            />
+          ) : (
+            <LabeledInput label={tx.name} value={name} onChange={setName} placeholder={s.type === 'rest' ? tx.restPlaceholder : tx.busyPlaceholder} />
+          )}
+          {showCalendar ? (
+            <ChoiceList
+              label={tx.calendar}
+              choices={[{ id: '', label: tx.noCalendar }, ...calendars.map((c) => ({ id: c.id, label: c.name, color: c.colorKey }))]}
+              value={s.calendarId ?? ''}
+              onChange={(id) => setState({ ...s, calendarId: id || null })}
+            />
+          ) : null}
+          {s.type === 'free' ? (
+            <ChoiceList<RepeatId>
+              label={tx.repeat}
+              choices={[
+                { id: 'none', label: tx.repeatNone },
+                { id: 'daily', label: tx.repeatDaily },
+                { id: 'weekdays', label: tx.repeatWeekdays },
+                { id: 'weekly', label: fill(tx.repeatWeekly, { weekday: weekdayShort(rules.weekday, locale) }) },
+                { id: 'monthly', label: fill(tx.repeatMonthly, { n: rules.monthDay }) },
+              ]}
+              value={repeat}
+              onChange={setRepeat}
+            />
+          ) : null}
+          <View ref={timeRef as never} style={styles.times}>
+            <View style={styles.grow}>
+              <TimeField label={tx.start} value={s.from} onChange={(v) => setState({ ...s, from: v })} placeholder={tx.hhmm} />
+            </View>
+            <View style={styles.grow}>
+              <TimeField label={tx.end} value={s.to} onChange={(v) => setState({ ...s, to: v })} placeholder={tx.hhmm} />
+            </View>
+          </View>
+          {s.type === 'rest' ? (
+            <Text style={styles.caption}>
+              {fill(tx.restCaption, { xp: formatXpAmount(REST_BLOCK_XP) })}
+              {restSphere ? fill(tx.restSphere, { sphere: restSphere }) : ''}
+              {tx.restIfNoTask}
+            </Text>
+          ) : null}
+          {conflict ? <Text style={styles.warn}>{tx.overlapsRest}</Text> : null}
+        </View>
+        <ButtonRow>
+          <Button label={tx.cancel} tone="ghost" onPress={onClose} />
+          <View ref={saveRef as never}>
+            <Button label={conflict ? tx.addAnyway : tx.add} onPress={add} disabled={!ok} />
+          </View>
+        </ButtonRow>
+      </DialogBody>
+    </Dialog>
+  );
+}
+
+
+export interface EditState {
+  item: ScheduleItem;
+  from: string;
+  to: string;
+  title: string;
+  calendarId: string | null;
+}
+
+export function EditDialog({ state, setState, readOnly, block, calendars, dayStartHour, onClose, onSave, onDelete }: {
+  state: EditState;
+  setState: (s: EditState) => void;
+  readOnly: boolean;
+  block: Block | undefined;
+  calendars: readonly Calendar[];
+  dayStartHour: number;
+  onClose: () => void;
+  onSave: () => void;
+  onDelete: () => void;
+}) {
+  const { locale, timeFormat } = useUi();
+  const tx = t(SCHEDULE_TEXT, locale);
+  const timeRef = useCoachTarget('blockEdit.time');
+  const saveRef = useCoachTarget('blockEdit.save');
+  const { item } = state;
+  const title = item.kind === 'task' ? tx.taskInSlot : item.kind === 'habit' ? tx.habitInSlot : item.kind === 'rest' ? tx.restBlockTitle : tx.busyTitle;
+  const named = (item.kind === 'rest' || item.kind === 'free') && !readOnly;
+  const series = !!item.seriesId;
+  const times = blockTimes(dayKeyOfItem(item, dayStartHour), state.from, state.to, dayStartHour);
+  const canSave = item.allDay || !!times;
+  const taskOnly = item.kind === 'task' && !item.blockId;
+  return (
+    <Dialog visible onDismiss={onClose} label={title} maxWidth={420}>
+      <DialogBody title={title}>
+        <View style={styles.form} {...({ dataSet: { screen: 'block-edit' } } as object)}>
+          {named ? <LabeledInput label={tx.name} value={state.title} onChange={(v) => setState({ ...state, title: v })} /> : <Text style={styles.static}>{item.title}</Text>}
+          {!series && calendars.length > 0 && block ? (
+            <ChoiceList
+              label={tx.calendar}
+              choices={[{ id: '', label: tx.noCalendar }, ...calendars.map((c) => ({ id: c.id, label: c.name, color: c.colorKey }))]}
+              value={state.calendarId ?? ''}
+              onChange={(id) => setState({ ...state, calendarId: id || null })}
+            />
+          ) : null}
+          {item.allDay ? (
+            <Text style={styles.static}>{`${tx.allDay}, ${formatDayKeyShort(item.startIso.slice(0, 10), locale)}`}</Text>
+          ) : readOnly ? (
+            <Text style={styles.static}>
+              {`${formatDayKeyShort(dayKeyOfItem(item, dayStartHour), locale)}, ${formatTime(item.startIso, timeFormat)}-${formatTime(item.endIso, timeFormat)}`}
+            </Text>
+          ) : (
+            <View ref={timeRef as never} style={styles.times}>
+              <View style={styles.grow}>
+                <TimeField label={tx.start} value={state.from} onChange={(v) => setState({ ...state, from: v })} placeholder={tx.hhmm} />
+              </View>
+              {taskOnly ? null : (
+                <View style={styles.grow}>
+                  <TimeField label={tx.end} value={state.to} onChange={(v) => setState({ ...state, to: v })} placeholder={tx.hhmm} />
+                </View>
+              )}
+            </View>
+          )}
+          {item.kind === 'task' && !series ? <Text style={styles.caption}>{tx.durationFromEstimate}</Text> : null}
+          {item.kind === 'rest' ? <Text style={styles.caption}>{tx.restNeverPenalized}</Text> : null}
+          {readOnly ? <Text style={styles.caption}>{tx.readOnlySeries}</Text> : null}
+        </View>
+        <ButtonRow>
+          {readOnly ? (
+            <Button label={tx.close} onPress={onClose} />
+          ) : (
+            <>
+              <Button label={tx.del} tone="danger" onPress={onDelete} />
+              <Button label={tx.cancel} tone="ghost" onPress={onClose} />
+              <View ref={saveRef as never}>
+                <Button label={tx.save} onPress={() => canSave && onSave()} disabled={!canSave} />
+              </View>
+            </>
+          )}
+        </ButtonRow>
+      </DialogBody>
+    </Dialog>
+  );
+}
+
+const dayKeyOfItem = (item: ScheduleItem, dayStartHour: number) => dayKeyOf(item.startIso, dayStartHour);
+
+export function ScopeDialog({ kind, onClose, onConfirm }: { kind: 'edit' | 'delete'; onClose: () => void; onConfirm: (scope: OccurrenceScope) => void }) {
+  const { locale } = useUi();
+  const { accent } = useThemeColors();
+  const tx = t(SCHEDULE_TEXT, locale);
+  const [scope, setScope] = useState<OccurrenceScope>('this');
+  const title = kind === 'edit' ? tx.editRecurring : tx.deleteRecurring;
+  const options: [OccurrenceScope, string][] = [['this', tx.scopeThis], ['following', tx.scopeFollowing], ['all', tx.scopeAll]];
+  return (
+    <Dialog visible onDismiss={onClose} label={title} maxWidth={380}>
+      <DialogBody title={title}>
+        <View role="radiogroup" aria-label={title} style={styles.radios}>
+          {options.map(([id, label]) => (
+            <Pressable key={id} role="radio" aria-checked={scope === id} onPress={() => setScope(id)} style={styles.radio}>
+              <View style={[styles.radioOuter, scope === id && { borderColor: accent.primary }]}>
+                {scope === id ? <View style={[styles.radioInner, { backgroundColor: accent.primary }]} /> : null}
+              </View>
+              <Text style={styles.radioText}>{label}</Text>
+            </Pressable>
+          ))}
+        </View>
+        <ButtonRow>
+          <Button label={tx.cancel} tone="ghost" onPress={onClose} />
+          <Button label={tx.ok} onPress={() => onConfirm(scope)} />
+        </ButtonRow>
+      </DialogBody>
+    </Dialog>
+  );
+}
+
+export function ConflictDialog({ onClose, onConfirm }: { onClose: () => void; onConfirm: () => void }) {
+  const { locale } = useUi();
+  const tx = t(SCHEDULE_TEXT, locale);
+  return (
+    <Dialog visible onDismiss={onClose} label={tx.overlapsRest} maxWidth={360}>
+      <DialogBody title={tx.overlapsRest}>
+        <ButtonRow>
+          <Button label={tx.cancel} tone="ghost" onPress={onClose} />
+          <Button label={tx.placeAnyway} onPress={onConfirm} />
+        </ButtonRow>
+      </DialogBody>
+    </Dialog>
+  );
+}
+
+const styles = StyleSheet.create({
+  form: { gap: 12 },
+  times: { flexDirection: 'row', gap: 12 },
+  grow: { flex: 1 },
+  caption: { ...Typography.small, color: TextColor.secondary },
+  warn: { ...Typography.smallMed, color: Functional.danger },
+  static: { ...Typography.body, color: TextColor.primary },
+  radios: { gap: 4 },
+  radio: { flexDirection: 'row', alignItems: 'center', gap: 10, minHeight: 40 },
+  radioOuter: { width: 20, height: 20, borderRadius: 10, borderWidth: 2, borderColor: TextColor.secondary, alignItems: 'center', justifyContent: 'center' },
+  radioInner: { width: 10, height: 10, borderRadius: 5 },
+  radioText: { ...Typography.body, color: TextColor.primary },
+});

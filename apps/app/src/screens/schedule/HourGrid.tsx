@@ -1,0 +1,623 @@
+// The hour grid of the day-based views: 24 rows from the day start hour, one column per day, timed items as
+// chips in lanes, the all-day row and the now line. On the desktop chips move and resize by mouse, empty space
+// selects a range, panel rows drop tasks onto it, Ctrl+wheel zooms and Alt+arrows nudge a focused chip.
+import { memo, useEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
+import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
+import { Icon, useThemeColors, useUi } from '@/components';
+import { dataSet, webStyle } from '@/components/web';
+import { useCoachTarget } from '@/chrome/coach';
+import { formatHourLabel, formatTime, weekdayShort, weekdayOfKey } from '@/rules';
+import { Border, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import {
+  AUTOSCROLL_EDGE, AUTOSCROLL_STEP, BODY_PAD_TOP, chipBox, columnAt, DAY_MINUTES, formatDuration, GUTTER_WIDTH, gridMinuteOf, hourFloatOf,
+  initialScrollRow, isDraggable, isoAtGridMinute, lanesForItems, movedStart, nudgedStart, passedSlop, resizedDuration, slotRange,
+  splitOverflow, type AllDayEntry, type ScheduleItem, clampHourHeight, zoomedScrollY,
+} from './grid';
+import { fill, SCHEDULE_TEXT } from './texts';
+import { t } from '@/i18n';
+
+export interface HourGridProps {
+  dayKeys: string[];
+  dayStartHour: number;
+  hourHeight: number;
+  itemsForDay: (day: string) => ScheduleItem[];
+  allDay: (day: string) => AllDayEntry[];
+  todayKey: string;
+  mobile: boolean;
+  coachSlot?: { day: string; hour: number } | null;
+  coachBlockId?: string | null;
+  homeSignal: number;
+  showHeader: boolean;
+  bottomInset?: number;
+  now: number;
+  onSlotPress: (day: string, hour: number) => void;
+  onHeaderPress: (day: string) => void;
+  onAllDayPress: (entry: AllDayEntry) => void;
+  onMorePress: (day: string) => void;
+  onItemPress: (item: ScheduleItem) => void;
+  onZoom?: (height: number) => void;
+  onMoveItem?: (item: ScheduleItem, day: string, startIso: string, endIso: string) => void;
+  onDropTask?: (taskId: string, day: string, startIso: string, endIso: string) => void;
+  onSelectRange?: (day: string, startMinute: number, endMinute: number) => void;
+}
+
+interface Ghost { day: string; start: number; length: number; title: string; color: string }
+
+/** The drag preview: a tiny subscribable value, so a moving pointer re-renders one overlay, not the chips. */
+function createGhostStore() {
+  let value: Ghost | null = null;
+  const subs = new Set<() => void>();
+  return {
+    get: () => value,
+    set(v: Ghost | null) {
+      if (v === value || (v && value && v.day === value.day && v.start === value.start && v.length === value.length)) return;
+      value = v;
+      for (const s of subs) s();
+    },
+    subscribe(s: () => void) {
+      subs.add(s);
+      return () => void subs.delete(s);
+    },
+  };
+}
+type GhostStore = ReturnType<typeof createGhostStore>;
+
+const hmText = (minuteOfGrid: number, dayStartHour: number, day: string, timeFormat: '24h' | '12h') =>
+  formatTime(isoAtGridMinute(day, minuteOfGrid, dayStartHour), timeFormat);
+
+export function HourGrid(props: HourGridProps) {
+  const { dayKeys, dayStartHour, hourHeight, todayKey, mobile, showHeader } = props;
+  const { locale, timeFormat } = useUi();
+  const { accent } = useThemeColors();
+  const tx = t(SCHEDULE_TEXT, locale);
+  const scrollRef = useRef<ScrollView>(null);
+  const colsRef = useRef<View>(null);
+  const [width, setWidth] = useState(0);
+  const ghost = useMemo(createGhostStore, []);
+  const colWidth = width > 0 ? (width - GUTTER_WIDTH) / dayKeys.length : 0;
+  const gridHeight = 24 * hourHeight;
+  const [expanded, setExpanded] = useState(false);
+  const propsRef = useRef(props);
+  propsRef.current = props;
+
+  const items = useMemo(() => dayKeys.map((d) => props.itemsForDay(d)), [dayKeys, props.itemsForDay]); // eslint-disable-line react-hooks/exhaustive-deps
+  const allDay = useMemo(() => dayKeys.map((d) => props.allDay(d)), [dayKeys, props.allDay]); // eslint-disable-line react-hooks/exhaustive-deps
+  const showAllDay = allDay.some((l) => l.length > 0);
+  const todayShown = dayKeys.includes(todayKey);
+
+  // Initial scroll, and again on each home signal.
+  useEffect(() => {
+    if (!width) return;
+    const row = props.coachSlot ? Math.max(0, ((props.coachSlot.hour - dayStartHour + 24) % 24) - 2) : initialScrollRow(new Date(props.now).getHours(), dayStartHour, todayShown);
+    scrollRef.current?.scrollTo({ y: row * hourHeight, animated: false });
+  }, [width > 0, props.homeSignal]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  useDesktopGestures({ enabled: !mobile, scrollRef, colsRef, ghost, propsRef, tx });
+
+  // Ctrl or Meta with the wheel zooms the hour height around the pointer.
+  const zoomTarget = useRef(hourHeight);
+  zoomTarget.current = hourHeight;
+  useEffect(() => {
+    const el = (scrollRef.current as unknown as { getScrollableNode?: () => HTMLElement })?.getScrollableNode?.();
+    if (!el || !props.onZoom) return;
+    const onWheel = (e: WheelEvent) => {
+      if (!e.ctrlKey && !e.metaKey) return;
+      e.preventDefault();
+      const delta = Math.max(-25, Math.min(25, e.deltaY * (e.deltaMode === 1 ? 16 : 1)));
+      const old = zoomTarget.current;
+      const next = clampHourHeight(old * Math.exp(-delta / 100));
+      if (next === old) return;
+      const focal = e.clientY - el.getBoundingClientRect().top;
+      const y = zoomedScrollY(el.scrollTop, focal, old, next, BODY_PAD_TOP);
+      zoomTarget.current = next;
+      propsRef.current.onZoom?.(next);
+      requestAnimationFrame(() => (el.scrollTop = y));
+    };
+    el.addEventListener('wheel', onWheel, { passive: false });
+    return () => el.removeEventListener('wheel', onWheel);
+  }, [!!props.onZoom]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const nowHour = hourFloatOf(new Date(props.now).toISOString(), dayStartHour) - dayStartHour;
+  const single = dayKeys.length === 1;
+  const allDayMax = single ? (mobile ? 2 : 3) : 2;
+
+  return (
+    <View style={styles.fill} onLayout={(e) => setWidth(e.nativeEvent.layout.width)} {...dataSet({ hourGrid: String(dayKeys.length) })}>
+      {showHeader ? (
+        <View style={styles.headerRow}>
+          <View style={{ width: GUTTER_WIDTH }} />
+          {dayKeys.map((d) => {
+            const isToday = d === todayKey;
+            return (
+              <Pressable
+                key={d}
+                role="button"
+                aria-label={`${weekdayShort(weekdayOfKey(d), locale)} ${Number(d.slice(8))}`}
+                onPress={() => props.onHeaderPress(d)}
+                style={styles.dayHead}
+                {...dataSet({ dayHead: d })}
+              >
+                <Text style={[styles.dayHeadWd, isToday && { color: accent.primary }]}>{weekdayShort(weekdayOfKey(d), locale).toUpperCase()}</Text>
+                <View style={[styles.dayCircle, isToday && { backgroundColor: accent.primary }]}>
+                  <Text style={[styles.dayNum, isToday && { color: accent.onPrimary }]}>{Number(d.slice(8))}</Text>
+                </View>
+              </Pressable>
+            );
+          })}
+        </View>
+      ) : null}
+      {showAllDay ? (
+        <View style={styles.allDayRow}>
+          <View style={{ width: GUTTER_WIDTH }} />
+          {dayKeys.map((d, i) => {
+            const list = allDay[i];
+            const { shown, hidden } = single && expanded ? { shown: list, hidden: 0 } : splitOverflow(list, allDayMax);
+            return (
+              <View key={d} style={styles.allDayCell}>
+                {shown.map((e) => (
+                  <Pressable
+                    key={e.key}
+                    role="button"
+                    aria-label={e.title}
+                    onPress={() => props.onAllDayPress(e)}
+                    style={[styles.allDayChip, { backgroundColor: withAlpha(e.color, 0.18), borderLeftColor: e.color }, e.done && styles.faded]}
+                    {...dataSet({ allDayKey: e.key })}
+                  >
+                    {e.done ? <Icon name="check" size={12} color={TextColor.primary} /> : null}
+                    {(e.habitId || e.recurring) && colWidth >= 64 ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
+                    <Text numberOfLines={1} style={styles.allDayText}>{e.title}</Text>
+                  </Pressable>
+                ))}
+                {hidden > 0 ? (
+                  <Pressable role="button" aria-label={fill(tx.showMore, { n: hidden })} onPress={() => (single ? setExpanded(true) : props.onMorePress(d))} style={styles.moreChip}>
+                    <Text style={styles.moreText}>+{hidden}</Text>
+                  </Pressable>
+                ) : single && expanded && list.length > allDayMax ? (
+                  <Pressable role="button" onPress={() => setExpanded(false)} style={styles.moreChip}>
+                    <Text style={styles.moreText}>{tx.showLess}</Text>
+                  </Pressable>
+                ) : null}
+              </View>
+            );
+          })}
+        </View>
+      ) : null}
+      <ScrollView ref={scrollRef} style={styles.fill} contentContainerStyle={{ paddingTop: BODY_PAD_TOP, paddingBottom: 8 + (props.bottomInset ?? 0) }}>
+        <View style={[styles.body, { height: gridHeight }]}>
+          <View style={{ width: GUTTER_WIDTH }} aria-hidden>
+            {Array.from({ length: 24 }, (_, n) =>
+              n === 0 ? null : (
+                <Text key={n} style={[styles.hourLabel, { top: n * hourHeight - 7 }]}>
+                  {formatHourLabel((dayStartHour + n) % 24, timeFormat)}
+                </Text>
+              ),
+            )}
+          </View>
+          <View ref={colsRef} style={styles.cols} {...dataSet({ gridCols: '' })}>
+            {dayKeys.map((d, i) => (
+              <DayColumn
+                key={d}
+                day={d}
+                items={items[i]}
+                width={colWidth}
+                hourHeight={hourHeight}
+                dayStartHour={dayStartHour}
+                wash={!single && d === todayKey ? withAlpha(accent.primary, 0.06) : undefined}
+                nowTop={d === todayKey ? nowHour * hourHeight : null}
+                now={props.now}
+                mobile={mobile}
+                sevenDays={dayKeys.length === 7}
+                coachHour={props.coachSlot?.day === d ? props.coachSlot.hour : null}
+                coachBlockId={props.coachBlockId ?? null}
+                ghost={ghost}
+                onSlotPress={props.onSlotPress}
+                onItemPress={props.onItemPress}
+              />
+            ))}
+          </View>
+        </View>
+      </ScrollView>
+    </View>
+  );
+}
+
+interface DayColumnProps {
+  day: string;
+  items: ScheduleItem[];
+  width: number;
+  hourHeight: number;
+  dayStartHour: number;
+  wash?: string;
+  nowTop: number | null;
+  now: number;
+  mobile: boolean;
+  sevenDays: boolean;
+  coachHour: number | null;
+  coachBlockId: string | null;
+  ghost: GhostStore;
+  onSlotPress: (day: string, hour: number) => void;
+  onItemPress: (item: ScheduleItem) => void;
+}
+
+const DayColumn = memo(function DayColumn(p: DayColumnProps) {
+  const { locale, timeFormat } = useUi();
+  const tx = t(SCHEDULE_TEXT, locale);
+  const lanes = useMemo(() => lanesForItems(p.items, p.dayStartHour, p.hourHeight), [p.items, p.dayStartHour, p.hourHeight]);
+  const wd = weekdayShort(weekdayOfKey(p.day), locale);
+  return (
+    <View style={[styles.col, p.wash ? { backgroundColor: p.wash } : null]} {...dataSet({ dayCol: p.day })}>
+      {Array.from({ length: 24 }, (_, n) => {
+        const hour = (p.dayStartHour + n) % 24;
+        return (
+          <Slot
+            key={n}
+            top={n * p.hourHeight}
+            height={p.hourHeight}
+            label={fill(tx.newEvent, { day: wd, hour: formatHourLabel(hour, timeFormat) })}
+            coach={p.coachHour === hour}
+            onPress={() => p.onSlotPress(p.day, hour)}
+          />
+        );
+      })}
+      {p.width > 0
+        ? p.items.map((it) => {
+            const box = chipBox(it, p.dayStartHour, p.hourHeight);
+            const lane = lanes.get(it.key) ?? { lane: 0, lanes: 1 };
+            return (
+              <Chip
+                key={it.key}
+                item={it}
+                top={box.top}
+                height={box.height}
+                lane={lane.lane}
+                lanes={lane.lanes}
+                colWidth={p.width}
+                past={Date.parse(it.endIso) <= p.now}
+                mobile={p.mobile}
+                sevenDays={p.sevenDays}
+                coach={!!p.coachBlockId && it.blockId === p.coachBlockId}
+                onPress={p.onItemPress}
+              />
+            );
+          })
+        : null}
+      {p.nowTop !== null && p.nowTop >= 0 && p.nowTop <= 24 * p.hourHeight ? (
+        <View pointerEvents="none" style={[styles.nowLine, { top: p.nowTop }]} {...dataSet({ nowLine: '' })}>
+          <View style={styles.nowDot} />
+        </View>
+      ) : null}
+      <GhostView day={p.day} ghost={p.ghost} hourHeight={p.hourHeight} dayStartHour={p.dayStartHour} timeFormat={timeFormat} />
+    </View>
+  );
+});
+
+function Slot({ top, height, label, coach, onPress }: { top: number; height: number; label: string; coach: boolean; onPress: () => void }) {
+  const ref = useCoachTarget('schedule.slot', coach);
+  return (
+    <Pressable
+      ref={ref as never}
+      role="button"
+      aria-label={label}
+      onPress={onPress}
+      style={(state) => [styles.slot, { top, height }, (state as { hovered?: boolean }).hovered && styles.slotHover]}
+      {...dataSet({ slot: '' })}
+    />
+  );
+}
+
+function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDays, coach, onPress }: {
+  item: ScheduleItem; top: number; height: number; lane: number; lanes: number; colWidth: number; past: boolean; mobile: boolean; sevenDays: boolean; coach: boolean;
+  onPress: (item: ScheduleItem) => void;
+}) {
+  const { locale, timeFormat } = useUi();
+  const ref = useCoachTarget('schedule.block', coach);
+  const narrow = colWidth < 64;
+  const compact = narrow || lanes > 1 || height < 36 || (sevenDays && !mobile && height < 60);
+  const left = lane === 0 ? (narrow ? 1 : 3) : 1;
+  const right = lane === lanes - 1 ? (narrow ? 1 : 4) : 1;
+  const w = colWidth / lanes;
+  const color = item.kind === 'rest' ? Functional.success : item.kind === 'free' ? TextColor.dim : item.color;
+  const bg = item.kind === 'free' ? Surface.active : withAlpha(color, past ? 0.12 : 0.22);
+  const lines = Math.max(1, Math.floor((height - (narrow || compact ? 6 : 20)) / (narrow ? 13 : 16)));
+  const start = formatTime(item.startIso, timeFormat);
+  const end = formatTime(item.endIso, timeFormat);
+  const minutes = (Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000;
+  const draggable = isDraggable(item) && !mobile;
+  return (
+    <Pressable
+      ref={ref as never}
+      role="button"
+      aria-label={`${item.title}, ${start}-${end}`}
+      onPress={() => onPress(item)}
+      style={[
+        styles.chip,
+        { top, height, left: lane * w + left, width: Math.max(4, w - left - right), backgroundColor: bg, borderLeftColor: color, justifyContent: height >= 64 ? 'flex-start' : 'center' },
+        webStyle({ cursor: draggable ? 'grab' : 'pointer' }),
+      ]}
+      {...dataSet({ itemKey: item.key, itemKind: item.kind, draggable: draggable ? 'yes' : 'no' })}
+    >
+      <View style={styles.chipHead}>
+        {(item.kind === 'habit' || item.recurring) && !narrow ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
+        <Text numberOfLines={lines} style={[styles.chipTitle, past && styles.pastText]}>
+          {item.title}
+          {compact ? <Text style={styles.chipMeta}>, {start}</Text> : null}
+        </Text>
+        {!compact && colWidth >= 160 ? <Text style={styles.chipMeta}>{formatDuration(minutes, locale)}</Text> : null}
+      </View>
+      {!compact ? (
+        <Text numberOfLines={1} style={styles.chipMeta}>
+          {start}-{end}
+          {item.kind === 'rest' ? ' · +8 XP' : ''}
+        </Text>
+      ) : null}
+      {draggable ? <View style={styles.resize} {...dataSet({ resize: '' })} /> : null}
+    </Pressable>
+  );
+}
+
+function GhostView({ day, ghost, hourHeight, dayStartHour, timeFormat }: { day: string; ghost: GhostStore; hourHeight: number; dayStartHour: number; timeFormat: '24h' | '12h' }) {
+  const g = useSyncExternalStore(ghost.subscribe, ghost.get, ghost.get);
+  if (!g || g.day !== day) return null;
+  return (
+    <View
+      pointerEvents="none"
+      style={[styles.ghost, { top: (g.start / 60) * hourHeight, height: Math.max(12, (g.length / 60) * hourHeight), borderColor: g.color, backgroundColor: withAlpha(g.color, 0.18) }]}
+      {...dataSet({ ghost: `${g.start}-${g.start + g.length}` })}
+    >
+      <Text numberOfLines={1} style={styles.chipMeta}>
+        {hmText(g.start, dayStartHour, day, timeFormat)}-{hmText(g.start + g.length, dayStartHour, day, timeFormat)} {g.title}
+      </Text>
+    </View>
+  );
+}
+
+// ---- desktop pointer and keyboard ----
+
+type Mode =
+  | { kind: 'move' | 'resize'; item: ScheduleItem; day: string; grab: number; length: number; start: number; draggable: boolean }
+  | { kind: 'drop'; taskId: string; length: number; title: string }
+  | { kind: 'range'; day: string; press: number };
+
+function useDesktopGestures({ enabled, scrollRef, colsRef, ghost, propsRef, tx }: {
+  enabled: boolean;
+  scrollRef: RefObject<ScrollView | null>;
+  colsRef: RefObject<View | null>;
+  ghost: GhostStore;
+  propsRef: RefObject<HourGridProps>;
+  tx: { busy: string };
+}) {
+  const { accent } = useThemeColors();
+  const accentRef = useRef(accent.primary);
+  accentRef.current = accent.primary;
+  useEffect(() => {
+    if (!enabled || typeof window === 'undefined') return;
+    const cols = () => colsRef.current as unknown as HTMLElement | null;
+    const scroller = () => (scrollRef.current as unknown as { getScrollableNode?: () => HTMLElement })?.getScrollableNode?.() ?? null;
+    let mode: Mode | null = null;
+    let startX = 0;
+    let startY = 0;
+    let x = 0;
+    let y = 0;
+    let active = false;
+    let frame = 0;
+    let target: { day: string; start: number; length: number } | null = null;
+    let swallowClick = false;
+    let faded: HTMLElement | null = null;
+
+    const minuteAt = (clientY: number) => {
+      const el = cols();
+      if (!el) return 0;
+      const r = el.getBoundingClientRect();
+      return ((clientY - r.top) / r.height) * DAY_MINUTES;
+    };
+    const dayAt = (clientX: number, strict: boolean) => {
+      const el = cols();
+      const p = propsRef.current;
+      if (!el || !p) return null;
+      const r = el.getBoundingClientRect();
+      if (strict && (clientX < r.left || clientX > r.right)) return null;
+      return p.dayKeys[columnAt(clientX, r.left, r.width / p.dayKeys.length, p.dayKeys.length)];
+    };
+
+    const compute = () => {
+      const p = propsRef.current;
+      if (!mode || !p) return null;
+      const sc = scroller();
+      const m = minuteAt(y);
+      if (mode.kind === 'range') {
+        const r = slotRange(mode.press, m);
+        return { day: mode.day, start: r.start, length: r.end - r.start };
+      }
+      if (mode.kind === 'resize') return { day: mode.day, start: mode.start, length: resizedDuration(m, mode.start, mode.grab - mode.length) };
+      if (sc) {
+        const r = sc.getBoundingClientRect();
+        if (y < r.top || y > r.bottom) return null;
+      }
+      const day = dayAt(x, true);
+      if (!day) return null;
+      const grab = mode.kind === 'move' ? mode.grab : 0;
+      return { day, start: movedStart(m, grab, mode.length), length: mode.length };
+    };
+
+    const tick = () => {
+      frame = requestAnimationFrame(tick);
+      const sc = scroller();
+      if (sc) {
+        const r = sc.getBoundingClientRect();
+        if (x >= r.left && x <= r.right) {
+          if (y < r.top + AUTOSCROLL_EDGE) sc.scrollTop -= AUTOSCROLL_STEP;
+          else if (y > r.bottom - AUTOSCROLL_EDGE) sc.scrollTop += AUTOSCROLL_STEP;
+        }
+      }
+      if (mode && (mode.kind === 'move' || mode.kind === 'resize') && !mode.draggable) return;
+      target = compute();
+      if (!target || !mode) return ghost.set(null);
+      const title = mode.kind === 'drop' ? mode.title : mode.kind === 'range' ? '' : mode.item.title;
+      const color = mode.kind === 'move' || mode.kind === 'resize' ? mode.item.color : accentRef.current;
+      ghost.set({ ...target, title, color });
+    };
+
+    const end = (commit: boolean) => {
+      cancelAnimationFrame(frame);
+      const m = mode;
+      const tg = target;
+      const wasActive = active;
+      mode = null;
+      active = false;
+      target = null;
+      ghost.set(null);
+      document.body.style.cursor = '';
+      if (faded) faded.style.opacity = '';
+      faded = null;
+      // The click that ends a drag must not open what lies under the pointer; a release over another element
+      // fires no click, so the mark also ends with the task.
+      if (wasActive) {
+        swallowClick = true;
+        setTimeout(() => (swallowClick = false), 0);
+      }
+      const p = propsRef.current;
+      if (!commit || !wasActive || !m || !tg || !p) return;
+      const startIso = isoAtGridMinute(tg.day, tg.start, p.dayStartHour);
+      const endIso = new Date(Date.parse(startIso) + tg.length * 60_000).toISOString();
+      if (m.kind === 'range') p.onSelectRange?.(tg.day, tg.start, tg.start + tg.length);
+      else if (m.kind === 'drop') p.onDropTask?.(m.taskId, tg.day, startIso, endIso);
+      else if (m.draggable && (tg.day !== m.day || tg.start !== m.start || tg.length !== m.length)) p.onMoveItem?.(m.item, tg.day, startIso, endIso);
+    };
+
+    const onDown = (e: PointerEvent) => {
+      const p = propsRef.current;
+      swallowClick = false;
+      if (!p || e.button !== 0 || e.ctrlKey || e.pointerType === 'touch' || mode) return;
+      const el = e.target as HTMLElement | null;
+      const grid = cols();
+      if (!el || !grid) return;
+      const chip = el.closest('[data-item-key]') as HTMLElement | null;
+      const row = el.closest('[data-drag-task]') as HTMLElement | null;
+      const col = el.closest('[data-day-col]') as HTMLElement | null;
+      if (chip && grid.contains(chip)) {
+        if (!p.onMoveItem) return;
+        const day = chip.closest('[data-day-col]')?.getAttribute('data-day-col') ?? '';
+        const item = p.itemsForDay(day).find((it) => it.key === chip.dataset.itemKey);
+        if (!item) return;
+        const start = gridMinuteOf(item.startIso, p.dayStartHour);
+        const length = Math.round((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000);
+        const resize = !!el.closest('[data-resize]');
+        mode = { kind: resize ? 'resize' : 'move', item, day, grab: minuteAt(e.clientY) - start, length, start, draggable: isDraggable(item) };
+        faded = chip;
+      } else if (row) {
+        if (!p.onDropTask) return;
+        mode = { kind: 'drop', taskId: row.dataset.dragTask!, length: Number(row.dataset.dragMinutes) || 60, title: row.dataset.dragTitle ?? '' };
+      } else if (col && grid.contains(col)) {
+        if (!p.onSelectRange) return;
+        mode = { kind: 'range', day: col.getAttribute('data-day-col')!, press: minuteAt(e.clientY) };
+      } else return;
+      startX = x = e.clientX;
+      startY = y = e.clientY;
+    };
+    const onMove = (e: PointerEvent) => {
+      if (!mode) return;
+      if (e.buttons === 0) return end(false);
+      x = e.clientX;
+      y = e.clientY;
+      if (!active && passedSlop(x - startX, y - startY)) {
+        active = true;
+        const notAllowed = (mode.kind === 'move' || mode.kind === 'resize') && !mode.draggable;
+        document.body.style.cursor = notAllowed ? 'not-allowed' : mode.kind === 'move' || mode.kind === 'drop' ? 'grabbing' : 'ns-resize';
+        window.getSelection?.()?.removeAllRanges();
+        if (faded && !notAllowed && mode.kind === 'move') faded.style.opacity = '0.4';
+        frame = requestAnimationFrame(tick);
+      }
+      if (active) e.preventDefault();
+    };
+    const onUp = () => mode && end(true);
+    const onCancel = () => mode && end(false);
+    const onClick = (e: MouseEvent) => {
+      if (!swallowClick) return;
+      swallowClick = false;
+      e.stopPropagation();
+      e.preventDefault();
+    };
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Escape' && mode) {
+        const wasActive = active;
+        end(false);
+        if (wasActive) e.stopPropagation();
+        return;
+      }
+      if (!e.altKey || e.ctrlKey || e.metaKey || !['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight'].includes(e.key)) return;
+      const chip = (document.activeElement as HTMLElement | null)?.closest?.('[data-item-key]') as HTMLElement | null;
+      const grid = cols();
+      const p = propsRef.current;
+      if (!chip || !grid || !grid.contains(chip) || !p?.onMoveItem) return;
+      const day = chip.closest('[data-day-col]')?.getAttribute('data-day-col') ?? '';
+      const item = p.itemsForDay(day).find((it) => it.key === chip.dataset.itemKey);
+      if (!item || !isDraggable(item)) return;
+      e.preventDefault();
+      const start = gridMinuteOf(item.startIso, p.dayStartHour);
+      const length = Math.round((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000);
+      let nextDay = day;
+      let nextStart: number | null = start;
+      if (e.key === 'ArrowUp' || e.key === 'ArrowDown') nextStart = nudgedStart(start, e.key === 'ArrowUp' ? -15 : 15, length);
+      else {
+        const i = p.dayKeys.indexOf(day) + (e.key === 'ArrowLeft' ? -1 : 1);
+        if (i < 0 || i >= p.dayKeys.length) return;
+        nextDay = p.dayKeys[i];
+      }
+      if (nextStart === null) return;
+      const startIso = isoAtGridMinute(nextDay, nextStart, p.dayStartHour);
+      p.onMoveItem(item, nextDay, startIso, new Date(Date.parse(startIso) + length * 60_000).toISOString());
+      const key = item.key;
+      // The chip may be drawn anew in another column: give the focus back to it there.
+      requestAnimationFrame(() => requestAnimationFrame(() => (grid.querySelector(`[data-item-key="${CSS.escape(key)}"]`) as HTMLElement | null)?.focus()));
+    };
+    window.addEventListener('pointerdown', onDown, true);
+    window.addEventListener('pointermove', onMove);
+    window.addEventListener('pointerup', onUp);
+    window.addEventListener('pointercancel', onCancel);
+    window.addEventListener('blur', onCancel);
+    window.addEventListener('click', onClick, true);
+    window.addEventListener('keydown', onKey, true);
+    return () => {
+      end(false);
+      window.removeEventListener('pointerdown', onDown, true);
+      window.removeEventListener('pointermove', onMove);
+      window.removeEventListener('pointerup', onUp);
+      window.removeEventListener('pointercancel', onCancel);
+      window.removeEventListener('blur', onCancel);
+      window.removeEventListener('click', onClick, true);
+      window.removeEventListener('keydown', onKey, true);
+    };
+  }, [enabled]); // eslint-disable-line react-hooks/exhaustive-deps
+  void tx;
+}
+
+const styles = StyleSheet.create({
+  fill: { flex: 1 },
+  headerRow: { flexDirection: 'row', borderBottomWidth: StyleSheet.hairlineWidth, borderBottomColor: Border.hairline },
+  dayHead: { flex: 1, alignItems: 'center', paddingVertical: 6, gap: 2 },
+  dayHeadWd: { ...Typography.caption, color: TextColor.secondary, fontWeight: '600' },
+  dayCircle: { width: 30, height: 30, borderRadius: 15, alignItems: 'center', justifyContent: 'center' },
+  dayNum: { ...Typography.bodyMed, color: TextColor.primary, fontWeight: '600' },
+  allDayRow: { flexDirection: 'row', borderBottomWidth: StyleSheet.hairlineWidth, borderBottomColor: Border.hairline, paddingVertical: 4 },
+  allDayCell: { flex: 1, gap: 2, paddingHorizontal: 2 },
+  allDayChip: { flexDirection: 'row', alignItems: 'center', gap: 3, height: 22, paddingHorizontal: 6, borderRadius: 6, borderLeftWidth: 3 },
+  allDayText: { ...Typography.caption, color: TextColor.primary, flexShrink: 1 },
+  faded: { opacity: 0.35 },
+  moreChip: { height: 20, paddingHorizontal: 6, justifyContent: 'center' },
+  moreText: { ...Typography.caption, color: TextColor.secondary, fontWeight: '600' },
+  body: { flexDirection: 'row' },
+  hourLabel: { position: 'absolute', right: 6, ...Typography.caption, color: TextColor.secondary },
+  cols: { flex: 1, flexDirection: 'row', height: '100%' },
+  col: { flex: 1, height: '100%', borderLeftWidth: StyleSheet.hairlineWidth, borderLeftColor: Border.grid },
+  slot: { position: 'absolute', left: 0, right: 0, borderTopWidth: StyleSheet.hairlineWidth, borderTopColor: Border.grid },
+  slotHover: { backgroundColor: Surface.hover },
+  chip: { position: 'absolute', borderRadius: 6, borderLeftWidth: 3, paddingHorizontal: 5, paddingVertical: 2, overflow: 'hidden' },
+  chipHead: { flexDirection: 'row', alignItems: 'flex-start', gap: 3 },
+  chipTitle: { ...Typography.caption, color: TextColor.primary, fontWeight: '600', flex: 1 },
+  chipMeta: { ...Typography.caption, color: TextColor.secondary, fontWeight: '400' },
+  pastText: { color: TextColor.secondary },
+  resize: { position: 'absolute', left: 0, right: 0, bottom: 0, height: 6, cursor: 'ns-resize' } as never,
+  nowLine: { position: 'absolute', left: 0, right: 0, height: 2, backgroundColor: Functional.danger },
+  nowDot: { position: 'absolute', left: -5, top: -4, width: 10, height: 10, borderRadius: 5, backgroundColor: Functional.danger },
+  ghost: { position: 'absolute', left: 2, right: 2, borderWidth: 1.5, borderStyle: 'dashed', borderRadius: 6, paddingHorizontal: 4 },
+});

@@ -1,0 +1,93 @@
+// The schedule screen's readings: block times from typed wall times, the repeat choices, template rows and
+// the stored view preferences.
+import { dayKeyOf, isoAt, localDate, weekdayOfKey } from '@/rules';
+import { readLocal, writeLocal } from '@/platform/env';
+import { clampHourHeight, durationMinutes, hourHeightFor, isViewMode, parseHm, type ViewMode } from './grid';
+
+/** Start and end of a block typed as wall times on a logical day; an end before the start is on the next date.
+ *  The end is built from its own date and time fields, never as start + milliseconds, so a block across a DST
+ *  change ends at the wall time typed. */
+export function blockTimes(day: string, from: string, to: string, dayStartHour: number): { startIso: string; endIso: string; minutes: number } | null {
+  const a = parseHm(from);
+  const b = parseHm(to);
+  const minutes = durationMinutes(from, to);
+  if (!a || !b || minutes === null) return null;
+  const startIso = isoAt(day, a.h, a.m, dayStartHour);
+  const s = new Date(startIso);
+  const wraps = b.h * 60 + b.m <= a.h * 60 + a.m;
+  const endIso = localDate(s.getFullYear(), s.getMonth() + 1, s.getDate() + (wraps ? 1 : 0), b.h, b.m).toISOString();
+  return { startIso, endIso, minutes };
+}
+
+const WEEKDAY_CODES = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'];
+export type RepeatId = 'none' | 'daily' | 'weekdays' | 'weekly' | 'monthly';
+
+/** The repeat choices of a busy block, read from its start (or the dialog's day while the times are invalid). */
+export function repeatRules(startIso: string | null, day: string, dayStartHour: number): Record<RepeatId, string | undefined> & { weekday: number; monthDay: number } {
+  const key = startIso ? localDateKey(startIso) : day;
+  void dayStartHour;
+  const weekday = weekdayOfKey(key);
+  const monthDay = Number(key.slice(8));
+  return {
+    none: undefined,
+    daily: 'RRULE:FREQ=DAILY',
+    weekdays: 'RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR',
+    weekly: `RRULE:FREQ=WEEKLY;BYDAY=${WEEKDAY_CODES[weekday]}`,
+    monthly: `RRULE:FREQ=MONTHLY;BYMONTHDAY=${monthDay}`,
+    weekday,
+    monthDay,
+  };
+}
+
+function localDateKey(iso: string): string {
+  const d = new Date(iso);
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+}
+
+/** 24-hour "HH:MM" of an instant. */
+export function hmOf(iso: string): string {
+  const d = new Date(iso);
+  return `${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')}`;
+}
+
+/** New times of an item edited in its dialog: on the item's own logical day. */
+export function editedTimes(startIso: string, from: string, to: string, dayStartHour: number) {
+  return blockTimes(dayKeyOf(startIso, dayStartHour), from, to, dayStartHour);
+}
+
+// ---- day templates ----
+
+export interface TemplateRow { title: string; type: 'free' | 'rest'; from: string; to: string }
+
+/** The rows that count, as routine blocks; the others are left out silently. */
+export function templateBlocks(rows: readonly TemplateRow[]) {
+  const out: { title: string; type: 'free' | 'rest'; startMinute: number; endMinute: number }[] = [];
+  for (const r of rows) {
+    const title = r.title.trim();
+    const a = parseHm(r.from);
+    const b = parseHm(r.to);
+    if (!title || !a || !b) continue;
+    out.push({ title, type: r.type, startMinute: a.h * 60 + a.m, endMinute: b.h * 60 + b.m });
+  }
+  return out;
+}
+
+// ---- device preferences ----
+
+export const VIEW_KEY = 'schedule-view-mode';
+export const HOUR_HEIGHT_KEY = 'schedule-hour-height';
+
+export function storedView(mobile: boolean): ViewMode {
+  const v = readLocal(VIEW_KEY);
+  return isViewMode(v) ? v : mobile ? 'day' : 'week';
+}
+export const storeView = (v: ViewMode) => writeLocal(VIEW_KEY, v);
+
+export function storedHourHeight(mobile: boolean): number {
+  const n = Number(readLocal(HOUR_HEIGHT_KEY));
+  return Number.isFinite(n) && n > 0 ? clampHourHeight(n) : hourHeightFor(mobile);
+}
+export const storeHourHeight = (h: number) => writeLocal(HOUR_HEIGHT_KEY, String(h));
+
+/** The inbox badge: above 99 it reads 99+. */
+export const badgeText = (n: number) => (n > 99 ? '99+' : String(n));

@@ -1,0 +1,177 @@
+// The schedule in chromium on a fixed clock: a block made by a slot press and one by dragging a range on the
+// grid, a repeating block, one occurrence and then the whole series edited, a block moved by the keyboard and
+// by the mouse, a day template made and applied, all kept after a reload; every view at the three width tiers.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { open, shots } from '../shell-harness.mjs';
+
+const NOW = new Date(2026, 2, 10, 10, 0); // Tuesday 10 March 2026, 10:00 local
+const col = (page, day) => page.locator(`[data-day-col="${day}"]`);
+const chip = (page, day, title) => col(page, day).locator(`[data-item-key][aria-label^="${title}, "]`);
+const toast = (page, text) => page.getByRole('status').getByText(text, { exact: true }).waitFor();
+
+async function openSchedule(width, height, query = '') {
+  const { context, page } = await open(width, height, '/today');
+  await page.clock.setSystemTime(NOW);
+  await page.goto(page.url().replace('/today', `/schedule${query}`));
+  await page.locator('[data-screen="schedule"]').waitFor();
+  return { context, page };
+}
+async function slot(page, day, label) {
+  const s = col(page, day).getByRole('button', { name: label, exact: true });
+  await s.scrollIntoViewIfNeeded();
+  return s;
+}
+async function fillTimes(page, from, to) {
+  await page.getByRole('dialog').getByLabel('Start', { exact: true }).fill(from);
+  if (to) await page.getByRole('dialog').getByLabel('End', { exact: true }).fill(to);
+}
+
+test('blocks by the grid, a series edited once and as a whole, moves by keyboard and mouse, a template', async () => {
+  const { context, page } = await openSchedule(1440, 900, '?view=week');
+  await page.locator('[data-screen="schedule"][data-view="week"][data-anchor="2026-03-10"]').waitFor();
+  await page.locator('[data-schedule-empty]').waitFor();
+
+  // A slot press opens the dialog on that day and hour; a busy block with a name.
+  await (await slot(page, '2026-03-11', 'New event, Wed 14:00')).click();
+  await page.getByRole('dialog', { name: 'New block, 11 March' }).waitFor();
+  assert.equal(await page.getByLabel('Start', { exact: true }).inputValue(), '14:00');
+  assert.equal(await page.getByLabel('End', { exact: true }).inputValue(), '15:00');
+  await page.getByRole('dialog').getByRole('tab', { name: 'Busy' }).click();
+  await page.getByRole('dialog').getByLabel('Name', { exact: true }).fill('Deep work');
+  // Equal times are no block: the button refuses.
+  await fillTimes(page, '14:00', '14:00');
+  assert.equal(await page.getByRole('button', { name: 'Add', exact: true }).getAttribute('aria-disabled'), 'true');
+  await fillTimes(page, '14:00', '15:00');
+  await page.getByRole('button', { name: 'Add', exact: true }).click();
+  await toast(page, 'Added');
+  await chip(page, '2026-03-11', 'Deep work').waitFor();
+  assert.equal(await page.locator('[data-schedule-empty]').count(), 0);
+
+  // Dragging over empty space selects a range, snapped to quarter hours: a rest block from 13:00 to 15:00.
+  const from = await (await slot(page, '2026-03-12', 'New event, Thu 13:00')).boundingBox();
+  const ten = await col(page, '2026-03-12').getByRole('button', { name: 'New event, Thu 14:00', exact: true }).boundingBox();
+  await page.mouse.move(from.x + 20, from.y + 3);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 22, from.y + 20, { steps: 3 });
+  await page.mouse.move(ten.x + 20, ten.y + ten.height * (50 / 60), { steps: 5 });
+  await page.locator('[data-ghost="540-660"]').waitFor();
+  await page.mouse.up();
+  await page.getByRole('dialog', { name: 'New block, 12 March' }).waitFor();
+  assert.equal(await page.getByLabel('Start', { exact: true }).inputValue(), '13:00');
+  assert.equal(await page.getByLabel('End', { exact: true }).inputValue(), '15:00');
+  await page.getByRole('dialog').getByRole('tab', { name: 'Rest' }).click();
+  await page.getByText(/^Free · no penalty · \+8 XP/).waitFor();
+  await page.getByRole('button', { name: 'Add', exact: true }).click();
+  await chip(page, '2026-03-12', 'Rest').waitFor();
+
+  // A block over the rest block says so and asks before it is added.
+  await (await slot(page, '2026-03-12', 'New event, Thu 15:00')).click();
+  await page.getByRole('dialog').getByRole('tab', { name: 'Busy' }).click();
+  assert.equal(await page.getByText('Overlaps a rest block').count(), 0);
+  await fillTimes(page, '14:30', '15:30');
+  await page.getByText('Overlaps a rest block').waitFor();
+  await page.getByRole('button', { name: 'Add anyway' }).waitFor();
+  await page.getByRole('button', { name: 'Cancel' }).click();
+
+  // A repeating block: every day at 08:00.
+  await (await slot(page, '2026-03-09', 'New event, Mon 08:00')).click();
+  await page.getByRole('dialog').getByRole('tab', { name: 'Busy' }).click();
+  await page.getByRole('dialog').getByLabel('Name', { exact: true }).fill('Standup');
+  await fillTimes(page, '08:00', '08:15');
+  await page.getByRole('radio', { name: 'Every day' }).click();
+  await page.getByRole('button', { name: 'Add', exact: true }).click();
+  for (const d of ['2026-03-09', '2026-03-12', '2026-03-15']) await chip(page, d, 'Standup').waitFor();
+  assert.equal(await page.locator('[data-item-key][aria-label^="Standup, 08:00-08:15"]').count(), 7);
+
+  // One occurrence moved: only Wednesday changes.
+  await chip(page, '2026-03-11', 'Standup').click();
+  await page.getByRole('dialog', { name: 'Busy' }).waitFor();
+  await fillTimes(page, '08:30', '08:45');
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByRole('dialog', { name: 'Edit recurring event' }).waitFor();
+  await page.getByRole('radio', { name: 'This event' }).click();
+  await page.getByRole('button', { name: 'OK', exact: true }).click();
+  await toast(page, 'Saved');
+  await col(page, '2026-03-11').locator('[aria-label="Standup, 08:30-08:45"]').waitFor();
+  assert.equal(await page.locator('[data-item-key][aria-label="Standup, 08:00-08:15"]').count(), 6);
+
+  // The whole series moved from Friday's occurrence: every other day follows.
+  await chip(page, '2026-03-13', 'Standup').click();
+  await fillTimes(page, '07:00', '07:15');
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByRole('radio', { name: 'All events' }).click();
+  await page.getByRole('button', { name: 'OK', exact: true }).click();
+  for (const d of ['2026-03-09', '2026-03-13', '2026-03-15']) await col(page, d).locator('[aria-label="Standup, 07:00-07:15"]').waitFor();
+
+  // Alt+ArrowDown nudges a focused block a quarter later and keeps the focus; Alt+ArrowLeft moves it a day back;
+  // onto Thursday's rest block it asks first.
+  await chip(page, '2026-03-11', 'Deep work').focus();
+  await page.keyboard.press('Alt+ArrowDown');
+  await col(page, '2026-03-11').locator('[aria-label="Deep work, 14:15-15:15"]').waitFor();
+  await page.keyboard.press('Alt+ArrowLeft');
+  await col(page, '2026-03-10').locator('[aria-label="Deep work, 14:15-15:15"]').waitFor();
+  await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Deep work, 14:15-15:15');
+  await page.keyboard.press('Alt+ArrowRight');
+  await page.keyboard.press('Alt+ArrowRight');
+  await page.getByRole('dialog', { name: 'Overlaps a rest block' }).waitFor();
+  await page.getByRole('button', { name: 'Cancel' }).click();
+  await col(page, '2026-03-11').locator('[aria-label="Deep work, 14:15-15:15"]').waitFor();
+
+  // A mouse drag moves it to Saturday at the same time, keeping its length.
+  const box = await chip(page, '2026-03-11', 'Deep work').boundingBox();
+  const sat = await col(page, '2026-03-14').boundingBox();
+  await page.mouse.move(box.x + 10, box.y + 8);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 30, box.y + 8, { steps: 3 });
+  await page.mouse.move(sat.x + 20, box.y + 8, { steps: 6 });
+  await page.mouse.up();
+  await col(page, '2026-03-14').locator('[aria-label="Deep work, 14:15-15:15"]').waitFor();
+  await page.screenshot({ path: path.join(shots, 'schedule-week-1440.png') });
+
+  // A day template, made in its dialog and applied to the anchor day.
+  await page.getByRole('button', { name: 'New template' }).click();
+  await page.getByRole('dialog', { name: 'New day template' }).waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Create template' }).getAttribute('aria-disabled'), 'true');
+  await page.getByLabel('Name', { exact: true }).fill('Workday');
+  await page.getByRole('button', { name: 'Create template' }).click();
+  await toast(page, 'Template "Workday" created');
+  await page.getByRole('button', { name: 'Apply Workday' }).click();
+  await toast(page, '"Workday" applied for 10 March');
+  await col(page, '2026-03-10').locator('[aria-label="Work, 09:00-18:00"]').waitFor();
+
+  // Everything is still there after a reload.
+  await page.reload();
+  await page.locator('[data-screen="schedule"][data-view="week"]').waitFor();
+  await col(page, '2026-03-14').locator('[aria-label="Deep work, 14:15-15:15"]').waitFor();
+  await col(page, '2026-03-11').locator('[aria-label="Standup, 08:30-08:45"]').waitFor();
+  assert.equal(await page.locator('[data-day-templates="1"]').count(), 1);
+
+  // Every view by its switch, with a screenshot at each width tier.
+  for (const [w, h, tier] of [[1440, 900, 'desktop'], [1000, 800, 'tablet'], [390, 844, 'mobile']]) {
+    await page.setViewportSize({ width: w, height: h });
+    await page.locator(`[data-tier="${tier}"]`).waitFor();
+    for (const [v, label] of [['day', 'Day'], ['3day', '3 days'], ['4day', '4 days'], ['week', 'Week'], ['month', 'Month'], ['year', 'Year']]) {
+      await page.locator('[data-schedule-header]').getByRole('tab', { name: label, exact: true }).click();
+      await page.locator(`[data-screen="schedule"][data-view="${v}"]`).waitFor();
+      await page.waitForTimeout(150);
+      await page.screenshot({ path: path.join(shots, `schedule-${v}-${w}.png`) });
+    }
+  }
+  await context.close();
+});
+
+test('the route opens a month without storing it, and add=block opens the dialog once', async () => {
+  const { context, page } = await openSchedule(1280, 860, '?view=month&day=2025-02-10');
+  await page.locator('[data-screen="schedule"][data-view="month"][data-anchor="2025-02-10"]').waitFor();
+  assert.equal(await page.evaluate(() => localStorage.getItem('schedule-view-mode')), null);
+  await page.goto(page.url().split('/schedule')[0] + '/schedule?add=block');
+  await page.getByRole('dialog', { name: /^New block, / }).waitFor();
+  assert.equal(await page.getByRole('dialog').getByRole('tab', { name: 'Busy' }).getAttribute('aria-selected'), 'true');
+  assert.equal(await page.getByLabel('Start', { exact: true }).inputValue(), '11:00');
+  await page.waitForURL((u) => !u.search.includes('add='));
+  await page.keyboard.press('Escape');
+  await page.getByRole('dialog').waitFor({ state: 'detached' });
+  await context.close();
+});

@@ -1,0 +1,199 @@
+// The schedule grid's maths: lanes on drawn boxes, slots and snapping of drags and nudges, grid minutes in a
+// logical day, typed block times (an end across midnight and across a DST change), and template rows.
+import { describe, expect, it } from 'vitest';
+import { isoAt, localDate } from '@/rules';
+import {
+  assignLanes, chipBox, durationMinutes, firstFreeHour, formatDuration, hmAtGridMinute, initialAnchorDay, isDraggable, isoAtGridMinute, lanesForItems,
+  maskTimeDigits, movedStart, nextFullHour, nudgedStart, parseHm, rangeKeys, resizedDuration, slotRange, splitOverflow, stepAnchorKey, visibleChipCount,
+  type ScheduleItem,
+} from '@/screens/schedule/grid';
+import { badgeText, blockTimes, repeatRules, templateBlocks } from '@/screens/schedule/logic';
+import { routineBlockTimes } from '@/store/blocks';
+
+const at = (day: string, hm: string, dayStart = 4) => {
+  const [h, m] = hm.split(':').map(Number);
+  return isoAt(day, h, m, dayStart);
+};
+const item = (key: string, day: string, from: string, to: string, extra: Partial<ScheduleItem> = {}): ScheduleItem => ({
+  key, kind: 'free', startIso: at(day, from), endIso: at(day, to), title: key, color: '#000000', blockId: key, ...extra,
+});
+const localHm = (iso: string) => {
+  const d = new Date(iso);
+  return `${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')}`;
+};
+
+describe('lanes', () => {
+  const day = '2026-03-10';
+  const A = item('A', day, '09:00', '11:00');
+  const B = item('B', day, '09:30', '10:00');
+  const C = item('C', day, '10:00', '10:30');
+
+  it('are computed on the drawn boxes: a short block drawn taller than it lasts pushes its neighbour over', () => {
+    const tall = lanesForItems([A, B, C], 4, 100);
+    expect([...tall].map(([k, l]) => [k, l.lane, l.lanes])).toEqual([['A', 0, 2], ['B', 1, 2], ['C', 1, 2]]);
+    const short = lanesForItems([A, B, C], 4, 44);
+    expect(short.get('C')).toEqual({ lane: 2, lanes: 3 });
+  });
+
+  it('close a cluster where an entry starts at its latest end, and reuse a freed lane', () => {
+    const lanes = assignLanes([
+      { key: 'a', start: 0, end: 10 }, { key: 'b', start: 5, end: 8 }, { key: 'c', start: 8, end: 9 }, { key: 'd', start: 10, end: 12 },
+    ]);
+    expect(Object.fromEntries([...lanes].map(([k, l]) => [k, `${l.lane}/${l.lanes}`]))).toEqual({ a: '0/2', b: '1/2', c: '1/2', d: '0/1' });
+  });
+});
+
+describe('grid geometry', () => {
+  it('starts the grid at the day start hour: 02:30 lies on row 22, a short block keeps a minimum, a long one is cut', () => {
+    const day = '2026-03-10';
+    expect(chipBox(item('x', day, '02:30', '03:30'), 4, 44).top).toBe(22.5 * 44);
+    expect(chipBox(item('x', day, '09:00', '09:10'), 4, 44).height).toBe(40);
+    expect(chipBox(item('x', day, '09:00', '09:10'), 4, 30).height).toBe(30);
+    const late = chipBox(item('x', day, '03:00', '03:59'), 4, 44);
+    expect(late.top + late.height).toBeLessThanOrEqual(24 * 44 + 0.001);
+  });
+
+  it.each([
+    [0, 1439, { start: 0, end: 1425 }],
+    [1439, 0, { start: 15, end: 1440 }],
+    [100, 100, { start: 90, end: 105 }],
+    [130, 61, { start: 60, end: 135 }],
+    [-50, 5000, { start: 0, end: 1425 }],
+  ])('slotRange(%d, %d)', (a, b, out) => expect(slotRange(a, b)).toEqual(out));
+
+  it.each([
+    ['a drag past the bottom keeps the length, snapped down', 2000, 0, 50, 1380],
+    ['a grab offset is kept', 607, 30, 60, 570],
+    ['never before the day', -40, 0, 60, 0],
+  ])('movedStart: %s', (_n, minute, grab, length, out) => expect(movedStart(minute, grab, length)).toBe(out));
+
+  it('nudges by 15 minutes, not past the day\'s edges', () => {
+    expect(nudgedStart(600, 15, 60)).toBe(615);
+    expect(nudgedStart(0, -15, 60)).toBeNull();
+    expect(nudgedStart(1380, 15, 60)).toBeNull();
+  });
+
+  it('resizes to at least one slot and at most to the end of the day', () => {
+    expect(resizedDuration(100, 120)).toBe(15);
+    expect(resizedDuration(3000, 60)).toBe(1380);
+    expect(resizedDuration(200, 60, -20)).toBe(165);
+  });
+
+  it('reads grid minutes in the logical day: after midnight is the next date', () => {
+    expect(hmAtGridMinute(0, 4)).toBe('04:00');
+    expect(hmAtGridMinute(22 * 60 + 30, 4)).toBe('02:30');
+    expect(isoAtGridMinute('2026-03-10', 22 * 60 + 30, 4)).toBe(localDate(2026, 3, 11, 2, 30).toISOString());
+  });
+
+  it('never starts a new block at the next logical day\'s beginning', () => {
+    expect(nextFullHour(3, 4)).toBe(3);
+    expect(nextFullHour(9, 4)).toBe(10);
+    expect(nextFullHour(23, 0)).toBe(23);
+  });
+
+  it('finds the first free hour, counting short items as an hour', () => {
+    const day = '2026-03-10';
+    expect(firstFreeHour([item('a', day, '09:00', '09:10'), item('b', day, '10:30', '11:30')], day, 9, 4)).toBe(12);
+  });
+});
+
+describe('what can be dragged', () => {
+  const day = '2026-03-10';
+  it.each([
+    ['a block', {}, true],
+    ['a scheduled task', { blockId: undefined, taskId: 't', kind: 'task' as const }, true],
+    ['a series occurrence', { seriesId: 's' }, false],
+    ['an all-day block', { allDay: true }, false],
+    ['a habit block', { kind: 'habit' as const }, false],
+    ['a projected task', { projected: true, taskId: 't' }, false],
+    ['neither block nor task', { blockId: undefined }, false],
+  ])('%s', (_n, extra, out) => expect(isDraggable(item('x', day, '09:00', '10:00', extra))).toBe(out));
+});
+
+describe('texts and counts', () => {
+  it.each([
+    [90, 'en', '1h 30m'], [45, 'de', '45 min'], [120, 'ru', '2 ч'], [61, 'uk', '1 год 1 хв'], [-5, 'en', '0m'],
+  ] as const)('formatDuration(%d, %s) = %s', (m, loc, out) => expect(formatDuration(m, loc)).toBe(out));
+
+  it('parses times and masks typed digits', () => {
+    expect(parseHm(' 9:05 ')).toEqual({ h: 9, m: 5 });
+    expect([parseHm('24:00'), parseHm('9:60'), parseHm('905')]).toEqual([null, null, null]);
+    expect(maskTimeDigits('9a30x')).toBe('9:30');
+    expect(maskTimeDigits('123456')).toBe('12:34');
+    expect(durationMinutes('10:00', '10:00')).toBeNull();
+  });
+
+  it('splits overflow, counts chips that fit and caps the inbox badge', () => {
+    expect(splitOverflow([1, 2, 3], 3)).toEqual({ shown: [1, 2, 3], hidden: 0 });
+    expect(splitOverflow([1, 2, 3, 4], 3)).toEqual({ shown: [1, 2], hidden: 2 });
+    expect(visibleChipCount(3, 100, 37, 21, 17)).toBe(3);
+    expect(visibleChipCount(5, 100, 37, 21, 17)).toBe(2);
+    expect([badgeText(120), badgeText(99)]).toEqual(['99+', '99']);
+  });
+});
+
+describe('views and anchors', () => {
+  it('steps by the days shown, a month or a year', () => {
+    expect(stepAnchorKey('2026-01-31', 'month', 1)).toBe('2026-02-28');
+    expect(stepAnchorKey('2026-03-10', 'year', -1)).toBe('2025-03-10');
+    expect(stepAnchorKey('2026-03-10', '4day', 1)).toBe('2026-03-14');
+    expect(rangeKeys('2026-03-12', 'week')).toEqual(['2026-03-09', '2026-03-10', '2026-03-11', '2026-03-12', '2026-03-13', '2026-03-14', '2026-03-15']);
+    expect(rangeKeys('2025-02-10', 'month')).toHaveLength(42);
+  });
+
+  it('takes the route day, else the anchor remembered today, else today', () => {
+    expect(initialAnchorDay('2025-02-10', { day: '2026-01-01', today: '2026-03-10' }, '2026-03-10')).toBe('2025-02-10');
+    expect(initialAnchorDay('bad', { day: '2026-01-01', today: '2026-03-10' }, '2026-03-10')).toBe('2026-01-01');
+    expect(initialAnchorDay(undefined, { day: '2026-01-01', today: '2026-03-09' }, '2026-03-10')).toBe('2026-03-10');
+  });
+});
+
+describe('typed block times', () => {
+  it('ends on the next date when the end is earlier, and puts an hour before the day start on the next date', () => {
+    const late = blockTimes('2026-03-10', '23:00', '01:00', 4)!;
+    expect(late.minutes).toBe(120);
+    expect(late.endIso).toBe(localDate(2026, 3, 11, 1, 0).toISOString());
+    const night = blockTimes('2026-03-10', '02:00', '03:00', 4)!;
+    expect(night.startIso).toBe(localDate(2026, 3, 11, 2, 0).toISOString());
+    expect(blockTimes('2026-03-10', '10:00', '10:00', 4)).toBeNull();
+  });
+
+  it('keeps the typed end as the wall time on every day of a year, DST changes included', () => {
+    for (let i = 0; i < 366; i++) {
+      const d = localDate(2026, 1, 1 + i);
+      const key = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+      const b = blockTimes(key, '00:30', '05:00', 0)!;
+      expect(localHm(b.endIso), key).toBe('05:00');
+    }
+  });
+
+  it('reads the repeat choices from the start as typed', () => {
+    const r = repeatRules(localDate(2026, 3, 13, 9).toISOString(), '2026-03-10', 4);
+    expect([r.weekly, r.monthly]).toEqual(['RRULE:FREQ=WEEKLY;BYDAY=FR', 'RRULE:FREQ=MONTHLY;BYMONTHDAY=13']);
+    expect(repeatRules(null, '2026-03-10', 4).weekly).toBe('RRULE:FREQ=WEEKLY;BYDAY=TU');
+  });
+});
+
+describe('day templates', () => {
+  it('keeps only the rows with a title and two readable times', () => {
+    expect(templateBlocks([
+      { title: ' Work ', type: 'free', from: '09:00', to: '18:00' },
+      { title: '', type: 'rest', from: '19:00', to: '23:00' },
+      { title: 'Nap', type: 'rest', from: '25:00', to: '26:00' },
+    ])).toEqual([{ title: 'Work', type: 'free', startMinute: 540, endMinute: 1080 }]);
+  });
+
+  it('apply inside the logical day, across midnight, as a whole day, and on wall times across DST', () => {
+    const D = '2026-03-10';
+    expect(routineBlockTimes(D, 120, 180, 4)).toEqual({ start: localDate(2026, 3, 11, 2).toISOString(), end: localDate(2026, 3, 11, 3).toISOString() });
+    expect(routineBlockTimes(D, 22 * 60, 6 * 60, 4)).toEqual({ start: localDate(2026, 3, 10, 22).toISOString(), end: localDate(2026, 3, 11, 6).toISOString() });
+    expect(routineBlockTimes(D, 540, 540, 4)).toEqual({ start: localDate(2026, 3, 10, 9).toISOString(), end: localDate(2026, 3, 11, 9).toISOString() });
+    expect(routineBlockTimes(D, 540, 2000, 4)).toBeNull();
+    for (let i = 0; i < 366; i++) {
+      const d = localDate(2026, 1, 1 + i);
+      const key = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+      const r = routineBlockTimes(key, 30, 300, 0)!;
+      expect(localHm(r.end), key).toBe('05:00');
+    }
+  });
+});
