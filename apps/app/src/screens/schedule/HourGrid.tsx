@@ -132,7 +132,6 @@ export function HourGrid(props: HourGridProps) {
               <Pressable
                 key={d}
                 role="button"
-                aria-label={`${weekdayShort(weekdayOfKey(d), locale)} ${Number(d.slice(8))}`}
                 onPress={() => props.onHeaderPress(d)}
                 style={styles.dayHead}
                 {...dataSet({ dayHead: d })}
@@ -614,7 +613,8 @@ const styles = StyleSheet.create({
   chip: { position: 'absolute', borderRadius: 6, borderLeftWidth: 3, paddingHorizontal: 5, paddingVertical: 2, overflow: 'hidden' },
   chipHead: { flexDirection: 'row', alignItems: 'flex-start', gap: 3 },
   chipTitle: { ...Typography.caption, color: TextColor.primary, fontWeight: '600', flex: 1 },
-  chipMeta: { ...Typography.caption, color: TextColor.secondary, fontWeight: '400' },
+  // Meta text on a tinted chip stays in the primary colour: the secondary one falls under 4.5:1 on the tints.
+  chipMeta: { ...Typography.caption, color: TextColor.primary, fontWeight: '400' },
   pastText: { color: TextColor.secondary },
   resize: { position: 'absolute', left: 0, right: 0, bottom: 0, height: 6, cursor: 'ns-resize' } as never,
   nowLine: { position: 'absolute', left: 0, right: 0, height: 2, backgroundColor: Functional.danger },

@@ -58,25 +58,23 @@ export function MonthGridView({ cells, todayKey, mobile, onDayPress, onItemPress
             const d = Number(c.key.slice(8));
             const label = d === 1 ? `${d} ${formatMonthAbbr(Number(c.key.slice(5, 7)) - 1, locale)}` : String(d);
             return (
-              <Pressable
+              <View
                 key={c.key}
-                role="button"
-                aria-label={`${d} ${formatMonthNom(Number(c.key.slice(5, 7)) - 1, locale)}`}
-                onPress={() => onDayPress(c.key)}
                 onLayout={wi === 0 && c === week[0] ? (e) => setCellHeight(e.nativeEvent.layout.height) : undefined}
                 style={[styles.cell, isToday && { backgroundColor: withAlpha(accent.primary, 0.06) }]}
                 {...dataSet({ monthCell: c.key })}
               >
+                {/* A press anywhere in the cell opens its day; the day number is the cell's control for keys. */}
+                <Pressable accessible={false} focusable={false} tabIndex={-1 as never} aria-hidden onPress={() => onDayPress(c.key)} style={StyleSheet.absoluteFill} />
                 <View style={[styles.cellHead, { height: size.header - 6 }]}>
-                  <View style={[styles.cellNum, isToday && { backgroundColor: accent.primary }]}>
+                  <Pressable role="button" onPress={() => onDayPress(c.key)} style={[styles.cellNum, isToday && { backgroundColor: accent.primary }]}>
                     <Text style={[styles.cellNumText, !c.inMonth && styles.outText, isToday && { color: accent.onPrimary }]}>{label}</Text>
-                  </View>
+                  </Pressable>
                 </View>
                 {shown.map((it) => (
                   <Pressable
                     key={it.key}
                     role="button"
-                    aria-label={it.title}
                     onPress={() => onItemPress(it)}
                     style={[styles.mChip, { height: size.chip - 2 }, mobile && { backgroundColor: withAlpha(dotColor(it), 0.2) }]}
                     {...dataSet({ itemKey: it.key })}
@@ -89,7 +87,7 @@ export function MonthGridView({ cells, todayKey, mobile, onDayPress, onItemPress
                   </Pressable>
                 ))}
                 {hidden > 0 ? <Text style={styles.more}>{mobile ? `+${hidden}` : fill(tx.more, { n: hidden })}</Text> : null}
-              </Pressable>
+              </View>
             );
           })}
         </View>
