@@ -70,11 +70,13 @@ export function SpheresScreen() {
                       </View>
                       <Icon name="chevron_right" size={20} color={TextColor.secondary} />
                     </Pressable>
-                    {toggle ? (
-                      <View style={styles.rowToggle}>
+                    <View style={styles.rowToggle}>
+                      {toggle ? (
                         <Toggle value={!s.isArchived} label={`${tx.shown}: ${s.name}`} onValueChange={(on) => useAppStore.getState().updateSphere(s.id, { isArchived: !on })} />
-                      </View>
-                    ) : null}
+                      ) : (
+                        <View style={styles.noToggle} />
+                      )}
+                    </View>
                   </View>
                 </View>
               );
@@ -187,6 +189,8 @@ const styles = StyleSheet.create({
   rowTitle: { ...Typography.bodyMed, color: TextColor.primary },
   rowDesc: { ...Typography.small, color: TextColor.secondary },
   rowToggle: { paddingRight: 16, paddingLeft: 4 },
+  // Keeps the chevrons of rows without a toggle in line with the others.
+  noToggle: { width: 40 },
   addRow: { flexDirection: 'row' },
   dialog: { gap: 16 },
   dialogTitle: { ...Typography.h2, color: TextColor.primary },
