@@ -196,3 +196,19 @@ self.addEventListener('fetch', function (event) {
   if (isImmutable(url.pathname)) return event.respondWith(immutable(request));
   if (isPublicStatic(url.pathname)) return event.respondWith(staleWhileRevalidate(request));
 });
+
+// A click on a reminder shown through this worker: an open window routes to it (the page listens for
+// the message), or a new window opens there. Only a path of this origin is followed.
+self.addEventListener('notificationclick', function (event) {
+  event.notification.close();
+  var target = '/';
+  try {
+    var url = new URL((event.notification.data && event.notification.data.url) || '/', self.location.origin);
+    if (url.origin === self.location.origin) target = url.pathname + url.search + url.hash;
+  } catch (e) {}
+  event.waitUntil(self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then(function (list) {
+    if (!list.length) return self.clients.openWindow(target);
+    list[0].postMessage({ type: 'notification-click', url: target });
+    return list[0].focus();
+  }));
+});

@@ -2,7 +2,7 @@
 // palette, fonts and UI scale into the page and keeps the document title.
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
-import { Navigator, usePathname, useRouter } from 'expo-router';
+import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { GestureHandlerRootView } from 'react-native-gesture-handler';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
@@ -217,6 +217,24 @@ function Shell() {
         if (live) stop = m.startSyncInApp();
       })
       .catch((e) => console.warn('[sync] could not start', e instanceof Error ? e.message : e));
+    return () => {
+      live = false;
+      stop?.();
+    };
+  }, [ready]);
+  // Reminders arm once the store is ready; a tapped reminder opens its screen. Their code loads apart
+  // from the first screen's.
+  useEffect(() => {
+    if (!ready) return;
+    let stop: (() => void) | null = null;
+    let live = true;
+    void Promise.all([import('@/reminders/loop'), import('@/reminders/notifications'), import('@/reminders/push')])
+      .then(([loop, n, push]) => {
+        if (!live) return;
+        const stops = [loop.startNotificationReconcile(), n.notificationAdapter.listenForTaps((url) => appRouter.push(url as never)), push.startPushTokenSync()];
+        stop = () => stops.forEach((f) => f());
+      })
+      .catch((e) => console.warn('[notifications] could not start', e instanceof Error ? e.message : e));
     return () => {
       live = false;
       stop?.();
