@@ -1,5 +1,5 @@
 // The command palette: one search over tasks, habits and goals plus the fixed actions.
-import { Fragment, useEffect, useMemo, useState } from 'react';
+import { Fragment, useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, useWindowDimensions } from 'react-native';
 import { useRouter } from 'expo-router';
 import { ModalLayer, useFocusTrap, useThemeColors, useUi } from '@/components';
@@ -63,7 +63,7 @@ function Palette({ close }: { close: () => void }) {
     }
   };
   const state = { rows, sel, run, close };
-  const live = useMemo(() => ({ current: state }), []); // eslint-disable-line react-hooks/exhaustive-deps
+  const live = useRef(state);
   live.current = state;
 
   useEffect(() => {

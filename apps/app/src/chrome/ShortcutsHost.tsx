@@ -1,5 +1,5 @@
 // The window-wide key listener, the global shortcut handlers and the shortcut sheet.
-import { useEffect, useMemo, useRef } from 'react';
+import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { ScrollView, StyleSheet, Text, View, Pressable, useWindowDimensions } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
 import { Dialog, useUi } from '@/components';
@@ -40,7 +40,7 @@ export function ShortcutsHost({ onToggleSidebar }: { onToggleSidebar?: () => voi
     setUiScale(v);
     updateSettings({ uiScale: v });
   };
-  const go = (href: string) => path !== href && router.push(href as never);
+  const go = useCallback((href: string) => path !== href && router.push(href as never), [path, router]);
   const handlers: Record<string, (() => void) | undefined> = {
     sidebar: onToggleSidebar,
     palette: () => {
@@ -88,7 +88,7 @@ export function ShortcutsHost({ onToggleSidebar }: { onToggleSidebar?: () => voi
       openCreate: (kind: CreateKind) => !dialogState().modal && openCreate(kind),
       push: (route: string) => !dialogState().modal && go(route),
     }),
-    [openCreate, path], // eslint-disable-line react-hooks/exhaustive-deps
+    [openCreate, go],
   );
   useMacAppMenu(menuOps);
 

@@ -1,6 +1,6 @@
 // What the shared components read of the app's state. The root layout fills it from the store and the
 // device preferences; components never reach into the store themselves.
-import { createContext, useContext, useMemo, type ReactNode } from 'react';
+import { createContext, useContext, useMemo, useRef, type ReactNode } from 'react';
 import { type Locale } from '@/i18n';
 import { accentTint, surfacesFor, themeAccent, type AccentPair, type Palette, type ThemeSetting } from '@/theme';
 
@@ -47,15 +47,28 @@ let defaultValue: UiValue | null = null;
 const UiContext = createContext<UiValue | null>(null);
 const useUiValue = (): UiValue => useContext(UiContext) ?? (defaultValue ??= { ...DEFAULT_UI, colors: colorsOf(DEFAULT_UI.theme) });
 
-export function UiProvider({ children, ...value }: Partial<UiSettings> & { children: ReactNode }) {
+const sameFields = (a: object, b: object) => {
+  const ka = Object.keys(a);
+  const kb = Object.keys(b);
+  return ka.length === kb.length && ka.every((k, i) => k === kb[i] && Object.is(a[k as keyof typeof a], b[k as keyof typeof b]));
+};
+
+/** The props object of an earlier render while its fields are the same, so a memo can depend on it. */
+function useSameFields<T extends object>(value: T): T {
+  const kept = useRef(value);
+  if (!sameFields(kept.current, value)) kept.current = value;
+  return kept.current;
+}
+
+export function UiProvider({ children, ...given }: Partial<UiSettings> & { children: ReactNode }) {
   const parent = useUiValue();
-  const deps = [parent, ...Object.keys(value), ...Object.values(value)];
+  const value = useSameFields(given);
   const merged = useMemo(() => {
     const next = { ...parent, ...value } as UiValue;
     // Resolved once here rather than in every component that draws with concrete colours.
     next.colors = next.theme === parent.theme ? parent.colors : colorsOf(next.theme);
     return next;
-  }, deps); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [parent, value]);
   return <UiContext.Provider value={merged}>{children}</UiContext.Provider>;
 }
 

@@ -160,15 +160,18 @@ export function SectionPage({ hosted, sections, path, style, children }: Section
   const latest = useRef({ index, sections, replace });
   latest.current = { index, sections, replace };
 
+  // A page slides in only when it mounts, from what it was hosted with then.
+  const atMount = useRef({ hosted, path, slide });
   useEffect(() => {
     mounted.current = true;
     const e = entering;
     entering = null;
-    if (hosted && e && path.startsWith(e.href)) slide.enter(e.step, 0.6, true);
+    const { hosted: h, path: p, slide: s } = atMount.current;
+    if (h && e && p.startsWith(e.href)) s.enter(e.step, 0.6, true);
     return () => {
       mounted.current = false;
     };
-  }, []); // eslint-disable-line react-hooks/exhaustive-deps
+  }, []);
 
   const responder = useMemo(() => {
     const neighbour = (dx: number) => {

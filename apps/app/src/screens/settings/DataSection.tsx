@@ -48,9 +48,8 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
       if (fallback !== undefined) setPath(fallback);
     });
   useEffect(() => {
-    if (desktop) void refreshPath();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+    if (desktop) getCurrentDataFilePath().then(setPath, () => undefined);
+  }, [desktop]);
 
   const choose = async () => {
     setMoving(true);

@@ -30,10 +30,10 @@ export function NotificationsSection() {
       () => permission,
     );
   useEffect(() => {
-    void read();
-    const sub = AppState.addEventListener('change', (s) => s === 'active' && void read());
+    const load = () => void notificationAdapter.permission().then(setPermission, () => undefined);
+    load();
+    const sub = AppState.addEventListener('change', (s) => s === 'active' && load());
     return () => sub.remove();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   const patch = (p: Partial<NotificationPrefs>) => setPrefs({ ...useNotificationPrefs.getState().prefs, ...p });
