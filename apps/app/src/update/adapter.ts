@@ -22,10 +22,10 @@ export function desktopUpdateAdapter(): UpdateAdapter {
         if (e.event === 'Started') {
           total = e.data.contentLength && e.data.contentLength > 0 ? e.data.contentLength : null;
           sum = 0;
-          report(total === null ? null : 0);
+          report(total === null ? null : 0, { received: 0, total });
         } else if (e.event === 'Progress') {
           sum += e.data.chunkLength;
-          report(total === null ? null : Math.min(sum / total, 1));
+          report(total === null ? null : Math.min(sum / total, 1), { received: sum, total });
         }
       });
     },

@@ -8,15 +8,23 @@ export type UpdateError = 'check' | 'download' | 'install';
 
 export interface UpdateAdapter {
   check(): Promise<{ version: string } | null>;
-  download(report: (fraction: number | null) => void): Promise<void>;
+  /** Reports the fraction done (null: size unknown) and, where known, the bytes received and the total. */
+  download(report: (fraction: number | null, bytes?: DownloadBytes) => void): Promise<void>;
   install(): Promise<'needs-restart'>;
   restart(): Promise<void>;
+}
+
+export interface DownloadBytes {
+  received: number;
+  total: number | null;
 }
 
 export interface UpdateState {
   phase: UpdatePhase;
   version: string | null;
   progress: number | null;
+  /** Bytes of the download in flight, for the settings row; null outside a download. */
+  bytes: DownloadBytes | null;
   error: UpdateError | null;
   lastCheckAt: number | null;
   lastSuccessAt: number | null;
@@ -29,7 +37,7 @@ export const CHECK_INTERVAL_MS = 21_600_000;
 
 export const shouldAutoCheck = (lastCheckAt: number | null, now: number) => lastCheckAt === null || now - lastCheckAt >= CHECK_INTERVAL_MS;
 
-const INITIAL = { phase: 'idle', version: null, progress: null, error: null, lastCheckAt: null, lastSuccessAt: null } as const;
+const INITIAL = { phase: 'idle', version: null, progress: null, bytes: null, error: null, lastCheckAt: null, lastSuccessAt: null } as const;
 
 let adapter: UpdateAdapter | null = null;
 let run: Promise<void> | null = null;
@@ -75,17 +83,17 @@ export const useUpdateStore = create<UpdateState>()((set, get) => ({
     runToken = token;
     const live = () => adapter === a && runToken === token;
     const mine: Promise<void> = (async () => {
-      set({ phase: 'downloading', progress: null, error: null });
+      set({ phase: 'downloading', progress: null, bytes: null, error: null });
       try {
-        await a.download((p) => {
-          if (live()) set({ progress: p === null ? null : Math.min(1, Math.max(0, p)) });
+        await a.download((p, bytes) => {
+          if (live()) set({ progress: p === null ? null : Math.min(1, Math.max(0, p)), bytes: bytes ?? null });
         });
       } catch {
-        if (live()) set({ phase: 'available', progress: null, error: 'download' });
+        if (live()) set({ phase: 'available', progress: null, bytes: null, error: 'download' });
         return;
       }
       if (!live()) return;
-      set({ phase: 'installing', progress: null, error: null });
+      set({ phase: 'installing', progress: null, bytes: null, error: null });
       try {
         await a.install();
         if (live()) set({ phase: 'ready' });

@@ -126,7 +126,7 @@ describe('failures become an error and a phase to retry from', () => {
 });
 
 test('one run at a time; download progress on the card', async () => {
-  let report!: (f: number | null) => void;
+  let report!: (f: number | null, b?: { received: number; total: number | null }) => void;
   let finish!: () => void;
   setUpdateAdapter(adapter({ download: (r) => new Promise<void>((res) => ((report = r), (finish = res))) }));
   await state().check();
@@ -134,11 +134,12 @@ test('one run at a time; download progress on the card', async () => {
   expect(state().update()).toBe(run);
   report(null);
   expect(cardContent(state(), 'en')).toEqual({ title: 'Downloading update...', percent: 0 });
-  report(0.426);
+  report(0.426, { received: 426, total: 1000 });
   expect(cardContent(state(), 'en')).toMatchObject({ percent: 43, percentLabel: '43%' });
+  expect(state().bytes).toEqual({ received: 426, total: 1000 });
   finish();
   await run;
-  expect(state().phase).toBe('ready');
+  expect(state()).toMatchObject({ phase: 'ready', bytes: null });
 });
 
 describe('desktop adapter', () => {
@@ -158,11 +159,15 @@ describe('desktop adapter', () => {
     const a = desktopUpdateAdapter();
     await a.check();
     const seen: (number | null)[] = [];
+    const bytes: unknown[] = [];
+    const onReport = (f: number | null, b?: unknown) => (seen.push(f), bytes.push(b));
     events.push([{ event: 'Started', data: { contentLength: 100 } }, { event: 'Progress', data: { chunkLength: 60 } }, { event: 'Progress', data: { chunkLength: 60 } }, { event: 'Finished' }]);
-    await a.download((f) => seen.push(f));
+    await a.download(onReport);
     events.push([{ event: 'Started', data: {} }, { event: 'Progress', data: { chunkLength: 60 } }, { event: 'Finished' }]);
-    await a.download((f) => seen.push(f));
+    await a.download(onReport);
     expect(seen).toEqual([0, 0.6, 1, null, null]);
+    expect(bytes.map((b) => (b as { received: number }).received)).toEqual([0, 60, 120, 0, 60]);
+    expect((bytes[4] as { total: unknown }).total).toBeNull();
     vi.doUnmock('@/platform/desktop/updater');
   });
 });

@@ -4,7 +4,7 @@ namespace tallowind::app {
 
 Config make_config() {
   Config c;
-  c.identity = {"tallowind", "0.1.6", "com.holbrecken.tallowind"};
+  c.identity = {"tallowind", TALLOWIND_VERSION, "com.holbrecken.tallowind"};
   c.window = {.label = "main",
               .start_page = "index.html",
               .title = "tallowind",

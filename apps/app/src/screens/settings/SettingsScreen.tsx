@@ -21,7 +21,7 @@ import { hasFinePointer } from '@/platform/env';
 import { isDesktopShell, invoke } from '@/platform/shell';
 import { IS_BETA, Border, Surface, TextColor, Typography } from '@/theme';
 import { LEGAL_STR, PRIVACY_URL, TERMS_URL } from '@/screens/account/legal';
-import { installingLabel, settingsStatus, updatesSupported, useUpdateStore } from '@/update';
+import { cardContent, installingLabel, settingsStatus, updatesSupported, useUpdateStore, type DownloadBytes } from '@/update';
 import { CalendarSection } from './CalendarSection';
 import { DataSection } from './DataSection';
 import { dayStartText, leadingInt, parseDayStart } from './fieldRules';
@@ -337,12 +337,24 @@ function AppearanceSection({ tx, raised, onDropdown }: { tx: SettingsTexts; rais
   );
 }
 
+const megabytes = (n: number, locale: string) =>
+  new Intl.NumberFormat(locale, { style: 'unit', unit: 'megabyte', maximumFractionDigits: 1 }).format(n / 1_000_000);
+
+/** The percent and, where the size is known, the bytes received of the total. */
+function downloadFigure(progress: number, bytes: DownloadBytes | null, locale: string) {
+  const pct = formatPercent(Math.round(progress * 100), locale);
+  return bytes && bytes.total ? `${pct} · ${megabytes(bytes.received, locale)} / ${megabytes(bytes.total, locale)}` : pct;
+}
+
 function UpdatesSection({ tx, version }: { tx: SettingsTexts; version: string }) {
   const { locale } = useUi();
   const state = useUpdateStore();
   const status = settingsStatus(state);
+  // The release found is offered here as on the update card: "Update", or "Try again" after a failure.
+  const offer = state.phase === 'available' ? cardContent(state, locale) : null;
+  const failedStep = state.phase === 'available' && (state.error === 'download' || state.error === 'install') ? offer?.title : undefined;
   const desc =
-    status === 'checking'
+    failedStep ? failedStep : status === 'checking'
       ? tx.checking
       : status === 'upToDate'
         ? tx.upToDate
@@ -351,7 +363,7 @@ function UpdatesSection({ tx, version }: { tx: SettingsTexts; version: string })
           : status === 'downloading'
             ? state.progress === null
               ? tx.downloading
-              : fill(tx.downloadingPct, { p: formatPercent(Math.round(state.progress * 100), locale) })
+              : fill(tx.downloadingPct, { p: downloadFigure(state.progress, state.bytes, locale) })
             : status === 'installing'
               ? installingLabel(locale)
               : status === 'ready'
@@ -370,12 +382,15 @@ function UpdatesSection({ tx, version }: { tx: SettingsTexts; version: string })
             state.phase === 'ready' ? (
               <RowButton label={tx.ready} onPress={() => void state.restart()} />
             ) : (
-              <RowButton
-                label={state.phase === 'checking' ? tx.checking : tx.checkForUpdates}
-                busy={state.phase === 'checking'}
-                disabled={!enabled}
-                onPress={() => void state.check({ manual: true })}
-              />
+              <View style={styles.inline}>
+                {offer?.action ? <RowButton label={offer.action.label} onPress={() => void state.update()} /> : null}
+                <RowButton
+                  label={state.phase === 'checking' ? tx.checking : tx.checkForUpdates}
+                  busy={state.phase === 'checking'}
+                  disabled={!enabled}
+                  onPress={() => void state.check({ manual: true })}
+                />
+              </View>
             )
           }
         />

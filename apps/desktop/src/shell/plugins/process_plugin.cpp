@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "shell/plugins/self_replace.hpp"
 #include "shell/plugins/support.hpp"
 
 namespace tallowind::shell::plugins {
@@ -33,6 +34,10 @@ Result<std::vector<std::string>> own_arguments() {
 Error restart_process() {
   auto args = own_arguments();
   if (!args) return Error{args.error()};
+  // The program's path, not /proc/self/exe: after an installed update that link still names the
+  // old image, and the restart must start the new one.
+  auto exe = running_executable();
+  if (!exe) return fail("failed to restart: " + exe.error());
   std::vector<char*> argv;
   for (auto& a : args.value()) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -48,7 +53,7 @@ Error restart_process() {
     closedir(d);
   }
   std::fflush(nullptr);
-  execv("/proc/self/exe", argv.data());
+  execv(exe.value().c_str(), argv.data());
   return fail("failed to restart: " + os_error(errno));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// restart: the program starts itself again from its own executable with the same arguments.
+// restart: the program starts itself again from its executable's path (the updated file after an
+// install) with the same arguments.
 #include <string>
 #include <vector>
 

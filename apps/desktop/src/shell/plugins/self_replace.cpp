@@ -13,11 +13,30 @@ namespace tallowind::shell::plugins {
 
 namespace fs = std::filesystem;
 
-Result<fs::path> running_executable() {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fail("cannot find the running program: " + ec.message());
+namespace {
+
+// Taken when the program is loaded: once an update has been renamed over the file, the link names
+// the old, deleted image ("... (deleted)") and executing it would start the old version again.
+struct StartPath {
+  fs::path path;
+  std::string error;
+};
+const StartPath& start_path() {
+  static const StartPath p = [] {
+    std::error_code ec;
+    fs::path link = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? StartPath{{}, ec.message()} : StartPath{link, {}};
+  }();
   return p;
+}
+[[maybe_unused]] const bool kTakenAtLoad = (start_path(), true);
+
+}  // namespace
+
+Result<fs::path> running_executable() {
+  const StartPath& p = start_path();
+  if (p.path.empty()) return fail("cannot find the running program: " + p.error);
+  return p.path;
 }
 
 Result<void> replace_executable(const fs::path& target, std::string_view image) {

@@ -8,7 +8,7 @@
 
 namespace tallowind::shell::plugins {
 
-// The file this process was started from.
+// The path this process was started from (taken at start, so it names the updated file after an install).
 Result<std::filesystem::path> running_executable();
 
 // Writes image beside target, gives it target's permission bits, syncs it and renames it over
