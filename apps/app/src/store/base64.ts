@@ -33,7 +33,8 @@ export function encodeBase64(bytes: Uint8Array): string {
     out[o++] = i + 1 < n ? ENC[(v >> 6) & 63] : PAD;
     out[o] = PAD;
   }
-  return new TextDecoder('ascii').decode(out);
+  // The bytes are ASCII, so the UTF-8 decoder (the engines' fastest) reads them as they are.
+  return new TextDecoder().decode(out);
 }
 
 /** Strict: only the standard alphabet, length a multiple of 4, padding only at the end. */

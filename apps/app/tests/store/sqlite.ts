@@ -46,6 +46,10 @@ export async function openTestSqlite(): Promise<TestSqlite> {
   const { sqlite3, mod, MemoryVFS } = await factory();
   const vfsName = `mem${++counter}`;
   const vfs = await MemoryVFS.create(vfsName, mod);
+  // The page data arrives wrapped in a proxy, which MemoryVFS copies a byte at a time through the
+  // proxy's trap; the browser's own VFS writes `pData.subarray()`, a plain view, and so does this.
+  const write = vfs.jWrite.bind(vfs);
+  vfs.jWrite = (fileId: number, pData: Uint8Array, offset: number) => write(fileId, pData.subarray(), offset);
   sqlite3.vfs_register(vfs, false);
   const db = await sqlite3.open_v2(`test${counter}.db`, undefined, vfsName);
   const steps = JSON.parse(fs.readFileSync(path.join(schemaDir, 'migrations.json'), 'utf8')) as { file: string }[];
