@@ -8,6 +8,7 @@ import { weekdayShort } from '@/rules';
 import type { Habit, HabitPolarity } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
+import { useOverlayClose } from '@/chrome/OverlaySlot';
 import { isRefusal, pickableSpheres, useAppStore } from '@/store';
 import { Border, Functional, Scrim, Surface, TextColor, Typography } from '@/theme';
 import {
@@ -189,6 +190,8 @@ export function NewHabitScreen() {
     if (!goBack()) replace('/habits');
   };
   const cancel = () => (f.v.name.trim() || f.v.description.trim() ? setDiscard(true) : leave());
+  // Escape asks as Cancel does; with the question open it keeps editing.
+  useOverlayClose(() => (discard ? setDiscard(false) : cancel()));
   const create = () => {
     if (!f.ok || !f.inEffect) return f.setShowAll(true);
     const r = useAppStore.getState().addHabit(habitRecordOf(f.v, f.inEffect));

@@ -71,6 +71,12 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   await page.getByRole('button', { name: 'New habit' }).first().click();
   await form.waitFor();
   await form.getByLabel('Name', { exact: true }).fill('Late snacks');
+  // Escape asks before dropping what was typed, and a second Escape keeps editing.
+  await page.keyboard.press('Escape');
+  await page.getByRole('alertdialog', { name: 'Discard this habit?' }).waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+  assert.equal(await form.getByLabel('Name', { exact: true }).inputValue(), 'Late snacks');
   await form.getByText('Negative', { exact: true }).click();
   await form.getByLabel('Penalty, coins', { exact: true }).fill('7');
   await create.click();
