@@ -212,3 +212,66 @@ self.addEventListener('notificationclick', function (event) {
     return list[0].focus();
   }));
 });
+
+// Reminders woken by web push: the page keeps its latest plan under "planned" in this database; an
+// (empty) push shows the reminders due around now that were not shown yet. The worker writes only
+// "shownUntil".
+var PUSH_DB = 'tallowind-push';
+var PUSH_STORE = 'reminders';
+var LOOKAHEAD_MS = 30000;
+var LATE_MS = 600000;
+var REMINDER_ICON = '/icons/icon-192.png';
+
+function atOf(r) { return Date.parse(r && r.at); }
+
+function pickReminders(list, shownUntil, now) {
+  var recent = list.filter(function (r) { var t = atOf(r); return t >= now - LATE_MS && t <= now + LOOKAHEAD_MS; })
+    .sort(function (a, b) { return atOf(a) - atOf(b); });
+  var fresh = recent.filter(function (r) { return atOf(r) > shownUntil; });
+  if (fresh.length) return { show: fresh, shownUntil: Math.max(shownUntil, now + LOOKAHEAD_MS) };
+  // Shown again under its own tag, the last one replaces itself quietly: a push must show something.
+  return { show: recent.length ? [recent[recent.length - 1]] : [], shownUntil: shownUntil };
+}
+
+function pushDbRequest(mode, run) {
+  return new Promise(function (resolve, reject) {
+    var open = indexedDB.open(PUSH_DB, 1);
+    open.onupgradeneeded = function () { open.result.createObjectStore(PUSH_STORE); };
+    open.onerror = function () { reject(open.error); };
+    open.onsuccess = function () {
+      var db = open.result;
+      try {
+        var tx = db.transaction(PUSH_STORE, mode);
+        var req = run(tx.objectStore(PUSH_STORE));
+        tx.oncomplete = function () { db.close(); resolve(req.result); };
+        tx.onerror = tx.onabort = function () { db.close(); reject(tx.error); };
+      } catch (e) {
+        db.close();
+        reject(e);
+      }
+    };
+  });
+}
+
+function showDueReminders() {
+  return Promise.all([
+    pushDbRequest('readonly', function (s) { return s.get('planned'); }),
+    pushDbRequest('readonly', function (s) { return s.get('shownUntil'); }),
+  ]).then(function (got) {
+    var picked = pickReminders(Array.isArray(got[0]) ? got[0] : [], typeof got[1] === 'number' ? got[1] : 0, Date.now());
+    if (!picked.show.length) throw new Error('no reminder due');
+    return pushDbRequest('readwrite', function (s) { return s.put(picked.shownUntil, 'shownUntil'); }).then(function () {
+      return Promise.all(picked.show.map(function (r) {
+        return self.registration.showNotification(r.title, { body: r.body, tag: r.id, icon: REMINDER_ICON, data: { url: r.url } });
+      }));
+    });
+  }).catch(function () {
+    // The worker does not know the interface language.
+    return self.registration.showNotification('tallowind', { body: 'You have a reminder', tag: 'tallowind-reminder', icon: REMINDER_ICON });
+  });
+}
+
+// The push carries no payload that is read: what to show comes from the page's plan.
+self.addEventListener('push', function (event) {
+  event.waitUntil(showDueReminders());
+});
