@@ -79,19 +79,15 @@ struct AuthApiImpl {
   RuntimeSettings s;
   const Config& config;
 
-  std::optional<User> find_user_by_email(const std::string& email, PgError& err, bool& failed) {
-    PgResult r;
-    failed = !w.db->exec(std::string("SELECT ") + kUserCols + " FROM auth.users u WHERE lower(u.email) = $1", {email},
-                         r, err);
-    if (failed || r.rows() == 0) return std::nullopt;
-    return user_from(r, 0);
+  // The user, none, or the error that kept the read from answering.
+  PgOutcome<std::optional<User>> find_user(const std::string& where, const std::string& value) {
+    auto r = w.db->exec(std::string("SELECT ") + kUserCols + " FROM auth.users u WHERE " + where, {value});
+    if (!r) return r.error();
+    if (r->rows() == 0) return std::optional<User>();
+    return std::optional<User>(user_from(r.value(), 0));
   }
-  std::optional<User> find_user_by_id(const std::string& id, PgError& err, bool& failed) {
-    PgResult r;
-    failed = !w.db->exec(std::string("SELECT ") + kUserCols + " FROM auth.users u WHERE u.id = $1::uuid", {id}, r, err);
-    if (failed || r.rows() == 0) return std::nullopt;
-    return user_from(r, 0);
-  }
+  PgOutcome<std::optional<User>> find_user_by_email(const std::string& email) { return find_user("lower(u.email) = $1", email); }
+  PgOutcome<std::optional<User>> find_user_by_id(const std::string& id) { return find_user("u.id = $1::uuid", id); }
 
   // Returns an error response when the captcha token is missing or refused.
   std::optional<Response> check_captcha(const json& body) {
@@ -132,13 +128,11 @@ struct AuthApiImpl {
   // Issues a new code of the purpose (replacing an older one) and puts it in the mail sink.
   std::optional<Response> send_code(const User& u, const std::string& purpose) {
     std::string code = random_digits(config.otp_length);
-    PgResult r;
-    PgError err;
     if (!w.db->exec("INSERT INTO auth.one_time_codes (user_id, purpose, code_hash, expires_at)"
                     " VALUES ($1::uuid, $2, $3, now() + make_interval(secs => $4::int))"
                     " ON CONFLICT (user_id, purpose) DO UPDATE SET code_hash = excluded.code_hash,"
                     " created_at = now(), expires_at = excluded.expires_at, failed_attempts = 0",
-                    {u.id, purpose, code_hash(u.id, code), std::to_string(s.otp_ttl_s)}, r, err))
+                    {u.id, purpose, code_hash(u.id, code), std::to_string(s.otp_ttl_s)}))
       return db_unavailable_auth();
     g.deliver_mail(Mail{lower_ascii(u.email), purpose, code, now_millis()});
     return std::nullopt;
@@ -151,16 +145,14 @@ struct AuthApiImpl {
   }
 
   Response session_response(const User& user, const std::string& method) {
-    PgResult r;
-    PgError err;
     std::string refresh = random_token(32);
-    if (!w.db->exec("WITH s AS (INSERT INTO auth.sessions (user_id) VALUES ($1::uuid) RETURNING id),"
+    auto r = w.db->exec("WITH s AS (INSERT INTO auth.sessions (user_id) VALUES ($1::uuid) RETURNING id),"
                     " t AS (INSERT INTO auth.refresh_tokens (token_hash, session_id) SELECT $2, id FROM s),"
                     " u AS (UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1::uuid)"
                     " SELECT id::text FROM s",
-                    {user.id, sha256_hex(refresh)}, r, err))
-      return db_unavailable_auth();
-    return token_response(user, r.get(0, 0), refresh, method);
+                    {user.id, sha256_hex(refresh)});
+    if (!r) return db_unavailable_auth();
+    return token_response(user, r->get(0, 0), refresh, method);
   }
 
   Response token_response(const User& user, const std::string& session_id, const std::string& refresh,
@@ -214,10 +206,9 @@ struct AuthApiImpl {
     if (!plausible_email(email)) return auth_error(400, "validation_failed", "Unable to validate email address: invalid format");
     if (password.empty()) return auth_error(422, "validation_failed", "Signup requires a valid password");
     if (auto weak = check_password_strength(password)) return *weak;
-    PgError err;
-    bool failed = false;
-    auto existing = find_user_by_email(email, err, failed);
-    if (failed) return db_unavailable_auth();
+    auto existing_found = find_user_by_email(email);
+    if (!existing_found) return db_unavailable_auth();
+    auto& existing = existing_found.value();
     if (existing) {
       if (existing->confirmed_at || !s.confirm_email)
         return auth_error(422, "user_already_exists", "User already registered");
@@ -227,17 +218,15 @@ struct AuthApiImpl {
       return Response::json(200, user_json(*existing));
     }
     json meta = body->contains("data") && (*body)["data"].is_object() ? (*body)["data"] : json::object();
-    PgResult r;
-    if (!w.db->exec(std::string("WITH u AS (INSERT INTO auth.users (email, encrypted_password, email_confirmed_at,"
+    auto r = w.db->exec(std::string("WITH u AS (INSERT INTO auth.users (email, encrypted_password, email_confirmed_at,"
                                 " raw_user_meta_data) VALUES ($1, $2, CASE WHEN $3 THEN NULL ELSE now() END, $4::jsonb)"
                                 " ON CONFLICT DO NOTHING RETURNING *) SELECT ") +
                         kUserCols + " FROM u",
                     {email, hash_password(password, config.pbkdf2_iterations), s.confirm_email ? "true" : "false",
-                     meta.dump()},
-                    r, err))
-      return db_unavailable_auth();
-    if (r.rows() == 0) return auth_error(422, "user_already_exists", "User already registered");
-    User user = user_from(r, 0);
+                     meta.dump()});
+    if (!r) return db_unavailable_auth();
+    if (r->rows() == 0) return auth_error(422, "user_already_exists", "User already registered");
+    User user = user_from(r.value(), 0);
     if (s.confirm_email) {
       g.seconds_until_allowed("mail:" + email, s.email_send_interval_s);
       if (auto e = send_code(user, "signup")) return *e;
@@ -254,10 +243,9 @@ struct AuthApiImpl {
       return auth_error(400, "validation_failed", "missing email or phone");
     if (int wait = g.register_attempt("signin:" + email, s.signin_limit, s.signin_window_s))
       return rate_limited("over_request_rate_limit", wait);
-    PgError err;
-    bool failed = false;
-    auto user = find_user_by_email(email, err, failed);
-    if (failed) return db_unavailable_auth();
+    auto user_found = find_user_by_email(email);
+    if (!user_found) return db_unavailable_auth();
+    auto& user = user_found.value();
     bool ok = user && user->password_hash && verify_password(password, *user->password_hash);
     if (!user) hash_password(password, config.pbkdf2_iterations);  // same cost whether or not the address exists
     if (!ok) return auth_error(400, "invalid_credentials", "Invalid login credentials");
@@ -269,21 +257,20 @@ struct AuthApiImpl {
     std::string token = str(body, "refresh_token");
     if (token.empty()) return auth_error(400, "validation_failed", "refresh_token required");
     std::string hash = sha256_hex(token);
-    PgResult r;
-    PgError err;
     // Rotates the token; a token used again within a few seconds (two tabs refreshing at once)
     // gets a new one for the same session, a later reuse looks stolen and ends the session.
-    if (!w.db->exec("SELECT rt.session_id::text, s.user_id::text, rt.revoked_at IS NOT NULL,"
+    auto found = w.db->exec("SELECT rt.session_id::text, s.user_id::text, rt.revoked_at IS NOT NULL,"
                     " coalesce(now() - rt.revoked_at < make_interval(secs => $2::int), false)"
                     " FROM auth.refresh_tokens rt JOIN auth.sessions s ON s.id = rt.session_id"
                     " WHERE rt.token_hash = $1",
-                    {hash, std::to_string(s.refresh_reuse_s)}, r, err))
-      return db_unavailable_auth();
+                    {hash, std::to_string(s.refresh_reuse_s)});
+    if (!found) return db_unavailable_auth();
+    const PgResult& r = found.value();
     if (r.rows() == 0) return auth_error(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
     std::string session_id = r.get(0, 0), user_id = r.get(0, 1);
     bool revoked = r.get(0, 2) == "t", recent = r.get(0, 3) == "t";
     if (revoked && !recent) {
-      w.db->exec("DELETE FROM auth.sessions WHERE id = $1::uuid", {session_id}, r, err);
+      (void)w.db->exec("DELETE FROM auth.sessions WHERE id = $1::uuid", {session_id});
       return auth_error(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
     }
     std::string next = random_token(32);
@@ -292,11 +279,11 @@ struct AuthApiImpl {
                     " s AS (UPDATE auth.sessions SET refreshed_at = now() WHERE id = $3::uuid)"
                     " INSERT INTO auth.refresh_tokens (token_hash, session_id, parent_hash)"
                     " SELECT $2, session_id, $1 FROM old",
-                    {hash, sha256_hex(next), session_id}, r, err))
+                    {hash, sha256_hex(next), session_id}))
       return db_unavailable_auth();
-    bool failed = false;
-    auto user = find_user_by_id(user_id, err, failed);
-    if (failed) return db_unavailable_auth();
+    auto user_found = find_user_by_id(user_id);
+    if (!user_found) return db_unavailable_auth();
+    auto& user = user_found.value();
     if (!user) return auth_error(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
     return token_response(*user, session_id, next, "password");
   }
@@ -322,19 +309,17 @@ struct AuthApiImpl {
     if (email.empty()) return auth_error(422, "validation_failed", "Password recovery requires an email");
     if (!plausible_email(email)) return auth_error(400, "validation_failed", "Unable to validate email address: invalid format");
     if (auto wait = email_cooldown(email)) return *wait;
-    PgError err;
-    bool failed = false;
-    auto user = find_user_by_email(email, err, failed);
-    if (failed) return db_unavailable_auth();
+    auto user_found = find_user_by_email(email);
+    if (!user_found) return db_unavailable_auth();
+    auto& user = user_found.value();
     bool create = purpose == "email" && body->value("create_user", true) == true;
     if (!user && create) {
-      PgResult r;
-      if (!w.db->exec(std::string("WITH u AS (INSERT INTO auth.users (email) VALUES ($1) ON CONFLICT DO NOTHING"
+      auto r = w.db->exec(std::string("WITH u AS (INSERT INTO auth.users (email) VALUES ($1) ON CONFLICT DO NOTHING"
                                   " RETURNING *) SELECT ") +
                           kUserCols + " FROM u",
-                      {email}, r, err))
-        return db_unavailable_auth();
-      if (r.rows()) user = user_from(r, 0);
+                      {email});
+      if (!r) return db_unavailable_auth();
+      if (r->rows()) user = user_from(r.value(), 0);
     }
     if (user)
       if (auto e = send_code(*user, purpose)) return *e;
@@ -354,32 +339,29 @@ struct AuthApiImpl {
     else if (type == "recovery") purposes = {"recovery"};
     else return auth_error(400, "validation_failed", "Verify requires a verification type");
     if (email.empty() || code.empty()) return auth_error(400, "validation_failed", "Verify requires an email and a token");
-    PgError err;
-    bool failed = false;
-    auto user = find_user_by_email(email, err, failed);
-    if (failed) return db_unavailable_auth();
+    auto user_found = find_user_by_email(email);
+    if (!user_found) return db_unavailable_auth();
+    auto& user = user_found.value();
     auto expired = [] { return auth_error(403, "otp_expired", "Token has expired or is invalid"); };
     if (!user) return expired();
     for (const auto& purpose : purposes) {
-      PgResult r;
-      if (!w.db->exec("DELETE FROM auth.one_time_codes WHERE user_id = $1::uuid AND purpose = $2 AND code_hash = $3"
+      auto r = w.db->exec("DELETE FROM auth.one_time_codes WHERE user_id = $1::uuid AND purpose = $2 AND code_hash = $3"
                       " AND expires_at > now() AND failed_attempts < $4::int RETURNING 1",
-                      {user->id, purpose, code_hash(user->id, code), std::to_string(config.otp_max_attempts)}, r, err))
-        return db_unavailable_auth();
-      if (r.rows() == 1) {
+                      {user->id, purpose, code_hash(user->id, code), std::to_string(config.otp_max_attempts)});
+      if (!r) return db_unavailable_auth();
+      if (r->rows() == 1) {
         if (!w.db->exec("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()),"
                         " updated_at = now() WHERE id = $1::uuid",
-                        {user->id}, r, err))
+                        {user->id}))
           return db_unavailable_auth();
-        auto fresh = find_user_by_id(user->id, err, failed);
-        if (failed || !fresh) return db_unavailable_auth();
-        return session_response(*fresh, "otp");
+        auto fresh = find_user_by_id(user->id);
+        if (!fresh || !fresh.value()) return db_unavailable_auth();
+        return session_response(*fresh.value(), "otp");
       }
     }
     // a wrong guess counts against the live codes; after a few the code is void
-    PgResult r;
-    w.db->exec("UPDATE auth.one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = $1::uuid",
-               {user->id}, r, err);
+    (void)w.db->exec("UPDATE auth.one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = $1::uuid",
+                     {user->id});
     return expired();
   }
 
@@ -402,10 +384,9 @@ struct AuthApiImpl {
     Response bad;
     auto who = signed_in(bad);
     if (!who) return bad;
-    PgError err;
-    bool failed = false;
-    auto user = find_user_by_id(who->user_id, err, failed);
-    if (failed) return db_unavailable_auth();
+    auto user_found = find_user_by_id(who->user_id);
+    if (!user_found) return db_unavailable_auth();
+    auto& user = user_found.value();
     if (!user) return auth_error(403, "user_not_found", "User from sub claim in JWT does not exist");
     return Response::json(200, user_json(*user));
   }
@@ -416,14 +397,12 @@ struct AuthApiImpl {
     if (!who) return bad;
     auto body = body_object(bad);
     if (!body) return bad;
-    PgError err;
-    bool failed = false;
-    auto user = find_user_by_id(who->user_id, err, failed);
-    if (failed) return db_unavailable_auth();
+    auto user_found = find_user_by_id(who->user_id);
+    if (!user_found) return db_unavailable_auth();
+    auto& user = user_found.value();
     if (!user) return auth_error(403, "user_not_found", "User from sub claim in JWT does not exist");
     if (body->contains("email") || body->contains("phone"))
       return auth_error(422, "validation_failed", "Changing the e-mail address is not supported");
-    PgResult r;
     if (body->contains("password")) {
       if (!(*body)["password"].is_string()) return auth_error(422, "validation_failed", "password must be a string");
       std::string pw = (*body)["password"];
@@ -433,18 +412,18 @@ struct AuthApiImpl {
       // a new password ends every other session of the account
       if (!w.db->exec("WITH u AS (UPDATE auth.users SET encrypted_password = $2, updated_at = now()"
                       " WHERE id = $1::uuid) DELETE FROM auth.sessions WHERE user_id = $1::uuid AND id <> $3::uuid",
-                      {user->id, hash_password(pw, config.pbkdf2_iterations), who->session_id}, r, err))
+                      {user->id, hash_password(pw, config.pbkdf2_iterations), who->session_id}))
         return db_unavailable_auth();
     }
     if (body->contains("data") && (*body)["data"].is_object()) {
       if (!w.db->exec("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now()"
                       " WHERE id = $1::uuid",
-                      {user->id, (*body)["data"].dump()}, r, err))
+                      {user->id, (*body)["data"].dump()}))
         return db_unavailable_auth();
     }
-    auto fresh = find_user_by_id(user->id, err, failed);
-    if (failed || !fresh) return db_unavailable_auth();
-    return Response::json(200, user_json(*fresh));
+    auto fresh = find_user_by_id(user->id);
+    if (!fresh || !fresh.value()) return db_unavailable_auth();
+    return Response::json(200, user_json(*fresh.value()));
   }
 
   Response logout() {
@@ -459,9 +438,7 @@ struct AuthApiImpl {
     else if (scope == "others") sql = "DELETE FROM auth.sessions WHERE user_id = $1::uuid AND id <> $2::uuid";
     else if (scope == "global") sql = "DELETE FROM auth.sessions WHERE user_id = $1::uuid AND $2::uuid IS NOT NULL";
     else return auth_error(400, "validation_failed", "unsupported logout scope");
-    PgResult r;
-    PgError err;
-    if (!w.db->exec(sql, {who.user_id, who.session_id}, r, err)) return db_unavailable_auth();
+    if (!w.db->exec(sql, {who.user_id, who.session_id})) return db_unavailable_auth();
     return Response::empty(204);
   }
 };

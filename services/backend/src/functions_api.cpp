@@ -39,12 +39,10 @@ Response FunctionsApi::handle(Gateway& g, const Request& req, Worker& w, const G
   if (name == "sync-ping") {
     // Nothing is delivered from here: the stand-in only counts the devices that would be told.
     std::string except = str(*body, "except_token");
-    PgResult r;
-    PgError err;
-    if (!w.db->exec("SELECT count(*) FROM public.push_tokens WHERE user_id = $1::uuid AND token IS DISTINCT FROM $2",
-                    {who.user_id, except.empty() ? Param() : Param(except)}, r, err))
-      return fn_error(503, "database unavailable");
-    return Response::json(200, {{"notified", std::stoll(r.get(0, 0))}});
+    auto r = w.db->exec("SELECT count(*) FROM public.push_tokens WHERE user_id = $1::uuid AND token IS DISTINCT FROM $2",
+                        {who.user_id, except.empty() ? Param() : Param(except)});
+    if (!r) return fn_error(503, "database unavailable");
+    return Response::json(200, {{"notified", std::stoll(r->get(0, 0))}});
   }
 
   if (name == "google-calendar") {

@@ -93,14 +93,12 @@ std::variant<Gateway::Principal, Response> resolve_principal(const Config& confi
   p.user_id = claims["sub"];
   p.session_id = claims["session_id"];
   if (check_session) {
-    PgResult r;
-    PgError err;
-    if (!w.db->exec("SELECT 1 FROM auth.sessions WHERE id = $1::uuid AND user_id = $2::uuid", {p.session_id, p.user_id},
-                    r, err)) {
-      if (err.connection) return auth_style ? db_unavailable_auth() : rest_error(503, "PGRST000", "database unavailable");
+    auto r = w.db->exec("SELECT 1 FROM auth.sessions WHERE id = $1::uuid AND user_id = $2::uuid", {p.session_id, p.user_id});
+    if (!r) {
+      if (r.error().connection) return auth_style ? db_unavailable_auth() : rest_error(503, "PGRST000", "database unavailable");
       return unauthorized("token is not valid");
     }
-    if (r.rows() == 0) {
+    if (r->rows() == 0) {
       if (auth_style) return auth_error(403, "session_not_found", "Session from session_id claim in JWT does not exist");
       return unauthorized("session has ended");
     }
@@ -157,20 +155,18 @@ void Gateway::load_schema(Pg& db) {
                                       "begin_dek_rotation", "stage_rotated_rows",     "rotate_dek_to_passphrase",
                                       "switch_to_server", "reset_cloud_data",         "delete_my_account",
                                       "replace_web_push_schedule"};
-  PgError err;
   for (const char* t : kTables) {
-    PgResult r;
-    if (!db.exec("SELECT column_name FROM information_schema.columns WHERE table_schema = 'public' AND table_name = $1",
-                 {std::string(t)}, r, err))
-      throw std::runtime_error("cannot read columns: " + err.message);
+    auto found = db.exec("SELECT column_name FROM information_schema.columns WHERE table_schema = 'public' AND table_name = $1",
+                         {std::string(t)});
+    if (!found) throw std::runtime_error("cannot read columns: " + found.error().message);
+    const PgResult& r = found.value();
     if (r.rows() == 0) throw std::runtime_error(std::string("table missing: ") + t);
     Table table;
     for (int i = 0; i < r.rows(); ++i) table.columns.insert(r.get(i, 0));
     tables_[t] = table;
   }
   for (const char* f : kProcedures) {
-    PgResult r;
-    if (!db.exec("SELECT coalesce(array_to_json(p.proargnames[1:p.pronargs])::text, '[]'),"
+    auto found = db.exec("SELECT coalesce(array_to_json(p.proargnames[1:p.pronargs])::text, '[]'),"
                  " (SELECT coalesce(json_agg(format_type(t, NULL) ORDER BY o), '[]')::text"
                  "    FROM unnest(p.proargtypes::oid[]) WITH ORDINALITY AS a(t, o)),"
                  " p.pronargdefaults, p.proretset, p.prorettype = 'void'::regtype,"
@@ -178,8 +174,9 @@ void Gateway::load_schema(Pg& db) {
                  "   OR p.proargmodes IS NOT NULL"
                  " FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
                  " WHERE n.nspname = 'public' AND p.proname = $1",
-                 {std::string(f)}, r, err))
-      throw std::runtime_error("cannot read procedures: " + err.message);
+                 {std::string(f)});
+    if (!found) throw std::runtime_error("cannot read procedures: " + found.error().message);
+    const PgResult& r = found.value();
     if (r.rows() != 1) throw std::runtime_error(std::string("procedure missing or overloaded: ") + f);
     Procedure p;
     for (auto& n : json::parse(r.get(0, 0))) p.arg_names.push_back(n);
@@ -190,10 +187,9 @@ void Gateway::load_schema(Pg& db) {
     p.returns_composite = r.get(0, 5) == "t";
     procedures_[f] = p;
   }
-  PgResult r;
-  if (!db.exec("UPDATE public.sync_limits SET max_rows = $1::bigint, max_bytes = $2::bigint",
-               {std::to_string(config_.sync_max_rows), std::to_string(config_.sync_max_bytes)}, r, err))
-    throw std::runtime_error("cannot set sync limits: " + err.message);
+  auto limits = db.exec("UPDATE public.sync_limits SET max_rows = $1::bigint, max_bytes = $2::bigint",
+                        {std::to_string(config_.sync_max_rows), std::to_string(config_.sync_max_bytes)});
+  if (!limits) throw std::runtime_error("cannot set sync limits: " + limits.error().message);
 }
 
 namespace {
@@ -255,18 +251,16 @@ Response Gateway::route(const Request& req, Worker& w) {
     if (rest == "sync-limits" && req.method == "PATCH") {
       auto body = parse_json(req.body);
       if (!body || !body->is_object()) return Response::json(400, {{"error", "expected a JSON object"}});
-      PgResult r;
-      PgError err;
       Param rows, bytes;
       if (body->contains("max_rows") && (*body)["max_rows"].is_number_integer())
         rows = std::to_string((*body)["max_rows"].get<long long>());
       if (body->contains("max_bytes") && (*body)["max_bytes"].is_number_integer())
         bytes = std::to_string((*body)["max_bytes"].get<long long>());
-      if (!w.db->exec("UPDATE public.sync_limits SET max_rows = coalesce($1::bigint, max_rows),"
-                      " max_bytes = coalesce($2::bigint, max_bytes) RETURNING max_rows, max_bytes",
-                      {rows, bytes}, r, err))
-        return Response::json(503, {{"error", err.message}});
-      return Response::json(200, {{"max_rows", std::stoll(r.get(0, 0))}, {"max_bytes", std::stoll(r.get(0, 1))}});
+      auto r = w.db->exec("UPDATE public.sync_limits SET max_rows = coalesce($1::bigint, max_rows),"
+                          " max_bytes = coalesce($2::bigint, max_bytes) RETURNING max_rows, max_bytes",
+                          {rows, bytes});
+      if (!r) return Response::json(503, {{"error", r.error().message}});
+      return Response::json(200, {{"max_rows", std::stoll(r->get(0, 0))}, {"max_bytes", std::stoll(r->get(0, 1))}});
     }
     return admin(req, rest);
   }

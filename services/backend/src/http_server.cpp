@@ -159,10 +159,7 @@ struct HttpServer::Impl {
       } catch (const std::exception& e) {
         r = Response::json(500, {{"code", "internal"}, {"message", "internal error"}});
       }
-      if (db.in_transaction()) {
-        PgError ignored;
-        db.exec("ROLLBACK", ignored);
-      }
+      if (db.in_transaction()) (void)db.exec("ROLLBACK");
       auto* d = new Delivery{this, job.msg, std::move(r)};
       g_main_context_invoke(context, deliver, d);
     }

@@ -103,12 +103,15 @@ bool Pg::exec_once(const std::string& sql, const std::vector<Param>& params, PgR
   return false;
 }
 
-bool Pg::exec(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err) {
-  if (!ensure(err)) return false;
+PgOutcome<PgResult> Pg::exec(const std::string& sql, const std::vector<Param>& params) {
+  PgResult out;
+  PgError err;
+  if (!ensure(err)) return err;
   bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
-  if (exec_once(sql, params, out, err)) return true;
-  if (!err.connection || !idle) return false;
-  return connect(err) && exec_once(sql, params, out, err);
+  if (exec_once(sql, params, out, err)) return out;
+  if (!err.connection || !idle) return err;
+  if (connect(err) && exec_once(sql, params, out, err)) return out;
+  return err;
 }
 
 // Leaves pipeline mode; a connection that cannot leave it is closed and reopened on next use.
@@ -167,29 +170,29 @@ bool Pg::pipeline_once(const std::vector<Stmt>& stmts, std::vector<PgResult>& ou
   return ok;
 }
 
-bool Pg::exec_pipeline(const std::vector<Stmt>& stmts, std::vector<PgResult>& out, PgError& err) {
-  if (!ensure(err)) return false;
+PgOutcome<std::vector<PgResult>> Pg::exec_pipeline(const std::vector<Stmt>& stmts) {
+  std::vector<PgResult> out;
+  PgError err;
+  if (!ensure(err)) return err;
   bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
   bool answered = false;
-  if (pipeline_once(stmts, out, err, answered)) return true;
+  if (pipeline_once(stmts, out, err, answered)) return out;
   // only when the server answered none of the statements: then none of them took effect
-  if (!err.connection || !idle || answered) return false;
-  return connect(err) && pipeline_once(stmts, out, err, answered);
+  if (!err.connection || !idle || answered) return err;
+  if (connect(err) && pipeline_once(stmts, out, err, answered)) return out;
+  return err;
 }
 
-bool Pg::exec(const std::string& sql, PgError& err) {
-  PgResult r;
-  return exec(sql, {}, r, err);
-}
-
-bool Pg::exec_script(const std::string& sql, PgError& err) {
-  if (!ensure(err)) return false;
+PgOutcome<PgResult> Pg::exec_script(const std::string& sql) {
+  PgError err;
+  if (!ensure(err)) return err;
   PGresult* r = PQexec(conn_, sql.c_str());
   ExecStatusType st = PQresultStatus(r);
   bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY;
   if (!ok) err = error_of(conn_, r);
   PQclear(r);
-  return ok;
+  if (!ok) return err;
+  return PgResult();
 }
 
 bool Pg::in_transaction() const {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace backend {
@@ -34,6 +36,24 @@ class PgResult {
   std::shared_ptr<PGresult> r_;
 };
 
+// A statement's outcome: its value, or the error that stopped it.
+template <class T>
+class [[nodiscard]] PgOutcome {
+ public:
+  PgOutcome(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  PgOutcome(PgError err) : v_(std::in_place_index<1>, std::move(err)) {}
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() { return std::get<0>(v_); }
+  const T& value() const { return std::get<0>(v_); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  const PgError& error() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<T, PgError> v_;
+};
+
 class Pg {
  public:
   // `user`, when given, replaces the connection's role (the gateway's login role).
@@ -42,21 +62,19 @@ class Pg {
   Pg(const Pg&) = delete;
   Pg& operator=(const Pg&) = delete;
 
-  // Runs one statement; on failure returns false and fills err. A connection that the server
-  // has closed (a restart, a terminated backend) is replaced before the statement is sent; a
-  // statement that still meets a dead connection, outside a transaction and before any answer,
-  // runs once more on a fresh one.
-  bool exec(const std::string& sql, const std::vector<Param>& params, PgResult& out, PgError& err);
-  bool exec(const std::string& sql, PgError& err);
+  // Runs one statement. A connection that the server has closed (a restart, a terminated
+  // backend) is replaced before the statement is sent; a statement that still meets a dead
+  // connection, outside a transaction and before any answer, runs once more on a fresh one.
+  PgOutcome<PgResult> exec(const std::string& sql, const std::vector<Param>& params = {});
   // Sends the statements in one pipeline (one round trip) and reads every result. After the
-  // first error the server skips the rest; returns false with that error.
+  // first error the server skips the rest; the outcome is that error.
   struct Stmt {
     std::string sql;
     std::vector<Param> params;
   };
-  bool exec_pipeline(const std::vector<Stmt>& stmts, std::vector<PgResult>& out, PgError& err);
-  // Multi-statement script without parameters (migrations).
-  bool exec_script(const std::string& sql, PgError& err);
+  PgOutcome<std::vector<PgResult>> exec_pipeline(const std::vector<Stmt>& stmts);
+  // Multi-statement script without parameters (migrations); no rows.
+  PgOutcome<PgResult> exec_script(const std::string& sql);
   bool in_transaction() const;
 
  private:

@@ -38,10 +38,10 @@ std::string content_range(long long offset, long long n, std::optional<long long
 }
 
 // One transaction in one round trip: begin, take the caller's role and claims (checking that a
-// user token's session still exists), run the statement, commit. Any error skips the rest.
-bool run_as(Worker& w, const Gateway::Principal& who, bool read_only, const std::string& sql,
-            const std::vector<Param>& params, PgResult& out, PgError& err, bool& session_gone) {
-  session_gone = false;
+// user token's session still exists), run the statement, commit. Any error skips the rest; a
+// session that has ended fails with SQLSTATE 28000.
+PgOutcome<PgResult> run_as(Worker& w, const Gateway::Principal& who, bool read_only, const std::string& sql,
+                           const std::vector<Param>& params) {
   std::vector<Pg::Stmt> stmts;
   stmts.push_back({read_only ? "BEGIN READ ONLY" : "BEGIN", {}});
   if (who.role == "authenticated")
@@ -54,18 +54,13 @@ bool run_as(Worker& w, const Gateway::Principal& who, bool read_only, const std:
                      {who.claims.dump(), who.role}});
   stmts.push_back({sql, params});
   stmts.push_back({"COMMIT", {}});
-  std::vector<PgResult> results;
-  if (!w.db->exec_pipeline(stmts, results, err)) {
-    session_gone = err.sqlstate == "28000";
-    return false;
-  }
-  out = results[2];
-  return true;
+  auto results = w.db->exec_pipeline(stmts);
+  if (!results) return results.error();
+  return results.value()[2];
 }
 
 Response finish(Worker& w, const PgError& err, const std::string& role) {
-  PgError ignored;
-  w.db->exec("ROLLBACK", ignored);
+  (void)w.db->exec("ROLLBACK");
   return pg_error_response(err, role);
 }
 
@@ -136,13 +131,12 @@ struct RestApi::Call {
   const Gateway::Principal& who;
   Prefer prefer;
 
-  // Runs the statement as the caller; on failure, the answer to give instead.
-  std::optional<Response> run(bool read_only, const std::string& sql, const std::vector<Param>& params, PgResult& out) const {
-    PgError err;
-    bool gone = false;
-    if (run_as(w, who, read_only, sql, params, out, err, gone)) return std::nullopt;
-    if (gone) return rest_error(401, "PGRST301", "session has ended");
-    return finish(w, err, who.role);
+  // The statement's rows, run as the caller, or the answer to give instead.
+  std::variant<PgResult, Response> run(bool read_only, const std::string& sql, const std::vector<Param>& params) const {
+    auto r = run_as(w, who, read_only, sql, params);
+    if (r) return std::move(r.value());
+    if (r.error().sqlstate == "28000") return rest_error(401, "PGRST301", "session has ended");
+    return finish(w, r.error(), who.role);
   }
 };
 
@@ -161,8 +155,9 @@ Response read_rows(const Call& c, const std::string& table, const rest::Query& q
                     std::string(c.prefer.count ? ", (SELECT count(*) FROM " + table + " " + where + ")" : "") +
                     " FROM (SELECT " + rest::build_select_list(q) + " FROM " + table + " " + where +
                     rest::build_order_limit(q, max_rows) + ") q";
-  PgResult r;
-  if (auto failed = c.run(true, sql, params, r)) return *failed;
+  auto ran = c.run(true, sql, params);
+  if (auto* failed = std::get_if<Response>(&ran)) return *failed;
+  const PgResult& r = std::get<PgResult>(ran);
   long long n = std::stoll(r.get(0, 1));
   std::optional<long long> total;
   if (c.prefer.count) total = std::stoll(r.get(0, 2));
@@ -211,8 +206,9 @@ Response write_rows(const Call& c, const std::string& sub, const std::string& ta
   }
   const bool representation = c.prefer.ret == "representation";
   if (representation) sql = returning(sql);
-  PgResult r;
-  if (auto failed = c.run(false, sql, params, r)) return *failed;
+  auto ran = c.run(false, sql, params);
+  if (auto* failed = std::get_if<Response>(&ran)) return *failed;
+  const PgResult& r = std::get<PgResult>(ran);
   long long n = representation ? std::stoll(r.get(0, 1)) : r.affected();
   if (!representation) {
     Response out = Response::empty(insert ? 201 : 204);
@@ -230,8 +226,9 @@ Response delete_rows(const Call& c, const std::string& table, const rest::Query&
   std::string sql = "DELETE FROM " + table + " " + rest::build_where(q, params).sql;
   const bool representation = c.prefer.ret == "representation";
   if (representation) sql = returning(sql);
-  PgResult r;
-  if (auto failed = c.run(false, sql, params, r)) return *failed;
+  auto ran = c.run(false, sql, params);
+  if (auto* failed = std::get_if<Response>(&ran)) return *failed;
+  const PgResult& r = std::get<PgResult>(ran);
   if (!representation) return Response::empty(204);
   Response out;
   return single_or_error(r.get(0, 0), c.req, out);
@@ -293,8 +290,9 @@ Response RestApi::call_procedure(Gateway& g, const Call& c, const std::string& n
   else if (proc.returns_set || proc.returns_composite)
     sql = "SELECT coalesce(json_agg(r), '[]')::text" + from + ", LATERAL " + call + " r";
   else sql = "SELECT to_json(" + call + ")::text" + from;
-  PgResult r;
-  if (auto failed = c.run(false, sql, {args_text}, r)) return *failed;
+  auto ran = c.run(false, sql, {args_text});
+  if (auto* failed = std::get_if<Response>(&ran)) return *failed;
+  const PgResult& r = std::get<PgResult>(ran);
   if (proc.returns_void) return Response::empty(204);
   Response out;
   if (m == "HEAD") return out;

@@ -73,8 +73,17 @@ int main(int argc, char** argv) {
   }
   // the two paths alternate batch by batch, so a busy machine slows both alike
   Pg db(cluster.conninfo());
-  PgError err;
-  PgResult res;
+  // One statement as user b in its own transaction, straight over libpq: its rows or the first error.
+  auto as_b = [&](const char* begin, const std::string& sql, const std::vector<Param>& params) -> PgOutcome<PgResult> {
+    auto step = db.exec(begin);
+    if (step) step = db.exec("SELECT set_config('request.jwt.claims', $1, true), set_config('role', 'authenticated', true)",
+                             {claims_b});
+    if (!step) return step;
+    auto out = db.exec(sql, params);
+    if (out) step = db.exec("COMMIT");
+    if (!step) return step;
+    return out;
+  };
   double gw_push = 0, pq_push = 0;
   for (int i = 0; i < batches; ++i) {
     auto t = Clock::now();
@@ -82,14 +91,11 @@ int main(int argc, char** argv) {
     if (r.status != 200) throw std::runtime_error("push failed: " + r.body);
     gw_push += seconds(t);
     t = Clock::now();
-    if (!db.exec("BEGIN", err) ||
-        !db.exec("SELECT set_config('request.jwt.claims', $1, true), set_config('role', 'authenticated', true)",
-                 {claims_b}, res, err) ||
-        !db.exec("SELECT coalesce(json_agg(r), '[]')::text FROM public.push_sync_rows(p_rows => $1::jsonb, "
-                 "p_generation => $2::integer) r",
-                 {pq_batches[i], std::string("1")}, res, err) ||
-        !db.exec("COMMIT", err))
-      throw std::runtime_error("direct push failed: " + err.message);
+    auto pushed = as_b("BEGIN",
+                       "SELECT coalesce(json_agg(r), '[]')::text FROM public.push_sync_rows(p_rows => $1::jsonb, "
+                       "p_generation => $2::integer) r",
+                       {pq_batches[i], std::string("1")});
+    if (!pushed) throw std::runtime_error("direct push failed: " + pushed.error().message);
     pq_push += seconds(t);
   }
 
@@ -110,15 +116,12 @@ int main(int argc, char** argv) {
   auto pull_pq = [&]() {
     long long cursor = 0, n = 0;
     while (true) {
-      if (!db.exec("BEGIN READ ONLY", err) ||
-          !db.exec("SELECT set_config('request.jwt.claims', $1, true), set_config('role', 'authenticated', true)",
-                   {claims_b}, res, err) ||
-          !db.exec("SELECT coalesce(json_agg(q), '[]')::text, count(*) FROM (SELECT * FROM public.\"sync_rows\" "
-                   "WHERE \"seq\" > $1 ORDER BY \"seq\" ASC LIMIT 500) q",
-                   {std::to_string(cursor)}, res, err) ||
-          !db.exec("COMMIT", err))
-        throw std::runtime_error("direct pull failed: " + err.message);
-      auto page = json::parse(res.get(0, 0));
+      auto res = as_b("BEGIN READ ONLY",
+                      "SELECT coalesce(json_agg(q), '[]')::text, count(*) FROM (SELECT * FROM public.\"sync_rows\" "
+                      "WHERE \"seq\" > $1 ORDER BY \"seq\" ASC LIMIT 500) q",
+                      {std::to_string(cursor)});
+      if (!res) throw std::runtime_error("direct pull failed: " + res.error().message);
+      auto page = json::parse(res->get(0, 0));
       if (page.empty()) break;
       n += page.size();
       cursor = page.back()["seq"];

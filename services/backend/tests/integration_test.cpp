@@ -77,10 +77,9 @@ std::string sign_up(HttpClient& http, const std::string& email) {
 TEST(Migrations, ApplyingAgainChangesNothing) {
   Pg db(stack->cluster.conninfo());
   EXPECT_NO_THROW(apply_migrations(db, BACKEND_SQL_DIR));
-  PgResult r;
-  PgError err;
-  ASSERT_TRUE(db.exec("SELECT count(*) FROM public.__backend_migrations", {}, r, err)) << err.message;
-  EXPECT_EQ(r.get(0, 0), "6");
+  auto r = db.exec("SELECT count(*) FROM public.__backend_migrations");
+  ASSERT_TRUE(r) << r.error().message;
+  EXPECT_EQ(r->get(0, 0), "6");
 }
 
 TEST(Gateway, AnswersPreflightAndRefusesMissingKeys) {
@@ -102,18 +101,17 @@ TEST(Gateway, RowRulesHoldForDirectSql) {
                    R"({"p_rows":[{"table_name":"tasks","id":"x","updated_at":"2024-01-01T00:00:00Z","ciphertext_hex":"01"}]})", a);
   ASSERT_EQ(push.status, 200) << push.body;
   Pg db(stack->cluster.conninfo());
-  PgResult r;
-  PgError err;
-  ASSERT_TRUE(db.exec("BEGIN", err));
-  ASSERT_TRUE(db.exec("SELECT set_config('request.jwt.claims', json_build_object('sub', id)::text, true),"
-                      " set_config('role', 'authenticated', true) FROM auth.users WHERE email = 'rls-b@example.com'",
-                      {}, r, err))
-      << err.message;
-  ASSERT_TRUE(db.exec("SELECT count(*) FROM public.sync_rows", {}, r, err)) << err.message;
-  EXPECT_EQ(r.get(0, 0), "0");
-  EXPECT_FALSE(db.exec("SELECT count(*) FROM auth.users", {}, r, err));
-  EXPECT_EQ(err.sqlstate, "42501");
-  db.exec("ROLLBACK", err);
+  ASSERT_TRUE(db.exec("BEGIN"));
+  auto as_b = db.exec("SELECT set_config('request.jwt.claims', json_build_object('sub', id)::text, true),"
+                      " set_config('role', 'authenticated', true) FROM auth.users WHERE email = 'rls-b@example.com'");
+  ASSERT_TRUE(as_b) << as_b.error().message;
+  auto r = db.exec("SELECT count(*) FROM public.sync_rows");
+  ASSERT_TRUE(r) << r.error().message;
+  EXPECT_EQ(r->get(0, 0), "0");
+  auto users = db.exec("SELECT count(*) FROM auth.users");
+  ASSERT_FALSE(users);
+  EXPECT_EQ(users.error().sqlstate, "42501");
+  (void)db.exec("ROLLBACK");
 }
 
 TEST(Gateway, DatabaseRestartUnderLoadFailsCleanlyAndRecovers) {
@@ -167,25 +165,23 @@ TEST(Gateway, ConnectsThroughALoginRoleThatOwnsNothing) {
   HttpClient http;
   sign_up(http, "role@example.com");
   Pg db(stack->cluster.conninfo());
-  PgResult r;
-  PgError err;
-  ASSERT_TRUE(db.exec("SELECT DISTINCT a.usename, u.usesuper, u.usebypassrls FROM pg_stat_activity a"
-                      " JOIN pg_user u ON u.usename = a.usename WHERE a.application_name = 'tallowind-gateway'",
-                      {}, r, err))
-      << err.message;
-  ASSERT_EQ(r.rows(), 1);
-  EXPECT_EQ(r.get(0, 0), "authenticator");
-  EXPECT_EQ(r.get(0, 1), "f");
-  EXPECT_EQ(r.get(0, 2), "f");
-  ASSERT_TRUE(db.exec("SELECT count(*) FROM pg_tables WHERE schemaname IN ('public', 'auth') AND tableowner = 'authenticator'",
-                      {}, r, err));
-  EXPECT_EQ(r.get(0, 0), "0");
+  auto r = db.exec("SELECT DISTINCT a.usename, u.usesuper, u.usebypassrls FROM pg_stat_activity a"
+                   " JOIN pg_user u ON u.usename = a.usename WHERE a.application_name = 'tallowind-gateway'");
+  ASSERT_TRUE(r) << r.error().message;
+  ASSERT_EQ(r->rows(), 1);
+  EXPECT_EQ(r->get(0, 0), "authenticator");
+  EXPECT_EQ(r->get(0, 1), "f");
+  EXPECT_EQ(r->get(0, 2), "f");
+  auto owned = db.exec("SELECT count(*) FROM pg_tables WHERE schemaname IN ('public', 'auth') AND tableowner = 'authenticator'");
+  ASSERT_TRUE(owned);
+  EXPECT_EQ(owned->get(0, 0), "0");
   // as that role, the rows and the tables themselves stay out of reach
   Pg as_gateway(stack->cluster.conninfo(), "authenticator");
   for (const char* sql : {"SELECT count(*) FROM public.sync_rows", "SELECT count(*) FROM public.dek_wraps",
                           "DROP TABLE public.sync_rows", "ALTER TABLE auth.users DISABLE ROW LEVEL SECURITY"}) {
-    EXPECT_FALSE(as_gateway.exec(sql, {}, r, err)) << sql;
-    EXPECT_EQ(err.sqlstate, "42501") << sql;
+    auto refused = as_gateway.exec(sql);
+    ASSERT_FALSE(refused) << sql;
+    EXPECT_EQ(refused.error().sqlstate, "42501") << sql;
   }
 }
 
@@ -203,13 +199,10 @@ TEST(Gateway, RequestsAfterADatabaseRestartOrKilledConnectionsAllSucceed) {
   };
   auto kill_connections = [] {
     Pg db(stack->cluster.conninfo());
-    PgResult r;
-    PgError err;
-    ASSERT_TRUE(db.exec("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
-                        " WHERE application_name = 'tallowind-gateway'",
-                        {}, r, err))
-        << err.message;
-    EXPECT_NE(r.get(0, 0), "0");
+    auto r = db.exec("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                     " WHERE application_name = 'tallowind-gateway'");
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_NE(r->get(0, 0), "0");
   };
   for (bool restart : {false, true}) {
     warm();
