@@ -4,17 +4,17 @@ import { useMemo } from 'react';
 import { View } from 'react-native';
 import Svg, { Line, Path, Rect, Text as SvgText } from 'react-native-svg';
 import { formatDayKeyAbbr } from '@/rules';
-import { Fonts } from '@/theme';
-import { useThemeColors, useUi } from '../UiContext';
+import { AccentColor, Border, Fonts, Functional, Surface, TextColor } from '@/theme';
+import { useUi } from '../UiContext';
 import { describeDays, type DayChartProps } from './XpBarChart';
 import { CHART_HEIGHT, lineLayout, PLOT_HEIGHT, PLOT_LEFT, PLOT_TOP, plotWidth, yOf } from './scale';
+import { paint, stroke } from './paint';
 import { useChartWidth } from './useChartWidth';
 
 export type GrowthMode = 'graph' | 'candles';
 
 export function GrowthChart({ values, days, title, mode = 'graph' }: DayChartProps & { mode?: GrowthMode }) {
   const { locale } = useUi();
-  const { palette, accent } = useThemeColors();
   const { ref, width, onLayout } = useChartWidth();
   const layout = useMemo(() => lineLayout(values, width), [values, width]);
   const label = useMemo(() => describeDays(values, days, title, locale), [values, days, title, locale]);
@@ -25,19 +25,19 @@ export function GrowthChart({ values, days, title, mode = 'graph' }: DayChartPro
     <View ref={ref} onLayout={onLayout} role="img" aria-label={label} style={{ width: '100%', height: CHART_HEIGHT }} {...({ dataSet: { chart: `growth-${mode}` } } as object)}>
       {width > 0 ? (
         <Svg width={width} height={CHART_HEIGHT} aria-hidden>
-          <Rect x={PLOT_LEFT} y={PLOT_TOP} width={pw} height={PLOT_HEIGHT} rx={8} ry={8} fill={palette.surface.canvas} />
+          <Rect x={PLOT_LEFT} y={PLOT_TOP} width={pw} height={PLOT_HEIGHT} rx={8} ry={8} {...paint(Surface.canvas)} />
           {layout.grid.map((g, i) => (
-            <Line key={`g${i}`} x1={PLOT_LEFT} x2={width - 10} y1={g.y} y2={g.y} stroke={palette.border.hairline} strokeWidth={1} />
+            <Line key={`g${i}`} x1={PLOT_LEFT} x2={width - 10} y1={g.y} y2={g.y} {...stroke(Border.hairline)} strokeWidth={1} />
           ))}
           {layout.grid.map((g, i) => (
-            <SvgText key={`l${i}`} x={32} y={g.y + 4} textAnchor="end" fill={palette.text.secondary} {...mono}>
+            <SvgText key={`l${i}`} x={32} y={g.y + 4} textAnchor="end" {...paint(TextColor.secondary)} {...mono}>
               {g.label}
             </SvgText>
           ))}
           {mode === 'graph' ? (
             <>
-              <Path d={layout.area} fill={accent.primary} fillOpacity={0.15} />
-              <Path d={layout.line} stroke={accent.primary} strokeWidth={2} fill="none" strokeLinejoin="round" />
+              <Path d={layout.area} fillOpacity={0.15} {...paint(AccentColor)} />
+              <Path d={layout.line} strokeWidth={2} fill="none" strokeLinejoin="round" {...stroke(AccentColor)} />
             </>
           ) : (
             values.map((v, i) => {
@@ -55,18 +55,18 @@ export function GrowthChart({ values, days, title, mode = 'graph' }: DayChartPro
                   width={bw}
                   height={Math.max(2, y2 - y1)}
                   rx={Math.min(2, bw / 2)}
-                  fill={up ? palette.functional.success : palette.functional.danger}
+                  {...paint(up ? Functional.success : Functional.danger)}
                 />
               );
             })
           )}
           {layout.peak && mode === 'graph' ? (
-            <SvgText x={layout.peak.x} y={layout.peak.y} textAnchor="middle" fill={accent.primary} fontWeight="600" {...mono}>
+            <SvgText x={layout.peak.x} y={layout.peak.y} textAnchor="middle" {...paint(AccentColor)} fontWeight="600" {...mono}>
               {layout.peak.text}
             </SvgText>
           ) : null}
           {layout.labelDays.map((d) => (
-            <SvgText key={`d${d.anchor}`} x={d.x} y={198} textAnchor={d.anchor} fill={palette.text.secondary} {...mono}>
+            <SvgText key={`d${d.anchor}`} x={d.x} y={198} textAnchor={d.anchor} {...paint(TextColor.secondary)} {...mono}>
               {formatDayKeyAbbr(days[d.index], locale as never)}
             </SvgText>
           ))}

@@ -5,10 +5,11 @@ import Svg, { Line, Rect, Text as SvgText } from 'react-native-svg';
 import { fill, t } from '@/i18n';
 import { formatDayKeyAbbr } from '@/rules';
 import type { DayKey } from '@/rules/types';
-import { Fonts } from '@/theme';
-import { useThemeColors, useUi } from '../UiContext';
+import { AccentColor, Border, Fonts, Functional, Surface, TextColor } from '@/theme';
+import { useUi } from '../UiContext';
 import { barLayout, CHART_HEIGHT, groupThin, PLOT_LEFT } from './scale';
 import { CHART_TEXT } from './texts';
+import { paint, stroke } from './paint';
 import { useChartWidth } from './useChartWidth';
 
 export interface DayChartProps {
@@ -39,7 +40,6 @@ export function describeDays(values: readonly number[], days: readonly DayKey[],
 
 export function XpBarChart({ values, days, title }: DayChartProps) {
   const { locale } = useUi();
-  const { palette, accent } = useThemeColors();
   const { ref, width, onLayout } = useChartWidth();
   const layout = useMemo(() => barLayout(values, width), [values, width]);
   const label = useMemo(() => describeDays(values, days, title, locale), [values, days, title, locale]);
@@ -49,10 +49,10 @@ export function XpBarChart({ values, days, title }: DayChartProps) {
       {width > 0 ? (
         <Svg width={width} height={CHART_HEIGHT} aria-hidden>
           {layout.grid.map((g, i) => (
-            <Line key={`g${i}`} x1={PLOT_LEFT} x2={width - 10} y1={g.y} y2={g.y} stroke={palette.border.hairline} strokeWidth={1} />
+            <Line key={`g${i}`} x1={PLOT_LEFT} x2={width - 10} y1={g.y} y2={g.y} {...stroke(Border.hairline)} strokeWidth={1} />
           ))}
           {layout.grid.map((g, i) => (
-            <SvgText key={`l${i}`} x={32} y={g.y + 4} textAnchor="end" fill={palette.text.secondary} {...mono}>
+            <SvgText key={`l${i}`} x={32} y={g.y + 4} textAnchor="end" {...paint(TextColor.secondary)} {...mono}>
               {g.label}
             </SvgText>
           ))}
@@ -65,16 +65,16 @@ export function XpBarChart({ values, days, title }: DayChartProps) {
               height={b.height}
               rx={b.radius}
               ry={b.radius}
-              fill={b.stub ? palette.border.hairline : accent.primary}
+              {...paint(b.stub ? Border.hairline : AccentColor)}
             />
           ))}
           {layout.peak ? (
-            <SvgText x={layout.peak.x} y={layout.peak.y} textAnchor={layout.peak.anchor} fill={palette.functional.xpGold} fontWeight="600" {...mono}>
+            <SvgText x={layout.peak.x} y={layout.peak.y} textAnchor={layout.peak.anchor} {...paint(Functional.xpGold)} fontWeight="600" {...mono}>
               {layout.peak.text}
             </SvgText>
           ) : null}
           {layout.labelDays.map((d) => (
-            <SvgText key={`d${d.anchor}`} x={d.x} y={197} textAnchor={d.anchor} fill={palette.text.secondary} {...mono}>
+            <SvgText key={`d${d.anchor}`} x={d.x} y={197} textAnchor={d.anchor} {...paint(TextColor.secondary)} {...mono}>
               {formatDayKeyAbbr(days[d.index], locale as never)}
             </SvgText>
           ))}

@@ -189,14 +189,18 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
 
   // Axe over the three screens with data on them, in the light and the dark palette.
   await page.setViewportSize({ width: 1280, height: 900 });
-  await page.evaluate(AXE);
   const found = [];
   for (const scheme of ['light', 'dark']) {
     await page.emulateMedia({ colorScheme: scheme, reducedMotion: 'reduce' });
+    // The palette follows the system's scheme from the start of the page.
+    await page.reload();
+    await page.locator('[data-tier]').waitFor();
+    await page.evaluate(AXE);
     for (const route of ['/rewards', '/stats', '/profile']) {
       await nav(page, route);
       await page.locator(`[data-screen="${route.slice(1)}"]`).waitFor();
       await page.waitForTimeout(400);
+      if (scheme === 'dark') await page.screenshot({ path: path.join(shots, `${route.slice(1)}-dark-1280.png`) });
       const { violations } = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
       for (const v of violations.filter((x) => x.impact === 'serious' || x.impact === 'critical')) {
         found.push(`${scheme} ${route}: ${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(' | ')}`);
