@@ -5,7 +5,7 @@ import Svg, { Line, Rect, Text as SvgText } from 'react-native-svg';
 import { fill, t } from '@/i18n';
 import { formatDayKeyAbbr } from '@/rules';
 import type { DayKey } from '@/rules/types';
-import { AccentColor, Border, Fonts, Functional, Surface, TextColor } from '@/theme';
+import { AccentColor, Border, Fonts, Functional, TextColor } from '@/theme';
 import { useUi } from '../UiContext';
 import { barLayout, CHART_HEIGHT, groupThin, PLOT_LEFT } from './scale';
 import { CHART_TEXT } from './texts';
