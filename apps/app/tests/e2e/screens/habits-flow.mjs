@@ -143,6 +143,15 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   assert.equal(await row.getByRole('button', { name: 'Mark a slip' }).getAttribute('aria-disabled'), 'true');
   await page.screenshot({ path: path.join(shots, 'habits-list-week.png') });
   const findings = await axe(page, 'list with rows');
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await page.waitForTimeout(300);
+  findings.push(...(await axe(page, 'list with rows, dark')));
+  await page.locator('[data-habit-row]').filter({ hasText: 'Read 30 minutes' }).getByRole('link').click();
+  await page.locator('[data-screen="habit-detail"]').waitFor();
+  await page.waitForTimeout(300);
+  findings.push(...(await axe(page, 'page of a habit to build, dark')));
+  await page.emulateMedia({ colorScheme: 'light' });
+  await nav(page, '/habits');
   await row.getByRole('link').click();
   await page.locator('[data-screen="habit-detail"]').waitFor();
   findings.push(...(await axe(page, 'page of a habit to break')));
