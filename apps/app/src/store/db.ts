@@ -1,7 +1,7 @@
 // The store's one door to the database: every write goes through the tracked persistence helpers,
 // every read through the query builder. Table names are the store's collection keys.
-import { asc, Column, desc, eq, getTableColumns, inArray, isNotNull, isNull, sql, type SQL } from 'drizzle-orm';
-import { getDb, initDb } from '@/db/client';
+import { asc, Column, desc, eq, getTableColumns, getTableName, inArray, is, isNotNull, isNull, sql, SQL } from 'drizzle-orm';
+import { getBackend, getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
 import { dataTable, type DataTable, type RowOf, type StoreTableName } from '@/db/tables';
 import { claimState, removeQuestClaims } from '@/db/sync-state';
@@ -135,10 +135,57 @@ export function trimRedemptions(keep: number) {
   });
 }
 
+// A whole backup's rows written as the query builder would write them (same statement, the columns'
+// own value mapping and defaults), without building its expression tree for every value: for tens of
+// thousands of rows that tree costs more than the database's own work.
+interface InsertPlan {
+  head: string;
+  tuple: string;
+  cols: { key: string; col: Column }[];
+}
+const plans = new Map<TableName, InsertPlan>();
+
+function insertPlan(t: TableName): InsertPlan {
+  let plan = plans.get(t);
+  if (!plan) {
+    const cols = Object.entries(getTableColumns(dataTable(t)) as Record<string, Column>)
+      // Generated columns take no value, as in the builder's own insert (an untyped method of its columns).
+      .filter(([, col]) => !(col as unknown as { shouldDisableInsert(): boolean }).shouldDisableInsert())
+      .map(([key, col]) => ({ key, col }));
+    for (const { col } of cols) if (is(col.default, SQL)) throw new Error(`${t}.${col.name} has an SQL default`);
+    plan = {
+      head: `insert into "${getTableName(dataTable(t))}" (${cols.map((c) => `"${c.col.name}"`).join(', ')}) values `,
+      tuple: `(${cols.map(() => '?').join(', ')})`,
+      cols,
+    };
+    plans.set(t, plan);
+  }
+  return plan;
+}
+
+function driverValue(col: Column, value: unknown): unknown {
+  let v = value;
+  if (v === undefined) {
+    if (col.default !== undefined && col.default !== null) v = col.default;
+    else if (col.defaultFn) v = col.defaultFn();
+    else if (col.onUpdateFn) v = col.onUpdateFn();
+    else return null;
+  }
+  return v === null ? null : col.mapToDriverValue(v);
+}
+
+async function insertRows(t: TableName, rows: Row[]): Promise<void> {
+  if (!rows.length) return;
+  const plan = insertPlan(t);
+  const params: unknown[] = [];
+  for (const r of rows) for (const { key, col } of plan.cols) params.push(driverValue(col, r[key]));
+  await getBackend().query(plan.head + Array(rows.length).fill(plan.tuple).join(', '), params, 'run');
+}
+
 /** Plain statements the whole-state write runs one after the other. */
 export const bulk = {
   deleteAll: (t: TableName) => getDb().delete(dataTable(t)),
-  insertChunk: (t: TableName, rows: Row[]) => getDb().insert(dataTable(t)).values(rows),
+  insertChunk: insertRows,
   columnCount: (t: TableName) => Object.keys(getTableColumns(dataTable(t))).length,
   deleteQuestClaims: () => removeQuestClaims(),
   async clearAgentTables() {
