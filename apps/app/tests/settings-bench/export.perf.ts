@@ -7,6 +7,7 @@ import { setBackendForTests } from '@/db/client';
 import { flushDb } from '@/db/persist';
 import { createAppStore } from '@/store';
 import { decryptExport, encryptExport } from '@/store/export-crypto';
+import { decodeBase64, encodeBase64 } from '@/store/base64';
 import { deriveKek } from '@/sync/kdf';
 import { openTestSqlite } from '../store/sqlite';
 import { fillLargeProfile, median } from '../store/bench/profile';
@@ -35,6 +36,8 @@ test('protected export and import of the large profile', async () => {
   const stateJson: number[] = [];
   const storeImport: number[] = [];
   const base: number[] = [];
+  const cipher: number[] = [];
+  const b64: number[] = [];
   let size = 0;
   for (let i = 0; i < RUNS; i++) {
     const [k] = await timed(() => deriveKek(PW, new Uint8Array(16)));
@@ -58,6 +61,15 @@ test('protected export and import of the large profile', async () => {
       xchacha20poly1305(key, nonce).decrypt(sealed);
     });
     base.push(tb);
+    // Where the rest goes: the cipher both ways over the whole text, and Base64 both ways.
+    const bytes = new TextEncoder().encode(text);
+    const key = new Uint8Array(32);
+    const nonce = new Uint8Array(24);
+    const [tc, sealed] = await timed(() => xchacha20poly1305(key, nonce).encrypt(bytes));
+    const [to] = await timed(() => xchacha20poly1305(key, nonce).decrypt(sealed));
+    cipher.push(tc + to);
+    const [t64] = await timed(() => decodeBase64(encodeBase64(sealed)));
+    b64.push(t64);
   }
   const k = median(kdf);
   const ex = median(exportAll) - k;
@@ -69,6 +81,7 @@ test('protected export and import of the large profile', async () => {
     `protected export without the derivation: ${ex.toFixed(0)} ms (goal < 1000); of it state to JSON ${median(stateJson).toFixed(0)} ms`,
     `protected import without the derivation: ${im.toFixed(0)} ms (goal < 1000); of it the store's import (validation and database write) ${median(storeImport).toFixed(0)} ms`,
     `baseline (JSON of the lists, one seal and one open): ${b.toFixed(0)} ms; ratio export ${(ex / b).toFixed(2)}, import ${(im / b).toFixed(2)}`,
+    `protected both ways, parts: XChaCha20-Poly1305 seal and open of the whole text ${median(cipher).toFixed(0)} ms, Base64 out and in ${median(b64).toFixed(0)} ms (${(Uint8Array as unknown as { fromBase64?: unknown }).fromBase64 ? 'native' : 'script fallback: this engine has no native Base64'})`,
   ];
   process.stdout.write(`\n${out.join('\n')}\n`);
 });
