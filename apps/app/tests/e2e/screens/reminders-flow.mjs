@@ -1,6 +1,7 @@
-// Reminders in chromium on a fixed clock: the settings switch asks for the permission first (refused, the
+// Reminders in chromium: on a fixed clock the settings switch asks for the permission first (refused, the
 // switch stays off and the page says notifications are blocked; granted, it turns on), then a task's
-// deadline reminder is shown at its time through the browser, once.
+// deadline reminder is shown at its time through the browser, once; and the service worker answers a
+// synthetic push (delivered through the browser's devtools protocol) from the page's copy of its plan.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { open } from '../shell-harness.mjs';
@@ -61,5 +62,56 @@ test('reminders in the browser: permission first, then one reminder at its time'
   assert.match(first.tag, /^deadline:task:/);
   await page.clock.fastForward('02:00:00');
   assert.equal(await page.evaluate(() => window.__shown.length), 1);
+  await context.close();
+});
+
+test('the service worker answers a synthetic push with the reminder due, and a push payload is never read', async () => {
+  const { context, page } = await open(1000, 700, '/today');
+  await context.grantPermissions(['notifications']);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  // The page's copy of its plan, as the web-push mirror writes it: one reminder in 5 s, one in an hour.
+  const soon = new Date(Date.now() + 5000).toISOString();
+  await page.evaluate(
+    (plan) =>
+      new Promise((done, fail) => {
+        const open = indexedDB.open('tallowind-push', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('reminders');
+        open.onerror = () => fail(open.error);
+        open.onsuccess = () => {
+          const tx = open.result.transaction('reminders', 'readwrite');
+          tx.objectStore('reminders').put(plan, 'planned');
+          tx.oncomplete = () => (open.result.close(), done());
+        };
+      }),
+    [
+      { id: 'deadline:task:t1:soon', at: soon, title: 'Due today: Pay the rent', body: 'Task deadline', url: '/tasks/t1' },
+      { id: 'later', at: new Date(Date.now() + 3_600_000).toISOString(), title: 'Later', body: '', url: '/' },
+    ],
+  );
+  const cdp = await context.newCDPSession(page);
+  const registrations = [];
+  cdp.on('ServiceWorker.workerRegistrationUpdated', (e) => registrations.push(...e.registrations));
+  await cdp.send('ServiceWorker.enable');
+  for (let i = 0; i < 50 && !registrations.some((r) => !r.isDeleted); i++) await new Promise((r) => setTimeout(r, 100));
+  const reg = registrations.find((r) => !r.isDeleted);
+  assert.ok(reg, 'the service worker is registered');
+  const origin = new URL(page.url()).origin;
+  const shownTitles = () => page.evaluate(async () => (await (await navigator.serviceWorker.ready).getNotifications()).map((n) => [n.title, n.tag, n.data?.url]));
+  const until = async (test) => {
+    for (let i = 0; i < 100; i++) {
+      const list = await shownTitles();
+      if (test(list)) return list;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return shownTitles();
+  };
+
+  await cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: reg.registrationId, data: '{not json' });
+  assert.deepEqual(await until((l) => l.length > 0), [['Due today: Pay the rent', 'deadline:task:t1:soon', '/tasks/t1']]);
+  // With the worker's database gone, a push still shows something: the English fallback.
+  await page.evaluate(() => new Promise((done) => (indexedDB.deleteDatabase('tallowind-push').onsuccess = done)));
+  await cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: reg.registrationId, data: '' });
+  const after = await until((l) => l.some((n) => n[1] === 'tallowind-reminder'));
+  assert.deepEqual(after.find((n) => n[1] === 'tallowind-reminder'), ['tallowind', 'tallowind-reminder', undefined]);
   await context.close();
 });
