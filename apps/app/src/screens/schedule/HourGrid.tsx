@@ -322,12 +322,24 @@ function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDay
   const end = formatTime(item.endIso, timeFormat);
   const minutes = (Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000;
   const draggable = isDraggable(item) && !mobile;
+  // A plain element with click and key handlers: a week can hold thousands of chips, and the full pressable
+  // costs several times as much to mount.
+  const press = () => onPress(item);
   return (
-    <Pressable
+    <View
       ref={ref as never}
       role="button"
+      tabIndex={0}
       aria-label={`${item.title}, ${start}-${end}`}
-      onPress={() => onPress(item)}
+      {...({
+        onClick: press,
+        onKeyDown: (e: { key: string; altKey?: boolean; preventDefault: () => void }) => {
+          if ((e.key === 'Enter' || e.key === ' ') && !e.altKey) {
+            e.preventDefault();
+            press();
+          }
+        },
+      } as object)}
       style={[
         styles.chip,
         { top, height, left: lane * w + left, width: Math.max(4, w - left - right), backgroundColor: bg, borderLeftColor: color, justifyContent: height >= 64 ? 'flex-start' : 'center' },
@@ -350,7 +362,7 @@ function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDay
         </Text>
       ) : null}
       {draggable ? <View style={styles.resize} {...dataSet({ resize: '' })} /> : null}
-    </Pressable>
+    </View>
   );
 }
 
