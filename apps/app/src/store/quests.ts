@@ -110,36 +110,46 @@ export function selectQuestsWithProgress(s: ProgressState, now?: Date): QuestWit
 const questsMemo = memoLast((tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], h: number, nowMs: number) =>
   questsWithProgress(tasks, habits, quests, ledger, h, nowMs));
 
-// Records are never changed in place, so a time is parsed once per record, and the XP entries that
-// count for earning quests are gathered once per ledger list, not once per quest and change.
-const completedMs = new WeakMap<Task, number>();
-const occurredMs = new WeakMap<LedgerEntry, number>();
-function msOf<T extends object>(cache: WeakMap<T, number>, rec: T, iso: string | undefined): number {
-  let t = cache.get(rec);
-  if (t === undefined) {
-    t = iso ? Date.parse(iso) : NaN;
-    cache.set(rec, t);
+// Ledger lists are never changed in place and mostly grow by appending to the last one, so the XP
+// entries that count for earning quests are gathered once per list, and for a list that extends the
+// last one (same entry objects in front, no reversal among the new ones) only the new entries are read
+// and added in place: a list's figures are the first `count` of the shared arrays.
+interface Earned { list: readonly LedgerEntry[]; at: number[]; xp: number[]; count: number }
+let lastEarned: Earned | null = null;
+
+function gather(entries: readonly LedgerEntry[], from: number, rev: Set<string>, at: number[], xp: number[]) {
+  for (let i = from; i < entries.length; i++) {
+    const e = entries[i];
+    if (e.status !== 'paid' || !(e.xpDelta > 0) || rev.has(e.id)) continue;
+    at.push(e.occurredAt ? Date.parse(e.occurredAt) : NaN);
+    xp.push(e.xpDelta);
   }
-  return t;
 }
 
-const earnedXpCache = new WeakMap<readonly LedgerEntry[], { at: Float64Array; xp: Float64Array }>();
+function extendsLast(ledger: readonly LedgerEntry[], last: Earned): boolean {
+  const n = last.list.length;
+  if (ledger.length < n || last.at.length !== last.count) return false;
+  for (let i = 0; i < n; i++) if (ledger[i] !== last.list[i]) return false;
+  for (let i = n; i < ledger.length; i++) if (ledger[i].sourceType === 'reversal') return false;
+  return true;
+}
+
 /** Paid, positive, unreversed XP entries of a ledger: their times and amounts. */
-function earnedXp(ledger: readonly LedgerEntry[]) {
-  let got = earnedXpCache.get(ledger);
-  if (!got) {
-    const rev = reversedIds(ledger as LedgerEntry[]);
-    const at: number[] = [];
-    const xp: number[] = [];
-    for (const e of ledger) {
-      if (e.status !== 'paid' || !(e.xpDelta > 0) || rev.has(e.id)) continue;
-      at.push(msOf(occurredMs, e, e.occurredAt));
-      xp.push(e.xpDelta);
-    }
-    got = { at: Float64Array.from(at), xp: Float64Array.from(xp) };
-    earnedXpCache.set(ledger, got);
+function earnedXp(ledger: readonly LedgerEntry[]): Earned {
+  const last = lastEarned;
+  if (last && last.list === ledger) return last;
+  let at: number[];
+  let xp: number[];
+  if (last && extendsLast(ledger, last)) {
+    ({ at, xp } = last);
+    gather(ledger, last.list.length, new Set(), at, xp);
+  } else {
+    at = [];
+    xp = [];
+    gather(ledger, 0, reversedIds(ledger as LedgerEntry[]), at, xp);
   }
-  return got;
+  lastEarned = { list: ledger, at, xp, count: at.length };
+  return lastEarned;
 }
 
 function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], dayStartHour: number, atMs: number): QuestWithProgress[] {
@@ -158,11 +168,11 @@ function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], led
     const inPeriod = (t: number) => t >= start && t < end;
     switch (q.kind) {
       case 'closeTasks':
-        for (const t of s.tasks) if (t.status === 'done' && inPeriod(msOf(completedMs, t, t.completedAt))) current++;
+        for (const t of s.tasks) if (t.status === 'done' && t.completedAt && inPeriod(Date.parse(t.completedAt))) current++;
         break;
       case 'earnXp': {
-        const { at, xp } = earnedXp(s.ledger);
-        for (let i = 0; i < at.length; i++) if (inPeriod(at[i])) current += xp[i];
+        const { at, xp, count } = earnedXp(s.ledger);
+        for (let i = 0; i < count; i++) if (inPeriod(at[i])) current += xp[i];
         break;
       }
       case 'checkAllHabits': {
