@@ -94,6 +94,27 @@ describe('redeeming from the shop', () => {
   });
 });
 
+describe('history', () => {
+  it('shows the 10 newest of many; deleting a reward through its dialog keeps its redemptions under the old title', () => {
+    const reds: Redemption[] = Array.from({ length: 205 }, (_, i) => {
+      const at = new Date(Date.UTC(2026, 0, 1) + i * 3_600_000).toISOString();
+      return { id: `h${i}`, rewardId: 'r1', rewardTitle: `Movie ${i}`, category: 'bonus', coinsSpent: 1, xpEarned: 0, occurredAt: at, updatedAt: at };
+    });
+    useAppStore.setState({ rewards: [reward({}), reward({ id: 'r2', title: 'Walk', category: 'recovery', cost: 0 })], redemptions: reds.reverse() });
+    const { container } = mount();
+    const shown = () => [...container.querySelectorAll('[data-redemption]')].map((e) => e.getAttribute('data-redemption'));
+    expect(shown()).toEqual(Array.from({ length: 10 }, (_, i) => `h${204 - i}`));
+    // Rows: Walk (recovery) first, then Movie night (bonus).
+    fireEvent.click(screen.getAllByRole('button', { name: 'Delete' })[1]);
+    expect(screen.getByRole('dialog', { name: 'Delete this reward?' })).toBeTruthy();
+    fireEvent.click(screen.getAllByRole('button', { name: 'Delete' }).at(-1)!);
+    expect(st().rewards.map((r) => r.id)).toEqual(['r2']);
+    expect(screen.getByText('Movie 204')).toBeTruthy();
+    expect(shown()).toHaveLength(10);
+    expect(st().redemptions).toHaveLength(205);
+  });
+});
+
 describe('history dates', () => {
   it('take the user\'s day start: 05:30 local is still the day before when the day starts at 6', () => {
     const at = new Date(2026, 2, 7, 5, 30).toISOString();
