@@ -102,7 +102,7 @@ describe('history', () => {
     });
     useAppStore.setState({ rewards: [reward({}), reward({ id: 'r2', title: 'Walk', category: 'recovery', cost: 0 })], redemptions: reds.reverse() });
     const { container } = mount();
-    const shown = () => [...container.querySelectorAll('[data-redemption]')].map((e) => e.getAttribute('data-redemption'));
+    const shown = () => Array.from(container.querySelectorAll('[data-redemption]'), (e) => e.getAttribute('data-redemption'));
     expect(shown()).toEqual(Array.from({ length: 10 }, (_, i) => `h${204 - i}`));
     // Rows: Walk (recovery) first, then Movie night (bonus).
     fireEvent.click(screen.getAllByRole('button', { name: 'Delete' })[1]);
