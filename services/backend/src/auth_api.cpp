@@ -146,11 +146,12 @@ struct AuthApiImpl {
 
   Response session_response(const User& user, const std::string& method) {
     std::string refresh = random_token(32);
-    auto r = w.db->exec("WITH s AS (INSERT INTO auth.sessions (user_id) VALUES ($1::uuid) RETURNING id),"
-                    " t AS (INSERT INTO auth.refresh_tokens (token_hash, session_id) SELECT $2, id FROM s),"
-                    " u AS (UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1::uuid)"
-                    " SELECT id::text FROM s",
-                    {user.id, sha256_hex(refresh)});
+    auto r = w.db->exec(
+        "WITH s AS (INSERT INTO auth.sessions (user_id) VALUES ($1::uuid) RETURNING id),"
+        " t AS (INSERT INTO auth.refresh_tokens (token_hash, session_id) SELECT $2, id FROM s),"
+        " u AS (UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1::uuid)"
+        " SELECT id::text FROM s",
+        {user.id, sha256_hex(refresh)});
     if (!r) return db_unavailable_auth();
     return token_response(user, r->get(0, 0), refresh, method);
   }
@@ -218,12 +219,12 @@ struct AuthApiImpl {
       return Response::json(200, user_json(*existing));
     }
     json meta = body->contains("data") && (*body)["data"].is_object() ? (*body)["data"] : json::object();
-    auto r = w.db->exec(std::string("WITH u AS (INSERT INTO auth.users (email, encrypted_password, email_confirmed_at,"
-                                " raw_user_meta_data) VALUES ($1, $2, CASE WHEN $3 THEN NULL ELSE now() END, $4::jsonb)"
-                                " ON CONFLICT DO NOTHING RETURNING *) SELECT ") +
-                        kUserCols + " FROM u",
-                    {email, hash_password(password, config.pbkdf2_iterations), s.confirm_email ? "true" : "false",
-                     meta.dump()});
+    auto r = w.db->exec(
+        std::string("WITH u AS (INSERT INTO auth.users (email, encrypted_password, email_confirmed_at,"
+                    " raw_user_meta_data) VALUES ($1, $2, CASE WHEN $3 THEN NULL ELSE now() END, $4::jsonb)"
+                    " ON CONFLICT DO NOTHING RETURNING *) SELECT ") +
+            kUserCols + " FROM u",
+        {email, hash_password(password, config.pbkdf2_iterations), s.confirm_email ? "true" : "false", meta.dump()});
     if (!r) return db_unavailable_auth();
     if (r->rows() == 0) return auth_error(422, "user_already_exists", "User already registered");
     User user = user_from(r.value(), 0);
@@ -259,11 +260,12 @@ struct AuthApiImpl {
     std::string hash = sha256_hex(token);
     // Rotates the token; a token used again within a few seconds (two tabs refreshing at once)
     // gets a new one for the same session, a later reuse looks stolen and ends the session.
-    auto found = w.db->exec("SELECT rt.session_id::text, s.user_id::text, rt.revoked_at IS NOT NULL,"
-                    " coalesce(now() - rt.revoked_at < make_interval(secs => $2::int), false)"
-                    " FROM auth.refresh_tokens rt JOIN auth.sessions s ON s.id = rt.session_id"
-                    " WHERE rt.token_hash = $1",
-                    {hash, std::to_string(s.refresh_reuse_s)});
+    auto found = w.db->exec(
+        "SELECT rt.session_id::text, s.user_id::text, rt.revoked_at IS NOT NULL,"
+        " coalesce(now() - rt.revoked_at < make_interval(secs => $2::int), false)"
+        " FROM auth.refresh_tokens rt JOIN auth.sessions s ON s.id = rt.session_id"
+        " WHERE rt.token_hash = $1",
+        {hash, std::to_string(s.refresh_reuse_s)});
     if (!found) return db_unavailable_auth();
     const PgResult& r = found.value();
     if (r.rows() == 0) return auth_error(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
@@ -315,9 +317,9 @@ struct AuthApiImpl {
     bool create = purpose == "email" && body->value("create_user", true) == true;
     if (!user && create) {
       auto r = w.db->exec(std::string("WITH u AS (INSERT INTO auth.users (email) VALUES ($1) ON CONFLICT DO NOTHING"
-                                  " RETURNING *) SELECT ") +
-                          kUserCols + " FROM u",
-                      {email});
+                                      " RETURNING *) SELECT ") +
+                              kUserCols + " FROM u",
+                          {email});
       if (!r) return db_unavailable_auth();
       if (r->rows()) user = user_from(r.value(), 0);
     }
@@ -345,9 +347,10 @@ struct AuthApiImpl {
     auto expired = [] { return auth_error(403, "otp_expired", "Token has expired or is invalid"); };
     if (!user) return expired();
     for (const auto& purpose : purposes) {
-      auto r = w.db->exec("DELETE FROM auth.one_time_codes WHERE user_id = $1::uuid AND purpose = $2 AND code_hash = $3"
-                      " AND expires_at > now() AND failed_attempts < $4::int RETURNING 1",
-                      {user->id, purpose, code_hash(user->id, code), std::to_string(config.otp_max_attempts)});
+      auto r = w.db->exec(
+          "DELETE FROM auth.one_time_codes WHERE user_id = $1::uuid AND purpose = $2 AND code_hash = $3"
+          " AND expires_at > now() AND failed_attempts < $4::int RETURNING 1",
+          {user->id, purpose, code_hash(user->id, code), std::to_string(config.otp_max_attempts)});
       if (!r) return db_unavailable_auth();
       if (r->rows() == 1) {
         if (!w.db->exec("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()),"
