@@ -30,7 +30,8 @@ function startProcess(cmd, args, env, prefix) {
   });
 }
 
-export async function startStandIns() {
+/** calendar: also the calendar service stand-in, behind the backend's token function and in the export. */
+export async function startStandIns({ calendar = false } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-e2e-'));
   const secret = crypto.randomBytes(16).toString('hex');
   // The captcha stand-in also plays the web host the desktop window frames the captcha page from.
@@ -41,12 +42,17 @@ export async function startStandIns() {
     'TALLOWIND_CAPTCHA_URL',
   );
   const doh = await startProcess('node', [path.join(root, 'services/doh/server.mjs')], {}, 'TALLOWIND_DOH_URL');
+  const cal = calendar
+    ? await startProcess(process.env.TALLOWIND_CALENDAR_BIN || path.join(root, 'build/calendar/tallowind-calendar'),
+      ['--client', 'desktop-id:desktop-secret', '--exit-with-parent'], {}, 'TALLOWIND_CALENDAR_URL')
+    : null;
   const info = path.join(dir, 'backend.json');
   const bin = process.env.TALLOWIND_BACKEND_BIN || path.join(root, 'build/backend/tallowind-backend');
   const backend = await startProcess(
     bin,
-    ['--sql-dir', path.join(root, 'services/backend/sql'), '--info-file', info, '--exit-with-parent', '--captcha-verify-url', `${captcha.value}/siteverify`],
-    { TALLOWIND_CAPTCHA_SECRET: secret },
+    ['--sql-dir', path.join(root, 'services/backend/sql'), '--info-file', info, '--exit-with-parent', '--captcha-verify-url', `${captcha.value}/siteverify`,
+      ...(cal ? ['--google-token-url', `${cal.value}/token`] : [])],
+    { TALLOWIND_CAPTCHA_SECRET: secret, ...(cal ? { TALLOWIND_GOOGLE_CLIENTS: JSON.stringify({ desktop: { id: 'desktop-id', secret: 'desktop-secret' } }) } : {}) },
     'TALLOWIND_BACKEND_URL',
   );
   const cfg = JSON.parse(fs.readFileSync(info, 'utf8'));
@@ -89,6 +95,10 @@ export async function startStandIns() {
       EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: `${captcha.value}/turnstile/v0/api.js`,
       EXPO_PUBLIC_TALLOWIND_DOH_URL: doh.value,
       EXPO_PUBLIC_TALLOWIND_WEB_HOST: captcha.value,
+      ...(cal
+        ? { EXPO_PUBLIC_TALLOWIND_GOOGLE_CLIENT_ID: 'desktop-id', EXPO_PUBLIC_TALLOWIND_GOOGLE_AUTH_HOST: cal.value,
+          EXPO_PUBLIC_TALLOWIND_GOOGLE_TOKEN_HOST: cal.value, EXPO_PUBLIC_TALLOWIND_GOOGLE_API_HOST: cal.value }
+        : {}),
     },
   });
   const { createServer } = await import(path.join(appDir, 'scripts/serve.mjs'));
@@ -97,8 +107,8 @@ export async function startStandIns() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const stop = () => {
     server.close();
-    for (const p of [backend, captcha, doh]) p.child.kill('SIGTERM');
+    for (const p of [backend, captcha, doh, cal]) p?.child.kill('SIGTERM');
     fs.rmSync(dir, { recursive: true, force: true });
   };
-  return { base, cfg, admin, captchaAdmin, lastCode, stop, dist, captchaUrl: captcha.value };
+  return { base, cfg, admin, captchaAdmin, lastCode, stop, dist, captchaUrl: captcha.value, calendarUrl: cal?.value ?? null };
 }

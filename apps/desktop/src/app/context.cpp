@@ -32,7 +32,10 @@ shell::ShellInputs shell_inputs(const AppContext& ctx) {
                         .update_pubkey = c.updater.pubkey,
                         .opener_allow = c.opener_allow};
   // The automation build also opens loopback addresses: its sign-in test plays the consent page there.
-  if (ctx.automation) in.opener_allow.push_back("http://127.0.0.1:*/authorize*");
+  if (ctx.automation) {
+    in.opener_allow.push_back("http://127.0.0.1:*/authorize*");
+    in.opener_allow.push_back("http://127.0.0.1:*/o/oauth2/v2/auth*");  // the calendar consent page
+  }
   return in;
 }
 
