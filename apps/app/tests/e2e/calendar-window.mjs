@@ -3,13 +3,14 @@
 // listener (the consent page opens in a stand-in system browser), add the primary calendar, pull an
 // event into a block, screenshots of the sections at three widths, disconnect.
 //   node calendar-window.mjs <tallowind-automation> <artifacts dir>
+// Not part of a stage yet: under load it has stopped answering after the consent step (being looked into).
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { startStandIns } from '../account-stand-ins.mjs';
+import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { startStandIns } from './account-stand-ins.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -30,7 +31,7 @@ function installSystemBrowser() {
   fs.mkdirSync(apps, { recursive: true });
   fs.mkdirSync(path.join(home, 'config'), { recursive: true });
   const opened = path.join(home, 'opened.log');
-  const script = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../system-browser.mjs');
+  const script = path.resolve(path.dirname(new URL(import.meta.url).pathname), 'system-browser.mjs');
   fs.writeFileSync(path.join(apps, 'tallowind-test-browser.desktop'), [
     '[Desktop Entry]', 'Type=Application', 'Name=Test browser', 'NoDisplay=true',
     `Exec=${process.execPath} ${script} ${opened} %u`, 'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
