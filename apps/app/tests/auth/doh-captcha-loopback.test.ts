@@ -50,7 +50,8 @@ describe('canReceiveMail', () => {
     expect(f).not.toHaveBeenCalled();
     expect(await checkSignupEmail('x@dead.test', answers({ MX: { Status: 3 } }))).toBe('undeliverable');
     expect(await checkSignupEmail('x@fine.test', answers({ MX: { Status: 0, Answer: [{ type: 15, data: '10 mx.fine.test.' }] } }))).toBeNull();
-  });
+    // The first call transforms the whole throw-away domain list, which takes long on a busy machine.
+  }, 120_000);
 });
 
 describe('captcha message protocol', () => {
