@@ -84,17 +84,17 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   const box = await search.boundingBox();
   assert.ok(box.width >= 239 && box.height <= 33, JSON.stringify(box));
 
-  // Overlay routes, a placeholder one included: Escape, Back and its close button each leave it.
+  // An overlay route other than the task form: Escape, Back and its close button each leave it.
   for (const leave of ['Escape', 'back', 'close']) {
     await page.goto(new URL('/today', page.url()).href);
     await page.locator('[data-screen="today"]').waitFor();
     await page.locator('[data-title-bar]').getByRole('button', { name: 'Create' }).click();
     await page.locator('[data-create-kind="reward"]').click();
-    const layer = page.locator('[data-overlay-route] [data-placeholder="/rewards/new"]');
+    const layer = page.locator('[data-overlay-route] [data-screen="reward-form"]');
     await layer.waitFor();
     if (leave === 'Escape') await page.keyboard.press('Escape');
     else if (leave === 'back') await page.goBack();
-    else await layer.getByRole('button', { name: 'Back' }).click();
+    else await layer.getByRole('button', { name: 'Cancel' }).first().click();
     await layer.waitFor({ state: 'detached' });
     assert.notEqual(pathOf(page), '/rewards/new', leave);
   }
