@@ -460,9 +460,14 @@ function useDesktopGestures({ enabled, scrollRef, colsRef, ghost, propsRef, tx }
           else if (y > r.bottom - AUTOSCROLL_EDGE) sc.scrollTop += AUTOSCROLL_STEP;
         }
       }
-      if (mode && (mode.kind === 'move' || mode.kind === 'resize') && !mode.draggable) return;
+      update();
+    };
+    // The target follows the pointer on every move as well as every frame: a window that is not drawn gets no
+    // frames, and the release must still commit where the pointer is.
+    const update = () => {
+      if (!mode || ((mode.kind === 'move' || mode.kind === 'resize') && !mode.draggable)) return;
       target = compute();
-      if (!target || !mode) return ghost.set(null);
+      if (!target) return ghost.set(null);
       const title = mode.kind === 'drop' ? mode.title : mode.kind === 'range' ? '' : mode.item.title;
       const color = mode.kind === 'move' || mode.kind === 'resize' ? mode.item.color : accentRef.current;
       ghost.set({ ...target, title, color });
@@ -538,9 +543,18 @@ function useDesktopGestures({ enabled, scrollRef, colsRef, ghost, propsRef, tx }
         if (faded && !notAllowed && mode.kind === 'move') faded.style.opacity = '0.4';
         frame = requestAnimationFrame(tick);
       }
-      if (active) e.preventDefault();
+      if (active) {
+        e.preventDefault();
+        update();
+      }
     };
-    const onUp = () => mode && end(true);
+    const onUp = (e: PointerEvent) => {
+      if (!mode) return;
+      x = e.clientX;
+      y = e.clientY;
+      if (active) update();
+      end(true);
+    };
     const onCancel = () => mode && end(false);
     const onClick = (e: MouseEvent) => {
       if (!swallowClick) return;
