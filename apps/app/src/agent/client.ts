@@ -17,7 +17,7 @@ export const serviceConfig = {
 
 export type FetchImpl = (input: string, init?: RequestInit) => Promise<Response>;
 
-export interface ToolSchema {
+export interface ToolFunction {
   type: 'function';
   function: { name: string; description?: string; parameters?: unknown };
 }
@@ -26,7 +26,7 @@ export interface RunTurnOptions {
   apiKey: string;
   model: string;
   messages: ChatMessage[];
-  tools: ToolSchema[];
+  tools: ToolFunction[];
   signal?: AbortSignal;
   onText?: (tail: string) => void;
   fetchImpl?: FetchImpl;

@@ -1,3 +1,4 @@
 export * from './errors';
 export * from './stream';
 export * from './client';
+export * from './tools';
