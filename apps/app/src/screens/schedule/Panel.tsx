@@ -9,10 +9,12 @@ import { formatDayKeyShort, formatTime, formatXpAmount } from '@/rules';
 import type { Calendar, Routine, Task } from '@/rules/types';
 import { getActiveCalendarId, getHiddenCalendarIds, setActiveCalendarId, setHiddenCalendarIds } from '@/platform/prefs';
 import { useAppStore } from '@/store';
+import { isGoogleCalendarConfigured } from '@/calendar/config';
 import { googlePullIdle } from '@/store/google-calendar';
 import { Border, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { LabeledInput, TimeField } from './fields';
 import { templateBlocks, type TemplateRow } from './logic';
+import { deleteCalendarInGoogle, type DeleteErrorKind } from './google-delete';
 import { fill, SCHEDULE_TEXT } from './texts';
 
 export interface Placing { taskId?: string; rest?: boolean }
@@ -156,8 +158,11 @@ export function RoutineModal({ onClose, onSave }: { onClose: () => void; onSave:
   );
 }
 
+/** After these answers the confirm step offers removing the calendar from the app instead. */
+const OFFER_REMOVE: readonly DeleteErrorKind[] = ['primary', 'notOwner', 'notFound', 'unknown'];
+
 /** The linked calendars: show or hide each on this device, pick the one new blocks go to, remove one. */
-export function CalendarList({ onVisibilityChange }: { onVisibilityChange: (hidden: string[]) => void }) {
+export function CalendarList({ onVisibilityChange, connectedEmail }: { onVisibilityChange: (hidden: string[]) => void; connectedEmail?: string | null }) {
   const { locale } = useUi();
   const { accent } = useThemeColors();
   const tx = t(SCHEDULE_TEXT, locale);
@@ -166,6 +171,21 @@ export function CalendarList({ onVisibilityChange }: { onVisibilityChange: (hidd
   const [active, setActive] = useState<string | null>(() => getActiveCalendarId() ?? null);
   const [menu, setMenu] = useState<Calendar | null>(null);
   const [busy, setBusy] = useState(false);
+  const [confirm, setConfirm] = useState(false);
+  const [error, setError] = useState<DeleteErrorKind | null>(null);
+  const [readEmail, setReadEmail] = useState<string | null>(null);
+  useEffect(() => {
+    if (connectedEmail !== undefined || !isGoogleCalendarConfigured()) return;
+    let live = true;
+    import('@/calendar/auth')
+      .then((a) => a.getConnectedEmail())
+      .then((e) => live && setReadEmail(e))
+      .catch(() => {});
+    return () => {
+      live = false;
+    };
+  }, [connectedEmail]);
+  const email = connectedEmail !== undefined ? connectedEmail : readEmail;
   useEffect(() => onVisibilityChange(hidden), [hidden, calendars]); // eslint-disable-line react-hooks/exhaustive-deps
   if (!calendars.length) return null;
   const toggle = (c: Calendar) => {
@@ -187,8 +207,23 @@ export function CalendarList({ onVisibilityChange }: { onVisibilityChange: (hidd
     }
     useAppStore.getState().deleteCalendar(c.id);
     setBusy(false);
-    setMenu(null);
+    close();
   };
+  const close = () => {
+    setMenu(null);
+    setConfirm(false);
+    setError(null);
+  };
+  const deleteInGoogle = async (c: Calendar) => {
+    if (!c.googleCalendarId) return;
+    setBusy(true);
+    setError(null);
+    const kind = await deleteCalendarInGoogle(c.googleCalendarId);
+    if (kind === null) return remove(c);
+    setError(kind);
+    setBusy(false);
+  };
+  const canDeleteInGoogle = (c: Calendar) => !!email && !!c.googleCalendarId && c.googleCalendarId !== 'primary' && c.googleCalendarId.toLowerCase() !== email.toLowerCase();
   return (
     <View style={styles.section} {...dataSet({ calendarList: String(calendars.length) })}>
       <Text style={styles.heading} role="heading">{tx.calendars}</Text>
@@ -212,12 +247,28 @@ export function CalendarList({ onVisibilityChange }: { onVisibilityChange: (hidd
           </View>
         );
       })}
-      {menu ? (
-        <Dialog visible onDismiss={busy ? undefined : () => setMenu(null)} label={menu.name} maxWidth={400}>
+      {menu && !confirm ? (
+        <Dialog visible onDismiss={busy ? undefined : close} label={menu.name} maxWidth={400}>
           <DialogBody title={menu.name} subtitle={tx.removeInfo}>
             <ButtonRow>
-              <Button label={tx.cancel} tone="ghost" onPress={() => !busy && setMenu(null)} disabled={busy} />
+              <Button label={tx.cancel} tone="ghost" onPress={() => !busy && close()} disabled={busy} />
+              {canDeleteInGoogle(menu) ? <Button label={tx.deleteInGoogle} tone="ghost" onPress={() => !busy && setConfirm(true)} disabled={busy} /> : null}
               <Button label={tx.removeFromApp} tone="danger" onPress={() => !busy && remove(menu)} disabled={busy} />
+            </ButtonRow>
+          </DialogBody>
+        </Dialog>
+      ) : null}
+      {menu && confirm ? (
+        <Dialog visible onDismiss={busy ? undefined : close} label={fill(tx.deleteTitle, { name: menu.name })} maxWidth={440}>
+          <DialogBody title={fill(tx.deleteTitle, { name: menu.name })} subtitle={tx.deleteBody}>
+            <Text aria-live="polite" style={styles.danger} {...dataSet({ calendarDeleteError: error ?? '' })}>{error ? tx.deleteErrors[error] : ''}</Text>
+            <ButtonRow>
+              <Button label={tx.cancel} tone="ghost" onPress={() => !busy && close()} disabled={busy} />
+              {error && OFFER_REMOVE.includes(error) ? (
+                <Button label={tx.removeFromApp} tone="danger" onPress={() => !busy && remove(menu)} disabled={busy} />
+              ) : (
+                <Button label={tx.deleteCalendar} tone="danger" onPress={() => !busy && deleteInGoogle(menu)} disabled={busy} />
+              )}
             </ButtonRow>
           </DialogBody>
         </Dialog>

@@ -2,7 +2,7 @@
 // a month or a year; blocks are added by the grid, edited, moved and removed, series by scope; day templates
 // and linked calendars sit in the side panel (in the mobile layout, in the inbox sheet).
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
+import { ActivityIndicator, Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { useLocalSearchParams, useRouter } from 'expo-router';
 import { BottomSheet, Button, Dialog, DialogBody, Icon, MonthCalendar, Segmented, Toast, useThemeColors, useToast, useUi } from '@/components';
 import { dataSet } from '@/components/web';
@@ -16,8 +16,9 @@ import { useShortcutHandlers } from '@/chrome/ShortcutsHost';
 import { VIEW_TARGET } from '@/chrome/shortcuts';
 import { useTodayKey, useTopBarTitle } from '@/chrome/screen';
 import { getActiveCalendarId, getHiddenCalendarIds } from '@/platform/prefs';
+import { useGoogleRefresh } from '@/calendar/auto-pull-live';
 import { useAppStore } from '@/store';
-import { Border, sphereColor, Surface, TextColor, Typography } from '@/theme';
+import { Border, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
 import { ConflictDialog, EditDialog, NewBlockDialog, ScopeDialog, type EditState, type NewBlockState } from './BlockDialogs';
 import {
   clampHourHeight, daysToShowFor, initialAnchorDay, isViewMode, nextFullHour, placedTaskPatch, prepareItems, rangeKeys, rolloverAnchor,
@@ -53,6 +54,7 @@ export function ScheduleScreen() {
   const routines = useAppStore((s) => s.routines);
   const norm = useAppStore((s) => s.settings.dailyNormWeight);
   const { toast, showToast } = useToast();
+  const gRefresh = useGoogleRefresh((kind) => showToast(kind === 'expired' ? tx.refreshExpired : tx.refreshFailed));
 
   const [anchor, setAnchor] = useState(() => initialAnchorDay(params.day, remembered, todayKey));
   const [view, setViewState] = useState<ViewMode>(() => (isViewMode(params.view) ? params.view : storedView(mobile)));
@@ -332,6 +334,18 @@ export function ScheduleScreen() {
           <Icon name="chevron_right" size={20} color={TextColor.primary} />
         </Pressable>
       </View>
+      {gRefresh.available ? (
+        <Pressable
+          role="button"
+          aria-label={gRefresh.busy ? tx.refreshing : gRefresh.error === 'expired' ? tx.refreshExpired : gRefresh.error ? tx.refreshFailed : tx.refresh}
+          aria-busy={gRefresh.busy}
+          onPress={() => !gRefresh.busy && gRefresh.refresh()}
+          style={styles.navBtn}
+          {...dataSet({ scheduleRefresh: gRefresh.busy ? 'busy' : gRefresh.error ?? '' })}
+        >
+          {gRefresh.busy ? <ActivityIndicator size="small" color={accent.primary} /> : <Icon name="repeat" size={20} color={gRefresh.error ? Functional.danger : TextColor.primary} />}
+        </Pressable>
+      ) : null}
       {view === 'week' && !isNarrow && !isTablet && !mobile ? <Text style={styles.badge}>{fill(tx.weekN, { n: isoWeekNumber(dayKeys[0]) })}</Text> : null}
       <View style={styles.grow} />
       {mobile ? (
