@@ -275,6 +275,22 @@ export function ConflictDialog({ onClose, onConfirm }: { onClose: () => void; on
   );
 }
 
+/** Moving a block that has a Google event to another calendar deletes that event: asked first. */
+export function MoveCalendarDialog({ onClose, onConfirm }: { onClose: () => void; onConfirm: () => void }) {
+  const { locale } = useUi();
+  const tx = t(SCHEDULE_TEXT, locale);
+  return (
+    <Dialog visible onDismiss={onClose} label={tx.moveTitle} maxWidth={380}>
+      <DialogBody title={tx.moveTitle} subtitle={tx.moveBody}>
+        <ButtonRow>
+          <Button label={tx.cancel} tone="ghost" onPress={onClose} />
+          <Button label={tx.move} onPress={onConfirm} />
+        </ButtonRow>
+      </DialogBody>
+    </Dialog>
+  );
+}
+
 const styles = StyleSheet.create({
   form: { gap: 12 },
   times: { flexDirection: 'row', gap: 12 },

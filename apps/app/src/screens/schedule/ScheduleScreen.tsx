@@ -19,7 +19,7 @@ import { getActiveCalendarId, getHiddenCalendarIds } from '@/platform/prefs';
 import { useGoogleRefresh } from '@/calendar/auto-pull-live';
 import { useAppStore } from '@/store';
 import { Border, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
-import { ConflictDialog, EditDialog, NewBlockDialog, ScopeDialog, type EditState, type NewBlockState } from './BlockDialogs';
+import { ConflictDialog, EditDialog, MoveCalendarDialog, NewBlockDialog, ScopeDialog, type EditState, type NewBlockState } from './BlockDialogs';
 import {
   clampHourHeight, daysToShowFor, initialAnchorDay, isViewMode, nextFullHour, placedTaskPatch, prepareItems, rangeKeys, rolloverAnchor,
   stepAnchorKey, VIEW_MODES, monthCellsFor, hmAtGridMinute, type AllDayEntry, type ScheduleItem, type ViewMode,
@@ -35,7 +35,8 @@ let remembered: { day: string; today: string } | null = null;
 
 type Pending =
   | { kind: 'scope'; mode: 'edit' | 'delete'; item: ScheduleItem; patch?: { start?: string; end?: string; title?: string } }
-  | { kind: 'conflict'; run: () => void };
+  | { kind: 'conflict'; run: () => void }
+  | { kind: 'move'; run: () => void };
 
 export function ScheduleScreen() {
   const { locale, navigate, dayStartHour } = useUi();
@@ -248,7 +249,21 @@ export function ScheduleScreen() {
       const patch: Partial<Block> = { calendarId: edit.calendarId ?? undefined };
       if (times) Object.assign(patch, { start: times.startIso, end: times.endIso });
       if (named) patch.title = title;
-      if (typeof st.updateBlock(item.blockId, patch) === 'string') return;
+      const block = st.blocks.find((b) => b.id === item.blockId);
+      const blockId = item.blockId;
+      const apply = () => {
+        if (typeof useAppStore.getState().updateBlock(blockId, patch) === 'string') return false;
+        setEdit(null);
+        showToast(tx.saved);
+        return true;
+      };
+      if (block?.googleEventId && (block.calendarId ?? null) !== (edit.calendarId ?? null)) {
+        setEdit(null);
+        setPending({ kind: 'move', run: apply });
+        return;
+      }
+      apply();
+      return;
     } else if (item.taskId && times) st.updateTask(item.taskId, { scheduledStart: times.startIso });
     setEdit(null);
     showToast(tx.saved);
@@ -487,6 +502,15 @@ export function ScheduleScreen() {
             else st.deleteOccurrence(occ, scope);
             setPending(null);
             showToast(pending.mode === 'edit' ? tx.saved : tx.deleted);
+          }}
+        />
+      ) : null}
+      {pending?.kind === 'move' ? (
+        <MoveCalendarDialog
+          onClose={() => setPending(null)}
+          onConfirm={() => {
+            pending.run();
+            setPending(null);
           }}
         />
       ) : null}
