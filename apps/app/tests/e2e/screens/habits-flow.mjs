@@ -154,6 +154,7 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   await nav(page, '/habits');
   await row.getByRole('link').click();
   await page.locator('[data-screen="habit-detail"]').waitFor();
+  await page.waitForTimeout(600); // the route's fade-in and the palette change, which axe would read as low contrast
   findings.push(...(await axe(page, 'page of a habit to break')));
   await page.getByRole('button', { name: 'Edit habit' }).click();
   await page.locator('[data-screen="habit-edit"]').waitFor();
