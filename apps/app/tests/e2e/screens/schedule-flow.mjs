@@ -114,6 +114,9 @@ test('blocks by the grid, a series edited once and as a whole, moves by keyboard
   await col(page, '2026-03-10').locator('[aria-label="Deep work, 14:15-15:15"]').waitFor();
   await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Deep work, 14:15-15:15');
   await page.keyboard.press('Alt+ArrowRight');
+  // The chip is drawn anew in the other day's column; the next key waits for the focus to land on it.
+  await col(page, '2026-03-11').locator('[aria-label="Deep work, 14:15-15:15"]').waitFor();
+  await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Deep work, 14:15-15:15');
   await page.keyboard.press('Alt+ArrowRight');
   await page.getByRole('dialog', { name: 'Overlaps a rest block' }).waitFor();
   await page.getByRole('button', { name: 'Cancel' }).click();
