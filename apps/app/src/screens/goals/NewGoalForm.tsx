@@ -3,7 +3,7 @@
 import { useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import {
-  CheckList, Icon, RevealView, Toggle, useUi, Button, ButtonRow, DialogBody,
+  CheckList, Icon, RevealView, Toggle, useUi, Button,
 } from '@/components';
 import { t } from '@/i18n';
 import { plural, STAGE_FORMS } from '@/rules';
@@ -12,6 +12,7 @@ import { useCoachTarget } from '@/chrome/coach';
 import { useTodayKey } from '@/chrome/screen';
 import { isRefusal, useAppStore } from '@/store';
 import { Border, Scrim, Surface, TextColor, Typography } from '@/theme';
+import { DiscardQuestion } from '@/screens/shared/DiscardQuestion';
 import { canSaveGoal, GoalFields, goalFieldProblems, goalPatchOf, Problem, type GoalFieldValues } from './GoalFields';
 import { StageList } from './GoalSheets';
 import { checkGoal, goalCheckVerdict, readDeadline, stageNames, VERDICT_TONE } from './logic';
@@ -124,17 +125,14 @@ export function NewGoalForm() {
         </View>
       </RevealView>
       {discard ? (
-        <View style={[StyleSheet.absoluteFill, styles.scrim]}>
-          <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={() => setDiscard(false)} />
-          <View style={[styles.card, { maxWidth: 360 }]} role="alertdialog" aria-label={tx.discardTitle}>
-            <DialogBody title={tx.discardTitle} subtitle={tx.discardSubtitle}>
-              <ButtonRow>
-                <Button label={tx.keepEditing} tone="tint" onPress={() => setDiscard(false)} />
-                <Button label={tx.discard} tone="danger" onPress={() => (setDiscard(false), leave())} />
-              </ButtonRow>
-            </DialogBody>
-          </View>
-        </View>
+        <DiscardQuestion
+          title={tx.discardTitle}
+          text={tx.discardSubtitle}
+          keepLabel={tx.keepEditing}
+          discardLabel={tx.discard}
+          onKeep={() => setDiscard(false)}
+          onDiscard={() => (setDiscard(false), leave())}
+        />
       ) : null}
     </View>
   );

@@ -2,7 +2,7 @@
 // Both share the fields and the readings of logic.ts; a field that keeps the habit from saving says why.
 import { useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
-import { Button, ButtonRow, Dialog, DialogBody, FieldLabel, Icon, RevealView, SegmentedPills, SpherePicker, useThemeColors, useUi } from '@/components';
+import { Button, Dialog, FieldLabel, Icon, RevealView, SegmentedPills, SpherePicker, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
 import { weekdayShort } from '@/rules';
 import type { Habit, HabitPolarity } from '@/rules/types';
@@ -11,6 +11,7 @@ import { useCoachTarget } from '@/chrome/coach';
 import { useOverlayClose } from '@/chrome/OverlaySlot';
 import { isRefusal, pickableSpheres, useAppStore } from '@/store';
 import { Border, Functional, Scrim, Surface, TextColor, Typography } from '@/theme';
+import { DiscardQuestion } from '@/screens/shared/DiscardQuestion';
 import {
   canSaveHabit, habitFormProblems, habitRecordOf, NEW_HABIT_VALUES, valuesOfHabit, type CadenceKind, type HabitFormProblems, type HabitFormValues,
 } from './logic';
@@ -214,17 +215,14 @@ export function NewHabitScreen() {
         </View>
       </RevealView>
       {discard ? (
-        <View style={[StyleSheet.absoluteFill, styles.scrim]}>
-          <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={() => setDiscard(false)} />
-          <View style={[styles.card, { maxWidth: 360 }]} role="alertdialog" aria-label={tx.discardTitle}>
-            <DialogBody title={tx.discardTitle} subtitle={tx.discardText}>
-              <ButtonRow>
-                <Button label={tx.keepEditing} tone="tint" onPress={() => setDiscard(false)} />
-                <Button label={tx.discard} tone="danger" onPress={() => (setDiscard(false), leave())} />
-              </ButtonRow>
-            </DialogBody>
-          </View>
-        </View>
+        <DiscardQuestion
+          title={tx.discardTitle}
+          text={tx.discardText}
+          keepLabel={tx.keepEditing}
+          discardLabel={tx.discard}
+          onKeep={() => setDiscard(false)}
+          onDiscard={() => (setDiscard(false), leave())}
+        />
       ) : null}
     </View>
   );

@@ -1,7 +1,7 @@
 // The new-reward form over a dimmed page: name, category, cost (bonuses only) and whether it repeats.
 import { useState } from 'react';
 import { Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
-import { Button, ButtonRow, DialogBody, FieldLabel, Icon, RevealView, SegmentedPills, useUi } from '@/components';
+import { Button, FieldLabel, Icon, RevealView, SegmentedPills, useUi } from '@/components';
 import { t } from '@/i18n';
 import type { RewardCategory } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
@@ -9,6 +9,7 @@ import { useCoachTarget } from '@/chrome/coach';
 import { useOverlayClose } from '@/chrome/OverlaySlot';
 import { isRefusal, selectCoinBalance, useAppStore } from '@/store';
 import { Border, Functional, Scrim, Surface, TextColor, Typography } from '@/theme';
+import { DiscardQuestion } from '@/screens/shared/DiscardQuestion';
 import { readCost } from './logic';
 import { fill, FORM_TEXT } from './texts';
 
@@ -111,17 +112,14 @@ export function NewRewardForm() {
         </View>
       </RevealView>
       {discard ? (
-        <View style={[StyleSheet.absoluteFill, styles.scrim]}>
-          <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={() => setDiscard(false)} />
-          <View style={[styles.card, { maxWidth: 360 }]} role="alertdialog" aria-label={tx.discardTitle}>
-            <DialogBody title={tx.discardTitle} subtitle={tx.discardText}>
-              <ButtonRow>
-                <Button label={tx.keepEditing} tone="tint" onPress={() => setDiscard(false)} />
-                <Button label={tx.discard} tone="danger" onPress={() => (setDiscard(false), leave())} />
-              </ButtonRow>
-            </DialogBody>
-          </View>
-        </View>
+        <DiscardQuestion
+          title={tx.discardTitle}
+          text={tx.discardText}
+          keepLabel={tx.keepEditing}
+          discardLabel={tx.discard}
+          onKeep={() => setDiscard(false)}
+          onDiscard={() => (setDiscard(false), leave())}
+        />
       ) : null}
     </View>
   );
