@@ -3,7 +3,7 @@ import type { ToolFunction } from './client';
 
 export type ToolSchema =
   | { type: 'object'; properties: Record<string, ToolSchema>; required?: readonly string[]; description?: string }
-  | { type: 'string'; enum?: readonly string[]; format?: 'datetime' | 'day' | 'clock'; description?: string }
+  | { type: 'string'; enum?: readonly string[]; format?: 'datetime' | 'day' | 'clock'; maxLength?: number; description?: string }
   | { type: 'number'; minimum?: number; maximum?: number; integer?: boolean; description?: string }
   | { type: 'boolean'; description?: string }
   | { type: 'array'; items: ToolSchema; maxItems?: number; description?: string };
@@ -32,6 +32,8 @@ export const fail = (error: string): ToolResult => ({ ok: false, error });
 /** A list without its own `maxItems` takes this bound, so a runaway list never reaches the store. */
 export const MAX_ITEMS = 100;
 export const BULK_THRESHOLD = 5;
+/** A text without its own `maxLength` takes this bound. */
+export const MAX_TEXT = 10_000;
 
 type Checked = { ok: true; value: unknown } | { ok: false; error: string };
 
@@ -84,6 +86,7 @@ function checkNode(node: ToolSchema, value: unknown, path: string): Checked {
   switch (node.type) {
     case 'string': {
       if (typeof value !== 'string') return no('a string');
+      if (value.length > (node.maxLength ?? MAX_TEXT)) return no(`at most ${node.maxLength ?? MAX_TEXT} characters long`);
       if (node.enum && !node.enum.includes(value)) return no(`one of: ${node.enum.join(', ')}`);
       if (node.format) {
         const [test, shape] = FORMAT_CHECK[node.format];
@@ -190,8 +193,11 @@ function jsonSchema(node: ToolSchema): Record<string, unknown> {
       return { type: integer ? 'integer' : 'number', ...desc, ...rest };
     }
     case 'string': {
-      const { format, type: _t, description: _d, ...rest } = node;
-      return { type: 'string', ...desc, ...rest, ...(format ? { format: FORMAT_NAME[format] } : {}) };
+      const { format, type: _t, description: _d, maxLength, ...rest } = node;
+      return {
+        type: 'string', ...desc, ...rest, ...(format ? { format: FORMAT_NAME[format] } : {}),
+        ...(node.enum || format ? {} : { maxLength: maxLength ?? MAX_TEXT }),
+      };
     }
     default:
       return { type: node.type, ...desc };

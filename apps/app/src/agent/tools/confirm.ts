@@ -1,0 +1,3 @@
+import type { AgentTool } from '../tools';
+
+export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [];
