@@ -182,6 +182,14 @@ async function insertRows(t: TableName, rows: Row[]): Promise<void> {
   await getBackend().query(plan.head + Array(rows.length).fill(plan.tuple).join(', '), params, 'run');
 }
 
+const agentClearListeners = new Set<() => void>();
+
+/** Called after the assistant's tables were emptied, so what holds their contents in memory can forget it. */
+export function onAgentTablesCleared(fn: () => void): () => void {
+  agentClearListeners.add(fn);
+  return () => agentClearListeners.delete(fn);
+}
+
 /** Plain statements the whole-state write runs one after the other. */
 export const bulk = {
   deleteAll: (t: TableName) => getDb().delete(dataTable(t)),
@@ -193,6 +201,7 @@ export const bulk = {
     await db.delete(schema.agentMessages);
     await db.delete(schema.agentConversations);
     await db.delete(schema.agentState);
+    for (const fn of agentClearListeners) fn();
   },
   updateSingleton: (t: 'profile' | 'settings', fields: Row) => getDb().update(dataTable(t)).set(fields).where(eq(dataTable(t).id, 'singleton')),
   deleteGoogleLinks: () => getDb().delete(schema.googleLinks),
