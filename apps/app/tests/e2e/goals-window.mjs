@@ -3,62 +3,22 @@
 // then restore (its dialog's amount against the XP the ledger shows), archive, abandon and the archive's restore.
 //   node goals-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { APP, sleep, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { pageActions, pageHelpers, windowRound } from './window-round.mjs';
 
-const [binary, artifacts] = process.argv.slice(2);
-if (!binary || !artifacts) {
-  console.error('usage: goals-window.mjs <tallowind-automation> <artifacts dir>');
-  process.exit(2);
-}
-fs.mkdirSync(artifacts, { recursive: true });
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-goals-window-'));
-let failures = 0;
-const check = (name, ok, detail = '') => {
-  if (!ok) failures++;
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
-};
+const { binary, artifacts, home, check, finish } = windowRound('goals-window');
 
 // Page-side helpers, defined once per document.
-const HELPERS = `
-  window.__g = {
-    press(role, name, within) {
-      const root = within ? document.querySelector(within) : document;
-      const el = root && [...root.querySelectorAll('[role="' + role + '"]')].find((e) => (e.getAttribute('aria-label') || e.textContent.trim()) === name);
-      if (el) el.click();
-      return !!el;
-    },
-    type(label, text) {
-      const el = document.querySelector('input[aria-label="' + label + '"], textarea[aria-label="' + label + '"]');
-      if (!el) return false;
-      el.focus();
-      const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-      Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, text);
-      el.dispatchEvent(new Event('input', { bubbles: true }));
-      return true;
-    },
-    toast(text) {
-      return [...document.querySelectorAll('[role=status]')].some((e) => e.textContent.includes(text));
-    },
-  };
-  return true;`;
+const HELPERS = pageHelpers();
 
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
   const { exec, until, wd, s } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const go = async (route, marker) => {
-    await wd('POST', s('/url'), { url: `${APP}${route}` });
-    await until(`return !!document.querySelector(${JSON.stringify(marker)})`, 15000);
-    await exec(HELPERS);
-  };
-  const press = (role, name, within) => until(`return window.__g.press(${JSON.stringify(role)}, ${JSON.stringify(name)}, ${JSON.stringify(within ?? null)})`, 5000);
-  const type = (label, text) => until(`return window.__g.type(${JSON.stringify(label)}, ${JSON.stringify(text)})`, 5000);
-  const toast = (text) => until(`return window.__g.toast(${JSON.stringify(text)})`, 5000);
+  const { go, press, type, toast, helpers } = pageActions(program, HELPERS);
   const levelXp = async () => {
     await go('/today', '[data-level-xp]');
     return Number((await exec('return document.querySelector("[data-level-xp]").textContent')).split('/')[0].replace(/\D/g, ''));
@@ -82,7 +42,7 @@ try {
   const goalId = await until('const m = /firstFor=([^&]+)/.exec(location.search); return m ? decodeURIComponent(m[1]) : null', 8000);
   check('creating the goal hands over to its first step', !!goalId, goalId);
   await until('return !!document.querySelector(\'[data-screen="task-form"] input[aria-label="Title"]\')', 8000);
-  await exec(HELPERS);
+  await helpers();
   await type('Title', 'Easy 5 km');
   await press('button', 'Create task');
   await until('return !document.querySelector(\'[data-screen="task-form"]\')', 8000);
@@ -138,7 +98,5 @@ try {
   check('goals window run', false, e.message);
 } finally {
   if (program) await program.close();
-  removeHome(home);
 }
-console.log(failures ? `${failures} failed` : 'all passed');
-process.exit(failures ? 1 : 0);
+finish();

@@ -82,9 +82,12 @@ await run('restart', async ({ exec, until }) => {
   check('the row shows the chosen folder and its file', !!(await until(`return document.querySelector('[data-testid=data-file-path]')?.textContent.includes(${JSON.stringify(target)})`, 10000)));
   check('the name is still there in the moved database', (await exec('return document.querySelector("input[aria-label=Name]").value')) === 'Robin');
 
-  await exec(press('button', 'Reset'));
-  check('moving back to the default folder', !!(await until(toastSeen('Reset to the default folder'), 30000)));
-  check('the row shows the default folder again', !!(await until('return document.body.textContent.includes("Default app folder")', 5000)));
+  check('the folder row offers the move back', !!(await until(press('button', 'Reset'), 10000)));
+  // The file row changes only once the host has moved the database and answered the path query.
+  const backHome = !!(await until(`const p = document.querySelector('[data-testid=data-file-path]')?.textContent; return !!p && !p.includes(${JSON.stringify(target)}) && document.body.textContent.includes('Default app folder')`, 45000));
+  check('the row shows the default folder again', backHome, backHome ? '' : await exec(`return document.querySelector('[data-testid=data-file-path]')?.textContent ?? 'no file row'`));
+  const said = await until(toastSeen('Reset to the default folder'), 5000);
+  check('moving back to the default folder says so', !!said, said ? '' : `toasts seen: ${JSON.stringify(await exec('return window.__toasts'))}`);
 });
 
 await run('after the move back', async ({ exec }) => {

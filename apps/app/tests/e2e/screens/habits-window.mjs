@@ -5,24 +5,12 @@
 // page, and the life areas screen refuses a duplicate name.
 //   node habits-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 
-const [binary, artifacts] = process.argv.slice(2);
-if (!binary || !artifacts) {
-  console.error('usage: habits-window.mjs <tallowind-automation> <artifacts dir>');
-  process.exit(2);
-}
-fs.mkdirSync(artifacts, { recursive: true });
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-habits-window-'));
-let failures = 0;
-const check = (name, ok, detail = '') => {
-  if (!ok) failures++;
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
-};
+const { binary, artifacts, home, check, finish } = windowRound('habits-window');
 
 // Page-side helpers, defined once per document; `day(d)` sets the page's clock to 10:00 on d March 2026.
 const HELPERS = `
@@ -36,41 +24,14 @@ const HELPERS = `
     window.Date = Fixed;
     window.__setDay = (d) => { offset = new Real(2026, 2, d, 10, 0).getTime() - Real.now(); };
   }
-  window.__g = {
-    press(role, name, within) {
-      const root = within ? document.querySelector(within) : document;
-      const el = root && [...root.querySelectorAll('[role="' + role + '"]')].find((e) => (e.getAttribute('aria-label') || e.textContent.trim()) === name);
-      if (el) el.click();
-      return !!el;
-    },
-    type(label, text) {
-      const el = document.querySelector('input[aria-label="' + label + '"], textarea[aria-label="' + label + '"]');
-      if (!el) return false;
-      el.focus();
-      const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-      Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, text);
-      el.dispatchEvent(new Event('input', { bubbles: true }));
-      return true;
-    },
-    toast(text) {
-      return [...document.querySelectorAll('[role=status]')].some((e) => e.textContent.includes(text));
-    },
-  };
-  return true;`;
+` + pageHelpers();
 
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until, wd, s } = program;
+  const { exec, until } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const go = async (route, marker) => {
-    await wd('POST', s('/url'), { url: `${APP}${route}` });
-    await until(`return !!document.querySelector(${JSON.stringify(marker)})`, 15000);
-    await exec(HELPERS);
-  };
-  const press = (role, name, within) => until(`return window.__g.press(${JSON.stringify(role)}, ${JSON.stringify(name)}, ${JSON.stringify(within ?? null)})`, 5000);
-  const type = (label, text) => until(`return window.__g.type(${JSON.stringify(label)}, ${JSON.stringify(text)})`, 5000);
-  const toast = (text) => until(`return window.__g.toast(${JSON.stringify(text)})`, 5000);
+  const { go, press, type, toast, helpers } = pageActions(program, HELPERS);
   const value = (sel, key) => exec(`const e = document.querySelector(${JSON.stringify(sel)}); return e ? e.dataset.${key} : null`);
   // In-app hops (no reload, so the page's clock stays set) that draw the list anew on the new day.
   const toDay = async (d) => {
@@ -151,7 +112,5 @@ try {
   check('habits window run', false, e.message);
 } finally {
   if (program) await program.close();
-  removeHome(home);
 }
-console.log(failures ? `${failures} failed` : 'all passed');
-process.exit(failures ? 1 : 0);
+finish();

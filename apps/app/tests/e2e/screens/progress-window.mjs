@@ -4,67 +4,24 @@
 // sums taken from the host's ledger table.
 //   node progress-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 
-const [binary, artifacts] = process.argv.slice(2);
-if (!binary || !artifacts) {
-  console.error('usage: progress-window.mjs <tallowind-automation> <artifacts dir>');
-  process.exit(2);
-}
-fs.mkdirSync(artifacts, { recursive: true });
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-progress-window-'));
-let failures = 0;
-const check = (name, ok, detail = '') => {
-  if (!ok) failures++;
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
-};
+const { binary, artifacts, home, check, finish } = windowRound('progress-window');
 
-const HELPERS = `
-  window.__g = {
-    find(role, name, within) {
-      const root = within ? document.querySelector(within) : document;
-      return root && [...root.querySelectorAll('[role="' + role + '"]')].find((e) => (e.getAttribute('aria-label') || e.textContent.trim()) === name);
-    },
-    press(role, name, within) {
-      const el = window.__g.find(role, name, within);
-      if (el) el.click();
-      return !!el;
-    },
-    type(label, text) {
-      const el = document.querySelector('input[aria-label="' + label + '"]');
-      if (!el) return false;
-      el.focus();
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, text);
-      el.dispatchEvent(new Event('input', { bubbles: true }));
-      return true;
-    },
-    toast(text) {
-      return [...document.querySelectorAll('[role=status]')].some((e) => e.textContent.includes(text));
-    },
-    row(title) {
+const HELPERS = pageHelpers(`row(title) {
       return [...document.querySelectorAll('[data-reward-row]')].find((e) => e.textContent.includes(title));
-    },
-  };
-  return true;`;
+    },`);
 
 let program = null;
 let step = 'start';
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until, wd, s, call } = program;
+  const { exec, until, call } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const go = async (route, marker) => {
-    await wd('POST', s('/url'), { url: `${APP}${route}` });
-    await until(`return !!document.querySelector(${JSON.stringify(marker)})`, 20000);
-    await exec(HELPERS);
-  };
-  const press = (role, name, within) => until(`return window.__g.press(${JSON.stringify(role)}, ${JSON.stringify(name)}, ${JSON.stringify(within ?? null)})`, 5000);
-  const type = (label, text) => until(`return window.__g.type(${JSON.stringify(label)}, ${JSON.stringify(text)})`, 5000);
-  const toast = (text) => until(`return window.__g.toast(${JSON.stringify(text)})`, 5000);
+  const { go, press, type, toast, helpers } = pageActions(program, HELPERS, 20000);
   const one = async (sql) => {
     const r = await call('db_query', { sql, params: [] });
     if (!r.ok) throw new Error(`${sql}: ${JSON.stringify(r.error)}`);
@@ -162,7 +119,5 @@ try {
   check('progress window run', false, `${step}: ${e.message}`);
 } finally {
   if (program) await program.close();
-  removeHome(home);
 }
-console.log(failures ? `${failures} failed` : 'all passed');
-process.exit(failures ? 1 : 0);
+finish();

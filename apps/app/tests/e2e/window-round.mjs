@@ -1,0 +1,78 @@
+// What every desktop-window round shares: its arguments and throw-away HOME, the ok/FAIL lines, and the
+// page-side helpers that find, press and type by accessible name and look for a toast.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { APP, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+
+/** Reads `<tallowind-automation> <artifacts dir>` and makes the artifacts dir and a throw-away HOME. */
+export function windowRound(name) {
+  const [binary, artifacts] = process.argv.slice(2);
+  if (!binary || !artifacts) {
+    console.error(`usage: ${name}.mjs <tallowind-automation> <artifacts dir>`);
+    process.exit(2);
+  }
+  fs.mkdirSync(artifacts, { recursive: true });
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), `tallowind-${name}-`));
+  let failures = 0;
+  return {
+    binary,
+    artifacts,
+    home,
+    check(label, ok, detail = '') {
+      if (!ok) failures++;
+      console.log(`${ok ? 'ok  ' : 'FAIL'} ${label}${detail ? ` (${detail})` : ''}`);
+    },
+    finish() {
+      removeHome(home);
+      console.log(failures ? `${failures} failed` : 'all passed');
+      process.exit(failures ? 1 : 0);
+    },
+  };
+}
+
+// Defined once per document; `extra` adds a round's own helpers to window.__g.
+export const pageHelpers = (extra = '') => `
+  window.__g = {
+    find(role, name, within) {
+      const root = within ? document.querySelector(within) : document;
+      return root && [...root.querySelectorAll('[role="' + role + '"]')].find((e) => (e.getAttribute('aria-label') || e.textContent.trim()) === name);
+    },
+    press(role, name, within) {
+      const el = window.__g.find(role, name, within);
+      if (el) el.click();
+      return !!el;
+    },
+    type(label, text) {
+      const el = document.querySelector('input[aria-label="' + label + '"], textarea[aria-label="' + label + '"]');
+      if (!el) return false;
+      el.focus();
+      const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+      Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, text);
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      return true;
+    },
+    toast(text) {
+      return [...document.querySelectorAll('[role=status]')].some((e) => e.textContent.includes(text));
+    },
+    ${extra}
+  };
+  return true;`;
+
+/** Route changes and the by-name actions of a started program; `helpers` is the page-side script. */
+export function pageActions(program, helpers = pageHelpers(), routeMs = 15000) {
+  const { exec, until, wd, s } = program;
+  const q = JSON.stringify;
+  return {
+    helpers: () => exec(helpers),
+    async go(route, marker) {
+      await wd('POST', s('/url'), { url: `${APP}${route}` });
+      await until(`return !!document.querySelector(${q(marker)})`, routeMs);
+      await exec(helpers);
+    },
+    press: (role, name, within) => until(`return window.__g.press(${q(role)}, ${q(name)}, ${q(within ?? null)})`, 5000),
+    type: (label, text) => until(`return window.__g.type(${q(label)}, ${q(text)})`, 5000),
+    toast: (text) => until(`return window.__g.toast(${q(text)})`, 5000),
+  };
+}
