@@ -118,7 +118,7 @@ export function localWall(iso: unknown): string {
 }
 
 /** A record named in a summary: its title in quotes, or the bare id when it is gone. */
-export const named = (rec: { title?: string } | undefined, id: unknown) => (rec ? JSON.stringify(rec.title ?? '') : String(id));
+export const named = (rec: object | undefined, id: unknown) => (rec ? JSON.stringify((rec as { title?: string }).title ?? '') : String(id));
 
 /** A count-like value from an argument, clamped and cut to a whole number. */
 export const limitOf = (args: Args, fallback = 50, max = 200) => {

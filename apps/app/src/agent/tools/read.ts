@@ -88,6 +88,7 @@ export const READ_TOOLS: readonly AgentTool[] = [
     description: 'Fetch one task by id, including its subtasks.',
     schema: object({ id: idArg() }, ['id']),
     risk: 'safe',
+    lookup: 'task',
     run: (a) => {
       const t = find('task', a.id);
       return t ? ok(t) : fail(missing('task', a.id));
@@ -108,6 +109,7 @@ export const READ_TOOLS: readonly AgentTool[] = [
     description: 'Fetch one goal by id, including its plans and their stages.',
     schema: object({ id: idArg() }, ['id']),
     risk: 'safe',
+    lookup: 'goal',
     run: (a) => {
       const g = find('goal', a.id);
       if (!g) return fail(missing('goal', a.id));
@@ -135,6 +137,7 @@ export const READ_TOOLS: readonly AgentTool[] = [
     description: 'Fetch one habit by id.',
     schema: object({ id: idArg() }, ['id']),
     risk: 'safe',
+    lookup: 'habit',
     run: (a) => {
       const h = find('habit', a.id);
       return h ? ok(liveHabit(h)) : fail(missing('habit', a.id));
