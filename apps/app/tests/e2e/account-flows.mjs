@@ -216,3 +216,103 @@ test('the deletion page signs a visitor in and comes back; deletion by e-mailed 
   await id(page, 'deleted-note').waitFor({ timeout: 15000 });
   await context.close();
 });
+
+test('extra privacy through the settings: on, unlock on a second device, off, and a cloud reset that downgrades it', async () => {
+  const email = address('privacy');
+  const password = 'privacy-pass';
+  const phrase = 'correct horse battery';
+  const first = await open();
+  await signUp(first.page, email, password);
+  await signedInAs(first.page, email);
+  await first.page.goto(s.base + '/settings');
+  const privacy = (page) => page.getByRole('switch', { name: 'Extra privacy' });
+  const dialog = (page) => page.getByRole('dialog');
+  const submit = (page) => id(page, 'passphrase-submit');
+  const error = (page) => id(page, 'passphrase-error');
+  // Every request to the backend's data and functions fails as if the network were down.
+  const cutBackend = (page) => page.route(`${s.cfg.url}/rest/**`, (r) => r.abort('connectionrefused'));
+  const restoreBackend = (page) => page.unroute(`${s.cfg.url}/rest/**`);
+
+  await privacy(first.page).click();
+  await id(first.page, 'passphrase-field').fill(phrase);
+  await id(first.page, 'passphrase-confirm').fill(phrase);
+  assert.equal(await submit(first.page).isDisabled(), true, 'not without the acknowledgement');
+  await dialog(first.page).getByRole('checkbox').click();
+  await submit(first.page).click();
+  await first.page.getByText('Locked with your passphrase - not even we can read this').waitFor({ timeout: 30000 });
+  assert.equal(await privacy(first.page).getAttribute('aria-checked'), 'true');
+
+  // A second device asks for the passphrase: a backend failure is not a wrong passphrase.
+  const second = await open();
+  await signIn(second.page, email, password);
+  await signedInAs(second.page, email);
+  await second.page.goto(s.base + '/settings');
+  await second.page.getByText('Sync needs your passphrase to continue').waitFor({ timeout: 30000 });
+  await second.page.getByRole('button', { name: 'Enter passphrase' }).click();
+  await cutBackend(second.page);
+  await id(second.page, 'passphrase-field').fill(phrase);
+  await submit(second.page).click();
+  await error(second.page).waitFor({ timeout: 30000 });
+  assert.match(await error(second.page).textContent(), /^Could not finish: /);
+  await restoreBackend(second.page);
+  await id(second.page, 'passphrase-field').fill('not the phrase');
+  await submit(second.page).click();
+  await second.page.getByText('Wrong passphrase', { exact: true }).waitFor({ timeout: 30000 });
+  await id(second.page, 'passphrase-field').fill(phrase);
+  assert.equal(await error(second.page).count(), 0, 'editing clears the error');
+  await submit(second.page).click();
+  await dialog(second.page).waitFor({ state: 'detached', timeout: 30000 });
+  await second.page.getByText('Locked with your passphrase - not even we can read this').waitFor({ timeout: 30000 });
+  await second.page.screenshot({ path: path.join(shots, 'settings-sync-unlocked.png') });
+
+  // Turning it off asks for the passphrase again, with the same wording rules.
+  await privacy(first.page).click();
+  await cutBackend(first.page);
+  await id(first.page, 'passphrase-field').fill(phrase);
+  await submit(first.page).click();
+  await error(first.page).waitFor({ timeout: 30000 });
+  assert.match(await error(first.page).textContent(), /^Could not finish: /);
+  await restoreBackend(first.page);
+  await id(first.page, 'passphrase-field').fill('not the phrase');
+  await submit(first.page).click();
+  await first.page.getByText('Wrong passphrase', { exact: true }).waitFor({ timeout: 30000 });
+  await id(first.page, 'passphrase-field').fill(phrase);
+  await submit(first.page).click();
+  await first.page.getByText('Encrypted in transit and at rest. We do not read your data').waitFor({ timeout: 30000 });
+  assert.equal(await privacy(first.page).getAttribute('aria-checked'), 'false');
+
+  // On again, then the first device resets the cloud copy behind the account password: the second
+  // device, which knew the passphrase, is asked whether to go on without one.
+  await privacy(first.page).click();
+  await id(first.page, 'passphrase-field').fill(phrase);
+  await id(first.page, 'passphrase-confirm').fill(phrase);
+  await dialog(first.page).getByRole('checkbox').click();
+  await submit(first.page).click();
+  await first.page.getByText('Locked with your passphrase - not even we can read this').waitFor({ timeout: 30000 });
+  await first.page.getByRole('button', { name: 'Reset', exact: true }).click();
+  const panel = id(first.page, 'reset-panel');
+  await panel.locator('[data-testid="reauth-password"]').fill('wrong-pass');
+  await captchaSolved(first.page);
+  await panel.getByRole('button', { name: 'Erase and replace' }).click();
+  await panel.getByText('Wrong password', { exact: true }).waitFor({ timeout: 30000 });
+  await panel.locator('[data-testid="reauth-password"]').fill(password);
+  await captchaSolved(first.page);
+  await panel.getByRole('button', { name: 'Erase and replace' }).click();
+  await panel.waitFor({ state: 'detached', timeout: 30000 });
+  await first.page.getByText('Encrypted in transit and at rest. We do not read your data').waitFor({ timeout: 30000 });
+
+  const downgrade = 'Extra privacy was turned off or the cloud copy was reset on another device.';
+  const deadline = Date.now() + 60000;
+  let asked = false;
+  while (!asked && Date.now() < deadline) {
+    await second.page.getByRole('button', { name: /^Sync(ed| now)$/ }).click().catch(() => {});
+    asked = await second.page.getByText(downgrade, { exact: false }).first().waitFor({ timeout: 5000 }).then(() => true, () => false);
+  }
+  assert.ok(asked, 'the second device asks before syncing without the passphrase');
+  await second.page.screenshot({ path: path.join(shots, 'settings-sync-downgrade.png') });
+  await second.page.getByRole('button', { name: 'Continue', exact: true }).click();
+  await second.page.getByText('Encrypted in transit and at rest. We do not read your data').waitFor({ timeout: 30000 });
+  assert.equal(await second.page.getByText(downgrade, { exact: false }).count(), 0);
+  await first.context.close();
+  await second.context.close();
+});

@@ -176,6 +176,78 @@ test('export, erase and import, plain and under a password; bad files change not
   await context.close();
 });
 
+// The slot rows' order, read from their pickers' names ("Tab 1: Tasks", ...).
+const slotOrder = (page) =>
+  Promise.all([0, 1, 2, 3, 4].map((i) => page.getByTestId(`tab-slot-${i}`).getAttribute('aria-label').then((n) => n.replace(/^Tab \d: /, ''))));
+// No row lifted: a dragged row is drawn above the others until it has settled.
+const atRest = (page) =>
+  page.waitForFunction(() => [...document.querySelectorAll('[data-testid^="tab-row-"]')].every((el) => getComputedStyle(el).zIndex !== '60'));
+const titles = (page) => Promise.all([0, 1, 2, 3, 4].map((i) => page.getByTestId(`tab-row-${i}`).getByText(/^Tab \d$/).textContent()));
+
+test('tab-bar rows reorder by mouse drag, touch drag and keyboard, and the order is kept', async () => {
+  const { context, page } = await open(390, 1400, '/settings', { hasTouch: true });
+  const grip = (i) => page.getByTestId(`tab-grip-${i}`);
+  await grip(0).scrollIntoViewIfNeeded();
+  const pitch = await page.getByTestId('tab-row-0').evaluate((el) => el.getBoundingClientRect().height);
+  assert.deepEqual(await slotOrder(page), ['Tasks', 'Schedule', 'Today', 'Habits', 'Progress']);
+
+  // Mouse: slot 1 down by 2.4 rows lands in slot 3; while held, the rows it passed are renumbered.
+  const a = await grip(0).boundingBox();
+  const [x, y] = [a.x + a.width / 2, a.y + a.height / 2];
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  for (let s = 1; s <= 12; s++) await page.mouse.move(x, y + (2.4 * pitch * s) / 12);
+  await page.waitForFunction(() => document.querySelector('[data-testid="tab-row-1"]')?.textContent.includes('Tab 1'));
+  assert.deepEqual(await titles(page), ['Tab 3', 'Tab 1', 'Tab 2', 'Tab 4', 'Tab 5']);
+  await page.screenshot({ path: path.join(shots, 'settings-tabbar-drag-390.png') });
+  await page.mouse.up();
+  await page.waitForFunction(() => document.querySelector('[data-testid="tab-slot-2"]')?.getAttribute('aria-label') === 'Tab 3: Tasks');
+  assert.deepEqual(await slotOrder(page), ['Schedule', 'Today', 'Tasks', 'Habits', 'Progress']);
+  assert.deepEqual(await titles(page), ['Tab 1', 'Tab 2', 'Tab 3', 'Tab 4', 'Tab 5']);
+  await atRest(page);
+
+  // A drag released where it started changes nothing.
+  const b = await grip(1).boundingBox();
+  await page.mouse.move(b.x + b.width / 2, b.y + b.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(b.x + b.width / 2, b.y + b.height / 2 + pitch * 0.3, { steps: 4 });
+  await page.mouse.up();
+  await atRest(page);
+  assert.deepEqual(await slotOrder(page), ['Schedule', 'Today', 'Tasks', 'Habits', 'Progress']);
+
+  // Touch: the last slot up past the top lands in slot 1.
+  const c = await grip(4).boundingBox();
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, ty) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: ty === null ? [] : [{ x: c.x + c.width / 2, y: ty }] });
+  const ty = c.y + c.height / 2;
+  await touch('touchStart', ty);
+  for (let s = 1; s <= 12; s++) await touch('touchMove', ty - (5 * pitch * s) / 12);
+  await touch('touchEnd', null);
+  await page.waitForFunction(() => document.querySelector('[data-testid="tab-slot-0"]')?.getAttribute('aria-label') === 'Tab 1: Progress');
+  assert.deepEqual(await slotOrder(page), ['Progress', 'Schedule', 'Today', 'Tasks', 'Habits']);
+
+  // Keyboard: the handle's Move down and Move up buttons; Move up on the first slot is disabled.
+  await page.getByRole('button', { name: 'Move down: Progress' }).focus();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('[data-testid="tab-slot-1"]')?.getAttribute('aria-label') === 'Tab 2: Progress');
+  assert.equal(await page.getByRole('button', { name: 'Move up: Schedule' }).isDisabled(), true);
+  await page.getByRole('button', { name: 'Move up: Habits' }).focus();
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.querySelector('[data-testid="tab-slot-3"]')?.getAttribute('aria-label') === 'Tab 4: Habits');
+  const kept = ['Schedule', 'Progress', 'Today', 'Habits', 'Tasks'];
+  assert.deepEqual(await slotOrder(page), kept);
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.getByTestId('tab-slot-0').waitFor({ timeout: 30000 });
+  assert.deepEqual(await slotOrder(page), kept);
+  assert.deepEqual(
+    await page.locator('[data-tab-bar] [role="tab"]').evaluateAll((els) => els.map((e) => e.getAttribute('aria-label') ?? e.textContent)),
+    kept,
+    'the bar itself follows',
+  );
+  await context.close();
+});
+
 test('the settings screen at the three widths', async () => {
   for (const [w, h] of [
     [1440, 2400],

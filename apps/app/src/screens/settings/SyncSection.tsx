@@ -27,6 +27,17 @@ type ResetError = 'wrong' | 'wrong-code' | 'failed' | null;
 
 const warn = (msg: string, e: unknown) => console.warn(msg, e);
 
+/** Reads the account's wrap method; an answer for a user who is no longer signed in, or a failure, is dropped. */
+function readWrapMethod(forUser: string | null, set: (w: { userId: string; method: WrapMethod }) => void) {
+  if (!forUser) return;
+  getWrapMethod().then(
+    (m) => {
+      if (m && useAuthStore.getState().user?.id === forUser) set({ userId: forUser, method: m });
+    },
+    () => {},
+  );
+}
+
 export function SyncSection({ onNotice }: { onNotice(text: string): void }) {
   const { locale } = useUi();
   const tx = t(SYNC_TEXT, locale);
@@ -53,16 +64,13 @@ export function SyncSection({ onNotice }: { onNotice(text: string): void }) {
   const method = wrap && wrap.userId === userId ? wrap.method : null;
   const mode = dialog && dialog.userId === userId ? dialog.mode : null;
 
-  const readWrap = (forUser: string | null) => {
-    if (!forUser) return;
-    getWrapMethod().then(
-      (m) => {
-        if (m && useAuthStore.getState().user?.id === forUser) setWrap({ userId: forUser, method: m });
-      },
-      () => {},
-    );
-  };
-  useEffect(() => readWrap(userId), [userId]);
+  const readWrap = (forUser: string | null) => readWrapMethod(forUser, setWrap);
+  useEffect(() => readWrapMethod(userId, setWrap), [userId]);
+  // A new account has no data key until its first sync stores one: ask again after each sync until known.
+  const known = method !== null;
+  useEffect(() => {
+    if (!known && lastSyncedAt) readWrapMethod(userId, setWrap);
+  }, [lastSyncedAt, known, userId]);
 
   if (!user) {
     return (
