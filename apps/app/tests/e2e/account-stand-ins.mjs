@@ -30,6 +30,72 @@ function startProcess(cmd, args, env, prefix) {
   });
 }
 
+// The stand-ins' addresses are build settings, inlined as string literals. One export per checkout is built
+// with these marks in their place, and each run copies it and writes its own addresses over the marks:
+// an export takes about a minute, a copy a fraction of a second.
+const MARK = {
+  backendUrl: 'http://backend.tallowind-mark.invalid',
+  backendKey: 'backend-key.tallowind-mark.invalid',
+  captcha: 'http://captcha.tallowind-mark.invalid',
+  doh: 'http://doh.tallowind-mark.invalid/dns-query',
+  googleClient: 'google-client.tallowind-mark.invalid',
+  google: 'http://google.tallowind-mark.invalid',
+};
+
+function sharedExport() {
+  const out = path.join(root, 'build/stand-in-export');
+  // The official export's bundle names carry content hashes: when they change, so did the source.
+  const web = path.join(appDir, 'dist/_expo/static/js/web');
+  const stamp = fs.existsSync(web) ? crypto.createHash('sha256').update(fs.readdirSync(web).sort().join('\n')).digest('hex') : `none-${Date.now()}`;
+  fs.mkdirSync(out, { recursive: true });
+  // The lock keeps two stages running side by side from building it twice.
+  execFileSync('flock', [path.join(out, '.lock'), 'bash', '-c',
+    '[ "$(cat "$OUT/stamp" 2>/dev/null)" = "$STAMP" ] && [ -f "$OUT/dist/index.html" ] && exit 0; rm -rf "$OUT/dist" "$OUT/stamp"; mkdir -p "$OUT/tmp"; npx expo export --platform web --output-dir "$OUT/dist" >/dev/null && echo "$STAMP" > "$OUT/stamp"'], {
+    cwd: appDir,
+    stdio: ['ignore', 'ignore', 'inherit'],
+    env: {
+      ...process.env,
+      OUT: out,
+      STAMP: stamp,
+      // A transform cache of its own: Metro's cache keys do not cover the inlined settings.
+      TMPDIR: path.join(out, 'tmp'),
+      EXPO_OFFLINE: '1',
+      EXPO_NO_TELEMETRY: '1',
+      CI: '1',
+      EXPO_PUBLIC_TALLOWIND_BACKEND_URL: MARK.backendUrl,
+      EXPO_PUBLIC_TALLOWIND_BACKEND_KEY: MARK.backendKey,
+      EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY: 'stand-in-site-key',
+      EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: `${MARK.captcha}/turnstile/v0/api.js`,
+      EXPO_PUBLIC_TALLOWIND_DOH_URL: MARK.doh,
+      EXPO_PUBLIC_TALLOWIND_WEB_HOST: MARK.captcha,
+      EXPO_PUBLIC_TALLOWIND_GOOGLE_CLIENT_ID: MARK.googleClient,
+      EXPO_PUBLIC_TALLOWIND_GOOGLE_AUTH_HOST: MARK.google,
+      EXPO_PUBLIC_TALLOWIND_GOOGLE_TOKEN_HOST: MARK.google,
+      EXPO_PUBLIC_TALLOWIND_GOOGLE_API_HOST: MARK.google,
+    },
+  });
+  return path.join(out, 'dist');
+}
+
+/** Copies the shared export to dist with each mark replaced by its value ('' leaves a setting unset). */
+function placeExport(dist, values) {
+  fs.cpSync(sharedExport(), dist, { recursive: true });
+  const marks = Object.keys(values).sort((a, b) => b.length - a.length);
+  const walk = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const p = path.join(d, e.name);
+      if (e.isDirectory()) walk(p);
+      else if (/\.(js|html|json)$/.test(e.name)) {
+        const text = fs.readFileSync(p, 'utf8');
+        let next = text;
+        for (const m of marks) next = next.split(m).join(values[m]);
+        if (next !== text) fs.writeFileSync(p, next);
+      }
+    }
+  };
+  walk(dist);
+}
+
 /** calendar: also the calendar service stand-in, behind the backend's token function and in the export. */
 export async function startStandIns({ calendar = false } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-e2e-'));
@@ -74,32 +140,14 @@ export async function startStandIns({ calendar = false } = {}) {
     throw new Error(`no mail for ${email}`);
   };
 
-  // The export is built against these addresses (they are build settings), in its own folder and
-  // with a transform cache of its own: Metro's cache keys do not cover the inlined settings, so a
-  // shared cache would keep an earlier run's ports (and the official build is left alone).
   const dist = path.join(dir, 'dist');
-  const tmp = path.join(dir, 'tmp');
-  fs.mkdirSync(tmp, { recursive: true });
-  execFileSync('npx', ['expo', 'export', '--platform', 'web', '--output-dir', dist], {
-    cwd: appDir,
-    stdio: ['ignore', 'ignore', 'inherit'],
-    env: {
-      ...process.env,
-      TMPDIR: tmp,
-      EXPO_OFFLINE: '1',
-      EXPO_NO_TELEMETRY: '1',
-      CI: '1',
-      EXPO_PUBLIC_TALLOWIND_BACKEND_URL: cfg.url,
-      EXPO_PUBLIC_TALLOWIND_BACKEND_KEY: cfg.anon_key,
-      EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY: 'stand-in-site-key',
-      EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: `${captcha.value}/turnstile/v0/api.js`,
-      EXPO_PUBLIC_TALLOWIND_DOH_URL: doh.value,
-      EXPO_PUBLIC_TALLOWIND_WEB_HOST: captcha.value,
-      ...(cal
-        ? { EXPO_PUBLIC_TALLOWIND_GOOGLE_CLIENT_ID: 'desktop-id', EXPO_PUBLIC_TALLOWIND_GOOGLE_AUTH_HOST: cal.value,
-          EXPO_PUBLIC_TALLOWIND_GOOGLE_TOKEN_HOST: cal.value, EXPO_PUBLIC_TALLOWIND_GOOGLE_API_HOST: cal.value }
-        : {}),
-    },
+  placeExport(dist, {
+    [MARK.backendUrl]: cfg.url,
+    [MARK.backendKey]: cfg.anon_key,
+    [MARK.captcha]: captcha.value,
+    [MARK.doh]: doh.value,
+    [MARK.googleClient]: cal ? 'desktop-id' : '',
+    [MARK.google]: cal ? cal.value : '',
   });
   const { createServer } = await import(path.join(appDir, 'scripts/serve.mjs'));
   const server = createServer(dist);

@@ -115,6 +115,7 @@ async function captchaSolvedInFrame() {
 
 async function quickAdd(title) {
   await go('/today');
+  assert.ok(await program.until(`return !!document.querySelector('input[aria-label="New task"]')`, 20000), 'the quick add field is shown');
   await setInput(`document.querySelector('input[aria-label="New task"]')`, title);
   await sleep(100);
   await program.exec(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`);
