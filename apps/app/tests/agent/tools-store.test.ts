@@ -139,6 +139,20 @@ describe('writes that ask first', () => {
     expect(st().ledger.filter((e) => e.sourceType === 'penalty').map((e) => e.coinDelta)).toEqual([-3]);
   });
 
+  it('refuses a slip that could take nothing before asking, and charges what the card named', () => {
+    st().updateSettings({ penaltiesEnabled: true });
+    const vice = st().addHabit({ title: 'Snooze', sphereId: st().spheres[0].id, polarity: 'negative', coinPenalty: 10 }) as Habit;
+    const before = planner();
+    expect(call('slip_habit', { id: vice.id })).toEqual({ ok: false, error: "no coins left to deduct, or today's penalty cap is used up" });
+    expect(planner()).toBe(before);
+    const t = st().addTask({ title: 'earn', difficulty: 'trivial' }) as Task;
+    st().completeTask(t.id);
+    const r = call('slip_habit', { id: vice.id });
+    const coins = dataOf<{ coins: number }>(r).coins;
+    expect(coins).toBeGreaterThan(0);
+    expect(r.asked).toBe(`Record a slip on "Snooze" (costs ${coins} coins)`);
+  });
+
   it('abandons and restores a goal', () => {
     const { g } = goalWithStage();
     expect(call('abandon_goal', { id: g.id })).toMatchObject({ ok: true, asked: 'Abandon goal "G"' });

@@ -136,7 +136,7 @@ const VALID: Record<string, [object, string | RegExp | null]> = {
   restore_goal: [{ id: '@doneGoal' }, 'Restore goal "Old goal" (takes back its +40 XP bonus and coins)'],
   redeem_reward: [{ id: '@rest' }, 'Redeem "Nap" for 0 coins'],
   slip_habit: [{ id: '@vice' }, 'Record a slip on "Doomscroll" (costs 10 coins)'],
-  apply_manual_penalty: [{ coins: 500, note: 'late' }, "Charge 500 coins (today's cap allows 100)"],
+  apply_manual_penalty: [{ coins: 500, note: 'late' }, "Charge 500 coins (only 12 can be taken now)"],
   update_settings: [{ dailyNormWeight: 20, escrow: { enabled: true, payoutPercent: 70 } },
     'Change settings: dailyNormWeight: 15 -> 20; escrow: {"enabled":false,"payoutPercent":50} -> {"enabled":true,"payoutPercent":70}'],
   navigate: [{ route: '/today' }, null],

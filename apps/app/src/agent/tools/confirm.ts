@@ -1,9 +1,10 @@
 // The write tools that always ask first: deletions, abandoning and restoring goals, spending or taking
 // coins, and settings. Everything that would refuse the call is checked before the question.
 import { fail, ok, type AgentTool, type Args } from '../tools';
-import { deletionScope, isSeriesRow, penaltyAllowance } from '@/rules';
+import { deletionScope, isSeriesRow, nowIso } from '@/rules';
 import type { Settings } from '@/rules/types';
 import { selectCoinBalance, type DeleteMode } from '@/store';
+import { penaltyCharge } from '@/store/habits';
 import { coins, find, flag, idArg, named, object, oneOf, st, text, tool, whole, type Kind } from './common';
 
 const modeArg = () => oneOf(['unlink', 'delete']);
@@ -19,10 +20,8 @@ function scopeRows(target: { goalId: string } | { planId: string }): number {
   return sc.planIds.length + sc.stageIds.length + sc.taskIds.length;
 }
 
-const allowance = () => {
-  const s = st();
-  return penaltyAllowance(s.ledger, s.settings.penaltyDailyCap, s.settings.dayStartHour);
-};
+/** What a penalty of `wanted` coins would take now: within today's cap and, unless hardcore, the balance. */
+const charge = (wanted: number) => penaltyCharge(st(), wanted, nowIso());
 
 function redeemProblem(id: unknown): string | null {
   const r = find('reward', id);
@@ -204,12 +203,12 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       if (find('habit', a.id)!.polarity !== 'negative' || !st().settings.penaltiesEnabled) {
         return 'habit is not negative-polarity, or penalties are disabled';
       }
-      return allowance() > 0 ? null : "no coins left to deduct, or today's penalty cap is used up";
+      return charge(find('habit', a.id)!.coinPenalty) > 0 ? null : "no coins left to deduct, or today's penalty cap is used up";
     },
     summarize: (a) => {
       const h = find('habit', a.id);
       if (!h) return `Record a slip on habit ${String(a.id)}`;
-      return `Record a slip on ${JSON.stringify(h.title)} (costs ${Math.min(h.coinPenalty, allowance())} coins)`;
+      return `Record a slip on ${JSON.stringify(h.title)} (costs ${charge(h.coinPenalty)} coins)`;
     },
     run: (a) => {
       const r = st().slipHabit(a.id as string);
@@ -223,12 +222,12 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     schema: object({ coins: coins(1), note: text(undefined, 200) }, ['coins']),
     risk: 'confirm',
     affects: () => 1,
-    check: () => (st().settings.penaltiesEnabled && allowance() > 0
+    check: (a) => (st().settings.penaltiesEnabled && charge(a.coins as number) > 0
       ? null
       : "penalties are disabled, there are no coins left to charge, or today's penalty cap is used up"),
     summarize: (a) => {
-      const cap = allowance();
-      return `Charge ${String(a.coins)} coins${cap < (a.coins as number) ? ` (today's cap allows ${cap})` : ''}`;
+      const can = charge(a.coins as number);
+      return `Charge ${String(a.coins)} coins${can < (a.coins as number) ? ` (only ${can} can be taken now)` : ''}`;
     },
     run: (a) => {
       const r = st().applyManualPenalty(a.coins as number, a.note as string | undefined);
