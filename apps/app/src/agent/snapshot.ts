@@ -43,6 +43,7 @@ export interface AgentSnapshot {
   settings: { dayStartHour: number; dailyNormWeight: number; escrowEnabled: boolean; penaltiesEnabled: boolean };
 }
 
+const DAY_MS = 86_400_000;
 const pad = (n: number) => String(n).padStart(2, '0');
 
 function currentStage(goal: Goal, plans: readonly Plan[], stages: readonly Stage[]): string | undefined {
@@ -65,7 +66,14 @@ export function buildSnapshot(input: SnapshotInput): AgentSnapshot {
   const { now, settings } = input;
   const h = normalizeDayStartHour(settings.dayStartHour);
   const dayKey = dayKeyOf(now.getTime(), h);
-  const onDay = (t: string | undefined) => !!t && dayKeyOf(t, h) === dayKey;
+  const [from, to] = dayWindow(dayKey, h);
+  // A cheap test of the instant against the day's window with a day's margin comes first: the exact
+  // logical-day test is slow enough to matter over ten thousand tasks.
+  const onDay = (t: string | undefined) => {
+    if (!t) return false;
+    const ms = Date.parse(t);
+    return ms >= from - DAY_MS && ms < to + DAY_MS && dayKeyOf(t, h) === dayKey;
+  };
 
   const todayTasks: AgentSnapshot['todayTasks'] = [];
   let openTasks = 0;
@@ -81,7 +89,6 @@ export function buildSnapshot(input: SnapshotInput): AgentSnapshot {
   }
 
   // Repeating blocks count through their occurrences on the day, not the series' first start.
-  const [from, to] = dayWindow(dayKey, h);
   const dayBlocks = expandBlocks(input.blocks, from, to).filter((b) => onDay(b.start));
   const todayBlocks = dayBlocks.slice(0, SNAPSHOT_BLOCKS).map((b) => {
     const row: AgentSnapshot['todayBlocks'][number] = { id: b.id, start: b.start, end: b.end, type: b.type };

@@ -20,7 +20,8 @@ import { systemPrompt } from './prompt';
 import { buildSnapshot } from './snapshot';
 import { STORE_TEXT, type StoreTexts } from './store-texts';
 import type { ChatMessage, TurnResult } from './stream';
-import { askUserTool, navigateTool, toChoices, ASK_USER, type AgentTool, type Choices } from './tools';
+import { toChoices, ASK_USER, type AgentTool, type Choices } from './tools';
+import { ALL_TOOLS } from './tools/index';
 import { DEFAULT_MODEL } from './client';
 
 export interface ChatItem {
@@ -86,7 +87,7 @@ export const agentDeps: {
   appState: () => AppState;
   now: () => Date;
 } = {
-  tools: [navigateTool, askUserTool],
+  tools: ALL_TOOLS,
   appState: () => useAppStore.getState(),
   now: () => new Date(),
 };
