@@ -1,5 +1,5 @@
 // The assistant's tables: conversations, the repair of unanswered calls, tolerant reading, and the key.
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   appendMessage, createConversation, deleteConversation, INTERRUPTED, listConversations, loadMessages, titleFrom,
 } from '@/agent/conversations';
@@ -66,9 +66,15 @@ describe('conversation storage', () => {
   });
 
   it('lists newest first, deletes a conversation with its messages, and titles from the first message', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-03-01T10:00:00Z'));
     const a = await createConversation('A');
+    vi.setSystemTime(new Date('2026-03-01T10:01:00Z'));
     const b = await createConversation('B');
+    expect((await listConversations()).map((c) => c.title)).toEqual(['B', 'A']);
+    vi.setSystemTime(new Date('2026-03-01T10:02:00Z'));
     await appendMessage(a, { role: 'user', content: 'later' });
+    vi.useRealTimers();
     expect((await listConversations()).map((c) => c.title)).toEqual(['A', 'B']);
     await deleteConversation(a);
     expect((await listConversations()).map((c) => c.id)).toEqual([b]);
