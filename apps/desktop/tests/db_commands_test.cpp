@@ -280,6 +280,27 @@ TEST_F(CommandsTest, BatchRunsEachStatementAsAloneInOneTransaction) {
   EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse("[[3]]"));
 }
 
+TEST_F(CommandsTest, BatchInsideAnOpenTransactionJoinsIt) {
+  init();
+  exec("CREATE TABLE t (id INTEGER PRIMARY KEY, x)");
+  auto s = [](const char* sql) { return json{{"sql", sql}, {"params", json::array()}}; };
+  for (const char* end : {"ROLLBACK", "COMMIT"}) {
+    SCOPED_TRACE(end);
+    exec("BEGIN IMMEDIATE");
+    exec("INSERT INTO t VALUES (1, 'before')");
+    auto r = db_execute_batch(state_, json::array({s("INSERT INTO t VALUES (2, 'a')"), s("INSERT INTO t VALUES (1, 'dup')")}));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_FALSE(r.value()[0].has_value());
+    EXPECT_EQ(r.value()[1].value_or("ok"), "UNIQUE constraint failed: t.id");
+    // The page's transaction is still open and decides for the batch too.
+    EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse("[[2]]"));
+    exec(end);
+    EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse(std::string(end) == "COMMIT" ? "[[2]]" : "[[0]]"));
+  }
+  exec("INSERT INTO t VALUES (3, 'autocommit')");
+  EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse("[[3]]"));
+}
+
 TEST_F(CommandsTest, LargeValuesRoundTrip) {
   init();
   exec("CREATE TABLE big (t TEXT, b BLOB)");

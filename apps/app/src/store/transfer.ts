@@ -53,11 +53,16 @@ export function writeWholeState(s: AppData, asSeed = false, keepLinks = false): 
     try {
       for (const t of COLLECTION_KEYS) await bulk.deleteAll(t);
       await bulk.deleteQuestClaims();
+      // The inserts go out in one turn, in order: the desktop host takes them as a few batches inside
+      // this transaction instead of one bridge call each. Every one is settled before the commit.
+      const inserts: Promise<void>[] = [];
       for (const t of COLLECTION_KEYS) {
         const rows = (s[t] as unknown as Row[]).map((r) => rowFor(t, r, asSeed, now));
         const per = Math.max(1, Math.floor(900 / bulk.columnCount(t)));
-        for (let i = 0; i < rows.length; i += per) await bulk.insertChunk(t, rows.slice(i, i + per));
+        for (let i = 0; i < rows.length; i += per) inserts.push(bulk.insertChunk(t, rows.slice(i, i + per)));
       }
+      const failed = (await Promise.allSettled(inserts)).find((r) => r.status === 'rejected');
+      if (failed) throw failed.reason;
       const stamp = asSeed ? { updatedAt: EPOCH, dirty: false } : { updatedAt: now, dirty: true };
       await bulk.updateSingleton('profile', { name: s.profile.name, ...stamp });
       const fields: Row = {};

@@ -212,7 +212,14 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state,
     sqlite3* db = state.open->conn.get();
     Out out(statements.size());
     if (statements.empty()) return out;
-    if (auto b = exec_plain(db, "BEGIN IMMEDIATE"); !b) return fail(b.error());
+    // Inside a transaction the page opened (a whole-state write), the batch joins it as a savepoint,
+    // so the page's own commit or rollback decides for all of it.
+    const bool joined = !sqlite3_get_autocommit(db);
+    const auto undo = [&] {
+      if (!joined) return roll_back(db);
+      if (!sqlite3_get_autocommit(db) && exec_plain(db, "ROLLBACK TO batch")) exec_plain(db, "RELEASE batch");
+    };
+    if (auto b = exec_plain(db, joined ? "SAVEPOINT batch" : "BEGIN IMMEDIATE"); !b) return fail(b.error());
     for (size_t i = 0; i < statements.size(); ++i) {
       const auto& sql = statements[i]["sql"].get_ref<const std::string&>();
       if (!is_row_write(sql)) {
@@ -222,7 +229,7 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state,
       // Each statement in a savepoint of its own: one that fails leaves no trace and the others
       // stand, as when each ran alone.
       if (auto b = exec_plain(db, "SAVEPOINT one"); !b) {
-        roll_back(db);
+        undo();
         return fail(b.error());
       }
       Statement st;
@@ -232,20 +239,20 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state,
       if (sqlite3_get_autocommit(db)) return fail(r ? std::string("the batch's transaction ended") : r.error());
       if (r) {
         if (auto b = exec_plain(db, "RELEASE one"); !b) {
-          roll_back(db);
+          undo();
           return fail(b.error());
         }
       } else {
         out[i] = r.error();
         // Some errors end the whole transaction themselves: then nothing of the batch is kept.
         if (auto b = exec_plain(db, "ROLLBACK TO one"); !b || !exec_plain(db, "RELEASE one")) {
-          roll_back(db);
+          undo();
           return fail(r.error());
         }
       }
     }
-    if (auto c = exec_plain(db, "COMMIT"); !c) {
-      roll_back(db);
+    if (auto c = exec_plain(db, joined ? "RELEASE batch" : "COMMIT"); !c) {
+      undo();
       return fail(c.error());
     }
     return out;
