@@ -9,6 +9,7 @@ import { agentDeps, errorText, isChoiceActive, itemsFromHistory, resetAgentStore
 import { STORE_TEXT } from '@/agent/store-texts';
 import type { ChatMessage, TurnResult } from '@/agent/stream';
 import { askUserTool, ok, type AgentTool } from '@/agent/tools';
+import { ALL_TOOLS, setToolStore } from '@/agent/tools/index';
 import { bulk } from '@/store/db';
 import { setupStore, type Harness } from '../store/harness';
 
@@ -332,6 +333,36 @@ describe('useAgentStore', () => {
     await store().send('new start');
     expect(store().conversations).toEqual([expect.objectContaining({ title: 'new start' })]);
     expect(store().conversationId).not.toBe(oldId);
+  });
+
+  it('changes the planner through the real tool table: a task created at once, deleted only after approval', async () => {
+    await setApiKey('sk-test');
+    agentDeps.tools = ALL_TOOLS;
+    setToolStore(h.store);
+    const requests: ChatMessage[][] = [];
+    const call = (name: string, args: unknown) => ({
+      content: '', finishReason: 'tool_calls', error: null, usage: null,
+      toolCalls: [{ id: `c${requests.length}`, type: 'function' as const, function: { name, arguments: JSON.stringify(args) } }],
+    });
+    agentDeps.runTurn = async (o) => {
+      requests.push(o.messages);
+      if (requests.length === 1) return call('create_task', { title: 'Buy milk', difficulty: 'easy' });
+      if (requests.length === 2) return call('delete_task', { id: JSON.parse(o.messages.at(-1)!.content!).data.id });
+      return { content: 'Done.', toolCalls: [], finishReason: 'stop', error: null, usage: null };
+    };
+    try {
+      const sending = store().send('add and remove a task');
+      await until(() => store().status === 'awaiting-confirm');
+      expect(h.store.getState().tasks.map((x) => x.title)).toEqual(['Buy milk']);
+      expect(store().pending?.tool).toBe('delete_task');
+      store().approve();
+      await sending;
+    } finally {
+      setToolStore(null);
+    }
+    expect(h.store.getState().tasks).toEqual([]);
+    expect(JSON.parse(requests[2].at(-1)!.content!)).toMatchObject({ ok: true });
+    expect(requests[0][0].content).toContain('"openTasks":0');
   });
 
   it('stored history rebuilds tool outcomes by call id and tolerates unreadable arguments', () => {
