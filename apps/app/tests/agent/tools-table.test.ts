@@ -1,7 +1,7 @@
 // Every tool of the table, as the loop prepares a call: what is refused before anything runs or is shown
 // for approval, and which calls ask first with which summary. Nothing here runs a tool.
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { prepareCall, type AgentTool, type ToolSchema } from '@/agent/tools';
+import { prepareCall, toOpenRouterTools, type AgentTool, type ToolSchema } from '@/agent/tools';
 import { ALL_TOOLS, CONFIRM_WRITE_TOOLS, READ_TOOLS, SAFE_WRITE_TOOLS, setToolStore } from '@/agent/tools/index';
 import type { Block, Goal, Habit, Plan, Reward, Routine, Task } from '@/rules/types';
 import { setupStore, type Harness } from '../store/harness';
@@ -155,6 +155,16 @@ describe('the table', () => {
     expect(Object.keys(VALID).sort()).toEqual([...names].sort());
   });
 
+  it('describes the bounds to the model as they are checked', () => {
+    const create = toOpenRouterTools(ALL_TOOLS).find((f) => f.function.name === 'create_goal')!.function.parameters as {
+      properties: Record<string, object>;
+    };
+    expect(create.properties.title).toMatchObject({ type: 'string', maxLength: 200 });
+    expect(create.properties.bonusXp).toMatchObject({ type: 'integer', minimum: 0 });
+    expect(create.properties.deadline).toMatchObject({ type: 'string', format: 'date-time' });
+    expect(create.properties.secondarySphereIds).toMatchObject({ type: 'array', maxItems: 10 });
+  });
+
   it.each(Object.entries(VALID))('%s: a valid call is ready with the expected question', (name, [args, want]) => {
     const got = confirmOf(name, args);
     if (want instanceof RegExp) expect(got).toMatch(want);
@@ -205,6 +215,8 @@ describe('argument checks', () => {
     ['create_task', 'a stage that does not exist', { title: 't', difficulty: 'easy', stageId: 'nope' }, 'no stage with id nope'],
     ['create_task', 'a subtask as parent', { title: 't', difficulty: 'easy', parentTaskId: '@sub' }, `task @sub is itself a subtask and cannot be a parent`],
     ['create_task', 'a blank title', { title: '  ', difficulty: 'easy' }, 'title must not be blank'],
+    ['create_task', 'a title too long', { title: 'x'.repeat(201), difficulty: 'easy' }, 'title must be at most 200 characters long'],
+    ['create_reward', 'a huge icon', { title: 'r', category: 'bonus', icon: 'x'.repeat(17) }, 'icon must be at most 16 characters long'],
     ['create_goal', 'a missing secondary sphere', { title: 'g', primarySphereId: '@sphere', secondarySphereIds: ['x'], difficulty: 'easy' }, 'no sphere with id x'],
     ['create_plan', 'a missing goal', { goalId: 'nope', title: 'p' }, 'no goal with id nope'],
     ['create_stage', 'a missing plan', { planId: 'nope', title: 's' }, 'no plan with id nope'],
