@@ -16,7 +16,8 @@ import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth
 import { BootSplash } from './BootSplash';
 import { BottomTabBar } from './BottomTabBar';
 import { useBreakpoint } from './breakpoint';
-import { CoachScope, RootCoach } from './coach';
+import { CoachScope } from './coach';
+import { RootCoach } from './coachRoot';
 import { CommandPalette } from './CommandPalette';
 import { CreateMenuSheet } from './CreateMenu';
 import { DbErrorScreen } from './DbErrorScreen';

@@ -1,53 +1,43 @@
-// Tour targets: screens name the elements the guided tour points at; the coach layer draws its
-// highlight in the scope (root, a sheet or an overlay route) that holds the element.
-import { createContext, forwardRef, useContext, useEffect, useId, useRef, type ComponentProps, type ReactNode, type RefObject } from 'react';
-import { View } from 'react-native';
-import { create } from 'zustand';
-import { useBreakpoint } from './breakpoint';
+// The guided tour in the interface: screens name the elements the tour points at; the runtime follows
+// the run (navigates to each step's route, notices when a step is done, pauses when the user wanders
+// off, skips a target that never shows) and each coach layer draws the highlight and the bubble in the
+// scope (root, a dialog or an overlay route) that holds the element.
+import { createContext, forwardRef, useContext, useEffect, useId, useLayoutEffect, useRef, useState, type ComponentProps, type ReactNode, type RefObject } from 'react';
+import { Animated, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
+import { RevealView, useReducedMotion, useUi } from '@/components';
+import { dataSet, webStyle } from '@/components/web';
+import { fill, t } from '@/i18n';
 import { hasDom } from '@/platform/env';
+import { AccentColor, BUBBLE_H, OnAccentColor, placeBubble, Radius, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
+import { sectionProgress, type Shell, type TourStep } from '@/tour/engine';
+import { STEPS } from '@/tour/steps';
+import { useTourStore, type TargetHandle, type TargetRect } from '@/tour/store';
+import { currentSnapshot } from '@/tour/start';
+import { TOUR_COPY } from '@/tour/texts';
+import { useBreakpoint } from './breakpoint';
 
-export interface TargetRect {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-}
-export interface CoachTarget {
-  hostId: string;
-  measure: () => TargetRect | null;
-  reveal: (block: 'center' | 'nearest') => void;
-}
+export type { TargetRect };
+export { useTourStepId } from '@/tour/store';
 
-/** The registered targets by id; the tour engine reads them. The newest registration of an id wins. */
-interface CoachTargets {
-  targets: Record<string, CoachTarget>;
-  register(id: string, target: CoachTarget): () => void;
-}
-export const useCoachTargets = create<CoachTargets>()((set, get) => ({
-  targets: {},
-  register(id, target) {
-    set({ targets: { ...get().targets, [id]: target } });
-    return () => {
-      if (get().targets[id] !== target) return;
-      const { [id]: _gone, ...rest } = get().targets;
-      set({ targets: rest });
-    };
-  },
-}));
+export const HIGHLIGHT_MARGIN = 6;
+export const TAB_BAR_H = 58;
 
 const CoachHost = createContext<string>('root');
+/** The window's safe-area insets, handed down by the root runtime (the layers dock the bubble by them). */
+export const CoachInsets = createContext({ top: 0, bottom: 0 });
 
 function elementOf(ref: RefObject<unknown>): HTMLElement | null {
   const el = ref.current as HTMLElement | null;
   return el && typeof el.getBoundingClientRect === 'function' ? el : null;
 }
 
+/** Registers the view the returned ref is attached to as the tour target `id` while mounted and enabled. */
 export function useCoachTarget<T = View>(id: string | null | undefined, enabled = true, _scrollRef?: RefObject<unknown>) {
   const ref = useRef<T | null>(null);
   const hostId = useContext(CoachHost);
   useEffect(() => {
     if (!id || !enabled) return;
-    return useCoachTargets.getState().register(id, {
+    const handle: TargetHandle = {
       hostId,
       measure: () => {
         const el = elementOf(ref);
@@ -56,7 +46,9 @@ export function useCoachTarget<T = View>(id: string | null | undefined, enabled 
         return r.width > 0 && r.height > 0 ? { x: r.left, y: r.top, width: r.width, height: r.height } : null;
       },
       reveal: (block) => elementOf(ref)?.scrollIntoView?.({ block, inline: 'nearest' }),
-    });
+    };
+    useTourStore.getState().register(id, handle);
+    return () => useTourStore.getState().unregister(id, handle);
   }, [id, enabled, hostId]);
   return ref;
 }
@@ -88,20 +80,265 @@ export function CoachScope({ children }: { children: ReactNode }) {
   );
 }
 
-/**
- * The layer a running tour draws into. The tour engine and its steps come with the onboarding area;
- * until a run exists there is nothing to draw.
- */
-function CoachLayer(_props: { hostId: string }) {
-  return null;
-}
-
 /** Which route set the tour's steps follow. */
-export function useShell(): 'desktop' | 'mobile' {
+export function useShell(): Shell {
   const { tier } = useBreakpoint();
   return tier !== 'mobile' && hasDom ? 'desktop' : 'mobile';
 }
 
-export function RootCoach() {
-  return <CoachLayer hostId="root" />;
+const stepOf = (id: string | undefined): TourStep | null => (id ? (STEPS.find((s) => s.id === id) ?? null) : null);
+
+/** The running step, or null while no run is running. */
+export function useRunningStep(): TourStep | null {
+  const stepId = useTourStore((s) => (s.run?.status === 'running' ? s.run.stepId : undefined));
+  return stepOf(stepId);
 }
+
+// Escape inside a bubble pauses the tour. Listening on the window's capture phase from the start puts
+// this listener ahead of the dialogs' focus traps, which would otherwise close the dialog around it.
+let escapeInstalled = false;
+const focusBack: { el: HTMLElement | null } = { el: null };
+function installBubbleEscape() {
+  if (escapeInstalled || !hasDom) return;
+  escapeInstalled = true;
+  window.addEventListener(
+    'keydown',
+    (e) => {
+      if (e.key !== 'Escape' || e.isComposing) return;
+      const inBubble = (e.target as Element | null)?.closest?.('[data-tour-bubble]');
+      if (!inBubble) return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      const back = focusBack.el;
+      useTourStore.getState().pause();
+      if (back?.isConnected) back.focus();
+    },
+    true,
+  );
+}
+
+/** Where a layer sits in the window and how much it is zoomed, so window rectangles map into it. */
+interface Frame {
+  x: number;
+  y: number;
+  scale: number;
+}
+
+function useFrame(ref: RefObject<View | null>, deps: unknown[]): Frame {
+  const [frame, setFrame] = useState<Frame>({ x: 0, y: 0, scale: 1 });
+  useLayoutEffect(() => {
+    const el = ref.current as unknown as HTMLElement | null;
+    if (!el || typeof el.getBoundingClientRect !== 'function') return;
+    const r = el.getBoundingClientRect();
+    const scale = el.offsetWidth > 0 ? r.width / el.offsetWidth : 1;
+    setFrame((f) => (f.x === r.left && f.y === r.top && f.scale === scale ? f : { x: r.left, y: r.top, scale: scale || 1 }));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, deps);
+  return frame;
+}
+
+type Mode = 'show' | 'do' | 'form';
+function modeOf(step: TourStep): Mode {
+  if (step.kind === 'show') return step.group ? 'form' : 'show';
+  const waits = step.until.type === 'created' || step.until.type === 'updated';
+  return step.group && waits ? 'form' : 'do';
+}
+
+/** The layer a running tour draws into: the spotlight around the target and the bubble. */
+export function CoachLayer({ hostId }: { hostId: string }) {
+  const step = useRunningStep();
+  const shown = useTourStore((s) => s.shown);
+  const mine = !!step && (step.target ? shown?.hostId === hostId && shown.stepId === step.id : hostId === 'root');
+  if (!mine || !step) return null;
+  return <DrawnStep step={step} rect={step.target ? shown!.rect : null} root={hostId === 'root'} />;
+}
+
+function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | null; root: boolean }) {
+  const ref = useRef<View>(null);
+  const win = useWindowDimensions();
+  const insets = useContext(CoachInsets);
+  const shell = useShell();
+  const frame = useFrame(ref, [rect?.x, rect?.y, rect?.width, rect?.height, win.width, win.height]);
+  const [bubbleH, setBubbleH] = useState(BUBBLE_H);
+  const s = frame.scale;
+  // Everything below is in the layer's own units: the window's rectangle moved to the layer and unzoomed.
+  const winW = win.width / s;
+  const winH = win.height / s;
+  const hole = rect
+    ? { x: rect.x / s - HIGHLIGHT_MARGIN, y: rect.y / s - HIGHLIGHT_MARGIN, w: rect.width / s + 2 * HIGHLIGHT_MARGIN, h: rect.height / s + 2 * HIGHLIGHT_MARGIN }
+    : null;
+  const place = placeBubble({
+    winW,
+    winH,
+    hole,
+    bubbleH,
+    shell,
+    dockTop: insets.top + 16,
+    dockBottom: insets.bottom + 8 + (root && shell === 'mobile' ? TAB_BAR_H : 0),
+  });
+  const ox = frame.x / s;
+  const oy = frame.y / s;
+  const mode = modeOf(step);
+  const catchTouches = mode !== 'form';
+  const top = 'top' in place ? place.top : winH - place.bottom - bubbleH;
+  const bubbleStyle = { left: place.left - ox, width: place.width, top: top - oy };
+  return (
+    <View ref={ref} pointerEvents="box-none" style={styles.layer} {...dataSet({ tourLayer: root ? 'root' : 'scope' })}>
+      {hole ? (
+        <>
+          <Panes hole={{ ...hole, x: hole.x - ox, y: hole.y - oy }} winW={winW} winH={winH} ox={ox} oy={oy} catchTouches={catchTouches} coverHole={mode === 'show'} />
+          <Ring hole={{ ...hole, x: hole.x - ox, y: hole.y - oy }} />
+        </>
+      ) : (
+        <View style={[styles.fixedFill, { left: -ox, top: -oy, width: winW, height: winH, backgroundColor: Scrim }]} />
+      )}
+      <Bubble step={step} style={bubbleStyle} onHeight={setBubbleH} />
+    </View>
+  );
+}
+
+function Panes({ hole, winW, winH, ox, oy, catchTouches, coverHole }: { hole: { x: number; y: number; w: number; h: number }; winW: number; winH: number; ox: number; oy: number; catchTouches: boolean; coverHole: boolean }) {
+  const pe = catchTouches ? 'auto' : 'none';
+  const left = -ox;
+  const top = -oy;
+  const panes = [
+    { left, top, width: winW, height: Math.max(0, hole.y - top) },
+    { left, top: hole.y + hole.h, width: winW, height: Math.max(0, top + winH - hole.y - hole.h) },
+    { left, top: hole.y, width: Math.max(0, hole.x - left), height: hole.h },
+    { left: hole.x + hole.w, top: hole.y, width: Math.max(0, left + winW - hole.x - hole.w), height: hole.h },
+  ];
+  return (
+    <>
+      {panes.map((p, i) => (
+        <View key={i} pointerEvents={pe} style={[styles.pane, p]} aria-hidden />
+      ))}
+      {coverHole ? <View pointerEvents="auto" style={[styles.pane, { left: hole.x, top: hole.y, width: hole.w, height: hole.h }]} aria-hidden {...dataSet({ tourCover: '' })} /> : null}
+    </>
+  );
+}
+
+function Ring({ hole }: { hole: { x: number; y: number; w: number; h: number } }) {
+  const reduced = useReducedMotion();
+  const v = useRef({ x: new Animated.Value(hole.x), y: new Animated.Value(hole.y), w: new Animated.Value(hole.w), h: new Animated.Value(hole.h) }).current;
+  useEffect(() => {
+    const to = { x: hole.x, y: hole.y, w: hole.w, h: hole.h };
+    if (reduced) {
+      (Object.keys(to) as (keyof typeof to)[]).forEach((k) => v[k].setValue(to[k]));
+      return;
+    }
+    const anims = (Object.keys(to) as (keyof typeof to)[]).map((k) => Animated.spring(v[k], { toValue: to[k], ...Spring.snappy, useNativeDriver: false }));
+    Animated.parallel(anims).start();
+  }, [hole.x, hole.y, hole.w, hole.h, reduced, v]);
+  return (
+    <Animated.View
+      pointerEvents="none"
+      aria-hidden
+      style={[styles.ring, { left: v.x, top: v.y, width: v.w, height: v.h }, webStyle({ boxShadow: `0 0 0 9999px ${Scrim}` })]}
+      {...dataSet({ tourRing: '' })}
+    />
+  );
+}
+
+function Bubble({ step, style, onHeight }: { step: TourStep; style: object; onHeight: (h: number) => void }) {
+  const { locale } = useUi();
+  const copy = t(TOUR_COPY, locale);
+  const shell = useShell();
+  const run = useTourStore((s) => s.run);
+  const [more, setMore] = useState(false);
+  const primary = useRef<View>(null);
+  const finish = step.section === 'finish';
+  const progress = run && !finish ? sectionProgress(run, STEPS, shell) : null;
+  const [title, body] = copy.steps[step.id] ?? ['', ''];
+  const act = (fn: 'complete' | 'skipStep' | 'skipSection') => useTourStore.getState()[fn](step.id, currentSnapshot(), shell);
+  useEffect(() => setMore(false), [step.id]);
+  // A step to read takes the focus on its Next button; a step to do leaves it with the page.
+  useEffect(() => {
+    if (!hasDom || step.kind !== 'show') return;
+    const el = primary.current as unknown as HTMLElement | null;
+    if (!el) return;
+    const before = document.activeElement as HTMLElement | null;
+    if (!before?.closest?.('[data-tour-bubble]')) focusBack.el = before && before !== document.body ? before : null;
+    el.focus({ preventScroll: true });
+  }, [step.id, step.kind]);
+  useEffect(installBubbleEscape, []);
+  return (
+    <RevealView
+      fromScale={0.94}
+      fromOpacity={0}
+      duration={180}
+      role="dialog"
+      aria-label={title}
+      onLayout={(e) => onHeight(e.nativeEvent.layout.height)}
+      style={[styles.bubble, style, webStyle({ boxShadow: Shadow.overlay })]}
+      {...dataSet({ tourBubble: step.id })}
+    >
+      {progress ? (
+        <Text style={styles.progress}>{fill(copy.ui.progress, { section: copy.sections[step.section], index: progress.index, total: progress.total })}</Text>
+      ) : null}
+      <Text role="heading" aria-level={2} style={styles.title}>
+        {title}
+      </Text>
+      <Text style={styles.body} aria-live="polite">
+        {body}
+      </Text>
+      {more ? (
+        <View style={styles.options}>
+          <TextButton label={copy.ui.skipSection} onPress={() => act('skipSection')} />
+          <TextButton label={copy.ui.endTour} onPress={() => useTourStore.getState().end()} />
+        </View>
+      ) : null}
+      <View style={styles.actions}>
+        {!finish ? (
+          <>
+            <TextButton label={copy.ui.skipStep} onPress={() => act('skipStep')} />
+            <Pressable role="button" aria-label={copy.ui.more} aria-expanded={more} onPress={() => setMore((m) => !m)} style={styles.moreBtn}>
+              <Text style={styles.moreText} aria-hidden>
+                {'\u2026'}
+              </Text>
+            </Pressable>
+          </>
+        ) : null}
+        <View style={styles.spacer} />
+        {step.kind === 'show' ? (
+          <Pressable
+            ref={primary}
+            role="button"
+            onPress={() => (finish ? useTourStore.getState().end() : act('complete'))}
+            style={styles.primary}
+            {...dataSet({ tourPrimary: '' })}
+          >
+            <Text style={styles.primaryText}>{finish ? copy.ui.finish : copy.ui.next}</Text>
+          </Pressable>
+        ) : null}
+      </View>
+    </RevealView>
+  );
+}
+
+function TextButton({ label, onPress }: { label: string; onPress: () => void }) {
+  return (
+    <Pressable role="button" onPress={onPress} style={styles.textBtn}>
+      <Text style={styles.textBtnText}>{label}</Text>
+    </Pressable>
+  );
+}
+
+const styles = StyleSheet.create({
+  layer: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, zIndex: 100 },
+  fixedFill: { position: 'absolute' },
+  pane: { position: 'absolute' },
+  ring: { position: 'absolute', borderWidth: 2, borderColor: AccentColor, borderRadius: Radius.card },
+  bubble: { position: 'absolute', backgroundColor: Surface.elevated, borderRadius: Radius.card, padding: 16, gap: 8 },
+  progress: { ...Typography.caption, color: TextColor.muted },
+  title: { ...Typography.h2, color: TextColor.primary },
+  body: { ...Typography.body, color: TextColor.secondary },
+  options: { flexDirection: 'row', gap: 8, flexWrap: 'wrap' },
+  actions: { flexDirection: 'row', alignItems: 'center', gap: 4 },
+  spacer: { flex: 1 },
+  textBtn: { minHeight: 44, paddingHorizontal: 10, justifyContent: 'center', borderRadius: 10 },
+  textBtnText: { ...Typography.smallMed, color: TextColor.secondary },
+  moreBtn: { width: 44, height: 44, alignItems: 'center', justifyContent: 'center', borderRadius: 10 },
+  moreText: { ...Typography.h2, color: TextColor.secondary },
+  primary: { height: 44, paddingHorizontal: 20, borderRadius: 10, backgroundColor: AccentColor, alignItems: 'center', justifyContent: 'center' },
+  primaryText: { ...Typography.bodyMed, fontWeight: '600', color: OnAccentColor },
+});

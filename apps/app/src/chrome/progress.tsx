@@ -6,6 +6,7 @@ import type { StyleProp, ViewStyle } from 'react-native';
 import { usePathname } from 'expo-router';
 import { isProgressHosted, progressSections, ProgressSections, SectionPage, useUi, type IconName, type SectionTab } from '@/components';
 import { useIsMobileShell } from './breakpoint';
+import { CoachView } from './coach';
 import { useDevicePrefs } from '@/platform/prefs';
 import type { TabId } from '@/rules/tab-bar';
 import { activeTab, tabMeta } from './tabs';
@@ -35,7 +36,7 @@ export function useProgressSection(): ProgressSectionState {
 export function ProgressPage({ state, style, children }: { state: ProgressSectionState; style?: StyleProp<ViewStyle>; children?: ReactNode }) {
   return (
     <SectionPage hosted={state.hosted} sections={state.sections} path={state.path} style={style}>
-      {state.hosted ? <ProgressSections sections={state.sections} path={state.path} /> : null}
+      {state.hosted ? <CoachView target="progress.tiles"><ProgressSections sections={state.sections} path={state.path} /></CoachView> : null}
       {children}
     </SectionPage>
   );

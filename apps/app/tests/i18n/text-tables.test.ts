@@ -15,6 +15,7 @@ import * as GOALS from '@/screens/goals/texts';
 import { LIST_FLOW_TEXT, TODAY_FLOW_TEXT } from '@/screens/shared/texts';
 import { DETAIL_TEXT, FORM_TEXT, LIST_TEXT, XP_GUIDE_TEXT } from '@/screens/tasks/texts';
 import { TODAY_TEXT } from '@/screens/today/texts';
+import { TOUR_COPY } from '@/tour/texts';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
 
@@ -27,6 +28,12 @@ const TABLES: Record<string, unknown> = {
   PALETTE_TEXT, DB_ERROR_TEXT, SHORTCUT_UI, NAV_TEXT, DATE_TEXT, TASK_CARD_TEXT, ADOPT_TEXT, ACCOUNT_TEXT, AUTH_MESSAGE_TEXT,
   TODAY_FLOW_TEXT, LIST_FLOW_TEXT, TODAY_TEXT, 'tasks LIST_TEXT': LIST_TEXT, 'tasks FORM_TEXT': FORM_TEXT, 'tasks DETAIL_TEXT': DETAIL_TEXT, XP_GUIDE_TEXT,
   ...goalTables,
+  // The tour's nested table, flattened: section labels, interface texts, and each step's title and body.
+  TOUR_COPY: Object.fromEntries(Object.entries(TOUR_COPY).map(([loc, c]) => [loc, {
+    ...Object.fromEntries(Object.entries(c.sections).map(([k, v]) => [`section.${k}`, v])),
+    ...Object.fromEntries(Object.entries(c.ui).map(([k, v]) => [`ui.${k}`, v])),
+    ...Object.fromEntries(Object.entries(c.steps).flatMap(([k, [ti, body]]) => [[`${k}.title`, ti], [`${k}.body`, body]])),
+  }])),
 };
 // {unit} is a counted noun in the form its number asks for: a language whose sentence needs it asks for it.
 const placeholders = (s: string) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).filter((k) => k !== 'unit').sort();

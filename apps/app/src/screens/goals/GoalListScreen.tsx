@@ -9,6 +9,7 @@ import { DIFFICULTY_LABELS, formatDueDate } from '@/rules';
 import type { Goal } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
+import { useTourCaptured } from '@/tour/store';
 import { ProgressPage, useProgressSection } from '@/chrome/progress';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory } from '@/chrome/screen';
 import { selectGoalProgress, useAppStore } from '@/store';
@@ -36,8 +37,8 @@ export function GoalListScreen() {
     const shown = goals.filter((g) => g.status === status && (filter === 'all' || g.primarySphereId === filter));
     return groupGoalsBySphere(shown, spheres);
   }, [goals, spheres, status, filter]);
-  // The tour's row target sits on the first active row shown (no tour context names a goal yet).
-  const tourGoal = groups.flatMap((gr) => gr.goals).find((g) => g.status === 'active')?.id ?? null;
+  // The tour's row target sits on the goal the tour has just seen made.
+  const tourGoal = useTourCaptured('goalId');
   const openArchive = () => navigate('/archive');
 
   const archiveButton = (square: boolean) => (

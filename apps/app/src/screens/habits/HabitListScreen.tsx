@@ -10,6 +10,7 @@ import { habitDueOnDay, PENALTIES_OFF_COPY } from '@/rules';
 import type { Habit, LifeSphere, Locale, PauseRange } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
+import { useTourCaptured } from '@/tour/store';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
@@ -44,6 +45,7 @@ export function HabitListScreen() {
   const { toast, showToast } = useToast();
   const openNew = useCallback(() => navigate('/habits/new'), [navigate]);
 
+  const tourHabit = useTourCaptured('habitId');
   const rows = useMemo(() => {
     const positive: Habit[] = [];
     const negative: Habit[] = [];
@@ -57,16 +59,16 @@ export function HabitListScreen() {
     }
     const out: Row[] = [];
     if (due > 0) out.push({ type: 'summary', key: 'summary', done, due });
-    // No tour names a habit yet: the row targets sit on the first row shown.
-    const section = (list: Habit[], title: string, coachFirst: boolean) => {
+    // The row targets sit on the habit the tour has just seen made.
+    const section = (list: Habit[], title: string) => {
       if (!list.length) return;
       out.push({ type: 'head', key: `head:${title}`, title, count: list.length });
-      list.forEach((habit, i) => out.push({ type: 'habit', key: habit.id, habit, first: i === 0, last: i === list.length - 1, coach: coachFirst && i === 0 }));
+      list.forEach((habit, i) => out.push({ type: 'habit', key: habit.id, habit, first: i === 0, last: i === list.length - 1, coach: habit.id === tourHabit }));
     };
-    section(positive, cx.positive, true);
-    section(negative, cx.negative, positive.length === 0);
+    section(positive, cx.positive);
+    section(negative, cx.negative);
     return out;
-  }, [habits, today, cx.positive, cx.negative]);
+  }, [habits, today, cx.positive, cx.negative, tourHabit]);
 
   const renderItem = useCallback(
     (r: Row) => {

@@ -9,6 +9,7 @@ import { formatDayKeyShort, formatXpAmount, REST_BLOCK_XP } from '@/rules';
 import type { Reward } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
+import { useTourCaptured } from '@/tour/store';
 import { ProgressPage, useProgressSection } from '@/chrome/progress';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory } from '@/chrome/screen';
 import { selectCoinBalance, useAppStore } from '@/store';
@@ -34,8 +35,8 @@ export function RewardsScreen() {
   const { toast, showToast } = useToast();
   const [confirm, setConfirm] = useState<string | null>(null);
   const settling = useRef(new Set<string>());
-  // The tour names no reward yet; its row target sits on the first row shown.
-  const tourReward = rewards[0]?.id ?? null;
+  // The tour's row target sits on the reward the tour has just seen made.
+  const tourReward = useTourCaptured('rewardId');
 
   const recovery = rewards.filter((r) => r.category === 'recovery');
   const bonuses = rewards.filter((r) => r.category !== 'recovery');

@@ -5,6 +5,8 @@ import { View } from 'react-native';
 import { Hairline, TaskCard, type TaskCardActions, type TaskCardProps } from '@/components';
 import type { Task } from '@/rules/types';
 import { useAppStore } from '@/store';
+import { useCoachTarget } from '@/chrome/coach';
+import { useTourStore } from '@/tour/store';
 
 /** The card's own check-in for streak rows, read from the store at the time of the press. */
 export const cardActions: TaskCardActions = {
@@ -13,15 +15,19 @@ export const cardActions: TaskCardActions = {
   checkInStreak: (id) => useAppStore.getState().checkInStreak(id),
 };
 
-export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle, divider }: {
+export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle, divider, coach }: {
   task: Task;
+  /** The tour target this row is while it shows the task the tour has captured. */
+  coach?: string;
   spheres: TaskCardProps['spheres'];
   todayKey: string;
   onToggle: (t: Task) => void;
   divider: boolean;
 }) {
+  const captured = useTourStore((s) => !!coach && s.run?.ctx.taskId === task.id);
+  const ref = useCoachTarget(coach, captured);
   return (
-    <View>
+    <View ref={ref}>
       {divider ? <Hairline /> : null}
       <TaskCard task={task} grouped spheres={spheres} todayKey={todayKey} onToggle={task.kind === 'streak' ? undefined : () => onToggle(task)} actions={cardActions} />
     </View>

@@ -89,7 +89,7 @@ export function TaskListScreen() {
         </View>
       ) : (
         <View style={[styles.rowWrap, item.first && styles.firstRow, item.last && styles.lastRow]}>
-          <TaskRow task={item.task} divider={!item.first} spheres={spheres} todayKey={key} onToggle={toggle} />
+          <TaskRow task={item.task} divider={!item.first} spheres={spheres} todayKey={key} onToggle={toggle} coach="tasks.row" />
         </View>
       ),
     [spheres, key, toggle],

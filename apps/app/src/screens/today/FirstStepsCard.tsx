@@ -6,12 +6,17 @@ import { fill, t } from '@/i18n';
 import { getFirstStepsCollapsed, getFirstStepsDismissed, setFirstStepsCollapsed, setFirstStepsDismissed } from '@/platform/prefs';
 import { deriveFirstSteps, type FirstStepId } from '@/rules';
 import { useAppStore } from '@/store';
-import { Functional, TextColor, Typography } from '@/theme';
+import { AccentColor, Functional, TextColor, Typography } from '@/theme';
+import { startTour, STEPS, tourSections, type TourSection } from '@/tour';
 import { TODAY_TEXT, type StepKey } from './texts';
 
 const ROUTE: Record<FirstStepId, string> = {
   goal: '/goals/new', stages: '/goals', taskDone: '/today', habit: '/habits', habitCheckIn: '/habits', reward: '/rewards', block: '/schedule',
 };
+const SECTION: Record<FirstStepId, TourSection> = {
+  goal: 'goals', stages: 'goals', taskDone: 'today', habit: 'habits', habitCheckIn: 'habits', reward: 'rewards', block: 'schedule',
+};
+const TOUR_SECTIONS = tourSections(STEPS);
 const LABEL: Record<FirstStepId, StepKey> = {
   goal: 'stepGoal', stages: 'stepStages', taskDone: 'stepTaskDone', habit: 'stepHabit', habitCheckIn: 'stepHabitCheckIn', reward: 'stepReward', block: 'stepBlock',
 };
@@ -69,12 +74,25 @@ export function FirstStepsCard() {
       {collapsed ? null : (
         <View style={styles.rows}>
           {steps.map((s) => (
-            <Pressable key={s.id} role="link" onPress={() => navigate(ROUTE[s.id])} style={styles.row} {...({ dataSet: { firstStep: s.id, done: String(s.done) } } as object)}>
-              <View style={[styles.marker, s.done && { backgroundColor: Functional.success, borderColor: Functional.success }]}>
-                {s.done ? <Icon name="check" size={12} color="#fff" /> : null}
-              </View>
-              <Text style={[styles.label, s.done && styles.doneLabel]}>{tx[LABEL[s.id]]}</Text>
-            </Pressable>
+            <View key={s.id} style={styles.line}>
+              <Pressable role="link" onPress={() => navigate(ROUTE[s.id])} style={styles.row} {...({ dataSet: { firstStep: s.id, done: String(s.done) } } as object)}>
+                <View style={[styles.marker, s.done && { backgroundColor: Functional.success, borderColor: Functional.success }]}>
+                  {s.done ? <Icon name="check" size={12} color="#fff" /> : null}
+                </View>
+                <Text style={[styles.label, s.done && styles.doneLabel]}>{tx[LABEL[s.id]]}</Text>
+              </Pressable>
+              {!s.done && TOUR_SECTIONS.includes(SECTION[s.id]) ? (
+                <Pressable
+                  role="button"
+                  aria-label={`${tx.showMe}: ${tx[LABEL[s.id]]}`}
+                  onPress={() => startTour(TOUR_SECTIONS, SECTION[s.id])}
+                  style={styles.showMe}
+                  {...({ dataSet: { showMe: s.id } } as object)}
+                >
+                  <Text style={styles.showMeText}>{tx.showMe}</Text>
+                </Pressable>
+              ) : null}
+            </View>
           ))}
           <Pressable
             role="button"
@@ -98,7 +116,10 @@ const styles = StyleSheet.create({
   title: { ...Typography.h3, color: TextColor.primary, flex: 1 },
   count: { ...Typography.small, color: TextColor.secondary },
   rows: { gap: 6 },
-  row: { flexDirection: 'row', alignItems: 'center', gap: 10, minHeight: 28 },
+  line: { flexDirection: 'row', alignItems: 'center', gap: 8 },
+  row: { flexDirection: 'row', alignItems: 'center', gap: 10, minHeight: 28, flex: 1 },
+  showMe: { minHeight: 28, paddingHorizontal: 4, justifyContent: 'center' },
+  showMeText: { ...Typography.smallMed, color: AccentColor },
   marker: { width: 18, height: 18, borderRadius: 9, borderWidth: 1.5, borderColor: TextColor.muted, alignItems: 'center', justifyContent: 'center' },
   label: { ...Typography.small, color: TextColor.primary, flex: 1 },
   doneLabel: { color: TextColor.muted, textDecorationLine: 'line-through' },

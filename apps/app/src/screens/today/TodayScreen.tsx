@@ -215,7 +215,7 @@ export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle
           items={rows}
           keyOf={taskKey}
           estimate={ROW_HEIGHT}
-          renderItem={(task, i) => <TaskRow task={task} divider={i > 0} spheres={spheres} todayKey={todayKey} onToggle={onToggle} />}
+          renderItem={(task, i) => <TaskRow task={task} divider={i > 0} spheres={spheres} todayKey={todayKey} onToggle={onToggle} coach="today.task" />}
         />
       </Card>
     </View>

@@ -1,0 +1,180 @@
+// The tour's runtime, mounted once by the root layout: it follows the run (navigates to each step's
+// route, notices when a step is done, pauses when the user wanders off, skips a target that never
+// shows, measures the highlighted element), draws the root coach layer, the paused pill and the start
+// dialog.
+import { useEffect, useRef } from 'react';
+import { Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
+import { router, usePathname } from 'expo-router';
+import { useSafeAreaInsets } from 'react-native-safe-area-context';
+import { RevealView, useReducedMotion, useUi } from '@/components';
+import { dataSet, webStyle } from '@/components/web';
+import { t } from '@/i18n';
+import { hasDom } from '@/platform/env';
+import { useAppStore } from '@/store';
+import { AccentColor, Shadow, Surface, TextColor, toastEnter, Typography } from '@/theme';
+import { advanceByRoute, capture, isDone, isOnPath, normalizePath, type Shell } from '@/tour/engine';
+import { STEPS } from '@/tour/steps';
+import { runStep, useTourStore } from '@/tour/store';
+import { currentSnapshot } from '@/tour/start';
+import { TOUR_COPY } from '@/tour/texts';
+import { TourStart } from '@/tour/TourStart';
+import { CoachInsets, CoachLayer, TAB_BAR_H, useRunningStep, useShell } from './coach';
+
+export const MISSING_WAIT_MS = 2500;
+export const NAVIGATION_DELAY_MS = 450;
+export const MEASURE_EVERY_MS = 400;
+
+const registeredIds = () => new Set(Object.keys(useTourStore.getState().targets));
+
+/** The runtime: completion check, navigation, pause, missing targets and measuring. */
+function useTourRuntime(shell: Shell) {
+  const rawPath = usePathname();
+  const at = normalizePath(rawPath ?? '/');
+  const step = useRunningStep();
+  const ctx = useTourStore((s) => s.run?.ctx);
+  const route = step && ctx ? step.route(ctx, shell) : null;
+  const targetLive = useTourStore((s) => (step?.target ? !!s.targets[step.target] : false));
+  const targetsVersion = useTourStore((s) => s.targets);
+  const pathRef = useRef(at);
+  pathRef.current = at;
+
+  // Completion: whenever the step, shell or path changes, the targets change, or the app store does.
+  useEffect(() => {
+    if (!step) return;
+    const check = () => {
+      const { run, complete } = useTourStore.getState();
+      if (!run || run.status !== 'running') return;
+      const cur = runStep(run);
+      if (!cur) return;
+      const snap = currentSnapshot();
+      const ids = registeredIds();
+      if (isDone(cur, snap, run.baseline, run.ctx, ids)) complete(cur.id, snap, shell, capture(cur, snap, run.baseline));
+      else if (advanceByRoute(run, STEPS, pathRef.current, shell, ids)) complete(cur.id, snap, shell);
+    };
+    check();
+    return useAppStore.subscribe(check);
+  }, [step, shell, at, targetsVersion]);
+
+  // Navigation to the step's route, a moment after the step begins.
+  useEffect(() => {
+    if (!step || !route) return;
+    const timer = setTimeout(() => {
+      if (pathRef.current !== route) router.push(route as never);
+    }, NAVIGATION_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [step, route]);
+
+  // Pause when the user goes somewhere off the tour's way.
+  const firstPath = useRef(true);
+  useEffect(() => {
+    if (firstPath.current) {
+      firstPath.current = false;
+      return;
+    }
+    const { run, pause } = useTourStore.getState();
+    if (run?.status === 'running' && !isOnPath(run, STEPS, at, shell)) pause();
+  }, [at, shell]);
+
+  // Missing targets.
+  const seen = useRef<string | null>(null);
+  useEffect(() => {
+    if (!step?.target) return;
+    const report = () => useTourStore.getState().missing(step.id, currentSnapshot(), shell);
+    if (!route) return report();
+    if (targetLive) {
+      seen.current = step.id;
+      return;
+    }
+    if (seen.current === step.id) return report();
+    if (at !== route) return;
+    const timer = setTimeout(() => {
+      const t2 = useTourStore.getState();
+      if (t2.run?.stepId === step.id && !t2.targets[step.target!]) report();
+    }, MISSING_WAIT_MS);
+    return () => clearTimeout(timer);
+  }, [step, route, targetLive, at, shell]);
+
+  // Measuring the target while it is registered.
+  const win = useWindowDimensions();
+  useEffect(() => {
+    const { setShown } = useTourStore.getState();
+    if (!step?.target || !targetLive) {
+      setShown(null);
+      return;
+    }
+    let first = true;
+    let live = true;
+    const measure = () => {
+      if (!live) return;
+      const st = useTourStore.getState();
+      const handle = st.targets[step.target!];
+      if (!handle || st.run?.stepId !== step.id) return;
+      const rect = handle.measure();
+      if (!rect) return st.setShown(null);
+      if (first) {
+        first = false;
+        if (rect.y < 0 || rect.y + rect.height > (hasDom ? window.innerHeight : win.height)) {
+          handle.reveal('center');
+          return;
+        }
+        handle.reveal('nearest');
+      }
+      st.setShown({ stepId: step.id, hostId: handle.hostId, rect });
+    };
+    measure();
+    const timer = setInterval(measure, MEASURE_EVERY_MS);
+    return () => {
+      live = false;
+      clearInterval(timer);
+    };
+  }, [step, targetLive, win.height]);
+}
+
+/** "Continue tour" while a run is paused. */
+function PausedPill({ shell }: { shell: Shell }) {
+  const paused = useTourStore((s) => s.run?.status === 'paused');
+  const { locale } = useUi();
+  const insets = useSafeAreaInsets();
+  const reduced = useReducedMotion();
+  if (!paused) return null;
+  const copy = t(TOUR_COPY, locale).ui;
+  const place = shell === 'mobile' ? [styles.pillMobile, { bottom: insets.bottom + TAB_BAR_H + 8 }] : styles.pillDesktop;
+  const enter = reduced ? {} : toastEnter;
+  return (
+    <View pointerEvents="box-none" style={place} {...dataSet({ tourPill: '' })}>
+      <RevealView {...enter} style={[styles.pill, webStyle({ boxShadow: Shadow.overlay })]}>
+        <Pressable role="button" onPress={() => useTourStore.getState().resume()} style={styles.pillResume}>
+          <Text style={styles.pillResumeText}>{copy.resume}</Text>
+        </Pressable>
+        <Pressable role="button" aria-label={copy.endTour} onPress={() => useTourStore.getState().end()} style={styles.pillClose}>
+          <Text style={styles.pillCloseText} aria-hidden>
+            {'\u00d7'}
+          </Text>
+        </Pressable>
+      </RevealView>
+    </View>
+  );
+}
+
+export function RootCoach() {
+  const shell = useShell();
+  const insets = useSafeAreaInsets();
+  useTourRuntime(shell);
+  return (
+    <CoachInsets.Provider value={{ top: insets.top, bottom: insets.bottom }}>
+      <CoachLayer hostId="root" />
+      <PausedPill shell={shell} />
+      <TourStart shell={shell} />
+    </CoachInsets.Provider>
+  );
+}
+
+const styles = StyleSheet.create({
+  pillDesktop: { position: 'absolute', right: 24, bottom: 24, zIndex: 100 },
+  pillMobile: { position: 'absolute', left: 0, right: 0, alignItems: 'center', zIndex: 100 },
+  pill: { height: 44, borderRadius: 22, backgroundColor: Surface.elevated, flexDirection: 'row', alignItems: 'center', paddingLeft: 18, paddingRight: 4, gap: 4 },
+  pillResume: { height: 44, justifyContent: 'center' },
+  pillResumeText: { ...Typography.bodyMed, fontWeight: '600', color: AccentColor },
+  pillClose: { width: 40, height: 40, borderRadius: 20, alignItems: 'center', justifyContent: 'center' },
+  pillCloseText: { ...Typography.h2, color: TextColor.secondary },
+});
