@@ -31,14 +31,30 @@ function elementOf(ref: RefObject<unknown>): HTMLElement | null {
   return el && typeof el.getBoundingClientRect === 'function' ? el : null;
 }
 
+// The element each scope's content sits in, by scope id. A target belongs to the innermost scope
+// around its element, wherever the component that registers it sits (a form registers the fields of
+// the dialog it renders).
+const scopeBoxes = new Map<HTMLElement, string>();
+
+function hostOf(el: HTMLElement, fallback: string): string {
+  for (let n = el.parentElement; n; n = n.parentElement) {
+    const id = scopeBoxes.get(n);
+    if (id) return id;
+  }
+  return scopeBoxes.size ? 'root' : fallback;
+}
+
 /** Registers the view the returned ref is attached to as the tour target `id` while mounted and enabled. */
 export function useCoachTarget<T = View>(id: string | null | undefined, enabled = true, _scrollRef?: RefObject<unknown>) {
   const ref = useRef<T | null>(null);
-  const hostId = useContext(CoachHost);
+  const contextHost = useContext(CoachHost);
   useEffect(() => {
     if (!id || !enabled) return;
     const handle: TargetHandle = {
-      hostId,
+      get hostId() {
+        const el = elementOf(ref);
+        return el ? hostOf(el, contextHost) : contextHost;
+      },
       measure: () => {
         const el = elementOf(ref);
         if (!el) return null;
@@ -49,7 +65,7 @@ export function useCoachTarget<T = View>(id: string | null | undefined, enabled 
     };
     useTourStore.getState().register(id, handle);
     return () => useTourStore.getState().unregister(id, handle);
-  }, [id, enabled, hostId]);
+  }, [id, enabled, contextHost]);
   return ref;
 }
 
@@ -72,8 +88,16 @@ export const CoachView = forwardRef<View, ComponentProps<typeof View> & { target
 /** Gives its content a highlight layer of its own (sheets, dialogs, overlay routes). */
 export function CoachScope({ children }: { children: ReactNode }) {
   const id = useId();
+  const marker = useRef<View>(null);
+  useLayoutEffect(() => {
+    const box = (marker.current as unknown as HTMLElement | null)?.parentElement;
+    if (!box) return;
+    scopeBoxes.set(box, id);
+    return () => void scopeBoxes.delete(box);
+  }, [id]);
   return (
     <CoachHost.Provider value={id}>
+      <View ref={marker} style={styles.marker} aria-hidden />
       {children}
       <CoachLayer hostId={id} />
     </CoachHost.Provider>
@@ -187,7 +211,7 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
       {hole ? (
         <>
           <Panes hole={{ ...hole, x: hole.x - ox, y: hole.y - oy }} winW={winW} winH={winH} ox={ox} oy={oy} catchTouches={catchTouches} coverHole={mode === 'show'} />
-          <Ring hole={{ ...hole, x: hole.x - ox, y: hole.y - oy }} />
+          <Ring hole={{ ...hole, x: hole.x - ox, y: hole.y - oy }} stepId={step.id} />
         </>
       ) : (
         <View style={[styles.fixedFill, { left: -ox, top: -oy, width: winW, height: winH, backgroundColor: Scrim }]} />
@@ -217,7 +241,7 @@ function Panes({ hole, winW, winH, ox, oy, catchTouches, coverHole }: { hole: { 
   );
 }
 
-function Ring({ hole }: { hole: { x: number; y: number; w: number; h: number } }) {
+function Ring({ hole, stepId }: { hole: { x: number; y: number; w: number; h: number }; stepId: string }) {
   const reduced = useReducedMotion();
   const v = useRef({ x: new Animated.Value(hole.x), y: new Animated.Value(hole.y), w: new Animated.Value(hole.w), h: new Animated.Value(hole.h) }).current;
   useEffect(() => {
@@ -234,7 +258,7 @@ function Ring({ hole }: { hole: { x: number; y: number; w: number; h: number } }
       pointerEvents="none"
       aria-hidden
       style={[styles.ring, { left: v.x, top: v.y, width: v.w, height: v.h }, webStyle({ boxShadow: `0 0 0 9999px ${Scrim}` })]}
-      {...dataSet({ tourRing: '' })}
+      {...dataSet({ tourRing: stepId })}
     />
   );
 }
@@ -324,6 +348,7 @@ function TextButton({ label, onPress }: { label: string; onPress: () => void }) 
 }
 
 const styles = StyleSheet.create({
+  marker: { display: 'none' },
   layer: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, zIndex: 100 },
   fixedFill: { position: 'absolute' },
   pane: { position: 'absolute' },
