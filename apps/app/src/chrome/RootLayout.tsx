@@ -4,7 +4,6 @@ import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, useSyn
 import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
 import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
-import { GestureHandlerRootView } from 'react-native-gesture-handler';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
 import { followLinkOnEnter, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
 import { GoogleAutoPull } from '@/calendar/auto-pull';
@@ -259,11 +258,11 @@ function Shell() {
   // The welcome flow of a first run takes this place once it exists.
   return (
     <View style={[{ width: win.width / uiScale, height: win.height / uiScale }, webStyle({ zoom: uiScale })]} {...dataSet({ uiScale: String(uiScale) })}>
-      <GestureHandlerRootView style={styles.fill}>
-        <SafeAreaProvider style={styles.fill}>
-          <Chrome />
-        </SafeAreaProvider>
-      </GestureHandlerRootView>
+      {/* No gesture library root: no screen uses one, and it would load it and the animation
+          library (a sixth of the first scripts) before the first paint. */}
+      <SafeAreaProvider style={styles.fill}>
+        <Chrome />
+      </SafeAreaProvider>
     </View>
   );
 }
