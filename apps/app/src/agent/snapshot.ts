@@ -89,7 +89,8 @@ export function buildSnapshot(input: SnapshotInput): AgentSnapshot {
   }
 
   // Repeating blocks count through their occurrences on the day, not the series' first start.
-  const dayBlocks = expandBlocks(input.blocks, from, to).filter((b) => onDay(b.start));
+  const candidates = input.blocks.filter((b) => b.isRecurring || b.seriesId || onDay(b.start));
+  const dayBlocks = expandBlocks(candidates, from, to).filter((b) => onDay(b.start));
   const todayBlocks = dayBlocks.slice(0, SNAPSHOT_BLOCKS).map((b) => {
     const row: AgentSnapshot['todayBlocks'][number] = { id: b.id, start: b.start, end: b.end, type: b.type };
     if (b.title) row.title = b.title;
