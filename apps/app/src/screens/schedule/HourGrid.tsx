@@ -4,7 +4,7 @@
 import { memo, useEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useThemeColors, useUi } from '@/components';
-import { dataSet, webStyle } from '@/components/web';
+import { dataSet } from '@/components/web';
 import { useCoachTarget } from '@/chrome/coach';
 import { formatHourLabel, formatTime, weekdayShort, weekdayOfKey } from '@/rules';
 import { Border, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
@@ -15,6 +15,7 @@ import {
 } from './grid';
 import { fill, SCHEDULE_TEXT } from './texts';
 import { t } from '@/i18n';
+import type { Locale } from '@/rules/types';
 
 export interface HourGridProps {
   dayKeys: string[];
@@ -40,6 +41,8 @@ export interface HourGridProps {
   onDropTask?: (taskId: string, day: string, startIso: string, endIso: string) => void;
   onSelectRange?: (day: string, startMinute: number, endMinute: number) => void;
 }
+
+const RESIZE_STRIP = 6;
 
 interface Ghost { day: string; start: number; length: number; title: string; color: string }
 
@@ -79,6 +82,13 @@ export function HourGrid(props: HourGridProps) {
   const [expanded, setExpanded] = useState(false);
   const propsRef = useRef(props);
   propsRef.current = props;
+  const [band, setBand] = useState<{ y: number; h: number } | null>(null);
+  const onScrollAt = (y: number, h: number) => {
+    const step = Math.max(40, Math.round(h / 4));
+    const q = Math.floor(Math.max(0, y - BODY_PAD_TOP) / step) * step;
+    setBand((b) => (b && b.y === q && b.h === h ? b : { y: q, h }));
+  };
+  const shown = useMemo(() => (band ? { from: band.y - band.h / 2, to: band.y + band.h * 1.75 } : null), [band]);
 
   const items = useMemo(() => dayKeys.map((d) => props.itemsForDay(d)), [dayKeys, props.itemsForDay]); // eslint-disable-line react-hooks/exhaustive-deps
   const allDay = useMemo(() => dayKeys.map((d) => props.allDay(d)), [dayKeys, props.allDay]); // eslint-disable-line react-hooks/exhaustive-deps
@@ -181,7 +191,13 @@ export function HourGrid(props: HourGridProps) {
           })}
         </View>
       ) : null}
-      <ScrollView ref={scrollRef} style={styles.fill} contentContainerStyle={{ paddingTop: BODY_PAD_TOP, paddingBottom: 8 + (props.bottomInset ?? 0) }}>
+      <ScrollView
+        ref={scrollRef}
+        style={styles.fill}
+        scrollEventThrottle={32}
+        onLayout={(e) => onScrollAt(band?.y ?? 0, e.nativeEvent.layout.height)}
+        onScroll={(e) => onScrollAt(e.nativeEvent.contentOffset.y, e.nativeEvent.layoutMeasurement.height)}
+        contentContainerStyle={{ paddingTop: BODY_PAD_TOP, paddingBottom: 8 + (props.bottomInset ?? 0) }}>
         <View style={[styles.body, { height: gridHeight }]}>
           <View style={{ width: GUTTER_WIDTH }} aria-hidden>
             {Array.from({ length: 24 }, (_, n) =>
@@ -208,6 +224,7 @@ export function HourGrid(props: HourGridProps) {
                 sevenDays={dayKeys.length === 7}
                 coachHour={props.coachSlot?.day === d ? props.coachSlot.hour : null}
                 coachBlockId={props.coachBlockId ?? null}
+                shown={shown}
                 ghost={ghost}
                 onSlotPress={props.onSlotPress}
                 onItemPress={props.onItemPress}
@@ -233,6 +250,8 @@ interface DayColumnProps {
   sevenDays: boolean;
   coachHour: number | null;
   coachBlockId: string | null;
+  /** The drawn band of the grid in pixels from its top, or nothing before the scroller is measured. */
+  shown: { from: number; to: number } | null;
   ghost: GhostStore;
   onSlotPress: (day: string, hour: number) => void;
   onItemPress: (item: ScheduleItem) => void;
@@ -243,8 +262,13 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
   const tx = t(SCHEDULE_TEXT, locale);
   const lanes = useMemo(() => lanesForItems(p.items, p.dayStartHour, p.hourHeight), [p.items, p.dayStartHour, p.hourHeight]);
   const wd = weekdayShort(weekdayOfKey(p.day), locale);
+  const boxes = useMemo(() => p.items.map((it) => ({ it, box: chipBox(it, p.dayStartHour, p.hourHeight) })), [p.items, p.dayStartHour, p.hourHeight]);
+  // Only the chips near the shown part of the day are drawn (the tour's chip always).
+  const drawn = p.width > 0 && p.shown
+    ? boxes.filter(({ it, box }) => (box.top + box.height >= p.shown!.from && box.top <= p.shown!.to) || (!!p.coachBlockId && it.blockId === p.coachBlockId))
+    : [];
   return (
-    <View style={[styles.col, p.wash ? { backgroundColor: p.wash } : null]} {...dataSet({ dayCol: p.day })}>
+    <View style={[styles.col, p.wash ? { backgroundColor: p.wash } : null]} {...dataSet({ dayCol: p.day, drawn: String(drawn.length) })}>
       {Array.from({ length: 24 }, (_, n) => {
         const hour = (p.dayStartHour + n) % 24;
         return (
@@ -258,28 +282,27 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
           />
         );
       })}
-      {p.width > 0
-        ? p.items.map((it) => {
-            const box = chipBox(it, p.dayStartHour, p.hourHeight);
-            const lane = lanes.get(it.key) ?? { lane: 0, lanes: 1 };
-            return (
-              <Chip
-                key={it.key}
-                item={it}
-                top={box.top}
-                height={box.height}
-                lane={lane.lane}
-                lanes={lane.lanes}
-                colWidth={p.width}
-                past={Date.parse(it.endIso) <= p.now}
-                mobile={p.mobile}
-                sevenDays={p.sevenDays}
-                coach={!!p.coachBlockId && it.blockId === p.coachBlockId}
-                onPress={p.onItemPress}
-              />
-            );
-          })
-        : null}
+      {drawn.map(({ it, box }) => {
+        const lane = lanes.get(it.key) ?? { lane: 0, lanes: 1 };
+        const C = p.coachBlockId && it.blockId === p.coachBlockId ? CoachChip : Chip;
+        return (
+          <C
+            key={it.key}
+            item={it}
+            top={box.top}
+            height={box.height}
+            lane={lane.lane}
+            lanes={lane.lanes}
+            colWidth={p.width}
+            past={Date.parse(it.endIso) <= p.now}
+            mobile={p.mobile}
+            sevenDays={p.sevenDays}
+            locale={locale}
+            timeFormat={timeFormat}
+            onPress={p.onItemPress}
+          />
+        );
+      })}
       {p.nowTop !== null && p.nowTop >= 0 && p.nowTop <= 24 * p.hourHeight ? (
         <View pointerEvents="none" style={[styles.nowLine, { top: p.nowTop }]} {...dataSet({ nowLine: '' })}>
           <View style={styles.nowDot} />
@@ -304,12 +327,24 @@ function Slot({ top, height, label, coach, onPress }: { top: number; height: num
   );
 }
 
-function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDays, coach, onPress }: {
-  item: ScheduleItem; top: number; height: number; lane: number; lanes: number; colWidth: number; past: boolean; mobile: boolean; sevenDays: boolean; coach: boolean;
-  onPress: (item: ScheduleItem) => void;
-}) {
-  const { locale, timeFormat } = useUi();
-  const ref = useCoachTarget('schedule.block', coach);
+interface ChipProps {
+  item: ScheduleItem; top: number; height: number; lane: number; lanes: number; colWidth: number; past: boolean; mobile: boolean; sevenDays: boolean;
+  locale: Locale; timeFormat: '24h' | '12h'; onPress: (item: ScheduleItem) => void; chipRef?: RefObject<unknown>;
+}
+
+/** The chip of the block a running tour points at: the only chip that registers a tour target. */
+function CoachChip(p: ChipProps) {
+  const ref = useCoachTarget('schedule.block', true);
+  return <Chip {...p} chipRef={ref} />;
+}
+
+const px = (n: number) => `${n}px`;
+const clamp = (lines: number) => ({ display: '-webkit-box', WebkitLineClamp: lines, WebkitBoxOrient: 'vertical', overflow: 'hidden' }) as const;
+
+// Page elements with inline styles rather than components: a week can hold thousands of chips, and the
+// component layers cost several times as much to mount. The resize strip is the bottom 6 px of a draggable
+// chip, found by the pointer code (no element of its own).
+function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDays, locale, timeFormat, onPress, chipRef }: ChipProps) {
   const narrow = colWidth < 64;
   const compact = narrow || lanes > 1 || height < 36 || (sevenDays && !mobile && height < 60);
   const left = lane === 0 ? (narrow ? 1 : 3) : 1;
@@ -320,51 +355,65 @@ function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDay
   const lines = Math.max(1, Math.floor((height - (narrow || compact ? 6 : 20)) / (narrow ? 13 : 16)));
   const start = formatTime(item.startIso, timeFormat);
   const end = formatTime(item.endIso, timeFormat);
-  const minutes = (Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000;
   const draggable = isDraggable(item) && !mobile;
-  // A plain element with click and key handlers: a week can hold thousands of chips, and the full pressable
-  // costs several times as much to mount.
   const press = () => onPress(item);
+  const repeat = (item.kind === 'habit' || item.recurring) && !narrow;
+  const title = { ...chipText, fontWeight: '600', color: past ? TextColor.secondary : TextColor.primary, flex: 1, minWidth: 0, ...clamp(lines) } as const;
+  const head = compact ? (
+    <div style={title}>
+      {item.title}
+      <span style={chipMetaText}>, {start}</span>
+    </div>
+  ) : (
+    <div style={title}>{item.title}</div>
+  );
   return (
-    <View
-      ref={ref as never}
+    <div
+      ref={chipRef as never}
       role="button"
       tabIndex={0}
       aria-label={`${item.title}, ${start}-${end}`}
-      {...({
-        onClick: press,
-        onKeyDown: (e: { key: string; altKey?: boolean; preventDefault: () => void }) => {
-          if ((e.key === 'Enter' || e.key === ' ') && !e.altKey) {
-            e.preventDefault();
-            press();
-          }
-        },
-      } as object)}
-      style={[
-        styles.chip,
-        { top, height, left: lane * w + left, width: Math.max(4, w - left - right), backgroundColor: bg, borderLeftColor: color, justifyContent: height >= 64 ? 'flex-start' : 'center' },
-        webStyle({ cursor: draggable ? 'grab' : 'pointer' }),
-      ]}
-      {...dataSet({ itemKey: item.key, itemKind: item.kind, draggable: draggable ? 'yes' : 'no' })}
+      onClick={press}
+      onKeyDown={(e) => {
+        if ((e.key === 'Enter' || e.key === ' ') && !e.altKey) {
+          e.preventDefault();
+          press();
+        }
+      }}
+      style={{
+        ...chipBase, top, height, left: lane * w + left, width: Math.max(4, w - left - right), backgroundColor: bg, borderLeftColor: color,
+        justifyContent: height >= 64 ? 'flex-start' : 'center', cursor: draggable ? 'grab' : 'pointer',
+      }}
+      data-item-key={item.key}
+      data-item-kind={item.kind}
+      data-draggable={draggable ? 'yes' : 'no'}
     >
-      <View style={styles.chipHead}>
-        {(item.kind === 'habit' || item.recurring) && !narrow ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
-        <Text numberOfLines={lines} style={[styles.chipTitle, past && styles.pastText]}>
-          {item.title}
-          {compact ? <Text style={styles.chipMeta}>, {start}</Text> : null}
-        </Text>
-        {!compact && colWidth >= 160 ? <Text style={styles.chipMeta}>{formatDuration(minutes, locale)}</Text> : null}
-      </View>
+      {repeat || (!compact && colWidth >= 160) ? (
+        <div style={chipHead}>
+          {repeat ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
+          {head}
+          {!compact && colWidth >= 160 ? <span style={chipMetaText}>{formatDuration((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000, locale)}</span> : null}
+        </div>
+      ) : (
+        head
+      )}
       {!compact ? (
-        <Text numberOfLines={1} style={styles.chipMeta}>
+        <div style={{ ...chipMetaText, whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>
           {start}-{end}
           {item.kind === 'rest' ? ' · +8 XP' : ''}
-        </Text>
+        </div>
       ) : null}
-      {draggable ? <View style={styles.resize} {...dataSet({ resize: '' })} /> : null}
-    </View>
+    </div>
   );
 }
+
+const chipText = { fontFamily: Typography.caption.fontFamily, fontSize: Typography.caption.fontSize, lineHeight: px(Typography.caption.lineHeight) } as const;
+const chipMetaText = { ...chipText, color: TextColor.primary, fontWeight: '400' } as const;
+const chipHead = { display: 'flex', flexDirection: 'row', alignItems: 'flex-start', gap: 3 } as const;
+const chipBase = {
+  position: 'absolute', boxSizing: 'border-box', display: 'flex', flexDirection: 'column', borderRadius: 6, borderLeftWidth: 3, borderLeftStyle: 'solid',
+  paddingLeft: 5, paddingRight: 5, paddingTop: 2, paddingBottom: 2, overflow: 'hidden', outlineOffset: -2,
+} as const;
 
 function GhostView({ day, ghost, hourHeight, dayStartHour, timeFormat }: { day: string; ghost: GhostStore; hourHeight: number; dayStartHour: number; timeFormat: '24h' | '12h' }) {
   const g = useSyncExternalStore(ghost.subscribe, ghost.get, ghost.get);
@@ -517,7 +566,7 @@ function useDesktopGestures({ enabled, scrollRef, colsRef, ghost, propsRef, tx }
         if (!item) return;
         const start = gridMinuteOf(item.startIso, p.dayStartHour);
         const length = Math.round((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000);
-        const resize = !!el.closest('[data-resize]');
+        const resize = isDraggable(item) && e.clientY >= chip.getBoundingClientRect().bottom - RESIZE_STRIP;
         mode = { kind: resize ? 'resize' : 'move', item, day, grab: minuteAt(e.clientY) - start, length, start, draggable: isDraggable(item) };
         faded = chip;
       } else if (row) {
@@ -531,7 +580,12 @@ function useDesktopGestures({ enabled, scrollRef, colsRef, ghost, propsRef, tx }
       startY = y = e.clientY;
     };
     const onMove = (e: PointerEvent) => {
-      if (!mode) return;
+      if (!mode) {
+        // The bottom strip of a draggable chip shows the resize cursor.
+        const chip = e.pointerType === 'mouse' ? ((e.target as HTMLElement | null)?.closest?.('[data-draggable="yes"]') as HTMLElement | null) : null;
+        if (chip) chip.style.cursor = e.clientY >= chip.getBoundingClientRect().bottom - RESIZE_STRIP ? 'ns-resize' : 'grab';
+        return;
+      }
       if (e.buttons === 0) return end(false);
       x = e.clientX;
       y = e.clientY;
@@ -636,13 +690,8 @@ const styles = StyleSheet.create({
   col: { flex: 1, height: '100%', borderLeftWidth: StyleSheet.hairlineWidth, borderLeftColor: Border.grid },
   slot: { position: 'absolute', left: 0, right: 0, borderTopWidth: StyleSheet.hairlineWidth, borderTopColor: Border.grid },
   slotHover: { backgroundColor: Surface.hover },
-  chip: { position: 'absolute', borderRadius: 6, borderLeftWidth: 3, paddingHorizontal: 5, paddingVertical: 2, overflow: 'hidden' },
-  chipHead: { flexDirection: 'row', alignItems: 'flex-start', gap: 3 },
-  chipTitle: { ...Typography.caption, color: TextColor.primary, fontWeight: '600', flex: 1 },
   // Meta text on a tinted chip stays in the primary colour: the secondary one falls under 4.5:1 on the tints.
   chipMeta: { ...Typography.caption, color: TextColor.primary, fontWeight: '400' },
-  pastText: { color: TextColor.secondary },
-  resize: { position: 'absolute', left: 0, right: 0, bottom: 0, height: 6, cursor: 'ns-resize' } as never,
   nowLine: { position: 'absolute', left: 0, right: 0, height: 2, backgroundColor: Functional.danger },
   nowDot: { position: 'absolute', left: -5, top: -4, width: 10, height: 10, borderRadius: 5, backgroundColor: Functional.danger },
   ghost: { position: 'absolute', left: 2, right: 2, borderWidth: 1.5, borderStyle: 'dashed', borderRadius: 6, paddingHorizontal: 4 },
