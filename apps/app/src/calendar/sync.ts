@@ -278,9 +278,12 @@ async function flushBatch(): Promise<void> {
   if (!batch.size) return;
   const rows = [...batch.values()];
   batch.clear();
+  // Sent in one turn, so the desktop back end runs them as one batch in one transaction.
+  const writes = [];
   for (let i = 0; i < rows.length; i += 100) {
-    await getDb().insert(B).values(rows.slice(i, i + 100) as never).onConflictDoUpdate({ target: B.id, set: upsertSet as never });
+    writes.push(getDb().insert(B).values(rows.slice(i, i + 100) as never).onConflictDoUpdate({ target: B.id, set: upsertSet as never }).then(() => {}));
   }
+  await Promise.all(writes);
 }
 
 async function patchRow(id: string, fields: Row): Promise<void> {

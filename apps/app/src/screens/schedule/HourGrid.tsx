@@ -14,6 +14,7 @@ import {
   splitOverflow, type AllDayEntry, type ScheduleItem, clampHourHeight, zoomedScrollY,
 } from './grid';
 import { fill, SCHEDULE_TEXT } from './texts';
+import { useTouchGrid } from './touch';
 import { t } from '@/i18n';
 import type { Locale } from '@/rules/types';
 
@@ -40,6 +41,8 @@ export interface HourGridProps {
   onMoveItem?: (item: ScheduleItem, day: string, startIso: string, endIso: string) => void;
   onDropTask?: (taskId: string, day: string, startIso: string, endIso: string) => void;
   onSelectRange?: (day: string, startMinute: number, endMinute: number) => void;
+  /** A touch range selection starts or ends (the screen's pager stays still meanwhile). */
+  onSelectingChange?: (on: boolean) => void;
 }
 
 const RESIZE_STRIP = 6;
@@ -88,7 +91,8 @@ export function HourGrid(props: HourGridProps) {
     const q = Math.floor(Math.max(0, y - BODY_PAD_TOP) / step) * step;
     setBand((b) => (b && b.y === q && b.h === h ? b : { y: q, h }));
   };
-  const shown = useMemo(() => (band ? { from: band.y - band.h / 2, to: band.y + band.h * 1.75 } : null), [band]);
+  // Unmeasured (no layout engine), the whole day counts as shown.
+  const shown = useMemo(() => (band?.h ? { from: band.y - band.h / 2, to: band.y + band.h * 1.75 } : { from: -Infinity, to: Infinity }), [band]);
 
   const items = useMemo(() => dayKeys.map((d) => props.itemsForDay(d)), [dayKeys, props.itemsForDay]); // eslint-disable-line react-hooks/exhaustive-deps
   const allDay = useMemo(() => dayKeys.map((d) => props.allDay(d)), [dayKeys, props.allDay]); // eslint-disable-line react-hooks/exhaustive-deps
@@ -103,6 +107,13 @@ export function HourGrid(props: HourGridProps) {
   }, [width > 0, props.homeSignal]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useDesktopGestures({ enabled: !mobile, scrollRef, colsRef, ghost, propsRef, tx });
+  useTouchGrid({
+    scroller: () => (scrollRef.current as unknown as { getScrollableNode?: () => HTMLElement })?.getScrollableNode?.() ?? null,
+    cols: () => colsRef.current as unknown as HTMLElement | null,
+    ghost,
+    propsRef,
+    accent: accent.primary,
+  });
 
   // Ctrl or Meta with the wheel zooms the hour height around the pointer.
   const zoomTarget = useRef(hourHeight);
@@ -250,8 +261,8 @@ interface DayColumnProps {
   sevenDays: boolean;
   coachHour: number | null;
   coachBlockId: string | null;
-  /** The drawn band of the grid in pixels from its top, or nothing before the scroller is measured. */
-  shown: { from: number; to: number } | null;
+  /** The drawn band of the grid in pixels from its top. */
+  shown: { from: number; to: number };
   ghost: GhostStore;
   onSlotPress: (day: string, hour: number) => void;
   onItemPress: (item: ScheduleItem) => void;
@@ -264,8 +275,8 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
   const wd = weekdayShort(weekdayOfKey(p.day), locale);
   const boxes = useMemo(() => p.items.map((it) => ({ it, box: chipBox(it, p.dayStartHour, p.hourHeight) })), [p.items, p.dayStartHour, p.hourHeight]);
   // Only the chips near the shown part of the day are drawn (the tour's chip always).
-  const drawn = p.width > 0 && p.shown
-    ? boxes.filter(({ it, box }) => (box.top + box.height >= p.shown!.from && box.top <= p.shown!.to) || (!!p.coachBlockId && it.blockId === p.coachBlockId))
+  const drawn = p.width > 0
+    ? boxes.filter(({ it, box }) => (box.top + box.height >= p.shown.from && box.top <= p.shown.to) || (!!p.coachBlockId && it.blockId === p.coachBlockId))
     : [];
   return (
     <View style={[styles.col, p.wash ? { backgroundColor: p.wash } : null]} {...dataSet({ dayCol: p.day, drawn: String(drawn.length) })}>

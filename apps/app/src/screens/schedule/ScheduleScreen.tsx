@@ -29,6 +29,7 @@ import { badgeText, editedTimes, hmOf, storedHourHeight, storedView, storeHourHe
 import { MonthGridView, YearView } from './MonthViews';
 import { CalendarList, RoutineModal, SchedulePanel, type Placing } from './Panel';
 import { fill, SCHEDULE_TEXT } from './texts';
+import { useSwipePager } from './touch';
 
 // The anchor of the previous visit, kept for the page's life only.
 let remembered: { day: string; today: string } | null = null;
@@ -154,6 +155,9 @@ export function ScheduleScreen() {
 
   // ---- navigation ----
   const step = (dir: 1 | -1) => setAnchor((a) => stepAnchorKey(a, view, dir));
+  const pageRef = useRef<View>(null);
+  const selectingRef = useRef(false);
+  useSwipePager(pageRef, { enabled: mobile, blocked: () => selectingRef.current, onStep: step });
   const goToday = () => {
     if (anchor === todayKey) setHomeSignal((n) => n + 1);
     else setAnchor(todayKey);
@@ -410,6 +414,7 @@ export function ScheduleScreen() {
         onMoveItem={onMoveItem}
         onDropTask={onDropTask}
         onSelectRange={onSelectRange}
+        onSelectingChange={(on) => (selectingRef.current = on)}
       />
     );
   }
@@ -451,7 +456,9 @@ export function ScheduleScreen() {
               {!mobile ? <Text style={styles.emptyBody}>{tx.emptyBody}</Text> : null}
             </View>
           ) : null}
-          <Animated.View style={styles.fill}>{page}</Animated.View>
+          <Animated.View ref={pageRef} style={styles.fill} {...dataSet({ schedulePage: '' })}>
+            {page}
+          </Animated.View>
         </View>
         {!mobile ? (
           <ScrollView style={styles.side} contentContainerStyle={styles.sideContent}>

@@ -22,6 +22,11 @@ export const BODY_PAD_TOP = 8;
 export const AUTOSCROLL_EDGE = 40;
 export const AUTOSCROLL_STEP = 10;
 export const hourHeightFor = (mobile: boolean) => (mobile ? 56 : 44);
+export const TAP_SLOP = 8;
+export const TOUCH_CLICK_MS = 500;
+export const LONG_PRESS_MS = 400;
+const SWIPE_CLAIM = 12;
+const SWIPE_PAGE = 60;
 
 export type ItemKind = 'task' | 'habit' | 'rest' | 'free';
 
@@ -140,6 +145,9 @@ export const columnWidthFor = (width: number | null | undefined, gutter: number,
 export const isDraggable = (item: ScheduleItem) =>
   !item.projected && !item.seriesId && !item.allDay && item.kind !== 'habit' && !!(item.blockId || item.taskId);
 
+/** A horizontal pan becomes a page swipe. */
+export const claimsSwipe = (dx: number, dy: number) => Math.abs(dx) > SWIPE_CLAIM && Math.abs(dx) > 2 * Math.abs(dy);
+export const swipeStep = (dx: number): 'next' | 'prev' | null => (Math.abs(dx) <= SWIPE_PAGE ? null : dx < 0 ? 'next' : 'prev');
 export const passedSlop = (dx: number, dy: number) => Math.hypot(dx, dy) >= DRAG_SLOP_PX;
 export const snapMinutes = (m: number) => Math.round(m / SNAP_MINUTES) * SNAP_MINUTES;
 export const gridMinuteAt = (y: number, top: number, height: number) => ((y - top) / height) * DAY_MINUTES;

@@ -178,3 +178,54 @@ test('the route opens a month without storing it, and add=block opens the dialog
   await page.getByRole('dialog').waitFor({ state: 'detached' });
   await context.close();
 });
+
+test('touch on the phone: a long press drags a range, two fingers zoom, a swipe turns the day', async () => {
+  const { context, page } = await open(390, 844, '/today', { hasTouch: true, isMobile: true });
+  await page.clock.setSystemTime(NOW);
+  await page.goto(page.url().replace('/today', '/schedule?view=day&day=2026-03-10'));
+  const day = page.locator('[data-screen="schedule"][data-view="day"]');
+  await day.and(page.locator('[data-anchor="2026-03-10"]')).waitFor();
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  const glide = async (from, to, steps = 6) => {
+    for (let i = 1; i <= steps; i++) await touch('touchMove', from.map(([x, y], k) => [x + ((to[k][0] - x) * i) / steps, y + ((to[k][1] - y) * i) / steps]));
+  };
+
+  // Held past the long-press delay, then dragged: a range from 11:00 to 12:45 (quarter-hour slots).
+  const eleven = await (await slot(page, '2026-03-10', 'New event, Tue 11:00')).boundingBox();
+  const noon = await col(page, '2026-03-10').getByRole('button', { name: 'New event, Tue 12:00', exact: true }).boundingBox();
+  const x = eleven.x + eleven.width / 2;
+  await touch('touchStart', [[x, eleven.y + 3]]);
+  await page.waitForTimeout(600);
+  await glide([[x, eleven.y + 3]], [[x, noon.y + noon.height * 0.6]]);
+  await page.locator('[data-ghost="420-525"]').waitFor();
+  await touch('touchEnd', []);
+  await page.getByRole('dialog', { name: 'New block, 10 March' }).waitFor();
+  assert.equal(await page.getByLabel('Start', { exact: true }).inputValue(), '11:00');
+  assert.equal(await page.getByLabel('End', { exact: true }).inputValue(), '12:45');
+  await page.keyboard.press('Escape');
+  await page.getByRole('dialog').waitFor({ state: 'detached' });
+
+  // Two fingers moving apart make the hours taller; the height is kept.
+  const before = (await slot(page, '2026-03-10', 'New event, Tue 11:00').then((s) => s.boundingBox())).height;
+  await touch('touchStart', [[150, 400], [150, 440]]);
+  await glide([[150, 400], [150, 440]], [[150, 340], [150, 500]]);
+  await touch('touchEnd', []);
+  await page.waitForFunction((h) => Number(localStorage.getItem('schedule-hour-height')) > h * 1.5, before);
+
+  // A horizontal swipe turns to the next day and back; a short one snaps back.
+  const swipe = async (x0, x1) => {
+    await touch('touchStart', [[x0, 500]]);
+    await glide([[x0, 500]], [[x1, 505]]);
+    await touch('touchEnd', []);
+  };
+  await swipe(300, 100);
+  await page.locator('[data-screen="schedule"][data-anchor="2026-03-11"]').waitFor();
+  await swipe(100, 300);
+  await page.locator('[data-screen="schedule"][data-anchor="2026-03-10"]').waitFor();
+  await swipe(200, 160);
+  await page.waitForTimeout(200);
+  assert.equal(await page.locator('[data-screen="schedule"]').getAttribute('data-anchor'), '2026-03-10');
+  await page.screenshot({ path: path.join(shots, 'schedule-touch-390.png') });
+  await context.close();
+});
