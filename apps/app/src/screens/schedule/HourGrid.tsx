@@ -369,7 +369,7 @@ function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDay
   const draggable = isDraggable(item) && !mobile;
   const press = () => onPress(item);
   const repeat = (item.kind === 'habit' || item.recurring) && !narrow;
-  const title = { ...chipText, fontWeight: '600', color: past ? TextColor.secondary : TextColor.primary, flex: 1, minWidth: 0, ...clamp(lines) } as const;
+  const title = { ...chipText, fontWeight: '600', color: past ? TextColor.secondary : TextColor.primary, minWidth: 0, ...clamp(lines) } as const;
   const head = compact ? (
     <div style={title}>
       {item.title}
@@ -402,7 +402,7 @@ function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDay
       {repeat || (!compact && colWidth >= 160) ? (
         <div style={chipHead}>
           {repeat ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
-          {head}
+          <div style={{ flex: 1, minWidth: 0 }}>{head}</div>
           {!compact && colWidth >= 160 ? <span style={chipMetaText}>{formatDuration((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000, locale)}</span> : null}
         </div>
       ) : (

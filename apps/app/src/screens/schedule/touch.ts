@@ -3,7 +3,7 @@
 // rather than pointer events: a running selection or pinch has to cancel the scroller's own panning.
 import { useEffect, useRef, type RefObject } from 'react';
 import {
-  AUTOSCROLL_EDGE, AUTOSCROLL_STEP, BODY_PAD_TOP, clampHourHeight, claimsSwipe, columnAt, DAY_MINUTES, gridMinuteAt, isoAtGridMinute, itemAtPoint,
+  AUTOSCROLL_EDGE, AUTOSCROLL_STEP, BODY_PAD_TOP, clampHourHeight, claimsSwipe, columnAt, DAY_MINUTES, gridMinuteAt, itemAtPoint,
   lanesForItems, LONG_PRESS_MS, slotRange, swipeStep, TAP_SLOP, TOUCH_CLICK_MS, zoomedScrollY, type ScheduleItem,
 } from './grid';
 
