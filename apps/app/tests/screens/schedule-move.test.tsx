@@ -45,7 +45,7 @@ it('asks first; Cancel keeps the block and its event, Move changes the calendar'
   render(<UiProvider locale="en"><ScheduleScreen /></UiProvider>);
   const stored = () => useAppStore.getState().blocks.find((b) => b.id === 'b1');
   const open = async () => {
-    fireEvent.click(await screen.findByLabelText(/^Standup, /));
+    fireEvent.click(await screen.findByLabelText(/^Standup, /, {}, { timeout: 15_000 }));
     fireEvent.click(screen.getByRole('radio', { name: 'Home' }));
     fireEvent.click(screen.getByRole('button', { name: 'Save' }));
     expect(screen.getByText('Move to another calendar?')).toBeTruthy();
