@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { AgentScreen } from '@/screens/agent/AgentScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default AgentScreen;
