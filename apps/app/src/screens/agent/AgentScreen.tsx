@@ -6,8 +6,7 @@ import { setNavigator } from '@/agent/tools';
 import { EmptyState, Icon, PanelGlyph, RevealView, useThemeColors, useUi, WindowedList } from '@/components';
 import { t } from '@/i18n';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
-import { PageHeader } from '@/chrome/screen';
-import { MOBILE_TOP_BAR_HEIGHT } from '@/chrome/MobileTopBar';
+import { MOBILE_CONTENT_TOP, PageHeader } from '@/chrome/screen';
 import { invoke, isDesktopShell } from '@/platform/shell';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
 import { isChoiceActive, isThinking, useAgentStore, type ChatItem } from './agentApi';
@@ -254,7 +253,7 @@ const styles = StyleSheet.create({
   note: { ...Typography.small, color: TextColor.secondary, paddingVertical: 6 },
   error: { fontSize: 13, lineHeight: 18, fontFamily: Typography.body.fontFamily, color: Functional.danger },
   backdrop: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: 'rgba(0,0,0,0.5)' },
-  drawer: { position: 'absolute', top: 0, bottom: 0, left: 0, width: 280, paddingTop: MOBILE_TOP_BAR_HEIGHT + 8, paddingHorizontal: 12, backgroundColor: Surface.canvas, borderRightWidth: 0.5, borderRightColor: Border.hairline },
+  drawer: { position: 'absolute', top: 0, bottom: 0, left: 0, width: 280, paddingTop: MOBILE_CONTENT_TOP, paddingHorizontal: 12, backgroundColor: Surface.canvas, borderRightWidth: 0.5, borderRightColor: Border.hairline },
   convList: { width: '100%', gap: 8, minHeight: 0 },
   newChat: { flexDirection: 'row', alignItems: 'center', gap: 6, minHeight: 40, paddingHorizontal: 12, borderRadius: 10 },
   newChatText: { ...Typography.smallMed, color: TextColor.primary },
