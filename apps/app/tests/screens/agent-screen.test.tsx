@@ -158,7 +158,7 @@ describe('a conversation', () => {
     fireEvent.click(button('Approve'));
     await screen.findByText('Deleted it.');
     expect(ran).toEqual(['list_tasks', 'delete_task']);
-    const tools = [...document.querySelectorAll('[data-chat-item="tool"]')].map((e) => [e.textContent, e.getAttribute('data-tool-ok')]);
+    const tools = Array.from(document.querySelectorAll('[data-chat-item="tool"]')).map((e) => [e.textContent, e.getAttribute('data-tool-ok')]);
     expect(tools).toEqual([['List tasks', 'true'], ['Delete task', 'true']]);
     expect(screen.queryByText('Needs your confirmation')).toBeNull();
     // A finished answer offers Copy and Report.
