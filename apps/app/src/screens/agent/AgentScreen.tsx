@@ -122,11 +122,26 @@ function ConversationView({ hidden }: { hidden: boolean }) {
   const thinking = isThinking(status, messages);
   const shown = useMemo(() => messages.filter((m) => m.role === 'tool' || m.text.trim() !== ''), [messages]);
 
+  // The list follows its end while the reader is there: rows drawn for the first time are taller or
+  // shorter than their estimate, so the end moves after the scroll that was asked for.
+  const follow = useRef({ atEnd: true, settleUntil: 0 });
+  const toEnd = useCallback((animated: boolean) => {
+    follow.current = { atEnd: true, settleUntil: Date.now() + 800 };
+    scroll.current?.scrollToEnd({ animated });
+  }, []);
   useEffect(() => {
     // Let the new rows lay out before scrolling to them.
-    const id = setTimeout(() => scroll.current?.scrollToEnd({ animated: true }), 0);
+    const id = setTimeout(() => toEnd(true), 0);
     return () => clearTimeout(id);
-  }, [shown.length, pending, thinking]);
+  }, [shown.length, pending, thinking, toEnd]);
+  const onScroll = useCallback((e: { nativeEvent: { contentOffset: { y: number }; contentSize: { height: number }; layoutMeasurement: { height: number } } }) => {
+    const { contentOffset, contentSize, layoutMeasurement } = e.nativeEvent;
+    const f = follow.current;
+    f.atEnd = Date.now() < f.settleUntil || contentSize.height - contentOffset.y - layoutMeasurement.height < 80;
+  }, []);
+  const onContentSizeChange = useCallback(() => {
+    if (follow.current.atEnd) scroll.current?.scrollToEnd({ animated: false });
+  }, []);
 
   const onReport = useCallback((m: ChatItem) => setReport(m), []);
   const last = shown[shown.length - 1];
@@ -149,7 +164,7 @@ function ConversationView({ hidden }: { hidden: boolean }) {
 
   return (
     <View style={[styles.conversation, hidden && styles.hidden]} {...({ dataSet: { conversation: '' } } as object)}>
-      <ScrollView ref={scroll} style={styles.fill} contentContainerStyle={styles.list}>
+      <ScrollView ref={scroll} style={styles.fill} contentContainerStyle={styles.list} onScroll={onScroll} scrollEventThrottle={32} onContentSizeChange={onContentSizeChange}>
         {historyNote ? (
           <Text style={styles.note} {...({ dataSet: { historyNote: '' } } as object)}>
             {historyNote}
@@ -247,7 +262,7 @@ const styles = StyleSheet.create({
   body: { flex: 1, minHeight: 0, flexDirection: 'row', gap: 24 },
   bodyMobile: { flexDirection: 'column', gap: 16 },
   panel: { width: 240, minHeight: 0 },
-  conversation: { flex: 1, minHeight: 0, width: '100%', maxWidth: 760, alignSelf: 'center', gap: 10 },
+  conversation: { flex: 1, minHeight: 0, width: '100%', maxWidth: 760, marginHorizontal: 'auto', alignSelf: 'stretch', gap: 10 },
   list: { paddingBottom: 12, gap: 12, flexGrow: 1 },
   row: { paddingBottom: 12 },
   note: { ...Typography.small, color: TextColor.secondary, paddingVertical: 6 },
