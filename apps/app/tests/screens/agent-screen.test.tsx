@@ -9,8 +9,8 @@ import { getApiKey, provideKeySealer, plainSealer, setApiKey } from '@/agent/key
 import { agentDeps, resetAgentStore, useAgentStore } from '@/agent/store';
 import type { TurnResult } from '@/agent/stream';
 import { askUserTool, ok, type AgentTool } from '@/agent/tools';
-import { useCoachTargets } from '@/chrome/coach';
 import { UiProvider } from '@/components';
+import { useTourStore } from '@/tour/store';
 import { AgentScreen } from '@/screens/agent/AgentScreen';
 import { setupStore } from '../store/harness';
 
@@ -75,7 +75,7 @@ function entryTarget(): string {
   proto.scrollIntoView = function (this: Element) {
     hit = this.hasAttribute('data-key-setup') ? 'key card' : this.hasAttribute('data-composer') ? 'composer' : this.tagName;
   };
-  useCoachTargets.getState().targets['agent.entry']?.reveal('center');
+  useTourStore.getState().targets['agent.entry']?.reveal('center');
   delete proto.scrollIntoView;
   return hit;
 }
@@ -116,6 +116,7 @@ describe('key setup', () => {
   });
 
   it('with no key only the key card shows; an accepted key is stored trimmed and the chat appears', async () => {
+    const warn = vi.spyOn(console, 'warn');
     vi.spyOn(globalThis, 'fetch').mockResolvedValue(new Response('{"data":{}}', { status: 200 }));
     mount();
     await screen.findByRole('heading', { name: 'Connect OpenRouter' });
@@ -136,6 +137,8 @@ describe('key setup', () => {
     fireEvent.click(button('Cancel'));
     expect(screen.queryByRole('heading', { name: 'Connect OpenRouter' })).toBeNull();
     expect(entryTarget()).toBe('composer');
+    // Never two elements under the tour's one id at once.
+    expect(warn.mock.calls.filter((c) => String(c[0]).includes('registered twice'))).toEqual([]);
   });
 });
 
