@@ -148,16 +148,22 @@ interface Frame {
   scale: number;
 }
 
-function useFrame(ref: RefObject<View | null>, deps: unknown[]): Frame {
+function useFrame(ref: RefObject<View | null>): Frame {
   const [frame, setFrame] = useState<Frame>({ x: 0, y: 0, scale: 1 });
+  // Measured after every render and while the step shows: a dialog that is still growing in moves the
+  // layer after its first measurement.
   useLayoutEffect(() => {
-    const el = ref.current as unknown as HTMLElement | null;
-    if (!el || typeof el.getBoundingClientRect !== 'function') return;
-    const r = el.getBoundingClientRect();
-    const scale = el.offsetWidth > 0 ? r.width / el.offsetWidth : 1;
-    setFrame((f) => (f.x === r.left && f.y === r.top && f.scale === scale ? f : { x: r.left, y: r.top, scale: scale || 1 }));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, deps);
+    const read = () => {
+      const el = ref.current as unknown as HTMLElement | null;
+      if (!el || typeof el.getBoundingClientRect !== 'function') return;
+      const r = el.getBoundingClientRect();
+      const scale = el.offsetWidth > 0 ? r.width / el.offsetWidth || 1 : 1;
+      setFrame((f) => (f.x === r.left && f.y === r.top && f.scale === scale ? f : { x: r.left, y: r.top, scale }));
+    };
+    read();
+    const timer = setInterval(read, 400);
+    return () => clearInterval(timer);
+  }, [ref]);
   return frame;
 }
 
@@ -182,7 +188,7 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
   const win = useWindowDimensions();
   const insets = useContext(CoachInsets);
   const shell = useShell();
-  const frame = useFrame(ref, [rect?.x, rect?.y, rect?.width, rect?.height, win.width, win.height]);
+  const frame = useFrame(ref);
   const [bubbleH, setBubbleH] = useState(BUBBLE_H);
   const s = frame.scale;
   // Everything below is in the layer's own units: the window's rectangle moved to the layer and unzoomed.

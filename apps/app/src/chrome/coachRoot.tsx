@@ -87,9 +87,11 @@ function useTourRuntime(shell: Shell) {
     }
     if (seen.current === step.id) return report();
     if (at !== route) return;
+    // A target that never showed moves the tour on: going back to its group's start would meet the
+    // same missing form again and circle there for good.
     const timer = setTimeout(() => {
       const t2 = useTourStore.getState();
-      if (t2.run?.stepId === step.id && !t2.targets[step.target!]) report();
+      if (t2.run?.stepId === step.id && !t2.targets[step.target!]) t2.skipStep(step.id, currentSnapshot(), shell);
     }, MISSING_WAIT_MS);
     return () => clearTimeout(timer);
   }, [step, route, targetLive, at, shell]);
