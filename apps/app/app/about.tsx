@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { AboutScreen } from '@/screens/about/AboutScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default AboutScreen;

@@ -1,5 +1,3 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { LicensesScreen } from '@/screens/about/LicensesScreen';
 
-export default function Screen() {
-  return <ScreenPlaceholder />;
-}
+export default LicensesScreen;

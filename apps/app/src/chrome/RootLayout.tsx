@@ -1,6 +1,6 @@
 // The one component around every route: decides what the window shows, installs the providers, writes
 // palette, fonts and UI scale into the page and keeps the document title.
-import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { lazy, memo, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
 import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
@@ -31,6 +31,11 @@ import { ShortcutsHost } from './ShortcutsHost';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
 import { useUpdateChecks } from './updateChecks';
+import { welcomeOnStart } from '@/screens/onboarding/autoOpen';
+import { useOnboardingStore } from '@/screens/onboarding/store';
+
+// The welcome's code loads apart from the first screen's, only when it opens.
+const Welcome = lazy(() => import('@/screens/onboarding/Welcome').then((m) => ({ default: m.Welcome })));
 
 export const SIDEBAR_COLLAPSED_KEY = 'sidebar-collapsed';
 export const SIDEBAR_WIDTH_KEY = 'sidebar-width';
@@ -195,6 +200,20 @@ function Shell() {
   const osDark = useOsDark();
   const path = usePathname();
   const win = useWindowDimensions();
+  const welcomeOpen = useOnboardingStore((s) => s.welcomeOpen);
+  // Asked once per page load, as soon as the store is ready.
+  const autoWelcome = useMemo(() => {
+    if (!ready) return false;
+    const s = useAppStore.getState();
+    return welcomeOnStart({ path, goalCount: s.goals.length, taskCount: s.tasks.length });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [ready]);
+  const autoHandled = useRef(false);
+  useLayoutEffect(() => {
+    if (!autoWelcome || autoHandled.current) return;
+    autoHandled.current = true;
+    useOnboardingStore.getState().openWelcome();
+  }, [autoWelcome]);
   useUpdateChecks();
   useEffect(() => void applyThemeVariables(theme), [theme, osDark]);
   useEffect(() => applyFontVariables(font), [font]);
@@ -255,13 +274,20 @@ function Shell() {
     );
   }
   if (!ready) return null;
-  // The welcome flow of a first run takes this place once it exists.
+  const showWelcome = welcomeOpen || (autoWelcome && !autoHandled.current);
   return (
     <View style={[{ width: win.width / uiScale, height: win.height / uiScale }, webStyle({ zoom: uiScale })]} {...dataSet({ uiScale: String(uiScale) })}>
       {/* No gesture library root: no screen uses one, and it would load it and the animation
           library (a sixth of the first scripts) before the first paint. */}
       <SafeAreaProvider style={styles.fill}>
-        <Chrome />
+        {showWelcome ? (
+          <Suspense fallback={null}>
+            <Welcome />
+            <BootSplash />
+          </Suspense>
+        ) : (
+          <Chrome />
+        )}
       </SafeAreaProvider>
     </View>
   );

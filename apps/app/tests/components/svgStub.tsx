@@ -18,3 +18,6 @@ export const Rect = el('rect');
 export const G = el('g');
 export const Line = el('line');
 export const Text = el('text');
+export const Defs = el('defs');
+export const LinearGradient = el('linearGradient');
+export const Stop = el('stop');
