@@ -156,7 +156,7 @@ function Intro({ tx, locale, onPick, headingRef }: StepProps & { locale: Locale;
       </RevealView>
       <RevealView {...introRise(2, PAUSE)} style={styles.languages}>
         <Text style={styles.caption}>{tx.introLanguage}</Text>
-        <View role="list" style={styles.languageList}>
+        <View style={styles.languageList}>
           {LOCALE_OPTIONS.map((o) => {
             const on = o.id === locale;
             return (
@@ -258,12 +258,8 @@ function SpheresStep({ tx, headingRef }: StepProps) {
 function RemindersStep({ tx, state, onState, onNotNow, headingRef }: StepProps & { state: ReminderState; onState: (s: ReminderState) => void; onNotNow: () => void }) {
   const turnOn = async () => {
     onState('asked');
-    let granted = false;
-    try {
-      granted = await notificationAdapter.requestPermission();
-    } catch {
-      granted = false;
-    }
+    // A failed request counts as refused.
+    const granted = await notificationAdapter.requestPermission().catch(() => false);
     if (granted) {
       const n = useNotificationPrefs.getState();
       n.setPrefs({ ...n.prefs, enabled: true });
