@@ -38,13 +38,13 @@ async function freshPage(width, height, url = '/') {
 }
 
 test('the licence list holds every package the bundle is made of and every library the host links', () => {
-  const web = new Map(list.web.map((e) => [e.name, e.version]));
+  const web = new Set(list.web.map((e) => `${e.name}@${e.version}`));
   const maps = path.join(root, 'build/web-maps');
   const bundled = packagesOfPaths(mapSources(maps));
   assert.ok(bundled.size > 20, `the source maps name ${bundled.size} packages`);
   for (const [dir, name] of bundled) {
     const installed = JSON.parse(fs.readFileSync(path.join(app, dir, 'package.json'), 'utf8')).version;
-    assert.equal(web.get(name), installed, `${name} is listed with its installed version`);
+    assert.ok(web.has(`${name}@${installed}`), `${name} is listed with its installed version`);
   }
   for (const e of [...list.fonts, ...list.web, ...list.host]) if (e.text) assert.ok(list.texts[e.text], `${e.name}: its text ${e.text} exists`);
 
