@@ -30,6 +30,7 @@ import { MonthGridView, YearView } from './MonthViews';
 import { CalendarList, RoutineModal, SchedulePanel, type Placing } from './Panel';
 import { fill, SCHEDULE_TEXT } from './texts';
 import { useSwipePager } from './touch';
+import { useTourCaptured } from '@/tour/store';
 
 // The anchor of the previous visit, kept for the page's life only.
 let remembered: { day: string; today: string } | null = null;
@@ -71,6 +72,8 @@ export function ScheduleScreen() {
   const [inboxOpen, setInboxOpen] = useState(false);
   const [homeSignal, setHomeSignal] = useState(0);
   const [now, setNow] = useState(() => Date.now());
+  // The tour points at the next hour's slot of today and at the block it has seen made.
+  const tourBlock = useTourCaptured('blockId');
   const [width, setWidth] = useState(0);
 
   useEffect(() => {
@@ -405,6 +408,8 @@ export function ScheduleScreen() {
         showHeader={!(mobile && view === 'day')}
         bottomInset={mobile ? 72 : 0}
         now={now}
+        coachSlot={{ day: todayKey, hour: (new Date(now).getHours() + 1) % 24 }}
+        coachBlockId={tourBlock}
         onSlotPress={onSlotPress}
         onHeaderPress={openDay}
         onAllDayPress={onAllDayPress}

@@ -106,13 +106,16 @@ test('the tour walks its sections, pauses and resumes', async () => {
   await page.locator('[data-habit-row]').filter({ hasText: 'Read 20 pages' }).getByRole('checkbox').first().click();
   await at('habits.open');
 
-  // The rest of habits is skipped from the options row. The schedule grid registers no slot target,
-  // so its steps are reported missing one after the other and the tour goes on to the rewards.
+  // The rest of habits is skipped from the options row; the schedule's slot is ringed, then skipped too.
+  await page.getByRole('button', { name: 'More options' }).click();
+  await page.getByRole('button', { name: 'Skip section' }).click();
+  await at('schedule.slot');
+  await shot('schedule');
   await page.getByRole('button', { name: 'More options' }).click();
   await page.getByRole('button', { name: 'Skip section' }).click();
 
   // Rewards
-  await page.locator('[data-tour-bubble="rewards.new"]').waitFor({ timeout: 20000 });
+  await at('rewards.new');
   await page.getByRole('button', { name: 'New reward' }).first().click();
   await at('rewards.form.category');
   await shot('rewards');
