@@ -12,6 +12,7 @@ import { initialData, useAppStore } from '@/store';
 import { welcomeOnStart } from '@/screens/onboarding/autoOpen';
 import { useOnboardingStore } from '@/screens/onboarding/store';
 import { Welcome } from '@/screens/onboarding/Welcome';
+import { useTourStartStore } from '@/tour';
 import { setupStore } from '../store/harness';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
@@ -65,6 +66,7 @@ describe('the flow, in a browser without notifications and without an account se
     expect(getOnboardingSeen()).toBe(false);
     fireEvent.click(button('Weiter'));
     expect(useOnboardingStore.getState()).toMatchObject({ welcomeOpen: false, tourStartOpen: true });
+    expect(useTourStartStore.getState().open).toBe(true);
     expect(getOnboardingSeen()).toBe(true);
   });
 

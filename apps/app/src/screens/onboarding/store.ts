@@ -2,6 +2,7 @@
 // out, marks it seen on this device and hands over to the tour's start prompt.
 import { create } from 'zustand';
 import { setOnboardingSeen } from '@/platform/prefs';
+import { closeTourStart, endTour, openTourStart } from '@/tour/start';
 
 export interface OnboardingState {
   welcomeOpen: boolean;
@@ -12,23 +13,25 @@ export interface OnboardingState {
   closeTourStart(): void;
 }
 
-// The guided tour registers how a running tour ends, so that opening the welcome never shows it underneath.
-let endTour: () => void = () => {};
-export function onWelcomeOpenEndTour(end: () => void): void {
-  endTour = end;
-}
-
 export const useOnboardingStore = create<OnboardingState>()((set) => ({
   welcomeOpen: false,
   tourStartOpen: false,
   openWelcome() {
+    // No tour step shows under the welcome.
     endTour();
     set({ welcomeOpen: true });
   },
   closeWelcome() {
     setOnboardingSeen(true);
     set({ welcomeOpen: false, tourStartOpen: true });
+    openTourStart();
   },
-  openTourStart: () => set({ tourStartOpen: true }),
-  closeTourStart: () => set({ tourStartOpen: false }),
+  openTourStart() {
+    set({ tourStartOpen: true });
+    openTourStart();
+  },
+  closeTourStart() {
+    set({ tourStartOpen: false });
+    closeTourStart();
+  },
 }));
