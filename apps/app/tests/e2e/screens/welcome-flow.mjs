@@ -76,10 +76,12 @@ test('a fresh install walks the welcome flow once, in three widths', async () =>
   await page.locator('[data-welcome="name"]').waitFor();
   const steps = await page.getByText(/^Step 1 of \d$/).textContent();
   await page.getByLabel('Your name').fill('  Ada  ');
+  await page.waitForTimeout(500); // the page's fade-in, which axe would read as low contrast
   problems.push(...(await axe(page, 'name')));
   await shot(page, 'name-1440');
   await page.getByRole('button', { name: 'Next', exact: true }).click();
   await page.locator('[data-welcome="spheres"]').waitFor();
+  await page.waitForTimeout(500);
   await shot(page, 'spheres-1440');
   problems.push(...(await axe(page, 'spheres')));
   await page.getByRole('button', { name: 'Next', exact: true }).click();
