@@ -3,27 +3,15 @@
 // listener (the consent page opens in a stand-in system browser), add the primary calendar, pull an
 // event into a block, screenshots of the sections at three widths, disconnect.
 //   node calendar-window.mjs <tallowind-automation> <artifacts dir>
-// Not part of a stage yet: under load it has stopped answering after the consent step (being looked into).
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
-import { startStandIns } from './account-stand-ins.mjs';
+import { APP, sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { startStandIns } from '../account-stand-ins.mjs';
+import { windowRound } from '../window-round.mjs';
 
-const [binary, artifacts] = process.argv.slice(2);
-if (!binary || !artifacts) {
-  console.error('usage: calendar-window.mjs <tallowind-automation> <artifacts dir>');
-  process.exit(2);
-}
-fs.mkdirSync(artifacts, { recursive: true });
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-calendar-window-'));
-let failures = 0;
-const check = (name, ok, detail = '') => {
-  if (!ok) failures++;
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
-};
+const { binary, artifacts, home, check, finish } = windowRound('calendar-window');
 
 // GIO hands http addresses to this entry, which opens them in headless chromium as a user's browser would.
 function installSystemBrowser() {
@@ -31,7 +19,7 @@ function installSystemBrowser() {
   fs.mkdirSync(apps, { recursive: true });
   fs.mkdirSync(path.join(home, 'config'), { recursive: true });
   const opened = path.join(home, 'opened.log');
-  const script = path.resolve(path.dirname(new URL(import.meta.url).pathname), 'system-browser.mjs');
+  const script = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../system-browser.mjs');
   fs.writeFileSync(path.join(apps, 'tallowind-test-browser.desktop'), [
     '[Desktop Entry]', 'Type=Application', 'Name=Test browser', 'NoDisplay=true',
     `Exec=${process.execPath} ${script} ${opened} %u`, 'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
@@ -106,8 +94,12 @@ try {
     body: JSON.stringify({ summary: 'Window dentist', start: { dateTime: `${day}T09:00:00Z` }, end: { dateTime: `${day}T10:00:00Z` } }),
   });
   check('Sync now pressed', await press('Sync now'));
-  check('synced', await shows('Synced with Google Calendar'));
-  const rows = await program.call('db_query', { sql: "SELECT title FROM blocks WHERE imported_from_google = 1 AND deleted_at IS NULL", params: [] });
+  // The pull's toast hides after 3 s: the row in the host's database is what counts.
+  let rows = null;
+  for (let i = 0; i < 60 && !JSON.stringify(rows).includes('Window dentist'); i++) {
+    if (i) await sleep(500);
+    rows = await program.call('db_query', { sql: "SELECT title FROM blocks WHERE imported_from_google = 1 AND deleted_at IS NULL", params: [] });
+  }
   check('the event is a block in the host database', JSON.stringify(rows).includes('Window dentist'), JSON.stringify(rows).slice(0, 200));
 
   for (const [width, height] of [[1440, 900], [1000, 800], [390, 844]]) {
@@ -133,6 +125,5 @@ try {
 } finally {
   if (program) await program.close().catch(() => {});
   s?.stop();
-  removeHome(home);
 }
-process.exit(failures ? 1 : 0);
+finish();
