@@ -1,12 +1,10 @@
 // tallowind-calendar: the calendar service stand-in on 127.0.0.1 (one thread, one GLib main loop).
+#include "loopback_main.hpp"
 #include "service.hpp"
 
-#include <glib-unix.h>
 #include <libsoup/soup.h>
 #include <sys/prctl.h>
 
-#include <csignal>
-#include <fstream>
 #include <iostream>
 
 namespace {
@@ -96,11 +94,6 @@ void on_request(SoupServer*, SoupServerMessage* msg, const char* path, GHashTabl
   apply(msg, r);
 }
 
-gboolean quit(gpointer loop) {
-  g_main_loop_quit(static_cast<GMainLoop*>(loop));
-  return G_SOURCE_REMOVE;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,28 +127,5 @@ int main(int argc, char** argv) {
     }
   }
   calendar::Service service(options);
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  SoupServer* server = soup_server_new("server-header", "tallowind-calendar", nullptr);
-  soup_server_add_handler(server, nullptr, on_request, &service, nullptr);
-  GError* error = nullptr;
-  GInetAddress* addr = g_inet_address_new_from_string("127.0.0.1");
-  GSocketAddress* sa = g_inet_socket_address_new(addr, guint16(port));
-  g_object_unref(addr);
-  if (!soup_server_listen(server, sa, SoupServerListenOptions(0), &error)) {
-    std::cerr << "tallowind-calendar: " << error->message << "\n";
-    return 1;
-  }
-  g_object_unref(sa);
-  GSList* uris = soup_server_get_uris(server);
-  int bound = g_uri_get_port(static_cast<GUri*>(uris->data));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  std::string url = "http://127.0.0.1:" + std::to_string(bound);
-  if (!info_file.empty()) std::ofstream(info_file, std::ios::trunc) << nlohmann::json{{"url", url}}.dump() << "\n";
-  std::cout << "TALLOWIND_CALENDAR_URL=" << url << "\n" << "ready" << std::endl;
-  g_unix_signal_add(SIGINT, quit, loop);
-  g_unix_signal_add(SIGTERM, quit, loop);
-  g_main_loop_run(loop);
-  g_object_unref(server);
-  g_main_loop_unref(loop);
-  return 0;
+  return tallowind::standin::serve_loopback("tallowind-calendar", "TALLOWIND_CALENDAR_URL", port, info_file, on_request, &service);
 }
