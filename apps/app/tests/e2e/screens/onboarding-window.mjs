@@ -3,7 +3,8 @@
 // first steps are walked with each target found and ringed, Escape in the bubble pauses it and the pill
 // resumes it, and it ends from its options; about and the licences screen show the host's own libraries.
 //   node onboarding-window.mjs <tallowind-automation> <artifacts dir>
-// Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
+// Needs DISPLAY (run under xvfb-run) and xdotool. Uses a throw-away HOME; never the user's data.
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
@@ -81,7 +82,10 @@ try {
   check('the quests card is shown next', !!(await ringed('today.quests')));
   check('a step to read takes the focus on its Next button', !!(await until('return document.activeElement?.hasAttribute("data-tour-primary")', 3000)));
 
-  await exec('document.activeElement.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return true');
+  // A real Escape from the X keyboard, through the window to the focused bubble.
+  const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+  xdo('windowfocus', '--sync', xdo('search', '--onlyvisible', '--name', 'tallowind').split('\n').filter(Boolean).pop());
+  xdo('key', '--clearmodifiers', 'Escape');
   check('Escape in the bubble pauses the tour behind the pill', !!(await until('return !document.querySelector("[data-tour-bubble]") && !!window.__g.find("button", "Continue tour")', 5000)));
   await press('button', 'Continue tour');
   check('Continue brings back the same step', !!(await ringed('today.quests')));
