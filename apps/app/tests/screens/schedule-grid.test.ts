@@ -7,7 +7,7 @@ import {
   maskTimeDigits, movedStart, nextFullHour, nudgedStart, parseHm, rangeKeys, resizedDuration, slotRange, splitOverflow, stepAnchorKey, visibleChipCount,
   type ScheduleItem,
 } from '@/screens/schedule/grid';
-import { badgeText, blockTimes, repeatRules, templateBlocks } from '@/screens/schedule/logic';
+import { badgeText, blockTimes, repeatRules, sheetStart, shiftStart, startText, templateBlocks, typedStart } from '@/screens/schedule/logic';
 import { routineBlockTimes } from '@/store/blocks';
 
 const at = (day: string, hm: string, dayStart = 4) => {
@@ -195,5 +195,38 @@ describe('day templates', () => {
       const r = routineBlockTimes(key, 30, 300, 0)!;
       expect(localHm(r.end), key).toBe('05:00');
     }
+  });
+});
+
+describe('the task sheet start', () => {
+  it('starts at the first free hour: from the next full hour today, from 09:00 on another day', () => {
+    const d = '2026-03-10';
+    const cases: [string, ScheduleItem[], number, number][] = [
+      ['today, nothing planned', [], 10, 11 * 60],
+      ['today, the next hour taken', [item('a', d, '11:00', '12:00')], 10, 12 * 60],
+      ['another day, nothing planned', [], 10, 9 * 60],
+      ['another day, a block into 10:30', [item('a', '2026-03-11', '09:00', '10:30')], 10, 11 * 60],
+    ];
+    for (const [name, items, hour, want] of cases) {
+      const day = name.startsWith('today') ? d : '2026-03-11';
+      expect(sheetStart(items, day, d, hour, 4), name).toBe(want);
+    }
+  });
+
+  it('steps wrap around midnight, and typed digits read as 24-hour or 12-hour times', () => {
+    expect([shiftStart(0, -15), shiftStart(1425, 15), shiftStart(600, 720), shiftStart(100, -720)]).toEqual([1425, 0, 1320, 820]);
+    const typed: [string, boolean, boolean, number | null][] = [
+      ['930', false, false, 570],
+      ['2359', false, false, 1439],
+      ['2400', false, false, null],
+      ['9', false, false, null],
+      ['1230', true, false, 30],
+      ['1230', true, true, 750],
+      ['130', true, true, 810],
+      ['1330', true, true, null],
+      ['030', true, false, null],
+    ];
+    for (const [text, twelve, pm, want] of typed) expect(typedStart(text, twelve, pm), `${text} ${twelve} ${pm}`).toBe(want);
+    expect([startText(30, true), startText(750, true), startText(570, false), startText(0, false)]).toEqual(['12:30', '12:30', '9:30', '0:00']);
   });
 });

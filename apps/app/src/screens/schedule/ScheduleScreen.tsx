@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ActivityIndicator, Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { useLocalSearchParams, useRouter } from 'expo-router';
-import { BottomSheet, Button, Dialog, DialogBody, Icon, MonthCalendar, Segmented, Toast, useThemeColors, useToast, useUi } from '@/components';
+import { BottomSheet, Button, Icon, Segmented, Toast, useThemeColors, useToast, useUi } from '@/components';
 import { dataSet } from '@/components/web';
 import { t } from '@/i18n';
 import {
@@ -30,6 +30,8 @@ import { MonthGridView, YearView } from './MonthViews';
 import { CalendarList, RoutineModal, SchedulePanel, type Placing } from './Panel';
 import { fill, SCHEDULE_TEXT } from './texts';
 import { useSwipePager } from './touch';
+import { DayPickerModal } from './DayPicker';
+import { ScheduleTaskSheet } from './TaskSheet';
 import { useTourCaptured } from '@/tour/store';
 
 // The anchor of the previous visit, kept for the page's life only.
@@ -70,6 +72,7 @@ export function ScheduleScreen() {
   const [pickerOpen, setPickerOpen] = useState(false);
   const [templateOpen, setTemplateOpen] = useState(false);
   const [inboxOpen, setInboxOpen] = useState(false);
+  const [sheetOpen, setSheetOpen] = useState(false);
   const [homeSignal, setHomeSignal] = useState(0);
   const [now, setNow] = useState(() => Date.now());
   // The tour points at the next hour's slot of today and at the block it has seen made.
@@ -155,6 +158,23 @@ export function ScheduleScreen() {
     const weight = days.reduce((s, d) => s + d.load.weight, 0);
     return { weight, norm: days.reduce((s, d) => s + d.load.norm, 0), over: days.some((d) => d.load.state === 'over') };
   }, [dayKeys, tasks, expanded, norm, dayStartHour]);
+
+  // One day's items and blocks for the task sheet, expanded on their own: its day may lie outside the range shown.
+  const dayContent = useCallback(
+    (day: string) => {
+      const [y, m, d] = day.split('-').map(Number);
+      const exp = expandBlocks(visibleBlocks, localDate(y, m, d - 1, 12).getTime(), localDate(y, m, d + 2, 12).getTime());
+      const b = prepareItems({ blocks: exp, tasks, habits, todayKey, dayStartHour, restLabel: tx.rest, busyLabel: tx.busy, colorOf });
+      return { items: b.itemsForDay(day), blocks: exp };
+    },
+    [visibleBlocks, tasks, habits, todayKey, dayStartHour, tx.rest, tx.busy, colorOf],
+  );
+  const scheduleFromSheet = (taskId: string, day: string, startIso: string) => {
+    useAppStore.getState().updateTask(taskId, { scheduledStart: startIso });
+    setAnchor(day);
+    setSheetOpen(false);
+    showToast(tx.added);
+  };
 
   // ---- navigation ----
   const step = (dir: 1 | -1) => setAnchor((a) => stepAnchorKey(a, view, dir));
@@ -465,6 +485,18 @@ export function ScheduleScreen() {
             {page}
           </Animated.View>
         </View>
+        {mobile && dayKeys.length > 0 && unscheduled.length > 0 && !placing ? (
+          <Pressable
+            role="button"
+            aria-label={tx.scheduleTask}
+            onPress={() => setSheetOpen(true)}
+            style={[styles.fab, { backgroundColor: accent.primary }]}
+            {...dataSet({ scheduleFab: '' })}
+          >
+            <Icon name="add" size={22} color={accent.onPrimary} />
+            <Text style={[styles.fabText, { color: accent.onPrimary }]}>{tx.scheduleTask}</Text>
+          </Pressable>
+        ) : null}
         {!mobile ? (
           <ScrollView style={styles.side} contentContainerStyle={styles.sideContent}>
             {panel}
@@ -472,6 +504,16 @@ export function ScheduleScreen() {
         ) : null}
       </View>
 
+      <ScheduleTaskSheet
+        open={sheetOpen}
+        onClose={() => setSheetOpen(false)}
+        tasks={unscheduled}
+        anchor={anchor}
+        todayKey={todayKey}
+        dayStartHour={dayStartHour}
+        dayContent={dayContent}
+        onSchedule={scheduleFromSheet}
+      />
       <BottomSheet open={inboxOpen} onClose={() => setInboxOpen(false)} title={tx.inbox}>
         <View style={styles.sheet}>{panel}</View>
       </BottomSheet>
@@ -562,23 +604,6 @@ export function ScheduleScreen() {
   );
 }
 
-function DayPickerModal({ anchor, todayKey, onClose, onPick }: { anchor: string; todayKey: string; onClose: () => void; onPick: (k: string) => void }) {
-  const { locale } = useUi();
-  const tx = t(SCHEDULE_TEXT, locale);
-  const [shown, setShown] = useState(anchor);
-  return (
-    <Dialog visible onDismiss={onClose} label={tx.pickDate} maxWidth={340}>
-      <DialogBody title={tx.pickDate}>
-        <MonthCalendar anchor={shown} onAnchorChange={setShown} selected={anchor} todayKey={todayKey} onPick={onPick} />
-        <View style={styles.pickerButtons}>
-          <Button label={tx.today} tone="tint" onPress={() => onPick(todayKey)} />
-          <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-        </View>
-      </DialogBody>
-    </Dialog>
-  );
-}
-
 function WeekStrip({ anchor, todayKey, onPick }: { anchor: string; todayKey: string; onPick: (k: string) => void }) {
   const { locale } = useUi();
   const { accent } = useThemeColors();
@@ -623,6 +648,8 @@ const styles = StyleSheet.create({
   empty: { position: 'absolute', top: 80, left: 60, right: 20, zIndex: 1, alignItems: 'center', gap: 4, pointerEvents: 'none' } as never,
   emptyTitle: { ...Typography.bodyMed, color: TextColor.primary, textAlign: 'center' },
   emptyBody: { ...Typography.small, color: TextColor.secondary, textAlign: 'center', maxWidth: 360 },
+  fab: { position: 'absolute', right: 16, bottom: 16, zIndex: 2, flexDirection: 'row', alignItems: 'center', gap: 6, height: 48, paddingHorizontal: 18, borderRadius: 24, shadowColor: '#000', shadowOpacity: 0.2, shadowRadius: 8, shadowOffset: { width: 0, height: 3 } },
+  fabText: { ...Typography.bodyMed, fontWeight: '600' },
   banner: { flexDirection: 'row', alignItems: 'center', gap: 8, paddingHorizontal: 12, paddingVertical: 6, backgroundColor: Surface.card },
   bannerText: { ...Typography.small, color: TextColor.primary, flex: 1 },
   strip: { flexDirection: 'row', paddingHorizontal: 8, paddingVertical: 6, borderBottomWidth: StyleSheet.hairlineWidth, borderBottomColor: Border.hairline },
@@ -630,5 +657,4 @@ const styles = StyleSheet.create({
   stripWd: { ...Typography.caption, color: TextColor.secondary },
   stripNum: { width: 30, height: 30, borderRadius: 15, alignItems: 'center', justifyContent: 'center' },
   stripNumText: { ...Typography.smallMed, color: TextColor.primary },
-  pickerButtons: { flexDirection: 'row', justifyContent: 'flex-end', gap: 8 },
 });

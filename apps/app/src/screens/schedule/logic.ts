@@ -2,7 +2,7 @@
 // the stored view preferences.
 import { dayKeyOf, isoAt, localDate, weekdayOfKey } from '@/rules';
 import { readLocal, writeLocal } from '@/platform/env';
-import { clampHourHeight, durationMinutes, hourHeightFor, isViewMode, parseHm, type ViewMode } from './grid';
+import { clampHourHeight, DAY_MINUTES, durationMinutes, firstFreeHour, hourHeightFor, isViewMode, nextFullHour, parseHm, typedMinutes, type ViewMode } from './grid';
 
 /** Start and end of a block typed as wall times on a logical day; an end before the start is on the next date.
  *  The end is built from its own date and time fields, never as start + milliseconds, so a block across a DST
@@ -91,3 +91,32 @@ export const storeHourHeight = (h: number) => writeLocal(HOUR_HEIGHT_KEY, String
 
 /** The inbox badge: above 99 it reads 99+. */
 export const badgeText = (n: number) => (n > 99 ? '99+' : String(n));
+
+// ---- the phone's task sheet ----
+
+export const SHEET_STEP = 15;
+
+/** The sheet's first start on a day, in minutes: the first free hour from the next full hour today, else from 09:00. */
+export function sheetStart(items: Parameters<typeof firstFreeHour>[0], day: string, todayKey: string, hourNow: number, dayStartHour: number): number {
+  const from = day === todayKey ? nextFullHour(hourNow, dayStartHour) : 9;
+  return firstFreeHour(items, day, from, dayStartHour) * 60;
+}
+
+/** A start moved by whole minutes, wrapping around midnight. */
+export const shiftStart = (minutes: number, delta: number) => (((minutes + delta) % DAY_MINUTES) + DAY_MINUTES) % DAY_MINUTES;
+
+/** A start as the H:MM text of the sheet's field: 24-hour, or 12-hour with the half of the day apart. */
+export function startText(minutes: number, twelve: boolean): string {
+  const h = Math.floor(minutes / 60);
+  const m = String(minutes % 60).padStart(2, '0');
+  return twelve ? `${h % 12 || 12}:${m}` : `${h}:${m}`;
+}
+
+/** Minutes of a start typed as digits; in 12-hour format the hour is 1..12 and `pm` picks the half. */
+export function typedStart(text: string, twelve: boolean, pm: boolean): number | null {
+  const t = typedMinutes(text);
+  if (t === null || !twelve) return t;
+  const h = Math.floor(t / 60);
+  if (h < 1 || h > 12) return null;
+  return ((h % 12) + (pm ? 12 : 0)) * 60 + (t % 60);
+}
