@@ -2,9 +2,13 @@
 // grid, a repeating block, one occurrence and then the whole series edited, a block moved by the keyboard and
 // by the mouse, a day template made and applied, all kept after a reload; every view at the three width tiers.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
+
+const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const NOW = new Date(2026, 2, 10, 10, 0); // Tuesday 10 March 2026, 10:00 local
 const col = (page, day) => page.locator(`[data-day-col="${day}"]`);
@@ -227,5 +231,49 @@ test('touch on the phone: a long press drags a range, two fingers zoom, a swipe 
   await page.waitForTimeout(200);
   assert.equal(await page.locator('[data-screen="schedule"]').getAttribute('data-anchor'), '2026-03-10');
   await page.screenshot({ path: path.join(shots, 'schedule-touch-390.png') });
+  await context.close();
+});
+
+test('the phone schedules a task from its sheet, by keyboard and screen reader', async () => {
+  const { context, page } = await openSchedule(1280, 860, '?view=day&day=2026-03-10');
+  await page.goto(page.url().replace(/\/schedule.*$/, '/today'));
+  const quick = page.getByLabel('New task', { exact: true });
+  await quick.fill('Write the report');
+  await quick.press('Enter');
+  await page.getByRole('checkbox', { name: 'Write the report' }).waitFor();
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto(page.url().replace('/today', '/schedule?view=day&day=2026-03-10'));
+  await page.locator('[data-screen="schedule"][data-view="day"][data-anchor="2026-03-10"]').waitFor();
+
+  // The button opens a dialog that takes the focus; Escape closes it and the focus goes back.
+  const fab = page.getByRole('button', { name: 'Schedule a task', exact: true });
+  await page.screenshot({ path: path.join(shots, 'schedule-fab-390.png') });
+  await fab.focus();
+  await page.keyboard.press('Enter');
+  const sheet = page.getByRole('dialog', { name: 'Schedule a task' });
+  await sheet.waitFor();
+  await page.waitForFunction(() => !!document.activeElement?.closest('[aria-modal="true"]'));
+  await page.keyboard.press('Escape');
+  await sheet.waitFor({ state: 'detached' });
+  await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Schedule a task');
+
+  // A task without estimate takes an hour, from the next full hour of today; a step starts it a quarter later.
+  await fab.click();
+  await sheet.getByRole('button', { name: /^Write the report, 1h · \+\d+ XP$/ }).click();
+  await sheet.getByText('Tuesday, 10 March, 11:00 - 12:00').waitFor();
+  assert.equal(await sheet.getByLabel('From', { exact: true }).inputValue(), '11:00');
+  await sheet.getByRole('button', { name: 'Start 15 minutes later' }).click();
+  assert.equal(await sheet.getByLabel('From', { exact: true }).inputValue(), '11:15');
+  await sheet.getByText("1h, from the task's estimate").waitFor();
+  await page.waitForTimeout(600); // the sheet's fade-in, which axe would read as low contrast
+  await page.evaluate(AXE);
+  const { violations } = await page.evaluate(() => window.axe.run({ include: ['[aria-modal="true"]'] }, { resultTypes: ['violations'] }));
+  assert.deepEqual(violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${v.id} ${v.nodes[0]?.target}`), []);
+  await page.screenshot({ path: path.join(shots, 'schedule-sheet-390.png') });
+
+  await sheet.getByRole('button', { name: 'Schedule', exact: true }).click();
+  await toast(page, 'Added');
+  await col(page, '2026-03-10').locator('[aria-label^="Write the report, 11:15-12:15"]').waitFor();
+  assert.equal(await fab.count(), 0);
   await context.close();
 });
