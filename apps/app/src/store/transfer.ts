@@ -7,6 +7,7 @@ import { signedInUserId } from './auth';
 import { clearSyncMemory } from '@/db/sync-state';
 import { googlePullIdle, wipeGoogleCalendarState } from './google-calendar';
 import { clearOnboardingFlags } from '@/platform/prefs';
+import { useTourStore } from '@/tour/store';
 import { checkImportData, IMPORT_MAX_CHARS } from './import-validation';
 import { EPOCH, presetSpheres } from './hydrate';
 import { warn } from './util';
@@ -168,6 +169,8 @@ export function transferActions(get: GetState, set: SetState) {
       for (const k of COLLECTION_KEYS) if (k !== 'spheres') (reset as unknown as Row)[k] = [];
       set(reset);
       clearOnboardingFlags();
+      // The run held in memory would otherwise store itself again and keep showing its steps.
+      useTourStore.getState().end();
       try {
         await googlePullIdle();
       } catch {

@@ -176,6 +176,19 @@ test('export, erase and import, plain and under a password; bad files change not
   await context.close();
 });
 
+test('the guide rows open the tour start dialog and the welcome again', async () => {
+  const { context, page } = await open(1280, 900, '/settings');
+  await page.getByRole('heading', { name: 'Gamification' }).waitFor({ timeout: 15000 });
+  await page.getByRole('button', { name: /^Take the tour/ }).click();
+  const dialog = page.getByRole('dialog', { name: 'A quick tour' });
+  await dialog.waitFor();
+  await dialog.getByRole('button', { name: 'Not now' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await page.getByRole('button', { name: /^Take the intro again/ }).click();
+  await page.locator('[data-welcome="intro"]').waitFor({ timeout: 15000 });
+  await context.close();
+});
+
 // The slot rows' order, read from their pickers' names ("Tab 1: Tasks", ...).
 const slotOrder = (page) =>
   Promise.all([0, 1, 2, 3, 4].map((i) => page.getByTestId(`tab-slot-${i}`).getAttribute('aria-label').then((n) => n.replace(/^Tab \d: /, ''))));

@@ -7,6 +7,8 @@ import { createAppStore } from '@/store';
 import { checkImportData, IMPORT_MAX_CHARS } from '@/store/import-validation';
 import { lastImportRefusal } from '@/store/transfer';
 import type { Task } from '@/rules/types';
+import { snapshotOf, type SnapshotSource } from '@/tour/engine';
+import { useTourStore } from '@/tour/store';
 
 // A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
@@ -140,7 +142,10 @@ test('reset keeps the name, seeds new presets clean, empties the rest and drops 
   const h = await populated();
   h.store.getState().setProfileName('Ada');
   const oldIds = h.store.getState().spheres.map((a) => a.id);
+  useTourStore.getState().start(['today', 'finish'], snapshotOf(h.store.getState() as unknown as SnapshotSource), 'desktop');
+  expect(useTourStore.getState().run).not.toBeNull();
   expect(await h.store.getState().resetAll()).toBe(true);
+  expect(useTourStore.getState().run).toBeNull();
   const s = h.store.getState();
   expect(s.profile.name).toBe('Ada');
   expect(s.spheres).toHaveLength(6);

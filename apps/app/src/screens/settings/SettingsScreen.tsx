@@ -22,6 +22,8 @@ import { isDesktopShell, invoke } from '@/platform/shell';
 import { IS_BETA, Border, Surface, TextColor, Typography } from '@/theme';
 import { LEGAL_STR, PRIVACY_URL, TERMS_URL } from '@/screens/account/legal';
 import { cardContent, installingLabel, settingsStatus, updatesSupported, useUpdateStore, type DownloadBytes } from '@/update';
+import { TOUR_COPY, openTourStart } from '@/tour';
+import { useOnboardingStore } from '@/screens/onboarding/store';
 import { CalendarSection } from './CalendarSection';
 import { DataSection } from './DataSection';
 import { dayStartText, leadingInt, parseDayStart } from './fieldRules';
@@ -83,6 +85,10 @@ export function SettingsScreen() {
           <SettingsSection title={tx.guide}>
             <SettingsGroup>
               <SettingRow title={tx.howItWorks} desc={tx.howItWorksDesc} onPress={() => router.push('/guide')} />
+              <RowDivider />
+              <SettingRow title={tx.retakeIntro} desc={tx.retakeIntroDesc} onPress={() => useOnboardingStore.getState().openWelcome()} />
+              <RowDivider />
+              <SettingRow title={t(TOUR_COPY, locale).ui.settingsRow} desc={t(TOUR_COPY, locale).ui.settingsRowDesc} onPress={openTourStart} />
               {!mobileShell && hasFinePointer ? (
                 <>
                   <RowDivider />
