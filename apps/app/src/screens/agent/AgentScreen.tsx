@@ -164,7 +164,8 @@ function ConversationView({ hidden }: { hidden: boolean }) {
 
   return (
     <View style={[styles.conversation, hidden && styles.hidden]} {...({ dataSet: { conversation: '' } } as object)}>
-      <ScrollView ref={scroll} style={styles.fill} contentContainerStyle={styles.list} onScroll={onScroll} scrollEventThrottle={32} onContentSizeChange={onContentSizeChange}>
+      {/* Focusable so the message list scrolls by keyboard even when no control is in view. */}
+      <ScrollView ref={scroll} focusable aria-label={tx.title} style={styles.fill} contentContainerStyle={styles.list} onScroll={onScroll} scrollEventThrottle={32} onContentSizeChange={onContentSizeChange}>
         {historyNote ? (
           <Text style={styles.note} {...({ dataSet: { historyNote: '' } } as object)}>
             {historyNote}

@@ -48,7 +48,8 @@ test('a scripted conversation changes the planner through tools, with the confir
     // A message goes out only once the previous turn has ended (Send shows again in place of Stop).
     const ask = async (text) => {
       await page.getByRole('button', { name: 'Send' }).waitFor();
-      await ask(text);
+      await composer.fill(text);
+      await composer.press('Enter');
     };
     await page.getByText('Ask the agent anything').waitFor();
 
@@ -81,7 +82,7 @@ test('a scripted conversation changes the planner through tools, with the confir
     await ask('Delete it');
     const confirm = page.locator('[data-confirm-tool="delete_task"]');
     await confirm.waitFor();
-    assert.match(await confirm.textContent(), /Delete task Buy oat milk and bread/);
+    assert.match(await confirm.textContent(), /Delete task "Buy oat milk and bread"/);
     assert.equal(await page.locator('[data-approve]').getAttribute('data-approve'), 'danger');
     assert.ok(await page.getByRole('button', { name: 'Stop' }).isVisible());
     findings.push(...(await axe(page, 'confirmation')));
@@ -109,36 +110,46 @@ test('a scripted conversation changes the planner through tools, with the confir
     await nav(page, '/agent');
     await composer.waitFor();
 
-    // Keyboard: Tab reaches the model menu, Enter opens it, Escape closes it and keeps the focus on it.
+    // Keyboard: Enter on the focused model menu opens it, Escape closes it and gives the focus back.
     const picker = page.locator('[data-model-picker]');
     await picker.focus();
     await page.keyboard.press('Enter');
     await page.locator('[data-model-id]').first().waitFor();
     await page.keyboard.press('Escape');
-    await page.waitForTimeout(100);
-    assert.equal(await page.locator('[data-model-id]').count(), 0);
+    await page.locator('[data-model-id]').first().waitFor({ state: 'detached' });
+    assert.ok(await picker.evaluate((e) => e === document.activeElement || e.contains(document.activeElement)), 'focus back on the model menu');
 
-    // A long chat: older turns are left out of the request, with a visible note.
-    const long = 'x'.repeat(28_000);
-    await chat.script([{ text: 'One.' }, { text: 'Two.' }, { text: 'Three.' }]);
-    for (const [i, answer] of ['One.', 'Two.', 'Three.'].entries()) {
-      await ask(`part ${i} ${long}`);
-      await page.getByText(answer, { exact: true }).waitFor();
-    }
-    await page.locator('[data-history-note]').waitFor();
-    const st = await chat.state();
-    assert.equal(st.mismatches?.length ?? st.mismatches ?? 0, 0, JSON.stringify(st.mismatches));
-
-    // Screens at the three widths, and axe in the dark palette.
+    // The chat at the three widths (fade-ins settled), and axe in both palettes.
     for (const [w, h] of [[1440, 900], [1000, 800], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
-      await page.waitForTimeout(400);
+      await page.waitForTimeout(600);
       await page.screenshot({ path: path.join(shots, `agent-chat-${w}.png`) });
     }
     await page.setViewportSize({ width: 1440, height: 900 });
+    await page.waitForTimeout(600);
+    findings.push(...(await axe(page, 'chat')));
     await page.emulateMedia({ colorScheme: 'dark' });
-    await page.waitForTimeout(300);
+    await page.waitForTimeout(600);
     findings.push(...(await axe(page, 'chat, dark')));
+    await page.emulateMedia({ colorScheme: 'light' });
+
+    // A long chat: the older turn is left out of the next request, with a visible note.
+    const long = 'word '.repeat(6_200);
+    await chat.script([
+      { text: 'One.' },
+      { expect: { not_contains: 'first long turn', system_contains: 'left out' }, text: 'Two.' },
+    ]);
+    await ask(`first long turn ${long}`);
+    await page.getByText('One.', { exact: true }).waitFor();
+    await ask(`second long turn ${long}`);
+    await page.getByText('Two.', { exact: true }).waitFor();
+    const note = page.locator('[data-history-note]');
+    await note.scrollIntoViewIfNeeded();
+    assert.ok(await note.isVisible());
+    await page.screenshot({ path: path.join(shots, 'agent-history-note-1440.png') });
+    const st = await chat.state();
+    assert.equal(st.remaining, 0);
+    assert.deepEqual(st.mismatches ?? [], []);
     assert.deepEqual(findings, []);
   } catch (e) {
     await page.screenshot({ path: path.join(shots, 'agent-failure.png') });
