@@ -33,6 +33,7 @@ import { TitleBar } from './TitleBar';
 import { useUpdateChecks } from './updateChecks';
 import { welcomeOnStart } from '@/screens/onboarding/autoOpen';
 import { useOnboardingStore } from '@/screens/onboarding/store';
+import { InstallCard, UpdateCard } from '@/screens/onboarding/Cards';
 
 // The welcome's code loads apart from the first screen's, only when it opens.
 const Welcome = lazy(() => import('@/screens/onboarding/Welcome').then((m) => ({ default: m.Welcome })));
@@ -123,6 +124,10 @@ const Chrome = memo(function Chrome() {
     writeLocal(SIDEBAR_WIDTH_KEY, String(v));
   }, []);
   const closeDrawer = useCallback(() => setDrawerAt(null), []);
+  // The floating cards' reported heights: the content is padded so nothing stays behind them.
+  const [installSpace, setInstallSpace] = useState(0);
+  const [updateSpace, setUpdateSpace] = useState(0);
+  const cardSpace = installSpace + updateSpace;
   return (
     <>
       <StatusBar style={resolveTheme(theme) === 'light' ? 'dark' : 'light'} />
@@ -138,7 +143,7 @@ const Chrome = memo(function Chrome() {
           {!mobile ? <Sidebar collapsed={collapsed} width={width} onResize={tablet ? undefined : onResize} /> : null}
           <View style={[styles.main, !mobile && styles.canvas]}>
             {!mobile ? <TitleBar onToggle={toggle} railCollapsed={collapsed} /> : null}
-            <View role="main" nativeID={CONTENT_ID} tabIndex={-1 as never} style={styles.fill}>
+            <View role="main" nativeID={CONTENT_ID} tabIndex={-1 as never} style={[styles.fill, cardSpace > 0 && { paddingBottom: cardSpace }]}>
               <KeyboardAvoidingView style={styles.fill} keyboardVerticalOffset={MOBILE_TOP_BAR_HEIGHT - MOBILE_BAR_OVERLAP + insets.top}>
                 <RouteTransition>
                   <OverlaySlot />
@@ -148,6 +153,8 @@ const Chrome = memo(function Chrome() {
           </View>
         </View>
         {mobile ? <BottomTabBar /> : null}
+        <InstallCard isMobile={mobile} onReserve={setInstallSpace} />
+        <UpdateCard isMobile={mobile} onReserve={setUpdateSpace} />
         {drawerOpen ? (
           <>
             <Pressable aria-hidden style={styles.drawerBackdrop} onPress={closeDrawer} {...dataSet({ shortcutsBlock: '' })} />
