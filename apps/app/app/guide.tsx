@@ -1,5 +1,5 @@
-import { ScreenPlaceholder } from '@/chrome/ScreenPlaceholder';
+import { GuideScreen } from '@/screens/help/GuideScreen';
 
 export default function Screen() {
-  return <ScreenPlaceholder />;
+  return <GuideScreen />;
 }

@@ -15,11 +15,15 @@ import * as GOALS from '@/screens/goals/texts';
 import { LIST_FLOW_TEXT, TODAY_FLOW_TEXT } from '@/screens/shared/texts';
 import { DETAIL_TEXT, FORM_TEXT, LIST_TEXT, XP_GUIDE_TEXT } from '@/screens/tasks/texts';
 import { TODAY_TEXT } from '@/screens/today/texts';
+import { GUIDE_WORDS } from '@/screens/help/guideWords';
+import { GUIDE_UI } from '@/screens/help/texts';
 import { TOUR_COPY } from '@/tour/texts';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
 
 type Table = Record<string, Record<string, unknown>>;
+const flatTexts = (v: unknown, at = ''): Record<string, unknown> =>
+  v && typeof v === 'object' ? Object.assign({}, ...Object.entries(v).map(([k, x]) => flatTexts(x, at ? `${at}.${k}` : k))) : { [at]: v };
 // The goal screens' tables, less their word-form lists (one array of forms per locale, not texts).
 const goalTables = Object.fromEntries(
   Object.entries(GOALS).filter(([, v]) => v && typeof v === 'object' && 'en' in v && !Array.isArray(v.en)).map(([k, v]) => [`goals ${k}`, v]),
@@ -28,6 +32,9 @@ const TABLES: Record<string, unknown> = {
   PALETTE_TEXT, DB_ERROR_TEXT, SHORTCUT_UI, NAV_TEXT, DATE_TEXT, TASK_CARD_TEXT, ADOPT_TEXT, ACCOUNT_TEXT, AUTH_MESSAGE_TEXT,
   TODAY_FLOW_TEXT, LIST_FLOW_TEXT, TODAY_TEXT, 'tasks LIST_TEXT': LIST_TEXT, 'tasks FORM_TEXT': FORM_TEXT, 'tasks DETAIL_TEXT': DETAIL_TEXT, XP_GUIDE_TEXT,
   ...goalTables,
+  GUIDE_UI,
+  // The guide page's words, flattened: every text at its path.
+  GUIDE_WORDS: Object.fromEntries(Object.entries(GUIDE_WORDS).map(([loc, g]) => [loc, flatTexts(g)])),
   // The tour's nested table, flattened: section labels, interface texts, and each step's title and body.
   TOUR_COPY: Object.fromEntries(Object.entries(TOUR_COPY).map(([loc, c]) => [loc, {
     ...Object.fromEntries(Object.entries(c.sections).map(([k, v]) => [`section.${k}`, v])),
