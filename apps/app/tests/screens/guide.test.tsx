@@ -61,7 +61,7 @@ describe('guide screen', () => {
     const xp = screen.getByRole('table', { name: /How much XP to give/ });
     const rows = within(xp).getAllByRole('row');
     expect(rows).toHaveLength(8);
-    const widths = rows.map((r) => [...r.children].map((c) => (c as HTMLElement).style.width));
+    const widths = rows.map((r) => Array.from(r.children).map((c) => (c as HTMLElement).style.width));
     const want = columnWidths(GUIDE.en.sections.find((s) => s.id === 'xp')!.table!).map((w) => `${w}px`);
     for (const w of widths) expect(w).toEqual(want);
     expect(within(rows[2]).getByText(/19 × 4 \+ 40 = 116/)).toBeTruthy();
