@@ -96,6 +96,26 @@ function placeExport(dist, values) {
   walk(dist);
 }
 
+/**
+ * The system browser of a throw-away home: GIO hands http addresses to this entry, which opens them in
+ * headless chromium the way a user's browser would (it runs the listener page's script). Returns the log
+ * of the addresses it opened.
+ */
+export function installSystemBrowser(home) {
+  const apps = path.join(home, 'data', 'applications');
+  fs.mkdirSync(apps, { recursive: true });
+  fs.mkdirSync(path.join(home, 'config'), { recursive: true });
+  const opened = path.join(home, 'opened.log');
+  const script = path.join(here, 'system-browser.mjs');
+  fs.writeFileSync(path.join(apps, 'tallowind-test-browser.desktop'), [
+    '[Desktop Entry]', 'Type=Application', 'Name=Test browser', 'NoDisplay=true',
+    `Exec=${process.execPath} ${script} ${opened} %u`, 'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
+  ].join('\n'));
+  fs.writeFileSync(path.join(home, 'config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=tallowind-test-browser.desktop\nx-scheme-handler/https=tallowind-test-browser.desktop\n');
+  return opened;
+}
+
 /** calendar: also the calendar service stand-in, behind the backend's token function and in the export. */
 export async function startStandIns({ calendar = false } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-e2e-'));

@@ -13,7 +13,7 @@ import { after, before, test } from 'node:test';
 import { launchChromium } from './chromium.mjs';
 
 import { APP, removeHome, sleep, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
-import { root, startStandIns } from './account-stand-ins.mjs';
+import { installSystemBrowser, root, startStandIns } from './account-stand-ins.mjs';
 
 const binary = process.env.TALLOWIND_AUTOMATION_BIN || path.join(root, 'build/desktop/tallowind-automation');
 const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-window-'));
@@ -21,22 +21,6 @@ const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-window-hom
 const email = `window.${Date.now()}@example.com`;
 let s, browser, program;
 
-// The system browser of the throw-away home: GIO hands http addresses to this entry, which opens them
-// in headless chromium the way a user's browser would (it runs the listener page's script).
-function installSystemBrowser() {
-  const apps = path.join(home, 'data', 'applications');
-  fs.mkdirSync(apps, { recursive: true });
-  fs.mkdirSync(path.join(home, 'config'), { recursive: true });
-  const opened = path.join(home, 'opened.log');
-  const script = path.join(path.dirname(new URL(import.meta.url).pathname), 'system-browser.mjs');
-  fs.writeFileSync(path.join(apps, 'tallowind-test-browser.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=Test browser', 'NoDisplay=true',
-    `Exec=${process.execPath} ${script} ${opened} %u`, 'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
-  ].join('\n'));
-  fs.writeFileSync(path.join(home, 'config', 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/http=tallowind-test-browser.desktop\nx-scheme-handler/https=tallowind-test-browser.desktop\n');
-  return opened;
-}
 
 before(async () => {
   s = await startStandIns();
@@ -249,7 +233,7 @@ test('sign up on a backend that asks to confirm the address first', async () => 
 });
 
 test('loopback sign-in: the system browser reaches the host listener with the code', async () => {
-  const opened = installSystemBrowser();
+  const opened = installSystemBrowser(home);
   // The consent page of the service: it sends the browser back to the redirect address it was given.
   const consent = http.createServer((req, res) => {
     const u = new URL(req.url, 'http://127.0.0.1');

@@ -1,5 +1,5 @@
 // The service key card (enter, test, replace, forget), the header's key toggle and the model menu.
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { ActivityIndicator, Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import type { KeyCheck } from '@/agent/client';
 import { Button, ButtonRow, Dialog, DialogBody, DropdownLayer, Icon, RevealView, useThemeColors, useUi } from '@/components';
@@ -9,6 +9,7 @@ import { useIsMobileShell } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
 import { openExternalUrl } from '@/chrome/screen';
 import { Border, Functional, Radius, Shadow, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import { useDismissOnOutside } from '../tasks/useDismissOnOutside';
 import { getApiKey, maskKey, useAgentStore } from './agentApi';
 import { KEY_PAGE, KEY_TEXT, type KeyTexts } from './texts';
 
@@ -165,23 +166,8 @@ export function ModelPicker() {
     setOpen(!open);
   };
 
-  useEffect(() => {
-    if (!open || typeof document === 'undefined') return;
-    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && setOpen(false);
-    const onClick = (e: MouseEvent) => {
-      const el = box.current as unknown as Node | null;
-      if (el && e.target instanceof Node && el.contains(e.target)) return;
-      setOpen(false);
-    };
-    document.addEventListener('keydown', onKey);
-    // One tick later, so the click that opened the menu does not close it.
-    const id = setTimeout(() => document.addEventListener('click', onClick, true), 0);
-    return () => {
-      clearTimeout(id);
-      document.removeEventListener('keydown', onKey);
-      document.removeEventListener('click', onClick, true);
-    };
-  }, [open]);
+  const close = useCallback(() => setOpen(false), []);
+  useDismissOnOutside(open, 'data-model-menu', close);
 
   const name = models.find((m) => m.id === model)?.name ?? model;
   const usable = models.filter((m) => m.supportsTools);
@@ -227,7 +213,7 @@ export function ModelPicker() {
     );
 
   return (
-    <View ref={box} style={[styles.picker, open && { zIndex: 40 }]}>
+    <View ref={box} style={[styles.picker, open && { zIndex: 40 }]} {...({ dataSet: { modelMenu: '' } } as object)}>
       <Pressable
         role="button"
         aria-haspopup="listbox"

@@ -8,26 +8,11 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { startStandIns } from '../account-stand-ins.mjs';
+import { installSystemBrowser, startStandIns } from '../account-stand-ins.mjs';
 import { windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('calendar-window');
 
-// GIO hands http addresses to this entry, which opens them in headless chromium as a user's browser would.
-function installSystemBrowser() {
-  const apps = path.join(home, 'data', 'applications');
-  fs.mkdirSync(apps, { recursive: true });
-  fs.mkdirSync(path.join(home, 'config'), { recursive: true });
-  const opened = path.join(home, 'opened.log');
-  const script = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../system-browser.mjs');
-  fs.writeFileSync(path.join(apps, 'tallowind-test-browser.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=Test browser', 'NoDisplay=true',
-    `Exec=${process.execPath} ${script} ${opened} %u`, 'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
-  ].join('\n'));
-  fs.writeFileSync(path.join(home, 'config', 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/http=tallowind-test-browser.desktop\nx-scheme-handler/https=tallowind-test-browser.desktop\n');
-  return opened;
-}
 
 const el = (testId) => `document.querySelector('[data-testid="${testId}"]')`;
 const inputOf = (testId) => `(${el(testId)}?.matches('input') ? ${el(testId)} : ${el(testId)}?.querySelector('input'))`;
@@ -38,7 +23,7 @@ let program = null;
 try {
   s = await startStandIns({ calendar: true });
   await s.admin('PATCH', 'settings', { email_send_interval_s: 0 });
-  const opened = installSystemBrowser();
+  const opened = installSystemBrowser(home);
   program = await startProgram({ binary, env: testEnv(home), args: ['--web-dir', s.dist] });
   const { exec, until, wd, s: at } = program;
   const shot = (file) => program.screenshot(path.join(artifacts, file));
