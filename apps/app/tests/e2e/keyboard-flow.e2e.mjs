@@ -103,7 +103,9 @@ test('plan a day by keyboard alone', async () => {
   }
   await page.keyboard.press('Escape');
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
-  assert.notEqual(pathOf(page), '/tasks/new');
+  // The address follows the router's step back a moment after the form is gone.
+  await page.waitForFunction(() => location.pathname !== '/tasks/new', null, { timeout: 10000 }).catch(() => {});
+  assert.notEqual(await page.evaluate(() => location.pathname), '/tasks/new');
 
   // The title bar's Create menu holds Tab too and gives focus back to its button.
   await page.getByRole('button', { name: 'Create', exact: true }).focus();
