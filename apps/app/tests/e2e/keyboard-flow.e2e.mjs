@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { open, pathOf, shots } from './shell-harness.mjs';
+import { open, shots } from './shell-harness.mjs';
 
 const focused = (page) =>
   page.evaluate(() => {
