@@ -97,8 +97,8 @@ test('the service worker answers a synthetic push with the reminder due, and a p
   assert.ok(reg, 'the service worker is registered');
   const origin = new URL(page.url()).origin;
   const shownTitles = () => page.evaluate(async () => (await (await navigator.serviceWorker.ready).getNotifications()).map((n) => [n.title, n.tag, n.data?.url]));
-  const until = async (test) => {
-    for (let i = 0; i < 100; i++) {
+  const until = async (test, tries = 100) => {
+    for (let i = 0; i < tries; i++) {
       const list = await shownTitles();
       if (test(list)) return list;
       await new Promise((r) => setTimeout(r, 100));
@@ -106,8 +106,14 @@ test('the service worker answers a synthetic push with the reminder due, and a p
     return shownTitles();
   };
 
-  await cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: reg.registrationId, data: '{not json' });
-  assert.deepEqual(await until((l) => l.length > 0), [['Due today: Pay the rent', 'deadline:task:t1:soon', '/tasks/t1']]);
+  // A push delivered while the worker is still starting can be dropped by the browser: deliver it again then
+  // (a second push shows the same reminder under its own tag).
+  let shown = [];
+  for (let attempt = 0; attempt < 3 && !shown.length; attempt++) {
+    await cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: reg.registrationId, data: '{not json' });
+    shown = await until((l) => l.length > 0, 50);
+  }
+  assert.deepEqual(shown, [['Due today: Pay the rent', 'deadline:task:t1:soon', '/tasks/t1']]);
   // With the worker's database gone, a push still shows something: the English fallback.
   await page.evaluate(() => new Promise((done) => (indexedDB.deleteDatabase('tallowind-push').onsuccess = done)));
   await cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: reg.registrationId, data: '' });
