@@ -2,7 +2,7 @@
 // stand-ins: sign up through the framed captcha page, the session kept in the encrypted database across a
 // restart, sign out and in, sync with a browser tab on the same account both ways, a password reset with
 // the mailed code, deletion after re-authentication (a wrong password, then by code), sign-up with a
-// confirmation mail, and the loopback sign-in through the host's listener with a stand-in system browser.
+// confirmation mail, extra privacy turned on and off in the window's settings and unlocked in the tab, and the loopback sign-in through the host's listener with a stand-in system browser.
 // Needs DISPLAY (run under xvfb-run) and a session bus.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -176,6 +176,63 @@ test('the window and a browser tab on one account sync with each other', async (
   } finally {
     await context.close();
   }
+});
+
+// The sync section in the window: extra privacy on through the passphrase dialog, a browser tab on the account
+// asked for the passphrase (a wrong one is refused as such), then off again from the window.
+test('extra privacy from the window\'s settings: on, unlocked in a browser tab, off', async () => {
+  const phrase = 'window horse battery';
+  const lockedNote = 'Locked with your passphrase - not even we can read this';
+  const openNote = 'Encrypted in transit and at rest. We do not read your data';
+  const toggle = `document.querySelector('[role=switch][aria-label="Extra privacy"]')`;
+  const shows = (words, ms = 30000) => program.until(`return document.body.textContent.includes(${JSON.stringify(words)})`, ms);
+  const submitWhenReady = async () => {
+    assert.ok(await program.until(`const b = ${el('passphrase-submit')}; return !!b && b.getAttribute('aria-disabled') !== 'true' && !b.disabled`, 10000), 'the dialog can be sent');
+    await click('passphrase-submit');
+  };
+  await go('/settings');
+  assert.ok(await program.until(`return !!${toggle}`, 30000), 'the sync section shows the switch once the key method is known');
+  assert.equal(await program.exec(`return ${toggle}.getAttribute('aria-checked')`), 'false');
+  await program.exec(`${toggle}.click()`);
+  await fill('passphrase-field', phrase);
+  await fill('passphrase-confirm', phrase);
+  await program.exec(`document.querySelector('[role=dialog] [role=checkbox]').click()`);
+  await submitWhenReady();
+  assert.ok(await shows(lockedNote), 'the window says the data is locked with the passphrase');
+  assert.equal(await program.exec(`return ${toggle}.getAttribute('aria-checked')`), 'true');
+  await program.screenshot(path.join(shots, 'window-privacy-on.png'));
+
+  const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(`${s.base}/account`);
+    await page.locator('[data-testid="auth-email"]').first().fill(email);
+    await page.locator('[data-testid="auth-password"]').first().fill('window-pass-1');
+    await page.locator('[data-captcha-state="solved"]').first().waitFor({ timeout: 15000 });
+    await page.locator('[data-testid="auth-submit"]').first().click();
+    await page.locator('[data-testid="account-email"]').first().waitFor({ timeout: 15000 });
+    await page.goto(`${s.base}/settings`);
+    await page.getByText('Sync needs your passphrase to continue').waitFor({ timeout: 30000 });
+    await page.getByRole('button', { name: 'Enter passphrase' }).click();
+    await page.locator('[data-testid="passphrase-field"]').first().fill('not the phrase');
+    await page.locator('[data-testid="passphrase-submit"]').first().click();
+    await page.getByText('Wrong passphrase', { exact: true }).waitFor({ timeout: 30000 });
+    await page.locator('[data-testid="passphrase-field"]').first().fill(phrase);
+    await page.locator('[data-testid="passphrase-submit"]').first().click();
+    await page.getByText(lockedNote).waitFor({ timeout: 30000 });
+  } finally {
+    await context.close();
+  }
+
+  // Off again from the window: the dialog asks for the passphrase, and a wrong one is named as such.
+  await program.exec(`${toggle}.click()`);
+  await fill('passphrase-field', 'not the phrase');
+  await submitWhenReady();
+  assert.ok(await program.until(`return ${el('passphrase-error')}?.textContent === 'Wrong passphrase'`, 30000), 'a wrong passphrase is refused as such');
+  await fill('passphrase-field', phrase);
+  await submitWhenReady();
+  assert.ok(await shows(openNote), 'the window is back to the account key');
+  assert.equal(await program.exec(`return ${toggle}.getAttribute('aria-checked')`), 'false');
 });
 
 test('reset the password with the mailed code, then delete the account after re-authentication by code', async () => {
