@@ -4,7 +4,7 @@
 // scope (root, a dialog or an overlay route) that holds the element.
 import { createContext, forwardRef, useContext, useEffect, useId, useLayoutEffect, useRef, useState, type ComponentProps, type ReactNode, type RefObject } from 'react';
 import { Animated, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
-import { RevealView, useReducedMotion, useUi } from '@/components';
+import { Icon, RevealView, useReducedMotion, useUi } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
 import { fill, t } from '@/i18n';
 import { hasDom } from '@/platform/env';
@@ -322,9 +322,7 @@ function Bubble({ step, style, onHeight }: { step: TourStep; style: object; onHe
           <>
             <TextButton label={copy.ui.skipStep} onPress={() => act('skipStep')} />
             <Pressable role="button" aria-label={copy.ui.more} aria-expanded={more} onPress={() => setMore((m) => !m)} style={styles.moreBtn}>
-              <Text style={styles.moreText} aria-hidden>
-                {'\u2026'}
-              </Text>
+              <Icon name="more_horiz" size={22} color={TextColor.secondary} />
             </Pressable>
           </>
         ) : null}
@@ -369,7 +367,6 @@ const styles = StyleSheet.create({
   textBtn: { minHeight: 44, paddingHorizontal: 10, justifyContent: 'center', borderRadius: 10 },
   textBtnText: { ...Typography.smallMed, color: TextColor.secondary },
   moreBtn: { width: 44, height: 44, alignItems: 'center', justifyContent: 'center', borderRadius: 10 },
-  moreText: { ...Typography.h2, color: TextColor.secondary },
   primary: { height: 44, paddingHorizontal: 20, borderRadius: 10, backgroundColor: AccentColor, alignItems: 'center', justifyContent: 'center' },
   primaryText: { ...Typography.bodyMed, fontWeight: '600', color: OnAccentColor },
 });

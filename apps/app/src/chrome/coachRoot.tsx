@@ -23,6 +23,7 @@ import { CoachInsets, CoachLayer, TAB_BAR_H, useRunningStep, useShell } from './
 export const MISSING_WAIT_MS = 2500;
 export const NAVIGATION_DELAY_MS = 450;
 export const MEASURE_EVERY_MS = 400;
+const SETTLE_MEASURES = 4;
 
 const registeredIds = () => new Set(Object.keys(useTourStore.getState().targets));
 
@@ -37,6 +38,12 @@ function useTourRuntime(shell: Shell) {
   const targetsVersion = useTourStore((s) => s.targets);
   const pathRef = useRef(at);
   pathRef.current = at;
+  // The path the running step began on. Going on by route needs a move away from it: a step that
+  // begins on the screen of the step after it (the level card on Today, the period on Stats, then
+  // the finish on Today) would otherwise be passed over before the tour had navigated to it.
+  const began = useRef<{ id: string; path: string } | null>(null);
+  if (!step) began.current = null;
+  else if (began.current?.id !== step.id) began.current = { id: step.id, path: at };
 
   // Completion: whenever the step, shell or path changes, the targets change, or the app store does.
   useEffect(() => {
@@ -49,7 +56,7 @@ function useTourRuntime(shell: Shell) {
       const snap = currentSnapshot();
       const ids = registeredIds();
       if (isDone(cur, snap, run.baseline, run.ctx, ids)) complete(cur.id, snap, shell, capture(cur, snap, run.baseline));
-      else if (advanceByRoute(run, STEPS, pathRef.current, shell, ids)) complete(cur.id, snap, shell);
+      else if (began.current?.id === cur.id && began.current.path !== pathRef.current && advanceByRoute(run, STEPS, pathRef.current, shell, ids)) complete(cur.id, snap, shell);
     };
     check();
     return useAppStore.subscribe(check);
@@ -105,6 +112,9 @@ function useTourRuntime(shell: Shell) {
       return;
     }
     let first = true;
+    // A screen that restores its remembered scroll offset after mounting can carry the target out of
+    // view again: the first few measurements bring it back (a no-op while it is in view).
+    let settling = SETTLE_MEASURES;
     let live = true;
     const measure = () => {
       if (!live) return;
@@ -119,6 +129,9 @@ function useTourRuntime(shell: Shell) {
           handle.reveal('center');
           return;
         }
+        handle.reveal('nearest');
+      } else if (settling > 0) {
+        settling -= 1;
         handle.reveal('nearest');
       }
       st.setShown({ stepId: step.id, hostId: handle.hostId, rect });

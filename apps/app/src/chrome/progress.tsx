@@ -32,11 +32,14 @@ export function useProgressSection(): ProgressSectionState {
   return { hosted: isProgressHosted(mobile, activeTab(path, tabs), ids), title: meta.progress.label, sections, path };
 }
 
+// The gap below the switch sits on the tour target, not inside it, so the highlight fits the switch.
+const TILES_GAP = { marginBottom: 24 };
+
 /** A progress section's page: a plain container outside the progress tab. */
 export function ProgressPage({ state, style, children }: { state: ProgressSectionState; style?: StyleProp<ViewStyle>; children?: ReactNode }) {
   return (
     <SectionPage hosted={state.hosted} sections={state.sections} path={state.path} style={style}>
-      {state.hosted ? <CoachView target="progress.tiles"><ProgressSections sections={state.sections} path={state.path} /></CoachView> : null}
+      {state.hosted ? <CoachView target="progress.tiles" style={TILES_GAP}><ProgressSections sections={state.sections} path={state.path} /></CoachView> : null}
       {children}
     </SectionPage>
   );

@@ -208,7 +208,7 @@ export function SectionPage({ hosted, sections, path, style, children }: Section
 }
 
 const styles = StyleSheet.create({
-  track: { ...ControlFill, flexDirection: 'row', borderRadius: 10, padding: 2, marginBottom: 24, position: 'relative' },
+  track: { ...ControlFill, flexDirection: 'row', borderRadius: 10, padding: 2, position: 'relative' },
   thumb: { position: 'absolute', top: 2, bottom: 2, left: 2, borderRadius: 8, backgroundColor: Surface.active },
   segment: { flex: 1, height: 32, flexDirection: 'row', alignItems: 'center', justifyContent: 'center', gap: 6 },
   segText: { ...Typography.smallMed, color: TextColor.secondary },

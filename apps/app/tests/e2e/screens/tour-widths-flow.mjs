@@ -1,0 +1,201 @@
+// The guided tour at the phone (390 px) and tablet (1000 px) widths in chromium, on a fixed clock: started
+// from the settings' start dialog with three sections chosen, it walks today, tasks and progress (whose
+// screens the phone hosts under its Progress tab). At every step the bubble stays on screen, clear of
+// its target and of the bars, and the ring sits on the target; the bubble's buttons are reached by Tab,
+// Escape pauses and gives the focus back; axe finds nothing serious over a step at 390, 1000 and 1440.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { describe, it } from 'node:test';
+import { open, shots } from '../shell-harness.mjs';
+
+const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const MARGIN = 6; // the ring's distance around its target
+const TAB_BAR = 58;
+
+async function axe(page, where) {
+  if (!(await page.evaluate(() => !!window.axe))) await page.evaluate(AXE);
+  const { violations } = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${where}: ${v.id} ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(' | ')}`);
+}
+
+/** The bubble, the ring (once its spring has settled) and what they must keep clear of. */
+function geometry(page, id) {
+  return page.evaluate(async (id) => {
+    const box = (el) => {
+      const r = el.getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height };
+    };
+    const ring = document.querySelector(`[data-tour-ring="${id}"]`);
+    let last = null;
+    for (let i = 0; i < 40; i += 1) {
+      await new Promise((r) => setTimeout(r, 80));
+      const now = box(ring);
+      if (last && Math.abs(now.x - last.x) + Math.abs(now.y - last.y) + Math.abs(now.w - last.w) + Math.abs(now.h - last.h) < 0.5) break;
+      last = now;
+    }
+    const bubble = document.querySelector(`[data-tour-bubble="${id}"]`);
+    const bar = document.querySelector('[data-title-bar], [data-mobile-top-bar]');
+    return {
+      ring: box(ring),
+      bubble: box(bubble),
+      clipped: bubble.scrollHeight > bubble.clientHeight + 1 || bubble.scrollWidth > bubble.clientWidth + 1,
+      root: bubble.closest('[data-tour-layer]')?.getAttribute('data-tour-layer') === 'root',
+      barBottom: bar ? box(bar).y + box(bar).h : 0,
+      view: { w: innerWidth, h: innerHeight },
+    };
+  }, id);
+}
+
+const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+
+function tour(page, phone, width) {
+  const shot = (name) => page.screenshot({ path: path.join(shots, `tour-${width}-${name}.png`) });
+  /** Waits for step `id`, checks where its bubble and ring are, and (given a locator) that the ring fits it. */
+  const at = async (id, target) => {
+    await page.locator(`[data-tour-bubble="${id}"]`).waitFor({ timeout: 8000 });
+    await page.locator(`[data-tour-ring="${id}"]`).waitFor({ timeout: 4000 });
+    const g = await geometry(page, id);
+    const { bubble: b, ring, view } = g;
+    const where = `${width} ${id}`;
+    assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.w <= view.w && b.y + b.h <= view.h, `${where}: the bubble is on screen ${JSON.stringify(b)}`);
+    assert.ok(!g.clipped, `${where}: nothing in the bubble is cut off`);
+    assert.ok(!overlap(b, ring), `${where}: the bubble keeps clear of its target ${JSON.stringify({ b, ring })}`);
+    assert.ok(ring.x >= 0 && ring.x + ring.w <= view.w && ring.y + ring.h <= view.h, `${where}: the ring is on screen ${JSON.stringify(ring)}`);
+    if (g.root) {
+      // The phone's top bar lets the content run 12 px under its lower edge.
+      const inBar = ring.y + ring.h - MARGIN <= g.barBottom + 0.5;
+      assert.ok(inBar || ring.y + MARGIN >= g.barBottom - (phone ? 12 : 0) - 0.5, `${where}: the target is not half under the top bar (${ring.y + MARGIN} < ${g.barBottom})`);
+      if (phone) assert.ok(b.y + b.h <= view.h - TAB_BAR, `${where}: the bubble stays above the tab bar`);
+    }
+    if (target) {
+      const t = await target.boundingBox();
+      for (const [k, v] of [['x', t.x - MARGIN], ['y', t.y - MARGIN], ['w', t.width + 2 * MARGIN], ['h', t.height + 2 * MARGIN]]) {
+        assert.ok(Math.abs(ring[k] - v) <= 1.5, `${where}: the ring fits its target (${k} ${ring[k]} vs ${v})`);
+      }
+    }
+  };
+  const next = () => page.locator('[data-tour-primary]').click();
+  const focused = () => page.evaluate(() => {
+    const el = document.activeElement;
+    return { label: el?.getAttribute('aria-label') ?? el?.textContent ?? '', inBubble: !!el?.closest('[data-tour-bubble]'), tag: el?.tagName };
+  });
+  return { shot, at, next, focused };
+}
+
+async function startFromSettings(page, phone) {
+  await page.clock.setSystemTime(new Date(2026, 2, 10, 9, 0));
+  await page.reload();
+  await page.locator('[data-screen="today"]').waitFor();
+  if (phone) {
+    // The phone keeps settings in the account menu.
+    await page.getByRole('button', { name: 'Account menu' }).click();
+    await page.getByRole('menuitem', { name: 'Settings' }).click();
+  } else await page.getByRole('link', { name: 'Settings' }).click();
+  await page.getByRole('button', { name: /Take the tour/ }).first().click();
+  const dialog = page.locator('[data-tour-start]');
+  await dialog.waitFor();
+  for (const name of ['Goals', 'Habits', 'Schedule', 'Rewards', 'Agent']) await dialog.getByRole('switch', { name }).click();
+  await dialog.getByRole('button', { name: 'Start', exact: true }).click();
+}
+
+describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
+  for (const [width, height] of [[390, 844], [1000, 800]]) {
+    const phone = width < 768;
+    it(`at ${width} px: today, tasks and progress, by mouse and keyboard`, async () => {
+      const problems = [];
+      const { context, page } = await open(width, height, '/today');
+      await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
+      const { shot, at, next, focused } = tour(page, phone, width);
+      await startFromSettings(page, phone);
+
+      // Today
+      await at('today.add');
+      const quick = page.getByLabel('New task', { exact: true });
+      await quick.fill('Water the plants');
+      await quick.press('Enter');
+      await at('today.tick');
+      await page.getByRole('checkbox', { name: 'Water the plants' }).click();
+      await page.getByRole('button', { name: 'Skip', exact: true }).click({ timeout: 3000 }).catch(() => {});
+      await at('today.quests');
+      await page.waitForTimeout(300); // the bubble's entrance, which axe would read as low contrast
+      await shot('today');
+      problems.push(...(await axe(page, `step-${width}`)));
+
+      // Keyboard: Next holds the focus; Shift+Tab reaches the more button (an icon with its name), which
+      // opens the options, and Skip step; Escape pauses and hands the focus back.
+      assert.equal((await focused()).label, 'Next');
+      await page.keyboard.press('Shift+Tab');
+      assert.deepEqual(await focused(), { label: 'More options', inBubble: true, tag: 'BUTTON' });
+      const more = page.getByRole('button', { name: 'More options' });
+      assert.equal(await more.locator('svg').count(), 1, 'the more button shows its icon');
+      assert.equal((await more.innerText()).trim(), '', 'and no text');
+      await page.keyboard.press('Enter');
+      await page.getByRole('button', { name: 'Skip section' }).waitFor();
+      assert.equal(await more.getAttribute('aria-expanded'), 'true');
+      await page.keyboard.press('Shift+Tab');
+      assert.equal((await focused()).label, 'Skip step');
+      await page.keyboard.press('Shift+Tab');
+      assert.equal((await focused()).label, 'End tour');
+      await page.keyboard.press('Escape');
+      const resume = page.getByRole('button', { name: 'Continue tour' });
+      await resume.waitFor();
+      assert.equal(await page.locator('[data-tour-bubble]').count(), 0);
+      assert.equal((await focused()).inBubble, false, 'the focus left the bubble');
+      assert.notEqual((await focused()).tag, 'BODY', 'the focus went back to the page');
+      await resume.focus();
+      await page.keyboard.press('Enter');
+      await at('today.quests');
+      await next();
+
+      // Tasks: the phone opens the form from the top bar's create sheet.
+      if (phone) {
+        const create = page.locator('[data-mobile-top-bar]').getByRole('button', { name: 'Create', exact: true });
+        await at('tasks.create', create);
+        await create.click();
+        await page.getByRole('menuitem', { name: 'Task' }).click();
+      } else {
+        const button = page.locator('[data-screen="tasks"]').getByRole('button', { name: 'New task' }).first();
+        await at('tasks.new', button);
+        await button.click();
+      }
+      await at('tasks.form.title');
+      for (const id of ['tasks.form.difficulty', 'tasks.form.sphere', 'tasks.form.link', 'tasks.form.save']) {
+        await next();
+        await at(id);
+      }
+      await shot('tasks-save');
+      await page.getByLabel('Title', { exact: true }).fill('Call the clinic');
+      await page.getByRole('button', { name: 'Create task' }).click();
+      await at('tasks.open');
+      await page.locator('[data-screen="tasks"]').getByText('Call the clinic').click();
+      await at('tasks.edit');
+      await shot('tasks-edit');
+      await page.getByRole('button', { name: 'Skip step' }).click();
+
+      // Progress: on the phone its screens sit under the Progress tab, whose section switch the tour shows.
+      if (phone) {
+        await at('progress.hub', page.getByRole('tablist').filter({ has: page.getByRole('tab', { name: 'Stats' }) }));
+        await shot('progress-hub');
+      } else await at('progress.level');
+      await next();
+      await at('progress.period', page.locator('[data-stats-period]'));
+      await shot('progress-period');
+      if (!phone) {
+        // The same step on the wide desktop.
+        await page.setViewportSize({ width: 1440, height: 900 });
+        await at('progress.period', page.locator('[data-stats-period]'));
+        await page.waitForTimeout(300);
+        await page.screenshot({ path: path.join(shots, 'tour-1440-progress-period.png') });
+        problems.push(...(await axe(page, 'step-1440')));
+      }
+      await next();
+      await page.locator('[data-tour-bubble="finish.done"]').waitFor({ timeout: 8000 });
+      await page.getByRole('button', { name: 'Finish' }).click();
+      await page.locator('[data-tour-bubble]').waitFor({ state: 'detached' });
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+});
