@@ -268,7 +268,8 @@ test('the settings screen at the three widths', async () => {
     [390, 3300],
   ]) {
     const { context, page } = await open(w, h, '/settings');
-    await page.getByRole('heading', { name: 'Gamification' }).waitFor({ timeout: 15000 });
+    // The sections below the first screenful mount a frame later; the caption closes the page.
+    await page.getByTestId('settings-version').waitFor({ timeout: 15000 });
     await page.screenshot({ path: path.join(shots, `settings-${w}.png`), fullPage: true });
     await page.getByRole('button', { name: 'Export JSON' }).click();
     await page.getByRole('switch', { name: 'Protect with password' }).click();

@@ -29,7 +29,8 @@ async function run(name, steps) {
     const { exec, until, wd, s } = program;
     const shot = (file) => program.screenshot(path.join(artifacts, file));
     await wd('POST', s('/url'), { url: `${APP}/settings` });
-    await until('return [...document.querySelectorAll("[role=heading]")].some((h) => h.textContent === "Gamification")');
+    // The whole page: the sections below the first screenful mount a frame later, down to the caption.
+    await until('return !!document.querySelector("[data-testid=settings-version]")');
     // Every toast shown, kept: they hide after 3 s.
     await exec(`window.__toasts = []; new MutationObserver(() => { for (const el of document.querySelectorAll('[role="status"]')) { const t = el.textContent; if (t && window.__toasts[window.__toasts.length - 1] !== t) window.__toasts.push(t); } }).observe(document, { subtree: true, childList: true, characterData: true });`);
     await steps({ exec, until, shot });

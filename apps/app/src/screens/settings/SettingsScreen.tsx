@@ -57,6 +57,26 @@ function useAppVersion(): string {
   return version;
 }
 
+/**
+ * False until the screen's first frame is on screen, then true. A frame callback runs just before that
+ * frame is drawn, so the switch waits one more task; the timer covers a page that draws no frames (hidden).
+ */
+function useAfterFirstPaint(): boolean {
+  const [painted, setPainted] = useState(false);
+  useEffect(() => {
+    const done = () => setPainted(true);
+    const fallback = setTimeout(done, 200);
+    let after: ReturnType<typeof setTimeout> | undefined;
+    const frame = typeof requestAnimationFrame === 'function' ? requestAnimationFrame(() => (after = setTimeout(done, 0))) : undefined;
+    return () => {
+      clearTimeout(fallback);
+      if (after !== undefined) clearTimeout(after);
+      if (frame !== undefined) cancelAnimationFrame(frame);
+    };
+  }, []);
+  return painted;
+}
+
 export function SettingsScreen() {
   const { locale } = useUi();
   const tx = t(SETTINGS_TEXT, locale);
@@ -67,6 +87,7 @@ export function SettingsScreen() {
   const { isMobile } = useBreakpoint();
   const [raised, setRaised] = useState(false);
   const version = useAppVersion();
+  const rest = useAfterFirstPaint();
 
   return (
     <View style={styles.screen}>
@@ -78,37 +99,42 @@ export function SettingsScreen() {
           <CalendarSection onNotice={showToast} />
           {notificationAdapter.supported ? <NotificationsSection /> : null}
           <GamificationSection tx={tx} showToast={showToast} />
-          <AppearanceSection tx={tx} raised={raised} onDropdown={setRaised} />
-          {mobileShell ? <TabBarSettings /> : null}
-          <DataSection showToast={showToast} />
-          {updatesSupported() ? <UpdatesSection tx={tx} version={version} /> : null}
-          <SettingsSection title={tx.guide}>
-            <SettingsGroup>
-              <SettingRow title={tx.howItWorks} desc={tx.howItWorksDesc} onPress={() => router.push('/guide')} />
-              <RowDivider />
-              <SettingRow title={tx.retakeIntro} desc={tx.retakeIntroDesc} onPress={() => useOnboardingStore.getState().openWelcome()} />
-              <RowDivider />
-              <SettingRow title={t(TOUR_COPY, locale).ui.settingsRow} desc={t(TOUR_COPY, locale).ui.settingsRowDesc} onPress={openTourStart} />
-              {!mobileShell && hasFinePointer ? (
-                <>
+          {/* The sections below the first screenful mount once it is painted. */}
+          {rest ? (
+            <>
+              <AppearanceSection tx={tx} raised={raised} onDropdown={setRaised} />
+              {mobileShell ? <TabBarSettings /> : null}
+              <DataSection showToast={showToast} />
+              {updatesSupported() ? <UpdatesSection tx={tx} version={version} /> : null}
+              <SettingsSection title={tx.guide}>
+                <SettingsGroup>
+                  <SettingRow title={tx.howItWorks} desc={tx.howItWorksDesc} onPress={() => router.push('/guide')} />
                   <RowDivider />
-                  <SettingRow title={t(SHORTCUT_UI, locale).title} desc={t(SHORTCUT_UI, locale).settingsDesc} onPress={() => useShortcutsHelp.getState().setOpen(true)} />
-                </>
-              ) : null}
-            </SettingsGroup>
-          </SettingsSection>
-          <SettingsSection title={t(LEGAL_STR, locale).section}>
-            <SettingsGroup>
-              <SettingRow title={t(LEGAL_STR, locale).privacy} onPress={() => void openExternalUrl(PRIVACY_URL)} />
-              <RowDivider />
-              <SettingRow title={t(LEGAL_STR, locale).terms} onPress={() => void openExternalUrl(TERMS_URL)} />
-              <RowDivider />
-              <SettingRow title={t(LEGAL_STR, locale).about} onPress={() => router.push('/about')} />
-            </SettingsGroup>
-          </SettingsSection>
-          <Text style={styles.version} testID="settings-version">
-            {`tallowind v${version}${IS_BETA ? ` \u00b7 ${tx.beta}` : ''}`}
-          </Text>
+                  <SettingRow title={tx.retakeIntro} desc={tx.retakeIntroDesc} onPress={() => useOnboardingStore.getState().openWelcome()} />
+                  <RowDivider />
+                  <SettingRow title={t(TOUR_COPY, locale).ui.settingsRow} desc={t(TOUR_COPY, locale).ui.settingsRowDesc} onPress={openTourStart} />
+                  {!mobileShell && hasFinePointer ? (
+                    <>
+                      <RowDivider />
+                      <SettingRow title={t(SHORTCUT_UI, locale).title} desc={t(SHORTCUT_UI, locale).settingsDesc} onPress={() => useShortcutsHelp.getState().setOpen(true)} />
+                    </>
+                  ) : null}
+                </SettingsGroup>
+              </SettingsSection>
+              <SettingsSection title={t(LEGAL_STR, locale).section}>
+                <SettingsGroup>
+                  <SettingRow title={t(LEGAL_STR, locale).privacy} onPress={() => void openExternalUrl(PRIVACY_URL)} />
+                  <RowDivider />
+                  <SettingRow title={t(LEGAL_STR, locale).terms} onPress={() => void openExternalUrl(TERMS_URL)} />
+                  <RowDivider />
+                  <SettingRow title={t(LEGAL_STR, locale).about} onPress={() => router.push('/about')} />
+                </SettingsGroup>
+              </SettingsSection>
+              <Text style={styles.version} testID="settings-version">
+                {`tallowind v${version}${IS_BETA ? ` \u00b7 ${tx.beta}` : ''}`}
+              </Text>
+            </>
+          ) : null}
         </View>
       </ScrollView>
       <Toast toast={toast} />
