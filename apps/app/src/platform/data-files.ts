@@ -3,6 +3,8 @@
 // browser.
 import { clearPref, FOLDER_DIALOG_TITLE, getCustomDataDir, getStoredLocale, setCustomDataDir } from './prefs';
 import { invoke, isDesktopShell } from './shell';
+// The host's file commands carry bytes as Base64: tens of MiB for a backup, so the engine's codec.
+import { decodeBase64 as fromBase64, encodeBase64 as toBase64, utf8Bytes } from '@/store/base64';
 
 const JSON_FILTER = [{ name: 'JSON', extensions: ['json'] }];
 
@@ -33,24 +35,11 @@ export async function getCurrentDataFilePath(): Promise<string> {
   return join(await join(appData, 'tallowind'), 'tallowind.db');
 }
 
-function toBase64(bytes: Uint8Array): string {
-  let s = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  return btoa(s);
-}
-
-function fromBase64(text: string): Uint8Array {
-  const bin = atob(text);
-  const out = new Uint8Array(bin.length);
-  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
-  return out;
-}
-
 export async function exportToJsonFile(text: string, fileName: string): Promise<boolean> {
   if (isDesktopShell()) {
     const path = await invoke('plugin:dialog|save', { defaultPath: fileName, filters: JSON_FILTER });
     if (typeof path !== 'string') return false;
-    await invoke('plugin:fs|write_file', { path, data: toBase64(new TextEncoder().encode(text)) });
+    await invoke('plugin:fs|write_file', { path, data: toBase64(utf8Bytes(text)) });
     return true;
   }
   try {

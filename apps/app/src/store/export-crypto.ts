@@ -3,7 +3,7 @@
 import { xchacha20poly1305 } from '@noble/ciphers/chacha.js';
 import { ARGON2_PARAMS, DEFAULT_NORM, deriveKek, isSaneArgon2Params, isValidNorm } from '@/sync/kdf';
 import { randomBytes } from '@/sync/envelope';
-import { decodeBase64 as fromBase64, encodeBase64 as toBase64 } from './base64';
+import { decodeBase64 as fromBase64, encodeBase64 as toBase64, utf8Bytes } from './base64';
 
 export { isSaneArgon2Params, isValidNorm };
 
@@ -26,20 +26,55 @@ export function isEncryptedExport(text: string): boolean {
   // A large plain backup is parsed once, by the import, not here as well.
   if (!text.includes(EXPORT_MAGIC) && !text.includes('\\u')) return false;
   try {
-    const v: unknown = JSON.parse(text);
+    const v = parseEnvelope(text);
     return typeof v === 'object' && v !== null && (v as Record<string, unknown>).magic === EXPORT_MAGIC;
   } catch {
     return false;
   }
 }
 
+const DATA_KEY = '"data":"';
+// What a JSON string cannot hold as it stands (escapes, control signs).
+// eslint-disable-next-line no-control-regex -- the control signs are what it looks for
+const NOT_LITERAL = /[\\\u0000-\u001f]/;
+
+/**
+ * JSON.parse of an envelope, without handing the engine's parser the tens of MiB of the `data` text
+ * (it scans and copies them, about as slow as the cipher). In the file as written (compact, no escapes,
+ * one `data` key) that text is cut out, the rest parsed, and the cut-out text put back as the value;
+ * any other shape is parsed whole, so the answer is always the one JSON.parse gives.
+ */
+export function parseEnvelope(text: string): unknown {
+  const at = text.indexOf(DATA_KEY);
+  const start = at + DATA_KEY.length;
+  const end = at > 0 ? text.indexOf('"', start) : -1;
+  if (end > 0 && (text[at - 1] === ',' || text[at - 1] === '{')) {
+    const rest = text.slice(0, start) + text.slice(end);
+    // Without escapes every key is spelled out, so one '"data"' in the rest is the one data key.
+    if (!rest.includes('\\') && rest.indexOf('"data"', at + 1) === -1 && rest.lastIndexOf('"data"', at - 1) === -1) {
+      const value = text.slice(start, end);
+      let env: unknown;
+      try {
+        env = JSON.parse(rest);
+      } catch {
+        env = undefined;
+      }
+      if (typeof env === 'object' && env !== null && (env as Record<string, unknown>).data === '' && !NOT_LITERAL.test(value)) {
+        (env as Record<string, unknown>).data = value;
+        return env;
+      }
+    }
+  }
+  return JSON.parse(text);
+}
+
 export async function encryptExport(text: string, password: string, onProgress?: ExportProgress): Promise<string> {
   const salt = randomBytes(16);
   const nonce = randomBytes(24);
   const kek = await deriveKek(password, salt, ARGON2_PARAMS, DEFAULT_NORM, onProgress);
-  const data = xchacha20poly1305(kek, nonce).encrypt(new TextEncoder().encode(text));
+  const data = xchacha20poly1305(kek, nonce).encrypt(utf8Bytes(text));
   kek.fill(0);
-  return JSON.stringify({
+  return envelopeText({
     v: 1,
     kdf: 'argon2id',
     magic: EXPORT_MAGIC,
@@ -49,6 +84,18 @@ export async function encryptExport(text: string, password: string, onProgress?:
     params: { m: ARGON2_PARAMS.m, t: ARGON2_PARAMS.t, p: ARGON2_PARAMS.p },
     norm: DEFAULT_NORM,
   });
+}
+
+type Envelope = { v: 1; kdf: string; magic: string; salt: string; nonce: string; data: string; params: object; norm: string };
+
+/**
+ * JSON.stringify of the envelope, joined around the `data` text instead of scanning it for signs to
+ * escape: Base64 has none, so the text is the same.
+ */
+function envelopeText(env: Envelope): string {
+  const { data, params, norm, ...head } = env;
+  const before = JSON.stringify(head);
+  return `${before.slice(0, -1)},"data":"${data}",${JSON.stringify({ params, norm }).slice(1)}`;
 }
 
 function bytesOf(value: unknown, name: string, length?: number): Uint8Array {
@@ -71,7 +118,7 @@ function bytesOf(value: unknown, name: string, length?: number): Uint8Array {
 export async function decryptExport(text: string, password: string, onProgress?: ExportProgress): Promise<string> {
   let env: unknown;
   try {
-    env = JSON.parse(text);
+    env = parseEnvelope(text);
   } catch {
     throw new InvalidExportFormatError('not JSON');
   }

@@ -13,13 +13,34 @@ export const isStr: Check = (v) => typeof v === 'string';
 export const isBool: Check = (v) => typeof v === 'boolean';
 export const int = (min: number, max: number): Check => (v) => typeof v === 'number' && Number.isInteger(v) && v >= min && v <= max;
 export const oneOf = (...xs: string[]): Check => (v) => typeof v === 'string' && xs.includes(v);
-export const isTime: Check = (v) => typeof v === 'string' && v.length >= 10 && v.length <= 40 && Number.isFinite(Date.parse(v));
-export const isDayKey: Check = (v) => {
-  if (typeof v !== 'string' || !/^\d{4}-\d{2}-\d{2}$/.test(v)) return false;
-  const [y, m, d] = v.split('-').map(Number);
-  const dt = new Date(y, m - 1, d, 12);
-  return dt.getFullYear() === y && dt.getMonth() === m - 1 && dt.getDate() === d;
+// Digits at fixed places, read without slicing: a backup checks a few hundred thousand dates.
+const digits = (v: string, at: number, n: number): number => {
+  let out = 0;
+  for (let i = at; i < at + n; i++) {
+    const d = v.charCodeAt(i) - 48;
+    if (d < 0 || d > 9) return -1;
+    out = out * 10 + d;
+  }
+  return out;
 };
+const daysIn = (y: number, m: number) =>
+  m === 2 ? (y % 4 === 0 && (y % 100 !== 0 || y % 400 === 0) ? 29 : 28) : m === 4 || m === 6 || m === 9 || m === 11 ? 30 : 31;
+/** "YYYY-MM-DD" at the start of the text names a real calendar day (years before 100 do not count). */
+const dayAt0 = (v: string): boolean => {
+  if (v.charCodeAt(4) !== 45 || v.charCodeAt(7) !== 45) return false;
+  const y = digits(v, 0, 4);
+  const m = digits(v, 5, 2);
+  const d = digits(v, 8, 2);
+  return y >= 100 && m >= 1 && m <= 12 && d >= 1 && d <= daysIn(y, m);
+};
+// The form every stored time has ("2024-01-31T12:00:00.000Z"); anything else goes to Date.parse.
+const isCanonicalTime = (v: string): boolean =>
+  v.length === 24 && v.charCodeAt(10) === 84 && v.charCodeAt(13) === 58 && v.charCodeAt(16) === 58 && v.charCodeAt(19) === 46 &&
+  v.charCodeAt(23) === 90 && dayAt0(v) && digits(v, 11, 2) >= 0 && digits(v, 11, 2) <= 23 && digits(v, 14, 2) >= 0 &&
+  digits(v, 14, 2) <= 59 && digits(v, 17, 2) >= 0 && digits(v, 17, 2) <= 59 && digits(v, 20, 3) >= 0;
+export const isTime: Check = (v) =>
+  typeof v === 'string' && v.length >= 10 && v.length <= 40 && (isCanonicalTime(v) || Number.isFinite(Date.parse(v)));
+export const isDayKey: Check = (v) => typeof v === 'string' && v.length === 10 && dayAt0(v);
 const isLocalHour: Check = (v) => typeof v === 'string' && /^\d{4}-\d{2}-\d{2}T\d{2}:00:00$/.test(v) && isDayKey(v.slice(0, 10));
 const listOf = (c: Check): Check => (v) => Array.isArray(v) && v.every(c);
 const isPlain = (v: unknown): v is Record<string, unknown> =>
@@ -121,15 +142,21 @@ const SYNC_FIELDS: Record<string, Field> = {
   syncedAt: opt(isTime), dirty: opt(isBool), userId: opt(isStr),
 };
 
+type FieldList = readonly (readonly [string, Field])[];
+const fieldLists = new Map<CollectionKey, FieldList>();
+const SYNC_LIST: FieldList = Object.entries(SYNC_FIELDS);
+
 /** Why a whole record is unfit, or null when every field passes. */
 export function recordProblem(table: CollectionKey, row: Record<string, unknown>): string | null {
-  const fields = RECORD_FIELDS[table];
-  for (const [key, f] of Object.entries(fields)) {
+  let fields = fieldLists.get(table);
+  if (!fields) fieldLists.set(table, (fields = Object.entries(RECORD_FIELDS[table])));
+  for (let i = 0; i < fields.length; i++) {
+    const [key, f] = fields[i];
     const v = row[key];
     if (f.required && (v === undefined || v === null)) return `${key} missing`;
     if (!f.check(v)) return `${key} has a bad value`;
   }
-  for (const [key, f] of Object.entries(SYNC_FIELDS)) if (!f.check(row[key])) return `${key} has a bad value`;
+  for (let i = 0; i < SYNC_LIST.length; i++) if (!SYNC_LIST[i][1].check(row[SYNC_LIST[i][0]])) return `${SYNC_LIST[i][0]} has a bad value`;
   if (table === 'blocks' && Date.parse(row.end as string) < Date.parse(row.start as string)) return 'end before start';
   return null;
 }

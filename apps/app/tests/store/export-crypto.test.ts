@@ -7,6 +7,7 @@ import {
   encryptExport,
   InvalidExportFormatError,
   isEncryptedExport,
+  parseEnvelope,
 } from '@/store/export-crypto';
 
 // Argon2id at the format's cost takes about a second per derivation in plain JS.
@@ -14,6 +15,9 @@ vi.setConfig({ testTimeout: 60_000 });
 
 const PLAIN = JSON.stringify({ schemaVersion: 1, profile: { name: 'Zoë ✓' }, ledger: [] });
 const PW = 'correct horse';
+// Written by the build before the codec and envelope changes; it must keep opening.
+const WRITTEN_BEFORE =
+  '{"v":1,"kdf":"argon2id","magic":"tallowind-encrypted-export","salt":"gQq1cj8BfLrNBE/TKiyTXA==","nonce":"KOnQ2yoeg3saO8y/w/JWR31q6P6jhDL+","data":"xHTN2ADTp+TGewtKHrC4ZNi1Ou4uKCSdPasMEh99otz7xTpsLa0xahV6dh1K3B4jDt97XSevQ2iLW6qmEYNQXsGMCTuoMER3kgUXsdNmUhfXJn414R3CsE9qHogVMP/z/IiHEbg969Lpti/V9FoT/jM6UakHocZgB6PU12iyfnnAe/K/YmjkLO0hXULKBdFwVEUxuNGEH/KlgbRtNDtq3cSyV+aBIZ9iisUkyPolgGMfGJ4UOtpeBshBfKIjwj9SQBEZDy9h3mMua9Y06vzXjQ==","params":{"m":19456,"t":2,"p":1},"norm":"NFKC"}';
 
 describe('round trip', () => {
   test('two encryptions differ (fresh salt and nonce) and both open; a composed password opens a decomposed one', async () => {
@@ -25,6 +29,8 @@ describe('round trip', () => {
     expect(Object.keys(env)).toEqual(['v', 'kdf', 'magic', 'salt', 'nonce', 'data', 'params', 'norm']);
     expect(env.params).toEqual({ m: 19456, t: 2, p: 1 });
     expect(a).not.toContain('\n');
+    // The compact serialisation of the object, as it stands.
+    expect(JSON.stringify(env)).toBe(a);
     const progress = vi.fn();
     expect(await decryptExport(a, pw, progress)).toBe(PLAIN);
     expect(progress).toHaveBeenCalled();
@@ -44,6 +50,47 @@ describe('round trip', () => {
     expect(altered).toBeInstanceOf(Error);
     expect(altered).not.toBeInstanceOf(InvalidExportFormatError);
   });
+});
+
+test('a file written by the earlier build opens, and so does any other JSON spelling of it', async () => {
+  const plain = JSON.stringify(
+    { schemaVersion: 1, profile: { name: 'Zoë ✓', createdAt: '2026-01-02T03:04:05.000Z' }, ledger: [{ id: 'e1', note: 'ünïcode \u{1F600}' }] },
+    null,
+    2,
+  );
+  const env = JSON.parse(WRITTEN_BEFORE);
+  const spellings = [WRITTEN_BEFORE, JSON.stringify(env, null, 2), WRITTEN_BEFORE.replace('"data":"x', '"data":"\\u0078')];
+  for (const file of spellings) expect(await decryptExport(file, 'written-before 1')).toBe(plain);
+});
+
+test('the envelope reader answers as JSON.parse does', () => {
+  const d = 'QUJDRA==';
+  const texts = [
+    `{"v":1,"data":"${d}","norm":"NFC"}`,
+    `{"data":"${d}"}`,
+    `{"data":"${d}","data":"QQ=="}`,
+    `{"data":"${d}","data":""}`,
+    `{"params":{"data":"${d}"},"data":""}`,
+    `{"params":{"data":"${d}"},"d\\u0061ta":""}`,
+    `{"x\\"data":"${d}","data":""}`,
+    `{"a":"b,"data":"${d}"}`,
+    `{"data":"AB\\nCD"}`,
+    `{"data":"${d}"`,
+    `[{"data":"${d}"}]`,
+    `{"data":"${d}"} x`,
+  ];
+  for (const text of texts) {
+    let want: unknown;
+    try {
+      want = JSON.parse(text);
+    } catch {
+      expect(() => parseEnvelope(text), text).toThrow(SyntaxError);
+      continue;
+    }
+    expect(parseEnvelope(text), text).toEqual(want);
+  }
+  // A control sign inside the text is not JSON.
+  expect(() => parseEnvelope('{"data":"AB\nCD"}')).toThrow(SyntaxError);
 });
 
 describe('a malformed envelope is an invalid file and derives no key', async () => {
@@ -72,6 +119,9 @@ describe('a malformed envelope is an invalid file and derives no key', async () 
     ['salt not base64', JSON.stringify({ ...good, salt: '!!!!' })],
     ['data as number', JSON.stringify({ ...good, data: 5 })],
     ['data shorter than the tag', JSON.stringify({ ...good, data: b64(8) })],
+    ['data given twice, the last one short', JSON.stringify(good).replace('"params"', `"data":"${b64(8)}","params"`)],
+    ['data with a line break', JSON.stringify({ ...good, data: `${good.data.slice(0, 8)}\n${good.data.slice(8)}` })],
+    ['data in the URL-safe alphabet', JSON.stringify({ ...good, data: good.data.replace(/^./, '-') })],
   ];
   test.each(cases)('%s', async (_name, text) => {
     // The derivation reports progress as it runs: no report means it never started.
