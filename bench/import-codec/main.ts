@@ -4,7 +4,7 @@
 // bench/import-desktop's. The steps are also run the way the build before did them (a per-character
 // Base64 for the bridge, the whole envelope through JSON.stringify and JSON.parse): the baseline.
 import { decryptExport, encryptExport, isEncryptedExport } from '@/store/export-crypto';
-import { decodeBase64, encodeBase64 } from '@/store/base64';
+import { decodeBase64, encodeBase64, utf8Bytes } from '@/store/base64';
 import { checkImportData } from '@/store/import-validation';
 import { deriveKek } from '@/sync/kdf';
 import { xchacha20poly1305 } from '../../apps/app/node_modules/@noble/ciphers/chacha.js';
@@ -93,7 +93,7 @@ async function run(runs: number) {
     const file = await encryptExport(text, PW);
     add('envelope out', now() - a - kdf);
     a = now();
-    const host = encodeBase64(new TextEncoder().encode(file));
+    const host = encodeBase64(utf8Bytes(file));
     add('bridge out', now() - a);
     // Import: the bridge's Base64 back to text, recognition, envelope, parse and check.
     a = now();
