@@ -77,8 +77,9 @@ await run('restart', async ({ exec, until }) => {
   check('the host refuses a folder it cannot write', String(refused).startsWith('error'), refused);
   await exec(relocate(target));
   check('the host moves the database to a chosen folder', (await until('return window.__moved', 30000)) === 'ok' && fs.existsSync(path.join(target, 'tallowind.db')));
-  await exec(`localStorage.setItem('tallowind-custom-data-dir', ${JSON.stringify(target)}); location.reload();`);
-  await until('return [...document.querySelectorAll("[role=heading]")].some((h) => h.textContent === "Data")', 30000);
+  // The old page keeps its headings until the reload replaces it: wait for the new page's.
+  await exec(`window.__oldPage = true; localStorage.setItem('tallowind-custom-data-dir', ${JSON.stringify(target)}); location.reload();`);
+  await until('return !window.__oldPage && [...document.querySelectorAll("[role=heading]")].some((h) => h.textContent === "Data")', 30000);
   await exec(`window.__toasts = []; new MutationObserver(() => { for (const el of document.querySelectorAll('[role="status"]')) { const t = el.textContent; if (t && window.__toasts[window.__toasts.length - 1] !== t) window.__toasts.push(t); } }).observe(document, { subtree: true, childList: true, characterData: true });`);
   check('the row shows the chosen folder and its file', !!(await until(`return document.querySelector('[data-testid=data-file-path]')?.textContent.includes(${JSON.stringify(target)})`, 10000)));
   check('the name is still there in the moved database', (await exec('return document.querySelector("input[aria-label=Name]").value')) === 'Robin');
