@@ -9,6 +9,8 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const [dir, binary] = process.argv.slice(2);
 const RUNS = Number(process.env.IMPORT_PAGE_RUNS) || 3;
+// IMPORT_PAGE_ENGINES=desktop (or chromium) runs one of the two.
+const engines = process.env.IMPORT_PAGE_ENGINES ?? 'chromium desktop';
 const app = fileURLToPath(new URL('../../apps/app/', import.meta.url));
 const js = fs.readdirSync(path.join(dir, 'assets')).filter((f) => f.endsWith('.js')).map((f) => fs.readFileSync(path.join(dir, 'assets', f), 'utf8'));
 if (js.length !== 1) throw new Error(`expected one script, found ${js.length}`);
@@ -25,21 +27,23 @@ function report(engine, { m, size, native }) {
   console.log(`${engine}: import without the derivation and the database write ${ms(imp)} (goal < 1000; bridge Base64 ${ms(m['bridge in'])}, envelope ${ms(m['envelope in'])}, parse and check ${ms(m['parse and check'])}); the build before ${ms(oldImp)}; ratio ${(imp / oldImp).toFixed(2)}`);
 }
 
-const pw = await import(pathToFileURL(createRequire(app).resolve('playwright-core')).href);
-const chromium = pw.chromium ?? pw.default.chromium;
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu'] });
-try {
-  const page = await browser.newPage();
-  page.on('pageerror', (e) => console.error('page error:', String(e)));
-  await page.goto('about:blank');
-  await page.addScriptTag({ content: js[0], type: 'module' });
-  await page.waitForFunction(() => typeof window.runImportBench === 'function');
-  report('chromium', await page.evaluate((runs) => window.runImportBench(runs), RUNS));
-} finally {
-  await browser.close();
+if (engines.includes('chromium')) {
+  const pw = await import(pathToFileURL(createRequire(app).resolve('playwright-core')).href);
+  const chromium = pw.chromium ?? pw.default.chromium;
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu'] });
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => console.error('page error:', String(e)));
+    await page.goto('about:blank');
+    await page.addScriptTag({ content: js[0], type: 'module' });
+    await page.waitForFunction(() => typeof window.runImportBench === 'function');
+    report('chromium', await page.evaluate((runs) => window.runImportBench(runs), RUNS));
+  } finally {
+    await browser.close();
+  }
 }
 
-if (binary) {
+if (binary && engines.includes('desktop')) {
   const { APP, removeHome, startProgram, testEnv } = await import('../../apps/desktop/tests/smoke/webdriver.mjs');
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-import-page-'));
   const program = await startProgram({ binary, env: testEnv(home) });
