@@ -2,7 +2,7 @@
 // window, and the few text edits other modules make to rule text. Pure: every instant comes in
 // as an argument; the only state is a per-zone cache of UTC offsets.
 import { tzOffset } from '@date-fns/tz';
-import { civilFromDays, daysFromCivil, daysInMonth, keyFromDays, keyFromParts, pad2, weekdayOfDays } from './calendar';
+import { civilFromDays, daysFromCivil, daysInMonth, keyFromDays, keyFromParts, pad2, strictParts, weekdayOfDays } from './calendar';
 import type { Block } from './types';
 
 export const X_INSTANCES = 'X-TALLOWIND-INSTANCES';
@@ -122,103 +122,120 @@ function utcMs(f: WallFields): number {
   return daysFromCivil(f.year, f.month, f.day) * DAY_MS + ((f.hour * 60 + f.minute) * 60 + f.second) * 1000;
 }
 
-let deviceZone: string | undefined;
-const zoneAccepted = new Map<string, boolean>();
-
-/** 'utc', 'local' (the device's zone, an empty name, or one the platform rejects) or 'named'. */
-function zoneKind(zone: string): 'utc' | 'local' | 'named' {
-  if (zone === 'UTC') return 'utc';
-  if (!zone) return 'local';
-  deviceZone ??= Intl.DateTimeFormat().resolvedOptions().timeZone;
-  if (zone === deviceZone) return 'local';
-  let ok = zoneAccepted.get(zone);
-  if (ok === undefined) {
-    try {
-      new Intl.DateTimeFormat('en-US', { timeZone: zone });
-      ok = Number.isFinite(tzOffset(zone, new Date(0)));
-    } catch {
-      ok = false;
-    }
-    zoneAccepted.set(zone, ok);
-  }
-  return ok ? 'named' : 'local';
-}
-
 // Offsets change a few times a year, and asking the platform is slow, so each zone keeps one
-// entry per week: the offset before and after the week's transition, if it has one.
+// entry per week (the offset before and after the week's transition, if it has one) and one per
+// day asked about (its offset when no transition lies within a day of it).
 const OFFSET_SPAN_MS = 7 * DAY_MS;
+const CACHE_LIMIT = 100_000;
 interface OffsetSpan {
   before: number;
   after: number;
   at: number;
 }
-const offsetSpans = new Map<string, Map<number, OffsetSpan>>();
 
-function rawOffsetMs(zone: string, ms: number): number {
-  return Math.round(tzOffset(zone, new Date(ms)) * 60_000);
+/** One zone's offsets: the device's own (read through Date), a named one, or UTC. */
+class Zone {
+  private readonly spans = new Map<number, OffsetSpan>();
+  private readonly days = new Map<number, number>();
+
+  constructor(
+    readonly utc: boolean,
+    /** '' for the device's zone. */
+    private readonly name: string,
+  ) {}
+
+  private raw(ms: number): number {
+    if (this.name === '') return Math.round(-new Date(ms).getTimezoneOffset() * 60_000);
+    return Math.round(tzOffset(this.name, new Date(ms)) * 60_000);
+  }
+
+  offset(ms: number): number {
+    if (this.utc) return 0;
+    const index = Math.floor(ms / OFFSET_SPAN_MS);
+    let span = this.spans.get(index);
+    if (!span) {
+      const from = index * OFFSET_SPAN_MS;
+      const to = from + OFFSET_SPAN_MS;
+      const before = this.raw(from);
+      const after = this.raw(to);
+      let lo = from;
+      let hi = to;
+      if (before !== after) {
+        while (hi - lo > 1000) {
+          const mid = lo + Math.floor((hi - lo) / 2000) * 1000;
+          if (this.raw(mid) === before) lo = mid;
+          else hi = mid;
+        }
+      }
+      span = { before, after, at: hi };
+      if (this.spans.size > CACHE_LIMIT) this.spans.clear();
+      this.spans.set(index, span);
+    }
+    return ms < span.at ? span.before : span.after;
+  }
+
+  /** The instant at which the wall clock shows `wall` (wall fields read as if UTC). A repeated
+   *  time is its first showing; a skipped one moves forward by the jump. */
+  instant(wall: number): number {
+    if (this.utc) return wall;
+    const day = Math.floor(wall / DAY_MS);
+    let steady = this.days.get(day);
+    if (steady === undefined) {
+      const early = this.offset((day - 1) * DAY_MS);
+      steady = early === this.offset((day + 2) * DAY_MS) ? early : NaN;
+      if (this.days.size > CACHE_LIMIT) this.days.clear();
+      this.days.set(day, steady);
+    }
+    if (steady === steady) return wall - steady;
+    // A change lies near: offsets a day either side bound every candidate.
+    const early = this.offset(wall - DAY_MS);
+    const late = this.offset(wall + DAY_MS);
+    const a = wall - early;
+    const b = wall - late;
+    const aShows = this.offset(a) === early;
+    const bShows = this.offset(b) === late;
+    if (aShows && bShows) return Math.min(a, b);
+    if (bShows) return b;
+    return a;
+  }
 }
 
-function offsetMs(zone: string, ms: number): number {
-  let spans = offsetSpans.get(zone);
-  if (!spans) offsetSpans.set(zone, (spans = new Map()));
-  const index = Math.floor(ms / OFFSET_SPAN_MS);
-  let span = spans.get(index);
-  if (!span) {
-    const from = index * OFFSET_SPAN_MS;
-    const to = from + OFFSET_SPAN_MS;
-    const before = rawOffsetMs(zone, from);
-    const after = rawOffsetMs(zone, to);
-    let lo = from;
-    let hi = to;
-    if (before !== after) {
-      while (hi - lo > 1000) {
-        const mid = lo + Math.floor((hi - lo) / 2000) * 1000;
-        if (rawOffsetMs(zone, mid) === before) lo = mid;
-        else hi = mid;
-      }
+const UTC_ZONE = new Zone(true, 'UTC');
+let deviceZone: string | undefined;
+let localZone: Zone | undefined;
+const zones = new Map<string, Zone>();
+
+/** The zone of a name: UTC, the device's (an empty name, or one the platform rejects) or a named one. */
+function zoneOf(name: string): Zone {
+  if (name === 'UTC') return UTC_ZONE;
+  let zone = zones.get(name);
+  if (zone) return zone;
+  deviceZone ??= Intl.DateTimeFormat().resolvedOptions().timeZone;
+  localZone ??= new Zone(false, '');
+  if (!name || name === deviceZone) zone = localZone;
+  else {
+    let ok: boolean;
+    try {
+      new Intl.DateTimeFormat('en-US', { timeZone: name });
+      ok = Number.isFinite(tzOffset(name, new Date(0)));
+    } catch {
+      ok = false;
     }
-    span = { before, after, at: hi };
-    spans.set(index, span);
+    zone = ok ? new Zone(false, name) : localZone;
   }
-  return ms < span.at ? span.before : span.after;
+  zones.set(name, zone);
+  return zone;
 }
 
 /** Wall-clock fields of an instant in a zone. */
 export function wallAt(ms: number, zone: string): WallFields {
-  const kind = zoneKind(zone);
-  if (kind === 'utc') return utcFields(ms);
-  if (kind === 'named') return utcFields(ms + offsetMs(zone, ms));
-  const d = new Date(ms);
-  return {
-    year: d.getFullYear(), month: d.getMonth() + 1, day: d.getDate(),
-    hour: d.getHours(), minute: d.getMinutes(), second: d.getSeconds(),
-  };
+  return utcFields(ms + zoneOf(zone).offset(ms));
 }
 
-/** The instant at which a zone's wall clock shows the fields; a time skipped by a jump forward
- *  resolves to the later candidate. */
+/** The instant at which a zone's wall clock shows the fields; a time shown twice (the clock set
+ *  back) is its first showing, a time skipped by a jump forward resolves to the later wall time. */
 export function wallToMs(f: WallFields, zone: string): number {
-  const kind = zoneKind(zone);
-  if (kind === 'utc') return utcMs(f);
-  if (kind === 'local') {
-    const d = new Date(2000, 0, 1, f.hour, f.minute, f.second);
-    d.setFullYear(f.year, f.month - 1, f.day);
-    return d.getTime();
-  }
-  const t0 = utcMs(f);
-  const offsetA = offsetMs(zone, t0);
-  const a = t0 - offsetA;
-  const offsetB = offsetMs(zone, a);
-  // The usual case: the offset at the answer is the one used to find it.
-  if (offsetB === offsetA) return a;
-  const b = t0 - offsetB;
-  const shows = (t: number) => {
-    const w = utcFields(t + offsetMs(zone, t));
-    return w.year === f.year && w.month === f.month && w.day === f.day && w.hour === f.hour && w.minute === f.minute;
-  };
-  if (shows(a)) return a;
-  if (shows(b)) return b;
-  return Math.max(a, b);
+  return zoneOf(zone).instant(utcMs(f));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,7 +430,34 @@ export interface SeriesFrame {
   untilMs?: number;
 }
 
-function monthDays(rule: Rule, year: number, month: number, fallbackDay: number): number[] {
+/** A reusable list of day numbers: clearing it does not reallocate. */
+class DayList {
+  readonly items: number[] = [];
+  n = 0;
+
+  add(day: number): void {
+    this.items[this.n++] = day;
+  }
+
+  /** Sorts in place and drops repeats. */
+  sortUnique(): void {
+    const xs = this.items;
+    for (let i = 1; i < this.n; i++) {
+      const x = xs[i];
+      let j = i - 1;
+      while (j >= 0 && xs[j] > x) {
+        xs[j + 1] = xs[j];
+        j--;
+      }
+      xs[j + 1] = x;
+    }
+    let n = 0;
+    for (let i = 0; i < this.n; i++) if (i === 0 || xs[i] !== xs[n - 1]) xs[n++] = xs[i];
+    this.n = n;
+  }
+}
+
+function monthDays(rule: Rule, year: number, month: number, fallbackDay: number, into: DayList): void {
   const dim = daysInMonth(year, month);
   const first = daysFromCivil(year, month, 1);
   let byMonthDay: Set<number> | undefined;
@@ -429,126 +473,195 @@ function monthDays(rule: Rule, year: number, month: number, fallbackDay: number)
     byDay = new Set();
     const firstWeekday = weekdayOfDays(first);
     for (const { ordinal, weekday } of rule.byDay) {
-      const dates: number[] = [];
-      for (let d = 1 + ((weekday - firstWeekday + 7) % 7); d <= dim; d += 7) dates.push(d);
-      if (ordinal === 0) dates.forEach((d) => byDay!.add(d));
+      const firstDate = 1 + ((weekday - firstWeekday + 7) % 7);
+      if (ordinal === 0) for (let d = firstDate; d <= dim; d += 7) byDay.add(d);
       else {
-        const d = ordinal > 0 ? dates[ordinal - 1] : dates[dates.length + ordinal];
-        if (d !== undefined) byDay.add(d);
+        const count = Math.floor((dim - firstDate) / 7) + 1;
+        const n = ordinal > 0 ? ordinal - 1 : count + ordinal;
+        if (n >= 0 && n < count) byDay.add(firstDate + 7 * n);
       }
     }
   }
-  let days: number[];
-  if (byMonthDay && byDay) days = [...byMonthDay].filter((d) => byDay!.has(d));
-  else if (byMonthDay) days = [...byMonthDay];
-  else if (byDay) days = [...byDay];
-  else days = fallbackDay <= dim ? [fallbackDay] : [];
-  return days.map((d) => first + d - 1);
+  if (byMonthDay && byDay) {
+    for (const d of byMonthDay) if (byDay.has(d)) into.add(first + d - 1);
+  } else if (byMonthDay ?? byDay) {
+    for (const d of (byMonthDay ?? byDay)!) into.add(first + d - 1);
+  } else if (fallbackDay <= dim) into.add(first + fallbackDay - 1);
 }
 
-function candidateDays(rule: Rule, dtDay: number, p: number): number[] {
-  const [y, m, d] = civilFromDays(dtDay);
-  let days: number[];
+/** The first occurrence's date, as the period arithmetic needs it. */
+interface PeriodBase {
+  dtDay: number;
+  year: number;
+  month: number;
+  day: number;
+  weekday: number;
+  /** First day of the first occurrence's week (weeks begin on the rule's WKST). */
+  weekStart: number;
+}
+
+function periodBase(rule: Rule, dtDay: number): PeriodBase {
+  const [year, month, day] = civilFromDays(dtDay);
+  const weekday = weekdayOfDays(dtDay);
+  return { dtDay, year, month, day, weekday, weekStart: dtDay - ((weekday - rule.wkst + 7) % 7) };
+}
+
+/** Fills `into` with the days of period p, in order and without repeats. */
+function candidateDays(rule: Rule, base: PeriodBase, p: number, into: DayList): void {
+  into.n = 0;
   switch (rule.freq) {
     case 'DAILY': {
-      const day = dtDay + p * rule.interval;
-      let keep = true;
+      const day = base.dtDay + p * rule.interval;
       if (rule.byMonthDay) {
         const [yy, mm, dd] = civilFromDays(day);
         const dim = daysInMonth(yy, mm);
-        keep = rule.byMonthDay.some((v) => (v > 0 ? v : dim + 1 + v) === dd);
+        if (!rule.byMonthDay.some((v) => (v > 0 ? v : dim + 1 + v) === dd)) return;
       }
-      if (keep && rule.byDay) keep = rule.byDay.some((b) => b.weekday === weekdayOfDays(day));
-      days = keep ? [day] : [];
+      if (rule.byDay && !rule.byDay.some((b) => b.weekday === weekdayOfDays(day))) return;
+      into.add(day);
       break;
     }
     case 'WEEKLY': {
-      const weekStart = dtDay - ((weekdayOfDays(dtDay) - rule.wkst + 7) % 7) + 7 * p * rule.interval;
-      const weekdays = rule.byDay ? rule.byDay.map((b) => b.weekday) : [weekdayOfDays(dtDay)];
-      days = weekdays.map((wd) => weekStart + ((wd - rule.wkst + 7) % 7));
+      const weekStart = base.weekStart + 7 * p * rule.interval;
+      if (!rule.byDay) into.add(weekStart + ((base.weekday - rule.wkst + 7) % 7));
+      else for (const b of rule.byDay) into.add(weekStart + ((b.weekday - rule.wkst + 7) % 7));
       break;
     }
     case 'MONTHLY': {
-      const total = y * 12 + (m - 1) + p * rule.interval;
-      days = monthDays(rule, Math.floor(total / 12), (total % 12) + 1, d);
+      const total = base.year * 12 + (base.month - 1) + p * rule.interval;
+      monthDays(rule, Math.floor(total / 12), (total % 12) + 1, base.day, into);
       break;
     }
     case 'YEARLY': {
-      const year = y + p * rule.interval;
-      const months = rule.byMonth ?? (rule.byMonthDay || rule.byDay ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12] : [m]);
-      days = months.flatMap((month) => monthDays(rule, year, month, d));
+      const year = base.year + p * rule.interval;
+      if (rule.byMonth) for (const month of rule.byMonth) monthDays(rule, year, month, base.day, into);
+      else if (rule.byMonthDay || rule.byDay) for (let month = 1; month <= 12; month++) monthDays(rule, year, month, base.day, into);
+      else monthDays(rule, year, base.month, base.day, into);
       break;
     }
   }
+  const days = into.items;
   if (rule.byMonth && rule.freq !== 'YEARLY') {
-    const months = new Set(rule.byMonth);
-    days = days.filter((day) => months.has(civilFromDays(day)[1]));
+    let n = 0;
+    for (let i = 0; i < into.n; i++) if (rule.byMonth.includes(civilFromDays(days[i])[1])) days[n++] = days[i];
+    into.n = n;
   }
-  if (days.length > 1) days = [...new Set(days)].sort((a, b) => a - b);
+  if (into.n > 1) into.sortUnique();
   if (rule.bySetPos) {
-    const picked = new Set<number>();
+    const picked = new DayList();
     for (const pos of rule.bySetPos) {
-      const day = pos > 0 ? days[pos - 1] : days[days.length + pos];
-      if (day !== undefined) picked.add(day);
+      const day = pos > 0 ? days[pos - 1] : days[into.n + pos];
+      if (day !== undefined && (pos > 0 ? pos <= into.n : -pos <= into.n)) picked.add(day);
     }
-    days = [...picked].sort((a, b) => a - b);
+    picked.sortUnique();
+    into.n = 0;
+    for (let i = 0; i < picked.n; i++) into.add(picked.items[i]);
   }
-  return days;
 }
 
 /** First day number of period p, for stopping once a period lies wholly after the window. */
-function periodFirstDay(rule: Rule, dtDay: number, p: number): number {
-  const [y, m] = civilFromDays(dtDay);
+function periodFirstDay(rule: Rule, base: PeriodBase, p: number): number {
   switch (rule.freq) {
     case 'DAILY':
-      return dtDay + p * rule.interval;
+      return base.dtDay + p * rule.interval;
     case 'WEEKLY':
-      return dtDay - ((weekdayOfDays(dtDay) - rule.wkst + 7) % 7) + 7 * p * rule.interval;
+      return base.weekStart + 7 * p * rule.interval;
     case 'MONTHLY': {
-      const total = y * 12 + (m - 1) + p * rule.interval;
+      const total = base.year * 12 + (base.month - 1) + p * rule.interval;
       return daysFromCivil(Math.floor(total / 12), (total % 12) + 1, 1);
     }
     case 'YEARLY':
-      return daysFromCivil(y + p * rule.interval, 1, 1);
+      return daysFromCivil(base.year + p * rule.interval, 1, 1);
+  }
+}
+
+/** Occurrences as numbers: start instants, end instants and wall dates, in typed arrays that
+ *  outlive the call, so an expansion leaves the collector nothing but its results. */
+class TimesBuffer {
+  starts = new Float64Array(1024);
+  ends = new Float64Array(1024);
+  days = new Int32Array(1024);
+  length = 0;
+
+  push(day: number, start: number): void {
+    if (this.length === this.days.length) this.grow();
+    this.days[this.length] = day;
+    this.starts[this.length] = start;
+    this.length++;
+  }
+
+  private grow(): void {
+    const size = this.days.length * 2;
+    const starts = new Float64Array(size);
+    const ends = new Float64Array(size);
+    const days = new Int32Array(size);
+    starts.set(this.starts);
+    ends.set(this.ends);
+    days.set(this.days);
+    this.starts = starts;
+    this.ends = ends;
+    this.days = days;
+  }
+
+  /** Lets go of a buffer grown by one huge expansion. */
+  reset(): void {
+    this.length = 0;
+    if (this.days.length > 1 << 20) {
+      this.starts = new Float64Array(1024);
+      this.ends = new Float64Array(1024);
+      this.days = new Int32Array(1024);
+    }
+  }
+}
+
+const buffer = new TimesBuffer();
+const periodDays = new DayList();
+
+/** Appends the rule's occurrences whose start lies in [fromMs, toMs] to `into`. */
+function ruleTimes(rule: Rule, frame: SeriesFrame, fromMs: number, toMs: number, into: TimesBuffer): void {
+  const { dtDay } = frame;
+  const firstStart = frame.startOf(dtDay);
+  if (firstStart > toMs) return;
+  if (firstStart >= fromMs) into.push(dtDay, firstStart);
+  let counted = 1;
+  if (rule.count !== undefined && counted >= rule.count) return;
+
+  const base = periodBase(rule, dtDay);
+  let skip = 0;
+  const dayBefore = Math.floor(fromMs / DAY_MS) - 1;
+  if (rule.count === undefined && dayBefore > dtDay) {
+    const [y2, m2] = civilFromDays(dayBefore);
+    const elapsed =
+      rule.freq === 'DAILY' ? dayBefore - dtDay
+        : rule.freq === 'WEEKLY' ? Math.floor((dayBefore - dtDay) / 7)
+          : rule.freq === 'MONTHLY' ? y2 * 12 + m2 - (base.year * 12 + base.month)
+            : y2 - base.year;
+    skip = Math.max(0, Math.floor(elapsed / rule.interval) - 1);
+  }
+
+  const lastDay = Math.floor(toMs / DAY_MS) + 1;
+  const untilMs = frame.untilMs ?? Infinity;
+  const days = periodDays;
+  for (let p = skip; p < skip + MAX_PERIODS; p++) {
+    if (periodFirstDay(rule, base, p) > lastDay) break;
+    candidateDays(rule, base, p, days);
+    for (let i = 0; i < days.n; i++) {
+      const day = days.items[i];
+      if (day <= dtDay) continue;
+      const start = frame.startOf(day);
+      if (start > untilMs || start > toMs) return;
+      counted += 1;
+      if (start >= fromMs) into.push(day, start);
+      if (rule.count !== undefined && counted >= rule.count) return;
+    }
   }
 }
 
 /** Day numbers of the rule's occurrences whose start lies in [fromMs, toMs]. */
 export function expandRuleDays(rule: Rule, frame: SeriesFrame, fromMs: number, toMs: number): number[] {
-  const { dtDay } = frame;
-  const out: number[] = [];
-  const firstStart = frame.startOf(dtDay);
-  if (firstStart > toMs) return out;
-  if (firstStart >= fromMs) out.push(dtDay);
-  let counted = 1;
-  if (rule.count !== undefined && counted >= rule.count) return out;
-
-  let skip = 0;
-  const dayBefore = Math.floor(fromMs / DAY_MS) - 1;
-  if (rule.count === undefined && dayBefore > dtDay) {
-    const [y1, m1] = civilFromDays(dtDay);
-    const [y2, m2] = civilFromDays(dayBefore);
-    const elapsed =
-      rule.freq === 'DAILY' ? dayBefore - dtDay
-        : rule.freq === 'WEEKLY' ? Math.floor((dayBefore - dtDay) / 7)
-          : rule.freq === 'MONTHLY' ? y2 * 12 + m2 - (y1 * 12 + m1)
-            : y2 - y1;
-    skip = Math.max(0, Math.floor(elapsed / rule.interval) - 1);
-  }
-
-  const lastDay = Math.floor(toMs / DAY_MS) + 1;
-  for (let p = skip; p < skip + MAX_PERIODS; p++) {
-    if (periodFirstDay(rule, dtDay, p) > lastDay) break;
-    for (const day of candidateDays(rule, dtDay, p)) {
-      if (day <= dtDay) continue;
-      const start = frame.startOf(day);
-      if ((frame.untilMs !== undefined && start > frame.untilMs) || start > toMs) return out;
-      counted += 1;
-      if (start >= fromMs) out.push(day);
-      if (rule.count !== undefined && counted >= rule.count) return out;
-    }
-  }
-  return out;
+  const own = new TimesBuffer();
+  ruleTimes(rule, frame, fromMs, toMs, own);
+  return Array.from(own.days.subarray(0, own.length));
 }
 
 /** The stored text in full dialect form: shorthands such as "weekdays" or "monthly:15" expanded. */
@@ -603,8 +716,20 @@ export function isSeriesRow(block: SeriesFields, blocks: readonly Pick<Block, 'i
   return !!block.seriesId && blocks.some((b) => b.id === block.seriesId);
 }
 
+// Rule text is read once per distinct text: expanding the same series again (every render,
+// every window) finds it here. Callers treat the parsed record as read-only.
+const parsedRules = new Map<string, Recurrence>();
+function recurrenceOf(text: string): Recurrence {
+  let rec = parsedRules.get(text);
+  if (!rec) {
+    if (parsedRules.size > 5_000) parsedRules.clear();
+    parsedRules.set(text, (rec = parseRecurrence(blockRuleText(text))));
+  }
+  return rec;
+}
+
 export function isExpandableSeries(block: SeriesFields): boolean {
-  return isSeriesMaster(block) && parseRecurrence(blockRuleText(block.recurrenceRule!)).supported;
+  return isSeriesMaster(block) && recurrenceOf(block.recurrenceRule!).supported;
 }
 
 export function seriesFrame(block: SeriesFields): SeriesFrame | undefined {
@@ -614,19 +739,19 @@ export function seriesFrame(block: SeriesFields): SeriesFrame | undefined {
   if (!Number.isFinite(startMs) || !Number.isFinite(endMs)) return undefined;
   const allDay = !!block.allDay;
   const zone = allDay ? 'UTC' : block.timeZone ?? '';
-  const wall = wallAt(startMs, zone);
-  const dtDay = daysFromCivil(wall.year, wall.month, wall.day);
-  const startOf = (day: number) => {
-    const [year, month, d] = civilFromDays(day);
-    return wallToMs({ year, month, day: d, hour: wall.hour, minute: wall.minute, second: wall.second }, zone);
-  };
-  const recurrence = parseRecurrence(blockRuleText(block.recurrenceRule!));
+  const clock = zoneOf(zone);
+  const wallMs = startMs + clock.offset(startMs);
+  const dtDay = Math.floor(wallMs / DAY_MS);
+  // The first occurrence's wall time, whole seconds.
+  const timeOfDay = Math.floor((wallMs - dtDay * DAY_MS) / 1000) * 1000;
+  const startOf = (day: number) => clock.instant(day * DAY_MS + timeOfDay);
+  const recurrence = recurrenceOf(block.recurrenceRule!);
   const until = recurrence.rule?.until;
   let untilMs: number | undefined;
   if (until?.time) untilMs = dateValueMs(until, zone);
   else if (until) {
     const day = daysFromCivil(until.year, until.month, until.day);
-    untilMs = allDay ? startOf(day) : wallToMs({ year: until.year, month: until.month, day: until.day, hour: 23, minute: 59, second: 59 }, zone);
+    untilMs = allDay ? startOf(day) : clock.instant(day * DAY_MS + DAY_MS - 1000);
   }
   return { recurrence, allDay, zone, startMs, endMs, dtDay, startOf, untilMs };
 }
@@ -642,21 +767,31 @@ export interface Occurrence {
 // halves: formatting is most of an expansion's cost otherwise.
 const dateHalves = new Map<number, string>();
 const timeHalves = new Map<number, string>();
-function iso(ms: number): string {
-  const day = Math.floor(ms / DAY_MS);
-  const rest = ms - day * DAY_MS;
-  if (day < 0 || day > 2_932_896) return new Date(ms).toISOString(); // outside years 1970-9999
+function dayKeyOf(day: number): string {
   let date = dateHalves.get(day);
   if (date === undefined) {
     if (dateHalves.size > 50_000) dateHalves.clear();
     dateHalves.set(day, (date = keyFromDays(day)));
   }
+  return date;
+}
+function iso(ms: number): string {
+  const day = Math.floor(ms / DAY_MS);
+  const rest = ms - day * DAY_MS;
+  if (day < 0 || day > 2_932_896) return new Date(ms).toISOString(); // outside years 1970-9999
   let time = timeHalves.get(rest);
   if (time === undefined) {
     if (timeHalves.size > 50_000) timeHalves.clear();
     timeHalves.set(rest, (time = new Date(rest).toISOString().slice(10)));
   }
-  return date + time;
+  return dayKeyOf(day) + time;
+}
+
+/** Where a series' occurrences lie in the buffer. */
+interface SeriesTimes {
+  allDay: boolean;
+  first: number;
+  end: number;
 }
 
 /** Occurrences overlapping [fromMs, toMs), or undefined when the series cannot be expanded at all. */
@@ -666,83 +801,109 @@ export function seriesOccurrences(
   toMs: number,
   excludedKeys?: ReadonlySet<string>,
 ): Occurrence[] | undefined {
+  buffer.reset();
+  const times = seriesTimes(block, fromMs, toMs, excludedKeys, buffer);
+  if (!times) return undefined;
   const out: Occurrence[] = [];
-  const ok = eachOccurrence(block, fromMs, toMs, excludedKeys, (start, end, originalStart) => out.push({ start, end, originalStart }));
-  return ok ? out : undefined;
+  for (let i = times.first; i < times.end; i++) {
+    const start = iso(buffer.starts[i]);
+    out.push({ start, end: iso(buffer.ends[i]), originalStart: times.allDay ? dayKeyOf(buffer.days[i]) : start });
+  }
+  return out;
 }
 
-/** Calls emit for each occurrence in start order; false when the series cannot be expanded. */
-function eachOccurrence(
+/** Excluded wall dates (date values, all-day keys) and instants (timed values and keys). */
+function exclusions(
+  exdates: readonly DateValue[],
+  keys: ReadonlySet<string> | undefined,
+  allDay: boolean,
+  zone: string,
+): { days: Set<number>; instants: Set<number> } | undefined {
+  if (!exdates.length && !keys?.size) return undefined;
+  const days = new Set<number>();
+  const instants = new Set<number>();
+  for (const key of keys ?? []) {
+    const parts = strictParts(key);
+    if (parts) days.add(daysFromCivil(parts[0], parts[1], parts[2]));
+    else if (!allDay) {
+      const ms = Date.parse(key);
+      if (Number.isFinite(ms)) instants.add(ms);
+    }
+  }
+  for (const v of exdates) {
+    if (!allDay && v.time) instants.add(dateValueMs(v, zone));
+    else days.add(daysFromCivil(v.year, v.month, v.day));
+  }
+  return { days, instants };
+}
+
+/** Appends the occurrences to the buffer in start order; undefined when the series cannot be
+ *  expanded. */
+function seriesTimes(
   block: SeriesFields,
   fromMs: number,
   toMs: number,
   excludedKeys: ReadonlySet<string> | undefined,
-  emit: (start: string, end: string, originalStart: string) => void,
-): boolean {
+  into: TimesBuffer,
+): SeriesTimes | undefined {
   const frame = seriesFrame(block);
-  if (!frame) return false;
+  if (!frame) return undefined;
   const { recurrence, allDay, zone, dtDay } = frame;
+  if (!recurrence.supported && !recurrence.instances) return undefined;
   const endWall = wallAt(frame.endMs, zone);
   const spanDays = Math.max(1, daysFromCivil(endWall.year, endWall.month, endWall.day) - dtDay);
   const duration = Math.max(0, frame.endMs - frame.startMs);
   const lookBack = allDay ? (spanDays + 1) * DAY_MS : duration;
 
-  let starts: number[] = [];
-  let days: number[] = [];
+  const first = into.length;
   const place = (v: DateValue) => {
     if (!allDay && v.time) {
       const ms = dateValueMs(v, zone);
       const w = wallAt(ms, zone);
-      starts.push(ms);
-      days.push(daysFromCivil(w.year, w.month, w.day));
+      into.push(daysFromCivil(w.year, w.month, w.day), ms);
     } else {
       const day = daysFromCivil(v.year, v.month, v.day);
-      starts.push(frame.startOf(day));
-      days.push(day);
+      into.push(day, frame.startOf(day));
     }
   };
   if (recurrence.supported) {
-    if (recurrence.rule) {
-      days = expandRuleDays(recurrence.rule, frame, fromMs - lookBack, toMs);
-      starts = days.map(frame.startOf);
-    } else {
-      starts.push(frame.startMs);
-      days.push(dtDay);
-    }
+    if (recurrence.rule) ruleTimes(recurrence.rule, frame, fromMs - lookBack, toMs, into);
+    else into.push(dtDay, frame.startMs);
     recurrence.rdates.forEach(place);
-  } else {
-    if (!recurrence.instances) return false;
-    recurrence.instances.values.forEach(place);
-  }
+  } else recurrence.instances!.values.forEach(place);
+  const { starts, days, ends } = into;
   // Rule days come in order; dates added beside them need a sort.
   if (recurrence.rdates.length || !recurrence.supported) {
-    const order = starts.map((_, i) => i).sort((a, b) => starts[a] - starts[b]);
-    starts = order.map((i) => starts[i]);
-    days = order.map((i) => days[i]);
+    const order: number[] = [];
+    for (let i = first; i < into.length; i++) order.push(i);
+    order.sort((a, b) => starts[a] - starts[b]);
+    const sortedStarts = order.map((i) => starts[i]);
+    const sortedDays = order.map((i) => days[i]);
+    starts.set(sortedStarts, first);
+    days.set(sortedDays, first);
   }
 
-  const excluded = new Set(excludedKeys);
-  for (const v of recurrence.exdates) excluded.add(!allDay && v.time ? iso(dateValueMs(v, zone)) : dateValueKey(v));
-
-  // Sorted by start, so a key produced twice (an RDATE on a rule day, a day the zone skipped)
-  // stands next to its twin.
+  const excluded = exclusions(recurrence.exdates, excludedKeys, allDay, zone);
+  // Compacted in place: sorted by start, so a start produced twice (an RDATE on a rule day, a
+  // day the zone skipped) stands next to its twin.
+  let n = first;
   let previous = NaN;
-  for (let i = 0; i < starts.length; i++) {
+  for (let i = first; i < into.length; i++) {
     const ms = starts[i];
     const day = days[i];
     if (ms === previous) continue;
     previous = ms;
-    if (excluded.size) {
-      const dateKey = keyFromDays(day);
-      if (excluded.has(dateKey) || excluded.has(allDay ? dateKey : iso(ms))) continue;
-    }
+    if (excluded && (excluded.days.has(day) || excluded.instants.has(ms))) continue;
     const end = allDay ? frame.startOf(day + spanDays) : ms + duration;
     if (ms < toMs && end > fromMs) {
-      const startIso = iso(ms);
-      emit(startIso, iso(end), allDay ? keyFromDays(day) : startIso);
+      starts[n] = ms;
+      days[n] = day;
+      ends[n] = end;
+      n++;
     }
   }
-  return true;
+  into.length = n;
+  return { allDay, first, end: n };
 }
 
 /** The blocks with every series master replaced by its occurrences in the window. Single blocks
@@ -757,27 +918,36 @@ export function expandBlocks<B extends Block>(blocks: readonly B[], fromMs: numb
     if (!keys) overrides.set(b.seriesId, (keys = new Set()));
     keys.add(b.originalStart);
   }
-  const out: B[] = [];
+  // The arithmetic runs first and the copies after it, in one tight loop: the copies are what
+  // the collector has to move, and short-lived work between them makes it move them more often.
+  buffer.reset();
+  const times: (SeriesTimes | undefined)[] = [];
+  let total = 0;
   for (const b of blocks) {
-    if (!b.isRecurring && b.seriesId && !masters.has(b.seriesId)) {
-      const { seriesId: _series, originalStart: _key, ...plain } = b;
-      out.push(plain as B);
-      continue;
-    }
-    if (isSeriesMaster(b)) {
+    const t = isSeriesMaster(b) ? seriesTimes(b, fromMs, toMs, overrides.get(b.id), buffer) : undefined;
+    times.push(t);
+    total += t ? t.end - t.first : 1;
+  }
+  const { starts, ends, days } = buffer;
+  const out: B[] = new Array(total);
+  let n = 0;
+  for (let k = 0; k < blocks.length; k++) {
+    const b = blocks[k];
+    const t = times[k];
+    if (t) {
       // Copies of one shape clone fast; spreading the master with new keys each time does not.
       const template = { ...b, start: '', end: '', originalStart: '' };
-      const expanded = eachOccurrence(b, fromMs, toMs, overrides.get(b.id), (start, end, originalStart) => {
+      for (let i = t.first; i < t.end; i++) {
         const copy = { ...template };
-        copy.start = start;
-        copy.end = end;
-        copy.originalStart = originalStart;
-        out.push(copy);
-      });
-      if (!expanded) out.push(b);
-      continue;
-    }
-    out.push(b);
+        copy.start = iso(starts[i]);
+        copy.end = iso(ends[i]);
+        copy.originalStart = t.allDay ? dayKeyOf(days[i]) : copy.start;
+        out[n++] = copy;
+      }
+    } else if (!b.isRecurring && b.seriesId && !masters.has(b.seriesId)) {
+      const { seriesId: _series, originalStart: _key, ...plain } = b;
+      out[n++] = plain as B;
+    } else out[n++] = b;
   }
   return out;
 }
@@ -829,7 +999,7 @@ export function withInstances(text: string, starts: readonly string[], windowEnd
 /** True when an unsupported series has no instance list reaching the horizon. */
 export function needsInstances(block: SeriesFields, horizonMs: number): boolean {
   if (!isSeriesMaster(block)) return false;
-  const rec = parseRecurrence(blockRuleText(block.recurrenceRule!));
+  const rec = recurrenceOf(block.recurrenceRule!);
   if (rec.supported) return false;
   const end = rec.instances?.windowEnd;
   return !rec.instances || !end || dateValueMs(end, 'UTC') < horizonMs;

@@ -99,9 +99,32 @@ describe('expansion', () => {
     expect(occ.map((o) => wallAt(Date.parse(o.start), 'Europe/Berlin').hour)).toEqual([9, 9, 9]);
   });
 
-  it('a time skipped by a jump forward resolves to the later wall time', () => {
-    expect(new Date(wallToMs({ year: 2026, month: 3, day: 29, hour: 2, minute: 30, second: 0 }, 'Europe/Berlin')).toISOString())
-      .toBe('2026-03-29T01:30:00.000Z');
+  it.each([
+    ['skipped by a jump forward: the later wall time', 'Europe/Berlin', [2026, 3, 29, 2, 30], '2026-03-29T01:30:00.000Z'],
+    ['skipped by a jump forward: the later wall time', 'America/New_York', [2026, 3, 8, 2, 30], '2026-03-08T07:30:00.000Z'],
+    ['shown twice as the clock goes back: the first showing', 'Europe/Berlin', [2026, 10, 25, 2, 30], '2026-10-25T00:30:00.000Z'],
+    ['shown twice as the clock goes back: the first showing', 'America/New_York', [2026, 11, 1, 1, 30], '2026-11-01T05:30:00.000Z'],
+    ['on a date the zone skipped: the same time a day on', 'Pacific/Apia', [2011, 12, 30, 9, 0], '2011-12-30T19:00:00.000Z'],
+  ] as const)('a wall time %s (%s)', (_what, zone, [year, month, day, hour, minute], instant) => {
+    expect(new Date(wallToMs({ year, month, day, hour, minute, second: 0 }, zone)).toISOString()).toBe(instant);
+  });
+
+  it("reads the device's zone as the platform's own date arithmetic does, across its changes", () => {
+    // Every half hour over the weekends the common zones change their clocks, and Apia's skipped day.
+    const days = [[2026, 3, 8], [2026, 3, 29], [2026, 10, 25], [2026, 11, 1], [2011, 12, 30], [2026, 4, 5], [2026, 9, 27]];
+    for (const [y, m, d] of days) {
+      for (let half = -48; half < 96; half++) {
+        const [year, month, day] = civilFromDays(daysFromCivil(y, m, d) + Math.floor(half / 48));
+        const hour = Math.floor((((half % 48) + 48) % 48) / 2);
+        const minute = (half & 1) * 30;
+        const local = new Date(year, month - 1, day, hour, minute).getTime();
+        const f = { year, month, day, hour, minute, second: 0 };
+        const at = wallToMs(f, '');
+        expect(at, JSON.stringify(f)).toBe(local);
+        const shown = new Date(local);
+        if (shown.getDate() === day && shown.getHours() === hour) expect(wallAt(at, ''), JSON.stringify(f)).toMatchObject(f);
+      }
+    }
   });
 
   it('finds occurrences that began before the window, and is bounded for huge counts', () => {
@@ -110,6 +133,12 @@ describe('expansion', () => {
       .toEqual([{ start: '2026-03-09T00:00:00.000Z', end: '2026-03-12T00:00:00.000Z', originalStart: '2026-03-09' }]);
     const huge = block({ start: '2020-01-01T08:00:00.000Z', end: '2020-01-01T09:00:00.000Z', recurrenceRule: 'RRULE:FREQ=DAILY;COUNT=1000000000' });
     expect(starts(huge, '2300-01-01T00:00:00Z', '2300-02-01T00:00:00Z')).toEqual([]);
+    // An UNTIL before the start leaves the start alone; 10,000 exclusions leave the days between them.
+    expect(starts(block({ recurrenceRule: 'RRULE:FREQ=DAILY;UNTIL=20260101T000000Z' }), '2026-01-01T00:00:00Z', '2027-01-01T00:00:00Z'))
+      .toEqual(['2026-03-02T08:00:00.000Z']);
+    const exdates = Array.from({ length: 10_000 }, (_, i) => new Date(Date.parse('2026-03-02T08:00:00Z') + 2 * i * DAY).toISOString().replace(/[-:]|\.000/g, ''));
+    const sparse = block({ recurrenceRule: `RRULE:FREQ=DAILY\nEXDATE:${exdates.join(',')}` });
+    expect(starts(sparse, '2026-03-01T00:00:00Z', '2026-03-08T00:00:00Z')).toEqual(['2026-03-03T08:00:00.000Z', '2026-03-05T08:00:00.000Z', '2026-03-07T08:00:00.000Z']);
   });
 
   it('unsupported series show their instance list, minus EXDATEs; without one they stay unexpanded', () => {
