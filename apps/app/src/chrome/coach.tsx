@@ -50,13 +50,22 @@ export function useCoachTarget<T = View>(id: string | null | undefined, enabled 
   const contextHost = useContext(CoachHost);
   useEffect(() => {
     if (!id || !enabled) return;
+    // The element names the target it stands for, so the page shows what the tour can point at.
+    let marked: HTMLElement | null = null;
+    const mark = () => {
+      const el = elementOf(ref);
+      if (el && el.dataset.tourTarget !== id) el.dataset.tourTarget = id;
+      if (el) marked = el;
+      return el;
+    };
+    mark();
     const handle: TargetHandle = {
       get hostId() {
         const el = elementOf(ref);
         return el ? hostOf(el, contextHost) : contextHost;
       },
       measure: () => {
-        const el = elementOf(ref);
+        const el = mark();
         if (!el) return null;
         const r = el.getBoundingClientRect();
         return r.width > 0 && r.height > 0 ? { x: r.left, y: r.top, width: r.width, height: r.height } : null;
@@ -64,7 +73,10 @@ export function useCoachTarget<T = View>(id: string | null | undefined, enabled 
       reveal: (block) => elementOf(ref)?.scrollIntoView?.({ block, inline: 'nearest' }),
     };
     useTourStore.getState().register(id, handle);
-    return () => useTourStore.getState().unregister(id, handle);
+    return () => {
+      if (marked?.dataset.tourTarget === id) delete marked.dataset.tourTarget;
+      useTourStore.getState().unregister(id, handle);
+    };
   }, [id, enabled, contextHost]);
   return ref;
 }
@@ -217,7 +229,7 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
       {hole ? (
         <>
           <Panes hole={{ ...hole, x: hole.x - ox, y: hole.y - oy }} winW={winW} winH={winH} ox={ox} oy={oy} catchTouches={catchTouches} coverHole={mode === 'show'} />
-          <Ring hole={{ ...hole, x: hole.x - ox, y: hole.y - oy }} stepId={step.id} />
+          <Ring hole={{ ...hole, x: hole.x - ox, y: hole.y - oy }} stepId={step.id} target={step.target} />
         </>
       ) : (
         <View style={[styles.fixedFill, { left: -ox, top: -oy, width: winW, height: winH, backgroundColor: Scrim }]} />
@@ -247,7 +259,7 @@ function Panes({ hole, winW, winH, ox, oy, catchTouches, coverHole }: { hole: { 
   );
 }
 
-function Ring({ hole, stepId }: { hole: { x: number; y: number; w: number; h: number }; stepId: string }) {
+function Ring({ hole, stepId, target }: { hole: { x: number; y: number; w: number; h: number }; stepId: string; target: string | null }) {
   const reduced = useReducedMotion();
   const v = useRef({ x: new Animated.Value(hole.x), y: new Animated.Value(hole.y), w: new Animated.Value(hole.w), h: new Animated.Value(hole.h) }).current;
   useEffect(() => {
@@ -264,7 +276,7 @@ function Ring({ hole, stepId }: { hole: { x: number; y: number; w: number; h: nu
       pointerEvents="none"
       aria-hidden
       style={[styles.ring, { left: v.x, top: v.y, width: v.w, height: v.h }, webStyle({ boxShadow: `0 0 0 9999px ${Scrim}` })]}
-      {...dataSet({ tourRing: stepId })}
+      {...dataSet({ tourRing: stepId, tourFor: target ?? '' })}
     />
   );
 }

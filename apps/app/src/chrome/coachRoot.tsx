@@ -98,7 +98,9 @@ function useTourRuntime(shell: Shell) {
     // same missing form again and circle there for good.
     const timer = setTimeout(() => {
       const t2 = useTourStore.getState();
-      if (t2.run?.stepId === step.id && !t2.targets[step.target!]) t2.skipStep(step.id, currentSnapshot(), shell);
+      if (t2.run?.stepId !== step.id || t2.targets[step.target!]) return;
+      console.warn(`[tour] step "${step.id}": target "${step.target}" never showed; the step is skipped`);
+      t2.skipStep(step.id, currentSnapshot(), shell);
     }, MISSING_WAIT_MS);
     return () => clearTimeout(timer);
   }, [step, route, targetLive, at, shell]);

@@ -21,7 +21,7 @@ import { useAppStore } from '@/store';
 import { Border, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
 import { ConflictDialog, EditDialog, MoveCalendarDialog, NewBlockDialog, ScopeDialog, type EditState, type NewBlockState } from './BlockDialogs';
 import {
-  clampHourHeight, daysToShowFor, initialAnchorDay, isViewMode, nextFullHour, placedTaskPatch, prepareItems, rangeKeys, rolloverAnchor,
+  clampHourHeight, daysToShowFor, firstFreeHour, initialAnchorDay, isViewMode, nextFullHour, placedTaskPatch, prepareItems, rangeKeys, rolloverAnchor,
   stepAnchorKey, VIEW_MODES, monthCellsFor, hmAtGridMinute, type AllDayEntry, type ScheduleItem, type ViewMode,
 } from './grid';
 import { HourGrid } from './HourGrid';
@@ -32,7 +32,7 @@ import { fill, SCHEDULE_TEXT } from './texts';
 import { useSwipePager } from './touch';
 import { DayPickerModal } from './DayPicker';
 import { ScheduleTaskSheet } from './TaskSheet';
-import { useTourCaptured } from '@/tour/store';
+import { useTourCaptured, useTourStepId } from '@/tour/store';
 
 // The anchor of the previous visit, kept for the page's life only.
 let remembered: { day: string; today: string } | null = null;
@@ -62,7 +62,10 @@ export function ScheduleScreen() {
   const gRefresh = useGoogleRefresh((kind) => showToast(kind === 'expired' ? tx.refreshExpired : tx.refreshFailed));
 
   const [anchor, setAnchor] = useState(() => initialAnchorDay(params.day, remembered, todayKey));
-  const [view, setViewState] = useState<ViewMode>(() => (isViewMode(params.view) ? params.view : storedView(mobile)));
+  const [chosenView, setViewState] = useState<ViewMode>(() => (isViewMode(params.view) ? params.view : storedView(mobile)));
+  // While a schedule step of the tour runs, a month or year view gives way to a grid, without storing it.
+  const tourStep = useTourStepId();
+  const view: ViewMode = tourStep?.startsWith('schedule.') && (chosenView === 'month' || chosenView === 'year') ? (mobile ? 'day' : 'week') : chosenView;
   const [hourHeight, setHourHeight] = useState(() => storedHourHeight(mobile));
   const [hidden, setHidden] = useState<string[]>(() => getHiddenCalendarIds() ?? []);
   const [placing, setPlacing] = useState<Placing | null>(null);
@@ -75,7 +78,7 @@ export function ScheduleScreen() {
   const [sheetOpen, setSheetOpen] = useState(false);
   const [homeSignal, setHomeSignal] = useState(0);
   const [now, setNow] = useState(() => Date.now());
-  // The tour points at the next hour's slot of today and at the block it has seen made.
+  // The tour points at a free slot of today (or the first shown day) and at the block it has seen made.
   const tourBlock = useTourCaptured('blockId');
   const [width, setWidth] = useState(0);
 
@@ -209,7 +212,7 @@ export function ScheduleScreen() {
 
   // ---- adding ----
   function openNew(day: string, from: string, to: string, ranged: boolean, given?: NewBlockState['type']) {
-    const type = given ?? (placing?.taskId ? 'task' : placing?.rest ? 'rest' : 'task');
+    const type = given ?? (placing?.taskId ? 'task' : placing?.rest ? 'rest' : tourStep === 'schedule.slot' ? 'free' : 'task');
     const active = getActiveCalendarId();
     setNewBlock({
       day, from, to, type, ranged,
@@ -400,6 +403,7 @@ export function ScheduleScreen() {
     </View>
   );
 
+  const tourSlot = (day: string) => ({ day, hour: firstFreeHour(builders.itemsForDay(day), day, (new Date(now).getHours() + 1) % 24, dayStartHour) });
   let page: React.ReactNode;
   if (view === 'month') {
     page = (
@@ -428,7 +432,7 @@ export function ScheduleScreen() {
         showHeader={!(mobile && view === 'day')}
         bottomInset={mobile ? 72 : 0}
         now={now}
-        coachSlot={{ day: todayKey, hour: (new Date(now).getHours() + 1) % 24 }}
+        coachSlot={tourStep === 'schedule.slot' ? tourSlot(dayKeys.includes(todayKey) ? todayKey : dayKeys[0]) : null}
         coachBlockId={tourBlock}
         onSlotPress={onSlotPress}
         onHeaderPress={openDay}

@@ -1,21 +1,35 @@
-// The guided tour in chromium on a fixed clock: started from the first-steps card, it walks the today,
-// tasks, goals, habits and rewards sections with each step's target found and ringed, is paused by
-// Escape and by a reload and resumed from the pill, skips the sections it is told to, and ends at the finish.
+// The guided tour in chromium on a fixed clock: started from the first-steps card, it walks every step of the
+// desktop shell in order, each with its target found and ringed (the ring on the target's box), making and
+// changing things for real; the schedule, left in its month view, shows the week while its steps run. Escape
+// and a reload pause the tour and the pill resumes it; Finish ends it. No step may be skipped for a missing target.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
+import { DESKTOP_WALK, RING_CHECK, STEP_LOG } from './tour-walk.mjs';
 
-test('the tour walks its sections, pauses and resumes', async () => {
+test('the tour walks every desktop step with its target ringed, pauses and resumes', async () => {
   const { context, page } = await open(1280, 900, '/today');
-  await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
+  const warnings = [];
+  page.on('console', (m) => m.type() === 'warning' && m.text().startsWith('[tour]') && warnings.push(m.text()));
+  await context.addInitScript(() => {
+    localStorage.setItem('tallowind-onboarding-seen', '1');
+    localStorage.setItem('schedule-view-mode', 'month');
+  });
+  await context.addInitScript(STEP_LOG);
   await page.clock.setSystemTime(new Date(2026, 2, 10, 9, 0));
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
-  const shot = (name) => page.screenshot({ path: path.join(shots, `tour-${name}.png`) });
-  const at = async (id, { ring = true } = {}) => {
-    await page.locator(`[data-tour-bubble="${id}"]`).waitFor({ timeout: 8000 });
-    if (ring) await page.locator(`[data-tour-ring="${id}"]`).waitFor({ timeout: 4000 });
+  // The step's bubble is up and its ring sits on the target's box (the spring settled), inside the window.
+  const at = (id) => page.waitForFunction(RING_CHECK, id, { timeout: 8000 }).catch(async (e) => {
+    const seen = await page.evaluate(() => [...document.querySelectorAll('[data-tour-bubble]')].map((b) => b.dataset.tourBubble));
+    throw new Error(`step ${id} not ringed (bubbles: ${seen.join(', ') || 'none'}): ${e.message}`);
+  });
+  // Taken once the ring has stayed on its target a moment (a grid may still scroll under it).
+  const shot = async (name, id) => {
+    await page.waitForTimeout(300);
+    await at(id);
+    await page.screenshot({ path: path.join(shots, `tour-${name}.png`) });
   };
   const next = () => page.locator('[data-tour-primary]').click();
   const nexts = async (...ids) => {
@@ -24,11 +38,12 @@ test('the tour walks its sections, pauses and resumes', async () => {
       await at(id);
     }
   };
+  const target = (id) => page.locator(`[data-tour-target="${id}"]`);
 
   // Today
   await page.locator('[data-show-me="taskDone"]').click();
   await at('today.add');
-  await shot('today');
+  await shot('today', 'today.add');
   const quick = page.getByLabel('New task', { exact: true });
   await quick.fill('Water the plants');
   await quick.press('Enter');
@@ -41,7 +56,6 @@ test('the tour walks its sections, pauses and resumes', async () => {
   assert.equal(await page.evaluate(() => document.activeElement?.hasAttribute('data-tour-primary')), true);
   assert.equal(await page.getByRole('dialog', { name: 'Quests reset every day' }).count(), 1);
   await page.keyboard.press('Escape');
-  await page.getByRole('button', { name: 'Continue tour' }).waitFor();
   await page.getByRole('button', { name: 'Continue tour' }).click();
   await at('today.quests');
   await next();
@@ -50,7 +64,7 @@ test('the tour walks its sections, pauses and resumes', async () => {
   await at('tasks.new');
   await page.getByRole('button', { name: 'New task' }).first().click();
   await at('tasks.form.title');
-  await shot('tasks');
+  await shot('tasks', 'tasks.form.title');
   await nexts('tasks.form.difficulty', 'tasks.form.sphere', 'tasks.form.link', 'tasks.form.save');
   await page.getByLabel('Title', { exact: true }).fill('Call the clinic');
   await page.getByRole('button', { name: 'Create task' }).click();
@@ -76,9 +90,8 @@ test('the tour walks its sections, pauses and resumes', async () => {
   await at('goals.edit');
   await page.getByRole('button', { name: 'Edit goal' }).click();
   await at('goals.edit.title');
-  await shot('goals');
-  await next();
-  await at('goals.edit.save');
+  await shot('goals', 'goals.edit.title');
+  await nexts('goals.edit.save');
   await page.getByRole('button', { name: 'Save', exact: true }).click();
   await at('goals.stage');
 
@@ -86,7 +99,6 @@ test('the tour walks its sections, pauses and resumes', async () => {
   await page.reload();
   await page.locator('[data-screen="goal-detail"]').waitFor();
   assert.equal(await page.locator('[data-tour-bubble]').count(), 0);
-  await page.getByRole('button', { name: 'Continue tour' }).waitFor();
   await page.getByRole('button', { name: 'Continue tour' }).click();
   await at('goals.stage');
   await page.getByRole('button', { name: 'Stage', exact: true }).click();
@@ -94,52 +106,70 @@ test('the tour walks its sections, pauses and resumes', async () => {
   await page.getByLabel('Name', { exact: true }).fill('Base block');
   await page.getByRole('button', { name: 'Add', exact: true }).click();
 
-  // Habits
+  // Habits: the form, a check-in, the detail and its edit dialog.
   await at('habits.new');
   await page.getByRole('button', { name: 'New habit' }).first().click();
   await at('habits.form.name');
-  await shot('habits');
+  await shot('habits', 'habits.form.name');
   await nexts('habits.form.polarity', 'habits.form.cadence', 'habits.form.save');
-  await page.locator('[data-screen="habit-form"]').getByLabel('Name', { exact: true }).fill('Read 20 pages');
-  await page.locator('[data-screen="habit-form"]').getByRole('button', { name: 'Create', exact: true }).click();
+  const habitForm = page.locator('[data-screen="habit-form"]');
+  await habitForm.getByLabel('Name', { exact: true }).fill('Read 20 pages');
+  await habitForm.getByRole('button', { name: 'Create', exact: true }).click();
   await at('habits.checkIn');
   await page.locator('[data-habit-row]').filter({ hasText: 'Read 20 pages' }).getByRole('checkbox').first().click();
   await at('habits.open');
+  await target('habits.row').getByText('Read 20 pages').first().click();
+  await at('habits.edit');
+  await page.getByRole('button', { name: 'Edit habit' }).click();
+  await at('habits.edit.name');
+  await nexts('habits.edit.save');
+  await page.locator('[data-screen="habit-edit"]').getByRole('button', { name: 'Save' }).click();
 
-  // The rest of habits is skipped from the options row; the schedule's slot is ringed, then skipped too.
-  await page.getByRole('button', { name: 'More options' }).click();
-  await page.getByRole('button', { name: 'Skip section' }).click();
+  // Schedule: left in the month view, it shows the week while its steps run; a block is made in a free slot
+  // and then moved.
   await at('schedule.slot');
-  await shot('schedule');
-  await page.getByRole('button', { name: 'More options' }).click();
-  await page.getByRole('button', { name: 'Skip section' }).click();
+  await page.locator('[data-screen="schedule"][data-view="week"]').waitFor();
+  await shot('schedule', 'schedule.slot');
+  await target('schedule.slot').click();
+  await at('schedule.form.type');
+  const blockDialog = page.getByRole('dialog', { name: /^New block, / });
+  assert.equal(await blockDialog.getByRole('tab', { name: 'Busy', selected: true }).count(), 1);
+  await nexts('schedule.form.time', 'schedule.form.save');
+  await blockDialog.getByRole('button', { name: 'Add', exact: true }).click();
+  await at('schedule.block');
+  await target('schedule.block').click();
+  await at('schedule.edit.time');
+  await shot('schedule-edit', 'schedule.edit.time');
+  await nexts('schedule.edit.save');
+  await page.getByRole('dialog').getByLabel('End', { exact: true }).fill('12:00');
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
 
   // Rewards
   await at('rewards.new');
   await page.getByRole('button', { name: 'New reward' }).first().click();
   await at('rewards.form.category');
-  await shot('rewards');
-  await next();
-  await at('rewards.form.save');
-  await page.locator('[data-screen="reward-form"]').getByLabel('Name', { exact: true }).fill('Movie night');
-  await page.locator('[data-screen="reward-form"]').getByRole('button', { name: 'Create', exact: true }).click();
+  await shot('rewards', 'rewards.form.category');
+  await nexts('rewards.form.save');
+  const rewardForm = page.locator('[data-screen="reward-form"]');
+  await rewardForm.getByLabel('Name', { exact: true }).fill('Movie night');
+  await rewardForm.getByRole('button', { name: 'Create', exact: true }).click();
   await at('rewards.row');
-  await next();
 
-  // Progress: the level card on Today, then the statistics' period switch.
-  await at('progress.level');
-  await shot('progress');
-  await next();
-  await at('progress.period');
-  await next();
-
-  // The assistant's entry, then the closing step without a target: Finish ends the run.
-  await page.locator('[data-tour-bubble="agent.entry"], [data-tour-bubble="finish.done"]').first().waitFor({ timeout: 8000 });
-  if (await page.locator('[data-tour-bubble="agent.entry"]').count()) await next();
-  await at('finish.done', { ring: false });
-  await shot('finish');
+  // Progress (the level card on Today, the statistics' period switch), the assistant's entry, the close.
+  await nexts('progress.level');
+  await shot('progress', 'progress.level');
+  await nexts('progress.period', 'agent.entry');
+  await shot('agent', 'agent.entry');
+  await nexts('finish.done');
+  await shot('finish', 'finish.done');
+  assert.equal(await page.locator('[data-screen="schedule"]').count(), 0);
   await page.getByRole('button', { name: 'Finish' }).click();
   await page.locator('[data-tour-bubble]').waitFor({ state: 'detached' });
   assert.equal(await page.evaluate(() => localStorage.getItem('tallowind-tour')), 'null');
+
+  // Every step came in order, none skipped; the schedule kept its own view.
+  assert.deepEqual(await page.evaluate(() => JSON.parse(sessionStorage.getItem('tour-steps'))), DESKTOP_WALK);
+  assert.deepEqual(warnings, []);
+  assert.equal(await page.evaluate(() => localStorage.getItem('schedule-view-mode')), 'month');
   await context.close();
 });

@@ -1,0 +1,50 @@
+// What the tour rounds (chromium and the desktop window) share: the steps a desktop-width tour walks, in
+// order, and two page-side functions, run as they are by chromium and as source by the window's driver.
+
+/** The steps of the desktop shell, in the order a full tour shows them. */
+export const DESKTOP_WALK = [
+  'today.add', 'today.tick', 'today.quests',
+  'tasks.new', 'tasks.form.title', 'tasks.form.difficulty', 'tasks.form.sphere', 'tasks.form.link', 'tasks.form.save', 'tasks.open', 'tasks.edit',
+  'goals.new', 'goals.form.title', 'goals.form.deadline', 'goals.form.stages', 'goals.form.check', 'goals.form.save', 'goals.firstStep', 'goals.open',
+  'goals.edit', 'goals.edit.title', 'goals.edit.save', 'goals.stage', 'goals.stage.save',
+  'habits.new', 'habits.form.name', 'habits.form.polarity', 'habits.form.cadence', 'habits.form.save', 'habits.checkIn', 'habits.open', 'habits.edit',
+  'habits.edit.name', 'habits.edit.save',
+  'schedule.slot', 'schedule.form.type', 'schedule.form.time', 'schedule.form.save', 'schedule.block', 'schedule.edit.time', 'schedule.edit.save',
+  'rewards.new', 'rewards.form.category', 'rewards.form.save', 'rewards.row',
+  'progress.level', 'progress.period',
+  'agent.entry',
+  'finish.done',
+];
+
+/**
+ * Page side: step `id`'s bubble is up and its ring sits on its target's box (the highlight margin around
+ * it, the spring settled) with the target inside the window; the closing step has a bubble and no ring.
+ */
+export function RING_CHECK(id) {
+  const bubble = document.querySelector(`[data-tour-bubble="${id}"]`);
+  if (!bubble) return false;
+  const ring = document.querySelector(`[data-tour-ring="${id}"]`);
+  if (id === 'finish.done') return !ring;
+  if (!ring || !ring.dataset.tourFor) return false;
+  const r = ring.getBoundingClientRect();
+  const m = 6;
+  const near = (a, b) => Math.abs(a - b) <= 1.5;
+  return [...document.querySelectorAll(`[data-tour-target="${ring.dataset.tourFor}"]`)].some((el) => {
+    const e = el.getBoundingClientRect();
+    const inside = e.top >= -1 && e.left >= -1 && e.bottom <= innerHeight + 1 && e.right <= innerWidth + 1;
+    return inside && near(r.left, e.left - m) && near(r.top, e.top - m) && near(r.right, e.right + m) && near(r.bottom, e.bottom + m);
+  });
+}
+
+/** Page side, before the app runs: keeps the order of the steps the stored run goes through (in the tab's session). */
+export function STEP_LOG() {
+  const set = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (key, value) {
+    if (this === localStorage && key === 'tallowind-tour') {
+      const id = JSON.parse(value)?.stepId;
+      const seen = JSON.parse(sessionStorage.getItem('tour-steps') ?? '[]');
+      if (id && seen.at(-1) !== id) sessionStorage.setItem('tour-steps', JSON.stringify([...seen, id]));
+    }
+    return set.call(this, key, value);
+  };
+}
