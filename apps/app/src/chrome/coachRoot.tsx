@@ -21,6 +21,9 @@ import { TourStart } from '@/tour/TourStart';
 import { CoachInsets, CoachLayer, TAB_BAR_H, useRunningStep, useShell } from './coach';
 
 export const MISSING_WAIT_MS = 2500;
+// The wait also spans this many drawn frames (2.5 s at 60 Hz): a page too busy to draw, still
+// loading and mounting the route's screen, does not count as a screen without its target.
+const MISSING_WAIT_FRAMES = 150;
 export const NAVIGATION_DELAY_MS = 450;
 export const MEASURE_EVERY_MS = 400;
 const SETTLE_MEASURES = 4;
@@ -96,13 +99,30 @@ function useTourRuntime(shell: Shell) {
     if (at !== route) return;
     // A target that never showed moves the tour on: going back to its group's start would meet the
     // same missing form again and circle there for good.
-    const timer = setTimeout(() => {
+    const skip = () => {
       const t2 = useTourStore.getState();
       if (t2.run?.stepId !== step.id || t2.targets[step.target!]) return;
       console.warn(`[tour] step "${step.id}": target "${step.target}" never showed; the step is skipped`);
       t2.skipStep(step.id, currentSnapshot(), shell);
+    };
+    let frames = 0;
+    let waited = false;
+    let raf: ReturnType<typeof requestAnimationFrame> | null = null;
+    const frame = () => {
+      raf = null;
+      if (++frames >= MISSING_WAIT_FRAMES && waited) return skip();
+      if (frames < MISSING_WAIT_FRAMES) raf = requestAnimationFrame(frame);
+    };
+    const counting = typeof requestAnimationFrame === 'function';
+    if (counting) raf = requestAnimationFrame(frame);
+    const timer = setTimeout(() => {
+      waited = true;
+      if (!counting || frames >= MISSING_WAIT_FRAMES) skip();
     }, MISSING_WAIT_MS);
-    return () => clearTimeout(timer);
+    return () => {
+      clearTimeout(timer);
+      if (raf !== null) cancelAnimationFrame(raf);
+    };
   }, [step, route, targetLive, at, shell]);
 
   // Measuring the target while it is registered.

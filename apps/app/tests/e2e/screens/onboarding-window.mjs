@@ -1,10 +1,9 @@
 // The first run in the real desktop window (automation build under Xvfb, WebKitWebDriver): a fresh start
-// opens the welcome in place of the interface and walks it to the end, which offers the tour; the tour's
-// first steps are walked with each target found and ringed, Escape in the bubble pauses it and the pill
-// resumes it, and it ends from its options; about and the licences screen show the host's own libraries.
+// opens the welcome in place of the interface and walks it to the end, which offers the tour; the tour starts
+// with its first target ringed and ends from its options (tour-window.mjs walks the whole tour); about and the
+// licences screen show the host's own libraries.
 //   node onboarding-window.mjs <tallowind-automation> <artifacts dir>
-// Needs DISPLAY (run under xvfb-run) and xdotool. Uses a throw-away HOME; never the user's data.
-import { execFileSync } from 'node:child_process';
+// Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
 import path from 'node:path';
 
 import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
@@ -72,25 +71,6 @@ try {
   check('the tour rings the quick-add field', !!(await ringed('today.add', 'input[aria-label="New task"]')));
   await sleep(500); // the spring
   await shot('onboarding-window-tour.png');
-  await type('New task', 'Water the plants');
-  await sleep(100);
-  await exec('document.querySelector(\'input[aria-label="New task"]\').dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true })); return true');
-  const box = '[role=checkbox][aria-label="Water the plants"]';
-  check('the new task\'s checkbox is the next target', !!(await ringed('today.tick', box)));
-  await exec(`document.querySelector(${JSON.stringify(box)}).click(); return true`);
-  await until('return window.__g.press("button", "Skip")', 3000);
-  check('the quests card is shown next', !!(await ringed('today.quests')));
-  check('a step to read takes the focus on its Next button', !!(await until('return document.activeElement?.hasAttribute("data-tour-primary")', 3000)));
-
-  // A real Escape from the X keyboard, through the window to the focused bubble.
-  const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-  xdo('windowfocus', '--sync', xdo('search', '--onlyvisible', '--name', 'tallowind').split('\n').filter(Boolean).pop());
-  xdo('key', '--clearmodifiers', 'Escape');
-  check('Escape in the bubble pauses the tour behind the pill', !!(await until('return !document.querySelector("[data-tour-bubble]") && !!window.__g.find("button", "Continue tour")', 5000)));
-  await press('button', 'Continue tour');
-  check('Continue brings back the same step', !!(await ringed('today.quests')));
-  await exec('document.querySelector("[data-tour-primary]").click(); return true');
-  check('the tasks section starts at the header\'s New task button', !!(await ringed('tasks.new')) && (await exec('return location.pathname')) === '/tasks');
   await press('button', 'More options');
   await press('button', 'End tour');
   check('End tour clears the run', !!(await until('return !document.querySelector("[data-tour-bubble]") && localStorage.getItem("tallowind-tour") === "null"', 5000)));

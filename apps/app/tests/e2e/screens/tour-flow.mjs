@@ -21,7 +21,7 @@ test('the tour walks every desktop step with its target ringed, pauses and resum
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   // The step's bubble is up and its ring sits on the target's box (the spring settled), inside the window.
-  const at = (id) => page.waitForFunction(RING_CHECK, id, { timeout: 8000 }).catch(async (e) => {
+  const at = (id) => page.waitForFunction(RING_CHECK, id, { timeout: 15000 }).catch(async (e) => {
     const seen = await page.evaluate(() => [...document.querySelectorAll('[data-tour-bubble]')].map((b) => b.dataset.tourBubble));
     throw new Error(`step ${id} not ringed (bubbles: ${seen.join(', ') || 'none'}): ${e.message}`);
   });
