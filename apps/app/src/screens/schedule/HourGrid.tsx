@@ -1,7 +1,7 @@
 // The hour grid of the day-based views: 24 rows from the day start hour, one column per day, timed items as
 // chips in lanes, the all-day row and the now line. On the desktop chips move and resize by mouse, empty space
 // selects a range, panel rows drop tasks onto it, Ctrl+wheel zooms and Alt+arrows nudge a focused chip.
-import { memo, useEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
+import { memo, useCallback, useEffect, useInsertionEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useThemeColors, useUi } from '@/components';
 import { dataSet } from '@/components/web';
@@ -68,6 +68,11 @@ function createGhostStore() {
 }
 type GhostStore = ReturnType<typeof createGhostStore>;
 
+function sameItem(a: ScheduleItem, b: ScheduleItem): boolean {
+  const ka = Object.keys(a) as (keyof ScheduleItem)[];
+  return ka.length === Object.keys(b).length && ka.every((k) => a[k] === b[k]);
+}
+
 const hmText = (minuteOfGrid: number, dayStartHour: number, day: string, timeFormat: '24h' | '12h') =>
   formatTime(isoAtGridMinute(day, minuteOfGrid, dayStartHour), timeFormat);
 
@@ -94,7 +99,24 @@ export function HourGrid(props: HourGridProps) {
   // Unmeasured (no layout engine), the whole day counts as shown.
   const shown = useMemo(() => (band?.h ? { from: band.y - band.h / 2, to: band.y + band.h * 1.75 } : { from: -Infinity, to: Infinity }), [band]);
 
-  const items = useMemo(() => dayKeys.map((d) => props.itemsForDay(d)), [dayKeys, props.itemsForDay]); // eslint-disable-line react-hooks/exhaustive-deps
+  useGridSheet();
+  // Items equal to the ones drawn before keep their objects, so only the chips that changed render again.
+  const kept = useRef(new Map<string, ScheduleItem>());
+  const items = useMemo(() => {
+    const prev = kept.current;
+    const next = new Map<string, ScheduleItem>();
+    const out = dayKeys.map((d) => props.itemsForDay(d).map((it) => {
+      const old = prev.get(it.key);
+      const same = old !== undefined && sameItem(old, it) ? old : it;
+      next.set(it.key, same);
+      return same;
+    }));
+    kept.current = next;
+    return out;
+  }, [dayKeys, props.itemsForDay]); // eslint-disable-line react-hooks/exhaustive-deps
+  // Stable callbacks for the memoised columns and chips.
+  const onItemPress = useCallback((it: ScheduleItem) => propsRef.current.onItemPress(it), []);
+  const onSlotPress = useCallback((d: string, h: number) => propsRef.current.onSlotPress(d, h), []);
   const allDay = useMemo(() => dayKeys.map((d) => props.allDay(d)), [dayKeys, props.allDay]); // eslint-disable-line react-hooks/exhaustive-deps
   const showAllDay = allDay.some((l) => l.length > 0);
   const todayShown = dayKeys.includes(todayKey);
@@ -237,8 +259,8 @@ export function HourGrid(props: HourGridProps) {
                 coachBlockId={props.coachBlockId ?? null}
                 shown={shown}
                 ghost={ghost}
-                onSlotPress={props.onSlotPress}
-                onItemPress={props.onItemPress}
+                onSlotPress={onSlotPress}
+                onItemPress={onItemPress}
               />
             ))}
           </View>
@@ -278,21 +300,21 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
   const drawn = p.width > 0
     ? boxes.filter(({ it, box }) => (box.top + box.height >= p.shown.from && box.top <= p.shown.to) || (!!p.coachBlockId && it.blockId === p.coachBlockId))
     : [];
+  const { onSlotPress, day } = p;
+  const slots = useMemo(() => Array.from({ length: 24 }, (_, n) => {
+    const hour = (p.dayStartHour + n) % 24;
+    const label = fill(tx.newEvent, { day: wd, hour: formatHourLabel(hour, timeFormat) });
+    const props = { top: n * p.hourHeight, height: p.hourHeight, label, onPress: () => onSlotPress(day, hour) };
+    return p.coachHour === hour ? <CoachSlot key={n} {...props} /> : <Slot key={n} {...props} />;
+  }), [p.dayStartHour, p.hourHeight, p.coachHour, tx.newEvent, wd, timeFormat, onSlotPress, day]);
   return (
-    <View style={[styles.col, p.wash ? { backgroundColor: p.wash } : null]} {...dataSet({ dayCol: p.day, drawn: String(drawn.length) })}>
-      {Array.from({ length: 24 }, (_, n) => {
-        const hour = (p.dayStartHour + n) % 24;
-        return (
-          <Slot
-            key={n}
-            top={n * p.hourHeight}
-            height={p.hourHeight}
-            label={fill(tx.newEvent, { day: wd, hour: formatHourLabel(hour, timeFormat) })}
-            coach={p.coachHour === hour}
-            onPress={() => p.onSlotPress(p.day, hour)}
-          />
-        );
-      })}
+    <div
+      className={CLS.col}
+      style={p.wash ? { backgroundColor: p.wash } : undefined}
+      data-day-col={p.day}
+      data-drawn={String(drawn.length)}
+    >
+      {slots}
       {drawn.map(({ it, box }) => {
         const lane = lanes.get(it.key) ?? { lane: 0, lanes: 1 };
         const C = p.coachBlockId && it.blockId === p.coachBlockId ? CoachChip : Chip;
@@ -320,22 +342,38 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
         </View>
       ) : null}
       <GhostView day={p.day} ghost={p.ghost} hourHeight={p.hourHeight} dayStartHour={p.dayStartHour} timeFormat={timeFormat} />
-    </View>
+    </div>
   );
 });
 
-function Slot({ top, height, label, coach, onPress }: { top: number; height: number; label: string; coach: boolean; onPress: () => void }) {
-  const ref = useCoachTarget('schedule.slot', coach);
+interface SlotProps { top: number; height: number; label: string; onPress: () => void; slotRef?: RefObject<unknown> }
+
+// An hour slot is a plain element (a week has 168 of them); its hover tint comes from the sheet.
+function Slot({ top, height, label, onPress, slotRef }: SlotProps) {
   return (
-    <Pressable
-      ref={ref as never}
+    <div
+      ref={slotRef as never}
       role="button"
+      tabIndex={0}
       aria-label={label}
-      onPress={onPress}
-      style={(state) => [styles.slot, { top, height }, (state as { hovered?: boolean }).hovered && styles.slotHover]}
-      {...dataSet({ slot: '' })}
+      className={CLS.slot}
+      style={{ top, height }}
+      onClick={onPress}
+      onKeyDown={(e) => {
+        if ((e.key === 'Enter' || e.key === ' ') && !e.altKey) {
+          e.preventDefault();
+          onPress();
+        }
+      }}
+      data-slot=""
     />
   );
+}
+
+/** The slot a running tour points at. */
+function CoachSlot(p: SlotProps) {
+  const ref = useCoachTarget('schedule.slot', true);
+  return <Slot {...p} slotRef={ref} />;
 }
 
 interface ChipProps {
@@ -344,46 +382,94 @@ interface ChipProps {
 }
 
 /** The chip of the block a running tour points at: the only chip that registers a tour target. */
-function CoachChip(p: ChipProps) {
+const CoachChip = memo(function CoachChip(p: ChipProps) {
   const ref = useCoachTarget('schedule.block', true);
-  return <Chip {...p} chipRef={ref} />;
+  return <ChipBody {...p} chipRef={ref} />;
+});
+
+// The fixed part of the grid's look as one style sheet: a week can hold thousands of chips, and per-element
+// style properties cost more than the rest of a chip. A chip's own properties are its place, size and colours.
+const CLS = { col: 'tw-hg-col', slot: 'tw-hg-slot', chip: 'tw-hg-chip', title: 'tw-hg-t', meta: 'tw-hg-m', line: 'tw-hg-l', head: 'tw-hg-h', grow: 'tw-hg-g' } as const;
+function gridSheet() {
+  const text = `font-family:${Typography.caption.fontFamily};font-size:${Typography.caption.fontSize}px;line-height:${Typography.caption.lineHeight}px;`;
+  return [
+    `.${CLS.col}{position:relative;flex:1 1 0%;min-width:0;height:100%;box-sizing:border-box;border-left:1px solid ${Border.grid};contain:size layout style}`,
+    `.${CLS.slot}{position:absolute;left:0;right:0;box-sizing:border-box;border-top:1px solid ${Border.grid};cursor:pointer;outline-offset:-2px}`,
+    `.${CLS.slot}:hover{background-color:${Surface.hover}}`,
+    `.${CLS.chip}{position:absolute;top:0;left:0;box-sizing:border-box;display:flex;flex-direction:column;justify-content:center;border-radius:6px;`
+      + `border-left:3px solid ${TextColor.dim};padding:2px 5px;outline-offset:-2px;cursor:pointer;${text}}`,
+    `.${CLS.chip}[data-text]{overflow:hidden}`,
+    `.${CLS.chip}[data-tall]{justify-content:flex-start}`,
+    `.${CLS.chip}[data-draggable="yes"]{cursor:grab}`,
+    `.${CLS.chip}[data-item-kind="free"]{background-color:${Surface.active};border-left-color:${TextColor.dim}}`,
+    `.${CLS.chip}[data-item-kind="rest"]{background-color:${withAlpha(Functional.success, 0.22)};border-left-color:${Functional.success}}`,
+    `.${CLS.chip}[data-item-kind="rest"][data-past]{background-color:${withAlpha(Functional.success, 0.12)}}`,
+    `.${CLS.title}{font-weight:600;color:${TextColor.primary};min-width:0;display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden;-webkit-line-clamp:var(--lines)}`,
+    `.${CLS.chip}[data-past] .${CLS.title}{color:${TextColor.secondary}}`,
+    `.${CLS.meta}{color:${TextColor.primary};font-weight:400}`,
+    `.${CLS.line}{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}`,
+    `.${CLS.head}{display:flex;flex-direction:row;align-items:flex-start;gap:3px}`,
+    `.${CLS.grow}{flex:1;min-width:0}`,
+  ].join('\n');
+}
+function useGridSheet() {
+  useInsertionEffect(() => {
+    if (typeof document === 'undefined' || document.getElementById('tw-hour-grid')) return;
+    const el = document.createElement('style');
+    el.id = 'tw-hour-grid';
+    el.textContent = gridSheet();
+    document.head.appendChild(el);
+  }, []);
 }
 
-const px = (n: number) => `${n}px`;
-const clamp = (lines: number) => ({ display: '-webkit-box', WebkitLineClamp: lines, WebkitBoxOrient: 'vertical', overflow: 'hidden' }) as const;
+// Page elements rather than components, each with a fixed place and size, and skipped in a render while
+// their properties stay the same (a drop re-renders the moved chip only). The resize strip is the bottom 6 px of
+// a draggable chip, found by the pointer code (no element of its own).
+/** Border, padding and one letter of the caption font. */
+const CHIP_MIN_TEXT = 3 + 10 + 8;
 
-// Page elements with inline styles rather than components: a week can hold thousands of chips, and the
-// component layers cost several times as much to mount. The resize strip is the bottom 6 px of a draggable
-// chip, found by the pointer code (no element of its own).
-function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDays, locale, timeFormat, onPress, chipRef }: ChipProps) {
+const Chip = memo(function Chip(p: ChipProps) {
+  return <ChipBody {...p} />;
+});
+
+function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDays, locale, timeFormat, onPress, chipRef }: ChipProps) {
   const narrow = colWidth < 64;
   const compact = narrow || lanes > 1 || height < 36 || (sevenDays && !mobile && height < 60);
   const left = lane === 0 ? (narrow ? 1 : 3) : 1;
   const right = lane === lanes - 1 ? (narrow ? 1 : 4) : 1;
   const w = colWidth / lanes;
-  const color = item.kind === 'rest' ? Functional.success : item.kind === 'free' ? TextColor.dim : item.color;
-  const bg = item.kind === 'free' ? Surface.active : withAlpha(color, past ? 0.12 : 0.22);
+  const coloured = item.kind !== 'rest' && item.kind !== 'free';
   const lines = Math.max(1, Math.floor((height - (narrow || compact ? 6 : 20)) / (narrow ? 13 : 16)));
   const start = formatTime(item.startIso, timeFormat);
   const end = formatTime(item.endIso, timeFormat);
   const draggable = isDraggable(item) && !mobile;
   const press = () => onPress(item);
   const repeat = (item.kind === 'habit' || item.recurring) && !narrow;
-  const title = { ...chipText, fontWeight: '600', color: past ? TextColor.secondary : TextColor.primary, minWidth: 0, ...clamp(lines) } as const;
-  const head = compact ? (
-    <div style={title}>
+  const wide = !compact && colWidth >= 160;
+  const width = Math.max(4, w - left - right);
+  // A chip with no room for one letter draws no text (its name is still its label): in a crowded day most are.
+  const bare = width < CHIP_MIN_TEXT;
+  const head = bare ? null : compact ? (
+    <div className={CLS.title}>
       {item.title}
-      <span style={chipMetaText}>, {start}</span>
+      <span className={CLS.meta}>, {start}</span>
     </div>
   ) : (
-    <div style={title}>{item.title}</div>
+    <div className={CLS.title}>{item.title}</div>
   );
+  const style: Record<string, string | number> = { left: lane * w + left, top, width, height };
+  if (!bare) style['--lines'] = lines;
+  if (coloured) {
+    style.backgroundColor = withAlpha(item.color, past ? 0.12 : 0.22);
+    style.borderLeftColor = item.color;
+  }
   return (
     <div
       ref={chipRef as never}
       role="button"
       tabIndex={0}
       aria-label={`${item.title}, ${start}-${end}`}
+      className={CLS.chip}
       onClick={press}
       onKeyDown={(e) => {
         if ((e.key === 'Enter' || e.key === ' ') && !e.altKey) {
@@ -391,25 +477,25 @@ function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDay
           press();
         }
       }}
-      style={{
-        ...chipBase, top, height, left: lane * w + left, width: Math.max(4, w - left - right), backgroundColor: bg, borderLeftColor: color,
-        justifyContent: height >= 64 ? 'flex-start' : 'center', cursor: draggable ? 'grab' : 'pointer',
-      }}
+      style={style}
       data-item-key={item.key}
       data-item-kind={item.kind}
       data-draggable={draggable ? 'yes' : 'no'}
+      data-tall={height >= 64 ? '' : undefined}
+      data-past={past ? '' : undefined}
+      data-text={bare ? undefined : ''}
     >
-      {repeat || (!compact && colWidth >= 160) ? (
-        <div style={chipHead}>
+      {bare ? null : repeat || wide ? (
+        <div className={CLS.head}>
           {repeat ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
-          <div style={{ flex: 1, minWidth: 0 }}>{head}</div>
-          {!compact && colWidth >= 160 ? <span style={chipMetaText}>{formatDuration((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000, locale)}</span> : null}
+          <div className={CLS.grow}>{head}</div>
+          {wide ? <span className={CLS.meta}>{formatDuration((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000, locale)}</span> : null}
         </div>
       ) : (
         head
       )}
-      {!compact ? (
-        <div style={{ ...chipMetaText, whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>
+      {!compact && !bare ? (
+        <div className={`${CLS.meta} ${CLS.line}`}>
           {start}-{end}
           {item.kind === 'rest' ? ' · +8 XP' : ''}
         </div>
@@ -417,14 +503,6 @@ function Chip({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDay
     </div>
   );
 }
-
-const chipText = { fontFamily: Typography.caption.fontFamily, fontSize: Typography.caption.fontSize, lineHeight: px(Typography.caption.lineHeight) } as const;
-const chipMetaText = { ...chipText, color: TextColor.primary, fontWeight: '400' } as const;
-const chipHead = { display: 'flex', flexDirection: 'row', alignItems: 'flex-start', gap: 3 } as const;
-const chipBase = {
-  position: 'absolute', boxSizing: 'border-box', display: 'flex', flexDirection: 'column', borderRadius: 6, borderLeftWidth: 3, borderLeftStyle: 'solid',
-  paddingLeft: 5, paddingRight: 5, paddingTop: 2, paddingBottom: 2, overflow: 'hidden', outlineOffset: -2,
-} as const;
 
 function GhostView({ day, ghost, hourHeight, dayStartHour, timeFormat }: { day: string; ghost: GhostStore; hourHeight: number; dayStartHour: number; timeFormat: '24h' | '12h' }) {
   const g = useSyncExternalStore(ghost.subscribe, ghost.get, ghost.get);
@@ -698,9 +776,6 @@ const styles = StyleSheet.create({
   body: { flexDirection: 'row' },
   hourLabel: { position: 'absolute', right: 6, ...Typography.caption, color: TextColor.secondary },
   cols: { flex: 1, flexDirection: 'row', height: '100%' },
-  col: { flex: 1, height: '100%', borderLeftWidth: StyleSheet.hairlineWidth, borderLeftColor: Border.grid },
-  slot: { position: 'absolute', left: 0, right: 0, borderTopWidth: StyleSheet.hairlineWidth, borderTopColor: Border.grid },
-  slotHover: { backgroundColor: Surface.hover },
   // Meta text on a tinted chip stays in the primary colour: the secondary one falls under 4.5:1 on the tints.
   chipMeta: { ...Typography.caption, color: TextColor.primary, fontWeight: '400' },
   nowLine: { position: 'absolute', left: 0, right: 0, height: 2, backgroundColor: Functional.danger },

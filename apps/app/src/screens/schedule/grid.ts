@@ -345,7 +345,15 @@ export function prepareItems(ctx: ItemContext) {
     ...(t.kind === 'recurring' ? { recurring: true } : {}), ...(projected ? { projected: true } : {}),
   });
 
+  // Each day is built once per context: the grid, the empty check and the pointer code all ask for it, and the
+  // same item objects let unchanged chips skip their render.
+  const dayCache = new Map<string, ScheduleItem[]>();
   function itemsForDay(day: string): ScheduleItem[] {
+    let hit = dayCache.get(day);
+    if (!hit) dayCache.set(day, (hit = buildDay(day)));
+    return hit;
+  }
+  function buildDay(day: string): ScheduleItem[] {
     const blocks = blocksOnDay(timedByDay.get(day) ?? [], day, ctx.dayStartHour);
     const items = blocks.map(blockItem);
     const linked = new Set(blocks.map((b) => b.taskId).filter(Boolean));
