@@ -137,27 +137,54 @@ export function HourGrid(props: HourGridProps) {
     accent: accent.primary,
   });
 
-  // Ctrl or Meta with the wheel zooms the hour height around the pointer.
+  // Ctrl or Meta with the wheel zooms the hour height around the pointer (chromium sends a trackpad's pinch so);
+  // WebKit's gesture events zoom from the height at the gesture's start by its scale, and the wheel waits meanwhile.
   const zoomTarget = useRef(hourHeight);
   zoomTarget.current = hourHeight;
   useEffect(() => {
     const el = (scrollRef.current as unknown as { getScrollableNode?: () => HTMLElement })?.getScrollableNode?.();
     if (!el || !props.onZoom) return;
-    const onWheel = (e: WheelEvent) => {
-      if (!e.ctrlKey && !e.metaKey) return;
-      e.preventDefault();
-      const delta = Math.max(-25, Math.min(25, e.deltaY * (e.deltaMode === 1 ? 16 : 1)));
+    const zoomTo = (next: number, clientY: number) => {
       const old = zoomTarget.current;
-      const next = clampHourHeight(old * Math.exp(-delta / 100));
       if (next === old) return;
-      const focal = e.clientY - el.getBoundingClientRect().top;
+      const focal = clientY - el.getBoundingClientRect().top;
       const y = zoomedScrollY(el.scrollTop, focal, old, next, BODY_PAD_TOP);
       zoomTarget.current = next;
       propsRef.current.onZoom?.(next);
       requestAnimationFrame(() => (el.scrollTop = y));
     };
+    let gestureBase: number | null = null;
+    const onWheel = (e: WheelEvent) => {
+      if (!e.ctrlKey && !e.metaKey) return;
+      e.preventDefault();
+      if (gestureBase !== null) return;
+      const delta = Math.max(-25, Math.min(25, e.deltaY * (e.deltaMode === 1 ? 16 : 1)));
+      zoomTo(clampHourHeight(zoomTarget.current * Math.exp(-delta / 100)), e.clientY);
+    };
+    type Gesture = Event & { scale?: number; clientY?: number };
+    const onGestureStart = (e: Gesture) => {
+      e.preventDefault();
+      gestureBase = zoomTarget.current;
+    };
+    const onGestureChange = (e: Gesture) => {
+      e.preventDefault();
+      if (gestureBase === null || !Number.isFinite(e.scale) || !e.scale) return;
+      zoomTo(clampHourHeight(gestureBase * e.scale), e.clientY ?? el.getBoundingClientRect().top + el.clientHeight / 2);
+    };
+    const onGestureEnd = (e: Gesture) => {
+      e.preventDefault();
+      gestureBase = null;
+    };
     el.addEventListener('wheel', onWheel, { passive: false });
-    return () => el.removeEventListener('wheel', onWheel);
+    el.addEventListener('gesturestart', onGestureStart);
+    el.addEventListener('gesturechange', onGestureChange);
+    el.addEventListener('gestureend', onGestureEnd);
+    return () => {
+      el.removeEventListener('wheel', onWheel);
+      el.removeEventListener('gesturestart', onGestureStart);
+      el.removeEventListener('gesturechange', onGestureChange);
+      el.removeEventListener('gestureend', onGestureEnd);
+    };
   }, [!!props.onZoom]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const nowHour = hourFloatOf(new Date(props.now).toISOString(), dayStartHour) - dayStartHour;

@@ -155,6 +155,48 @@ test('blocks by the grid, a series edited once and as a whole, moves by keyboard
   await col(page, '2026-03-11').locator('[aria-label="Standup, 08:30-08:45"]').waitFor();
   assert.equal(await page.locator('[data-day-templates="1"]').count(), 1);
 
+  // A trackpad pinch as chromium sends it (Ctrl + wheel, through the browser's own input) zooms the hours around
+  // the pointer and is stored; WebKit's gesture events zoom by their scale, the wheel waiting while one runs.
+  const cols = page.locator('[data-grid-cols]');
+  const hourPx = async () => (await cols.boundingBox()).height / 24;
+  const minuteAt = async (y) => { const b = await cols.boundingBox(); return ((y - b.y) / b.height) * 1440; };
+  const view = await col(page, '2026-03-12').boundingBox();
+  const px = view.x + view.width / 2;
+  const py = 500;
+  const before = await hourPx();
+  const under = await minuteAt(py);
+  const cdp = await context.newCDPSession(page);
+  const pinch = async (deltaY) => {
+    await cdp.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: px, y: py, deltaX: 0, deltaY, modifiers: 2 });
+    await page.waitForTimeout(50);
+  };
+  for (let i = 0; i < 3; i++) await pinch(-100);
+  await page.waitForFunction((h) => Number(localStorage.getItem('schedule-hour-height')) > h * 1.8, before);
+  assert.ok((await hourPx()) > before * 1.8, 'the hours grow');
+  assert.ok(Math.abs((await minuteAt(py)) - under) < 15, 'the time under the pointer stays');
+  const gesture = (type, scale) => page.evaluate(([type, scale, x, y]) => {
+    const el = document.elementFromPoint(x, y);
+    el.dispatchEvent(Object.assign(new Event(type, { bubbles: true, cancelable: true }), { scale, clientX: x, clientY: y }));
+  }, [type, scale, px, py]);
+  const zoomed = await hourPx();
+  const near = (h) => page.waitForFunction((h) => Math.abs(document.querySelector('[data-grid-cols]').getBoundingClientRect().height / 24 - h) < 1.5, h);
+  await gesture('gesturestart', 1);
+  await gesture('gesturechange', 0.5);
+  await near(zoomed * 0.5);
+  await pinch(-100);
+  await page.waitForTimeout(200);
+  await near(zoomed * 0.5);
+  await gesture('gestureend', 0.5);
+  await pinch(-100);
+  await page.waitForFunction((h) => document.querySelector('[data-grid-cols]').getBoundingClientRect().height / 24 > h + 5, zoomed * 0.5);
+  // Back to the default height for the screenshots.
+  const now = await hourPx();
+  await gesture('gesturestart', 1);
+  await gesture('gesturechange', before / now);
+  await gesture('gestureend', before / now);
+  await page.waitForFunction((h) => Number(localStorage.getItem('schedule-hour-height')) === h, Math.round(before));
+  await cdp.detach();
+
   // Every view by its switch, with a screenshot at each width tier.
   for (const [w, h, tier] of [[1440, 900, 'desktop'], [1000, 800, 'tablet'], [390, 844, 'mobile']]) {
     await page.setViewportSize({ width: w, height: h });
