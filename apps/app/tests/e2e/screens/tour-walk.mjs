@@ -17,12 +17,14 @@ export const DESKTOP_WALK = [
 ];
 
 /**
- * Page side: step `id`'s bubble is up and its ring sits on its target's box (the highlight margin around
+ * Page side: step `id`'s bubble is up (faded in, inside the window) and its ring sits on its target's box (the highlight margin around
  * it, the spring settled) with the target inside the window; the closing step has a bubble and no ring.
  */
 export function RING_CHECK(id) {
   const bubble = document.querySelector(`[data-tour-bubble="${id}"]`);
-  if (!bubble) return false;
+  if (!bubble || getComputedStyle(bubble).opacity !== '1') return false;
+  const b = bubble.getBoundingClientRect();
+  if (b.top < 0 || b.left < 0 || b.bottom > innerHeight || b.right > innerWidth) return false;
   const ring = document.querySelector(`[data-tour-ring="${id}"]`);
   if (id === 'finish.done') return !ring;
   if (!ring || !ring.dataset.tourFor) return false;
