@@ -74,4 +74,6 @@ it('incremental calendar pull', async () => {
   const a = median(app);
   const base = median(direct);
   console.log(`calendar pull: ${EVENTS} changed events, median of ${ROUNDS}: app ${a.toFixed(1)} ms, fetch only ${base.toFixed(1)} ms, ratio ${(a / base).toFixed(2)}x (goal at most 1.5x)`);
+  // Both sides send the same four listing requests with the same sync token.
+  console.log('calendar pull: the app side is the token, the kept pushes, those requests, reading the live blocks, deciding each event and the row upserts into the in-memory test database; not the store reload that follows a pull in the app');
 });
