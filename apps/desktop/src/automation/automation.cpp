@@ -97,10 +97,24 @@ document.addEventListener('securitypolicyviolation', (e) => {
 });
 )JS";
 
+// --bench-today: the frame after Today's screen with its level card is in the document.
+constexpr const char* kTodayProbe = R"JS(
+(() => {
+  const seen = () => {
+    if (!document.querySelector('[data-screen="today"] [data-level-xp]')) return false;
+    requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.tallowindBench.postMessage('today')));
+    return true;
+  };
+  const mo = new MutationObserver(() => seen() && mo.disconnect());
+  addEventListener('DOMContentLoaded', () => seen() || mo.observe(document.body, { childList: true, subtree: true }));
+})();
+)JS";
+
 class Automation : public shell::ShellExtension {
  public:
   bool driver = false;       // --automation
   bool bench_paint = false;  // --bench-paint: print "painted" at the first paint
+  bool bench_today = false;  // --bench-today: print "today" when Today is painted
   int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
   std::string bench_page;    // --bench-page PATH
 
@@ -119,12 +133,13 @@ class Automation : public shell::ShellExtension {
       shell::add_page_script(manager, kViolationLog);
       allow_driver(parts);
     }
-    if (bench_paint) {
-      shell::add_page_script(manager, kPaintProbe);
+    if (bench_paint || bench_today) {
+      shell::add_page_script(manager, bench_paint ? kPaintProbe : kTodayProbe);
       g_signal_connect(manager, "script-message-received::tallowindBench",
-                       G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer) {
+                       G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* v, gpointer) {
                          // Stays up: the benchmark reads its memory, then ends it.
-                         std::printf("painted\n");
+                         GStr what(jsc_value_to_string(v));
+                         std::printf("%s\n", what.get());
                          std::fflush(stdout);
                        }),
                        nullptr);
@@ -196,6 +211,7 @@ bool options_from_args(int argc, char** argv, app::RunOptions& out) {
     std::string_view a = argv[i];
     if (a == "--automation") ext->driver = true;
     else if (a == "--bench-paint") ext->bench_paint = true;
+    else if (a == "--bench-today") ext->bench_today = true;
     else if (a == "--bench-bridge" && i + 1 < argc) ext->bench_bridge = std::atoi(argv[++i]);
     else if (a == "--bench-page" && i + 1 < argc) ext->bench_page = argv[++i];
     else if (a == "--web-dir" && i + 1 < argc) {

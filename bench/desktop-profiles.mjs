@@ -1,0 +1,108 @@
+// The real desktop window with an empty and with the large profile: start to Today painted and the
+// resident memory of all the program's processes once the store has loaded. Needs DISPLAY.
+//   node desktop-profiles.mjs <build dir> [<another tallowind-automation> ...]
+// Further programs (an older build, say) run in the same loop on the same profiles, for a before/after.
+// Each profile lives in a throw-away home, filled once through a driven window; the timed starts then
+// run the program without a driver, alternating the two profiles so drift hits both alike.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const { APP, startProgram, testEnv, removeHome } = await import(path.join(root, 'apps/desktop/tests/smoke/webdriver.mjs'));
+const { LARGE_PROFILE } = await import(path.join(root, 'apps/app/tests/e2e/large-profile.mjs'));
+
+const [build, ...others] = process.argv.slice(2);
+const host = path.join(build, 'tallowind-automation');
+const programs = [host, ...others];
+const RUNS = Number(process.env.RUNS ?? 3);
+// Memory is read this long after Today's paint: the rest of the store loads right after it.
+const SETTLE_MS = Number(process.env.SETTLE_MS ?? 4000);
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+function treeRss(rootPid) {
+  const parent = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone */ }
+  }
+  const tree = [rootPid];
+  for (let i = 0; i < tree.length; i++) for (const [pid, pp] of parent) if (pp === tree[i]) tree.push(pid);
+  let kib = 0;
+  for (const pid of tree) {
+    try { kib += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0); } catch { /* gone */ }
+  }
+  return kib;
+}
+
+async function fill(home, large) {
+  const program = await startProgram({ binary: host, env: testEnv(home) });
+  try {
+    await program.wd('POST', program.s('/timeouts'), { script: 600000, pageLoad: 600000 });
+    await program.wd('POST', program.s('/url'), { url: `${APP}/today` }, 600000);
+    if (!(await program.until('return !!document.querySelector("[data-screen=today] [data-level-xp]")', 120000))) throw new Error('Today did not show');
+    // Undriven starts would greet an empty profile with the welcome instead of Today.
+    await program.exec("localStorage.setItem('tallowind-onboarding-seen', '1')");
+    if (large) for (const { sql, params } of LARGE_PROFILE) {
+      const r = await program.execAsync(`const done = arguments[arguments.length - 1];
+        window.__TALLOWIND_DESKTOP__.invoke('db_execute', { sql: arguments[0], params: arguments[1] }).then(
+          () => done({ ok: true }), (e) => done({ ok: false, error: String(e) }));`, [sql, params], 600000);
+      if (!r.ok) throw new Error(`filling the large profile: ${JSON.stringify(r)}`);
+    }
+  } finally {
+    await program.close();
+  }
+}
+
+function timedStart(home, program = host) {
+  return new Promise((resolve, reject) => {
+    const t0 = process.hrtime.bigint();
+    const child = spawn(program, ['--bench-today', '--bench-page', '/today'], { env: testEnv(home), detached: true, stdio: ['ignore', 'pipe', 'ignore'] });
+    let out = '';
+    const kill = () => { try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ } };
+    const timer = setTimeout(() => { kill(); reject(new Error('Today was not painted within 180 s')); }, 180000);
+    child.stdout.on('data', async (d) => {
+      out += d;
+      if (!out.includes('today')) return;
+      out = '';
+      const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+      await new Promise((r) => setTimeout(r, SETTLE_MS));
+      const kib = treeRss(child.pid);
+      clearTimeout(timer);
+      child.once('exit', () => resolve({ ms, kib }));
+      kill();
+    });
+  });
+}
+
+const homes = { empty: fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-empty-')), large: fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-large-')) };
+try {
+  await fill(homes.empty, false);
+  await fill(homes.large, true);
+  for (const p of programs) {
+    await timedStart(homes.empty, p); // warm-up: file caches, fontconfig
+    await timedStart(homes.large, p);
+  }
+  const got = programs.map(() => ({ empty: [], large: [] }));
+  for (let i = 0; i < RUNS; i++) {
+    for (const k of ['empty', 'large']) for (const [j, p] of programs.entries()) got[j][k].push(await timedStart(homes[k], p));
+  }
+  console.log(`desktop window, median of ${RUNS} starts per profile (alternating)`);
+  for (const [j, p] of programs.entries()) {
+    const g = got[j];
+    const ms = (k) => median(g[k].map((r) => r.ms));
+    const mib = (k) => median(g[k].map((r) => r.kib)) / 1024;
+    console.log(`${p}`);
+    console.log(`  start to Today painted: empty ${ms('empty').toFixed(0)} ms, large ${ms('large').toFixed(0)} ms; ratio large / empty ${(ms('large') / ms('empty')).toFixed(2)} (goal at most 1.3)`);
+    console.log(`    each run: empty ${g.empty.map((r) => r.ms.toFixed(0)).join(', ')}; large ${g.large.map((r) => r.ms.toFixed(0)).join(', ')}`);
+    console.log(`  resident memory ${SETTLE_MS} ms after Today painted, all processes: empty ${mib('empty').toFixed(1)} MiB, large ${mib('large').toFixed(1)} MiB; ratio ${(mib('large') / mib('empty')).toFixed(2)} (goal at most 1.5)`);
+  }
+} finally {
+  removeHome(homes.empty);
+  removeHome(homes.large);
+}
