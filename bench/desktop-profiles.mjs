@@ -41,7 +41,15 @@ function treeRss(rootPid) {
 }
 
 async function fill(home, large) {
-  const program = await startProgram({ binary: host, env: testEnv(home) });
+  // A loaded machine can miss the driver's bound on starting a session: try again.
+  let program = null;
+  for (let i = 0; !program; i++) {
+    try {
+      program = await startProgram({ binary: host, env: testEnv(home) });
+    } catch (e) {
+      if (i >= 2) throw e;
+    }
+  }
   try {
     await program.wd('POST', program.s('/timeouts'), { script: 600000, pageLoad: 600000 });
     await program.wd('POST', program.s('/url'), { url: `${APP}/today` }, 600000);
