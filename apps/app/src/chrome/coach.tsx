@@ -158,10 +158,14 @@ interface Frame {
   x: number;
   y: number;
   scale: number;
+  /** The layer's size, and whether its scope cuts off what reaches outside it (a dialog's rounded box). */
+  w: number;
+  h: number;
+  clips: boolean;
 }
 
 function useFrame(ref: RefObject<View | null>): Frame {
-  const [frame, setFrame] = useState<Frame>({ x: 0, y: 0, scale: 1 });
+  const [frame, setFrame] = useState<Frame>({ x: 0, y: 0, scale: 1, w: 0, h: 0, clips: false });
   // Measured after every render and while the step shows: a dialog that is still growing in moves the
   // layer after its first measurement.
   useLayoutEffect(() => {
@@ -170,13 +174,25 @@ function useFrame(ref: RefObject<View | null>): Frame {
       if (!el || typeof el.getBoundingClientRect !== 'function') return;
       const r = el.getBoundingClientRect();
       const scale = el.offsetWidth > 0 ? r.width / el.offsetWidth || 1 : 1;
-      setFrame((f) => (f.x === r.left && f.y === r.top && f.scale === scale ? f : { x: r.left, y: r.top, scale }));
+      const box = el.parentElement;
+      const clips = !!box && getComputedStyle(box).overflow !== 'visible';
+      const [w, h] = [el.offsetWidth, el.offsetHeight];
+      setFrame((f) => (f.x === r.left && f.y === r.top && f.scale === scale && f.w === w && f.h === h && f.clips === clips ? f : { x: r.left, y: r.top, scale, w, h, clips }));
     };
     read();
     const timer = setInterval(read, 400);
     return () => clearInterval(timer);
   }, [ref]);
   return frame;
+}
+
+type Box = { x: number; y: number; w: number; h: number };
+
+/** The hole cut to the window, so a target that touches an edge keeps its whole ring on screen. */
+function inWindow(b: Box, winW: number, winH: number): Box {
+  const x = Math.max(0, b.x);
+  const y = Math.max(0, b.y);
+  return { x, y, w: Math.max(0, Math.min(winW, b.x + b.w) - x), h: Math.max(0, Math.min(winH, b.y + b.h) - y) };
 }
 
 type Mode = 'show' | 'do' | 'form';
@@ -207,9 +223,11 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
   const winW = win.width / s;
   const winH = win.height / s;
   const hole = rect
-    ? { x: rect.x / s - HIGHLIGHT_MARGIN, y: rect.y / s - HIGHLIGHT_MARGIN, w: rect.width / s + 2 * HIGHLIGHT_MARGIN, h: rect.height / s + 2 * HIGHLIGHT_MARGIN }
+    ? inWindow({ x: rect.x / s - HIGHLIGHT_MARGIN, y: rect.y / s - HIGHLIGHT_MARGIN, w: rect.width / s + 2 * HIGHLIGHT_MARGIN, h: rect.height / s + 2 * HIGHLIGHT_MARGIN }, winW, winH)
     : null;
-  const place = placeBubble({
+  const ox = frame.x / s;
+  const oy = frame.y / s;
+  const inWin = placeBubble({
     winW,
     winH,
     hole,
@@ -217,13 +235,18 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
     shell,
     dockTop: insets.top + 16,
     dockBottom: insets.bottom + 8 + (root && shell === 'mobile' ? TAB_BAR_H : 0),
+    preferTop: !root,
   });
-  const ox = frame.x / s;
-  const oy = frame.y / s;
+  const winTop = 'top' in inWin ? inWin.top : winH - inWin.bottom - bubbleH;
+  let bubbleStyle = { left: inWin.left - ox, width: inWin.width, top: winTop - oy };
+  // A scope that cuts off what reaches outside it gets the bubble placed inside its own box.
+  const outside = bubbleStyle.left < 0 || bubbleStyle.top < 0 || bubbleStyle.left + inWin.width > frame.w || bubbleStyle.top + bubbleH > frame.h;
+  if (frame.clips && frame.w > 0 && outside) {
+    const local = placeBubble({ winW: frame.w, winH: frame.h, hole: hole && { ...hole, x: hole.x - ox, y: hole.y - oy }, bubbleH, shell, dockTop: 16, dockBottom: 8, preferTop: true });
+    bubbleStyle = { left: local.left, width: local.width, top: 'top' in local ? local.top : frame.h - local.bottom - bubbleH };
+  }
   const mode = modeOf(step);
   const catchTouches = mode !== 'form';
-  const top = 'top' in place ? place.top : winH - place.bottom - bubbleH;
-  const bubbleStyle = { left: place.left - ox, width: place.width, top: top - oy };
   return (
     <View ref={ref} pointerEvents="box-none" style={styles.layer} {...dataSet({ tourLayer: root ? 'root' : 'scope' })}>
       {hole ? (

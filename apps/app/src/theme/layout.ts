@@ -25,6 +25,8 @@ export interface BubbleInput {
   shell?: 'mobile' | 'desktop';
   dockTop?: number;
   dockBottom?: number;
+  /** Phone shell: take the top dock first when it clears the hole (a sheet keeps its buttons at the bottom). */
+  preferTop?: boolean;
 }
 export type BubblePlacement = { left: number; width: number } & ({ top: number } | { bottom: number });
 
@@ -36,9 +38,17 @@ export function placeBubble(input: BubbleInput): BubblePlacement {
 
   if (input.shell === 'mobile') {
     const dockBottom = input.dockBottom ?? 0;
+    const dockTop = input.dockTop ?? MARGIN;
     const width = winW - 2 * MARGIN;
-    if (hole.y + hole.h + GAP <= winH - dockBottom - c) return { left: MARGIN, width, bottom: dockBottom };
-    return { left: MARGIN, width, top: input.dockTop ?? MARGIN };
+    const bottom = { left: MARGIN, width, bottom: dockBottom };
+    const top = { left: MARGIN, width, top: dockTop };
+    // How far each dock reaches into the hole (0 or less: it clears it).
+    const overBottom = hole.y + hole.h + GAP - (winH - dockBottom - c);
+    const overTop = dockTop + c + GAP - hole.y;
+    if (input.preferTop && overTop <= 0) return top;
+    if (overBottom <= 0) return bottom;
+    // A hole too tall for either dock to clear gets the dock that covers less of it.
+    return overTop <= 0 || overTop <= overBottom ? top : bottom;
   }
 
   const left = Math.max(MARGIN, Math.min(hole.x, winW - w - MARGIN));

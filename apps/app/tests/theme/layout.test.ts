@@ -32,5 +32,11 @@ describe('layout maths', () => {
     ['desktop left edge clamped', { winW: 1280, winH: 800, hole: { x: 1200, y: 100, w: 60, h: 40 } }, { left: 924, width: 340, top: 152 }],
     ['phone bottom dock', { winW: 390, winH: 800, shell: 'mobile', dockTop: 60, dockBottom: 90, hole: { x: 0, y: 100, w: 390, h: 50 } }, { left: 16, width: 358, bottom: 90 }],
     ['phone top dock', { winW: 390, winH: 800, shell: 'mobile', dockTop: 60, dockBottom: 90, hole: { x: 0, y: 600, w: 390, h: 50 } }, { left: 16, width: 358, top: 60 }],
+    // A tall hole neither dock clears: the bottom covers 24 px of it, the top 42.
+    ['phone tall hole, bottom covers less', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, hole: { x: 27, y: 168, w: 336, h: 498 } }, { left: 16, width: 358, bottom: 8 }],
+    ['phone tall hole, top covers less', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, hole: { x: 27, y: 190, w: 336, h: 520 } }, { left: 16, width: 358, top: 16 }],
+    // In a sheet the top dock comes first when it clears the hole, so the sheet's buttons stay free.
+    ['phone sheet prefers the top', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, preferTop: true, hole: { x: 12, y: 216, w: 366, h: 142 } }, { left: 16, width: 358, top: 16 }],
+    ['phone sheet, top blocked', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, preferTop: true, hole: { x: 12, y: 130, w: 366, h: 142 } }, { left: 16, width: 358, bottom: 8 }],
   ] as const)('placeBubble: %s', (_n, input, want) => expect(placeBubble(input as never)).toEqual(want));
 });

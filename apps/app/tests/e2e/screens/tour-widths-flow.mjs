@@ -1,8 +1,9 @@
 // The guided tour at the phone (390 px) and tablet (1000 px) widths in chromium, on a fixed clock: started
-// from the settings' start dialog with three sections chosen, it walks today, tasks and progress (whose
-// screens the phone hosts under its Progress tab). At every step the bubble stays on screen, clear of
-// its target and of the bars, and the ring sits on the target; the bubble's buttons are reached by Tab,
-// Escape pauses and gives the focus back; axe finds nothing serious over a step at 390, 1000 and 1440.
+// from the settings' start dialog with a few sections chosen, it walks today, tasks, on the phone goals
+// (kept under the Progress tab, into its sheets), and progress. At every step the bubble stays on screen,
+// whole and clear of its target and of the bars, and the ring sits on the target; the bubble's buttons are
+// reached by Tab, Escape pauses and gives the focus back; axe finds nothing serious over a step at 390,
+// 1000 and 1440.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -20,7 +21,7 @@ async function axe(page, where) {
   return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${where}: ${v.id} ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(' | ')}`);
 }
 
-/** The bubble, the ring (once its spring has settled) and what they must keep clear of. */
+/** The bubble and the ring (once their springs have settled) and what they must keep clear of. */
 function geometry(page, id) {
   return page.evaluate(async (id) => {
     const box = (el) => {
@@ -31,16 +32,24 @@ function geometry(page, id) {
     let last = null;
     for (let i = 0; i < 40; i += 1) {
       await new Promise((r) => setTimeout(r, 80));
-      const now = box(ring);
+      const r = box(ring);
+      const b = box(document.querySelector(`[data-tour-bubble="${id}"]`));
+      const now = { x: r.x + b.x, y: r.y + b.y, w: r.w + b.w, h: r.h + b.h };
       if (last && Math.abs(now.x - last.x) + Math.abs(now.y - last.y) + Math.abs(now.w - last.w) + Math.abs(now.h - last.h) < 0.5) break;
       last = now;
     }
     const bubble = document.querySelector(`[data-tour-bubble="${id}"]`);
+    // What of the bubble another layer (a bar, a sheet's edge) hides.
+    const hidden = [...bubble.querySelectorAll('[role="heading"], [role="button"]')].filter((el) => {
+      const r = el.getBoundingClientRect();
+      return !bubble.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+    }).map((el) => el.getAttribute('aria-label') ?? el.textContent);
     const bar = document.querySelector('[data-title-bar], [data-mobile-top-bar]');
     return {
       ring: box(ring),
       bubble: box(bubble),
       clipped: bubble.scrollHeight > bubble.clientHeight + 1 || bubble.scrollWidth > bubble.clientWidth + 1,
+      hidden,
       root: bubble.closest('[data-tour-layer]')?.getAttribute('data-tour-layer') === 'root',
       barBottom: bar ? box(bar).y + box(bar).h : 0,
       view: { w: innerWidth, h: innerHeight },
@@ -57,23 +66,41 @@ function tour(page, phone, width) {
     await page.locator(`[data-tour-bubble="${id}"]`).waitFor({ timeout: 8000 });
     await page.locator(`[data-tour-ring="${id}"]`).waitFor({ timeout: 4000 });
     const g = await geometry(page, id);
+    try {
+      check(id, g);
+    } catch (e) {
+      await shot(`failed-${id}`);
+      throw e;
+    }
+    if (target) {
+      // A screen still sliding in moves its target after a measurement: the ring follows within 400 ms.
+      let off = [];
+      for (let i = 0; i < 8; i += 1) {
+        const t = await target.boundingBox();
+        const { ring } = i ? await geometry(page, id) : g;
+        const want = { x: t.x - MARGIN, y: t.y - MARGIN, w: t.width + 2 * MARGIN, h: t.height + 2 * MARGIN };
+        off = Object.keys(want).filter((k) => Math.abs(ring[k] - want[k]) > 1.5).map((k) => `${k} ${ring[k]} vs ${want[k]}`);
+        if (!off.length) break;
+        await page.waitForTimeout(250);
+      }
+      assert.deepEqual(off, [], `${width} ${id}: the ring fits its target`);
+    }
+  };
+  const check = (id, g) => {
     const { bubble: b, ring, view } = g;
     const where = `${width} ${id}`;
     assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.w <= view.w && b.y + b.h <= view.h, `${where}: the bubble is on screen ${JSON.stringify(b)}`);
     assert.ok(!g.clipped, `${where}: nothing in the bubble is cut off`);
-    assert.ok(!overlap(b, ring), `${where}: the bubble keeps clear of its target ${JSON.stringify({ b, ring })}`);
+    assert.deepEqual(g.hidden, [], `${where}: nothing hides the bubble's title and buttons`);
+    // On the phone a target too tall for the bubble above or below it may be overlapped.
+    const noRoom = phone && ring.y - 28 < b.h && view.h - 20 - ring.y - ring.h < b.h;
+    assert.ok(noRoom || !overlap(b, ring), `${where}: the bubble keeps clear of its target ${JSON.stringify({ b, ring })}`);
     assert.ok(ring.x >= 0 && ring.x + ring.w <= view.w && ring.y + ring.h <= view.h, `${where}: the ring is on screen ${JSON.stringify(ring)}`);
     if (g.root) {
       // The phone's top bar lets the content run 12 px under its lower edge.
       const inBar = ring.y + ring.h - MARGIN <= g.barBottom + 0.5;
       assert.ok(inBar || ring.y + MARGIN >= g.barBottom - (phone ? 12 : 0) - 0.5, `${where}: the target is not half under the top bar (${ring.y + MARGIN} < ${g.barBottom})`);
       if (phone) assert.ok(b.y + b.h <= view.h - TAB_BAR, `${where}: the bubble stays above the tab bar`);
-    }
-    if (target) {
-      const t = await target.boundingBox();
-      for (const [k, v] of [['x', t.x - MARGIN], ['y', t.y - MARGIN], ['w', t.width + 2 * MARGIN], ['h', t.height + 2 * MARGIN]]) {
-        assert.ok(Math.abs(ring[k] - v) <= 1.5, `${where}: the ring fits its target (${k} ${ring[k]} vs ${v})`);
-      }
     }
   };
   const next = () => page.locator('[data-tour-primary]').click();
@@ -84,7 +111,7 @@ function tour(page, phone, width) {
   return { shot, at, next, focused };
 }
 
-async function startFromSettings(page, phone) {
+async function startFromSettings(page, phone, untick) {
   await page.clock.setSystemTime(new Date(2026, 2, 10, 9, 0));
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
@@ -96,7 +123,7 @@ async function startFromSettings(page, phone) {
   await page.getByRole('button', { name: /Take the tour/ }).first().click();
   const dialog = page.locator('[data-tour-start]');
   await dialog.waitFor();
-  for (const name of ['Goals', 'Habits', 'Schedule', 'Rewards', 'Agent']) await dialog.getByRole('switch', { name }).click();
+  for (const name of untick) await dialog.getByRole('switch', { name }).click();
   await dialog.getByRole('button', { name: 'Start', exact: true }).click();
 }
 
@@ -108,7 +135,8 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
       const { context, page } = await open(width, height, '/today');
       await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
       const { shot, at, next, focused } = tour(page, phone, width);
-      await startFromSettings(page, phone);
+      // The phone also walks goals, which it keeps under the Progress tab, into its sheets.
+    await startFromSettings(page, phone, phone ? ['Habits', 'Schedule', 'Rewards', 'Agent'] : ['Goals', 'Habits', 'Schedule', 'Rewards', 'Agent']);
 
       // Today
       await at('today.add');
@@ -173,6 +201,34 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
       await at('tasks.edit');
       await shot('tasks-edit');
       await page.getByRole('button', { name: 'Skip step' }).click();
+
+      if (phone) {
+        const create = page.locator('[data-mobile-top-bar]').getByRole('button', { name: 'Create', exact: true });
+        await at('goals.create', create);
+        await create.click();
+        await page.getByRole('menuitem', { name: 'Goal' }).click();
+        await at('goals.form.title');
+        for (const id of ['goals.form.deadline', 'goals.form.stages', 'goals.form.check', 'goals.form.save']) {
+          await next();
+          await at(id);
+        }
+        await page.getByLabel('Name', { exact: true }).fill('Run 21 km by June');
+        await page.getByRole('button', { name: 'Create goal' }).click();
+        // The first step's sheet keeps its buttons at the bottom: the bubble leaves them free.
+        await at('goals.firstStep');
+        await shot('goals-first-step');
+        await page.getByLabel('Title', { exact: true }).fill('Buy running shoes');
+        await page.getByRole('button', { name: 'Create task' }).click();
+        await at('goals.open');
+        await page.locator('[data-screen="goals"]').getByRole('link', { name: 'Run 21 km by June' }).click();
+        await at('goals.edit');
+        await page.getByRole('button', { name: 'Edit goal' }).click();
+        // The edit sheet lies under the tab bar: the bubble keeps above it.
+        await at('goals.edit.title');
+        await shot('goals-edit');
+        await page.getByRole('button', { name: 'More options' }).click();
+        await page.getByRole('button', { name: 'Skip section' }).click();
+      }
 
       // Progress: on the phone its screens sit under the Progress tab, whose section switch the tour shows.
       if (phone) {
