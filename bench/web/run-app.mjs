@@ -1,12 +1,15 @@
 // The real exported app in headless chromium, with its own worker database: start to Today painted with
 // an empty and with the large profile, then, on the large profile, each interaction from its input event
 // to the next paint, and the task list scrolled to its end.
-//   node run-app.mjs [start] [interact] [scroll]   (all three without arguments)
+//   node run-app.mjs [start] [complete] [interact] [scroll]   (all of them without arguments)
+// ISOLATED_MS, when set, is the same figure of the isolated page (bench/today-*): printed as a ratio.
 import { fillLargeProfile, median, start } from '../shell-lib.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
-const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'interact', 'scroll']);
+const ISOLATED_MS = process.env.ISOLATED_MS ? Number(process.env.ISOLATED_MS) : null;
+const toIsolated = (ms) => (ISOLATED_MS ? `; ratio to the isolated page's ${ISOLATED_MS.toFixed(1)} ms ${(ms / ISOLATED_MS).toFixed(2)}` : '');
+const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'scroll']);
 
 // Time of the frame after Today's screen is in the document (the store renders nothing before it is ready).
 const TODAY_PROBE = () => {
@@ -60,17 +63,17 @@ try {
     return out;
   };
   await boot(); // opens and migrates the fresh database: not counted
-  const empty = await boots();
+  const empty = want.has('start') ? await boots() : [];
   await fillLargeProfile(page);
-  const large = await boots();
+  const large = want.has('start') ? await boots() : [await boot()];
   if (want.has('start')) {
     const rowsShown = await page.evaluate(() => document.querySelectorAll('[data-screen="today"] [role="checkbox"]').length);
     console.log(`web-app start to Today painted, median of ${RUNS}: empty profile ${median(empty).toFixed(0)} ms, large profile ${median(large).toFixed(0)} ms `
       + `(${rowsShown} check boxes in the document); ratio large / empty ${(median(large) / median(empty)).toFixed(2)} (goal at most 1.3)`);
   }
 
-  if (want.has('interact')) {
-    const N = 9;
+  const N = 9;
+  if (want.has('complete')) {
     // A check box on Today: a medium task opens its "how did it go" question; Escape closes it unanswered.
     const clicks = [];
     for (let i = 0; i < N; i++) {
@@ -81,7 +84,11 @@ try {
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
     }
-    console.log(`web-app check box on Today to next paint, large profile: ${fmt(clicks)}`);
+    console.log(`web-app check box on Today to next paint, large profile: ${fmt(clicks)}${toIsolated(median(clicks))}`);
+  }
+
+  if (want.has('interact')) {
+    await page.locator('input[aria-label="New task"]').waitFor({ timeout: 120000 });
 
     const quick = page.getByLabel('New task', { exact: true });
     const adds = [];
@@ -159,7 +166,7 @@ try {
     const over = r.frames.filter((f) => f > 50).length;
     const reached = r.top >= r.height - 2 ? 'to its end' : `to ${((100 * r.top) / r.height).toFixed(0)}% of its height (stopped at the time limit)`;
     console.log(`web-app task list (All) on the large profile scrolled ${reached}: ${Math.round(r.top)} of ${Math.round(r.height)} px in ${r.frames.length} frames at ${step} px a frame, ${r.rendered} check boxes in the document at the end`);
-    console.log(`web-app scroll: frames over 50 ms ${over}, median frame ${median(r.frames).toFixed(1)} ms, worst ${Math.max(...r.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...r.frames) / 50).toFixed(2)}`);
+    console.log(`web-app scroll: frames over 50 ms ${over}, median frame ${median(r.frames).toFixed(1)} ms, worst ${Math.max(...r.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...r.frames) / 50).toFixed(2)}${toIsolated(Math.max(...r.frames))}`);
   }
 } finally {
   await stop();

@@ -1,19 +1,29 @@
-// Baseline for the benchmarks: a bare WebKitGTK window that loads a page from a file, with a raw
-// script message handler that echoes what it gets.
-//   tallowind-bare-window --bench-paint FILE      print "painted" at the first paint
-//   tallowind-bare-window --bench-echo N FILE     time N echo round trips, print, then quit
+// Baseline for the benchmarks: a bare WebKitGTK window showing the program's own page, served as the
+// host serves it (the embedded export under the same scheme and origin, with the same policy
+// header), with nothing else of the host: no bridge, plugins or database. The page then runs as in
+// a browser, on its own database in the view's storage, which lives in memory for this run.
+//   tallowind-bare-window [--page PATH] [--bench-paint] [--bench-worker] [--bench-echo N] [--automation]
+//     --page PATH     open this path of the origin ("/" when not given)
+//     --bench-paint   print "painted" at the first paint and "today" when Today is painted
+//     --bench-worker  keep the page's workers in window.__benchWorkers (a benchmark fills its database)
+//     --bench-echo N  time N round trips of a raw script-message echo, print them, then quit
+//     --automation    a WebDriver session controls the view (WebKitWebDriver passes it)
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <webkit2/webkit2.h>
 
-namespace {
+#include "app/context.hpp"
+#include "automation/bench_probes.hpp"
+#include "common/owners.hpp"
+#include "shell/asset_server.hpp"
 
-constexpr const char* kPaintProbe = R"JS(
-requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.bench.postMessage('painted')));
-)JS";
+using namespace tallowind;
+
+namespace {
 
 constexpr const char* kEchoBench = R"JS(
 // performance.now() is coarsened to 1 ms here, so calls are timed in blocks of 25 and each
@@ -28,83 +38,152 @@ times.sort((a, b) => a - b);
 return JSON.stringify({ n, block, median: times[Math.floor(times.length / 2)], p99: times[Math.floor(times.length * 0.99)] });
 )JS";
 
-int g_calls = 0;
+// Keeps every worker the page starts, so that a benchmark can write its data into the page's database.
+constexpr const char* kKeepWorkers = R"JS(
+(() => {
+  const W = window.Worker;
+  window.__benchWorkers = [];
+  window.Worker = function (...args) { const w = new W(...args); window.__benchWorkers.push(w); return w; };
+  window.Worker.prototype = W.prototype;
+})();
+)JS";
+
+// No host and no origin-private file system here: the page keeps its database in the worker's memory.
+constexpr const char* kMemoryDatabase = "window.__TALLOWIND_MEMORY_DB__ = true;";
+
+struct Options {
+  std::string page = "/";
+  bool paint = false;
+  bool keep_workers = false;
+  int echo_calls = 0;
+  bool automation = false;
+};
+
+WebKitWebView* g_view = nullptr;
+
+void add_echo(WebKitUserContentManager* manager) {
+  g_signal_connect(manager, "script-message-with-reply-received::echo",
+                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer) -> gboolean {
+                     GStr text(jsc_value_to_string(value));
+                     GObj<JSCValue> answer(jsc_value_new_string(jsc_value_get_context(value), text.get()));
+                     webkit_script_message_reply_return_value(reply, answer.get());
+                     return TRUE;
+                   }),
+                   nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "echo", nullptr);
+}
+
+void run_echo_when_loaded(WebKitWebView* view, int* calls) {
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent ev, gpointer n) {
+                     if (ev != WEBKIT_LOAD_FINISHED) return;
+                     GVariantBuilder b;
+                     g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
+                     g_variant_builder_add(&b, "{sv}", "n", g_variant_new_int32(*static_cast<int*>(n)));
+                     webkit_web_view_call_async_javascript_function(
+                         v, kEchoBench, -1, g_variant_builder_end(&b), nullptr, nullptr, nullptr,
+                         +[](GObject* src, GAsyncResult* res, gpointer) {
+                           GErrorOut err;
+                           GObj<JSCValue> r(webkit_web_view_call_async_javascript_function_finish(
+                               WEBKIT_WEB_VIEW(src), res, err.out()));
+                           if (!r) {
+                             std::fprintf(stderr, "echo benchmark failed: %s\n", err.message());
+                             std::_Exit(1);
+                           }
+                           GStr s(jsc_value_to_string(r.get()));
+                           std::printf("%s\n", s.get());
+                           std::fflush(stdout);
+                           std::_Exit(0);
+                         },
+                         nullptr);
+                   }),
+                   calls);
+}
+
+void add_paint_probe(WebKitUserContentManager* manager) {
+  const std::string probe = automation::paint_probe("bench");
+  UserScript s(webkit_user_script_new(probe.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, s.get());
+  g_signal_connect(manager, "script-message-received::bench",
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+                     // Stays up: the benchmark reads its memory, then ends it.
+                     GStr what(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
+                     std::printf("%s\n", what.get());
+                     std::fflush(stdout);
+                   }),
+                   nullptr);
+  webkit_user_content_manager_register_script_message_handler(manager, "bench");
+}
+
+// A WebDriver session asks for a view; ours is the one it gets. Closing it ends the window.
+void allow_driver(WebKitWebContext* context, GtkWidget* window) {
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+                     AppInfo info(webkit_application_info_new());
+                     webkit_application_info_set_name(info.get(), "tallowind-bare-window");
+                     webkit_automation_session_set_application_info(session, info.get());
+                     g_signal_connect(session, "create-web-view",
+                                      G_CALLBACK(+[](WebKitAutomationSession*, gpointer) { return g_view; }), nullptr);
+                   }),
+                   nullptr);
+  g_signal_connect(g_view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer w) { gtk_widget_destroy(GTK_WIDGET(w)); }),
+                   window);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s --bench-paint FILE | --bench-echo N FILE\n", argv[0]);
-    return 2;
+  Options opt;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--page" && i + 1 < argc) opt.page = argv[++i];
+    else if (a == "--bench-paint") opt.paint = true;
+    else if (a == "--bench-worker") opt.keep_workers = true;
+    else if (a == "--bench-echo" && i + 1 < argc) opt.echo_calls = std::atoi(argv[++i]);
+    else if (a == "--automation") opt.automation = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--page PATH] [--bench-paint] [--bench-worker] [--bench-echo N] [--automation]\n", argv[0]);
+      return 2;
+    }
   }
-  const bool paint = std::strcmp(argv[1], "--bench-paint") == 0;
-  if (!paint) g_calls = std::atoi(argv[2]);
-  const char* file = argv[argc - 1];
   gtk_init(&argc, &argv);
 
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  if (paint) {
-    WebKitUserScript* s = webkit_user_script_new(kPaintProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, s);
-    webkit_user_script_unref(s);
-    g_signal_connect(manager, "script-message-received::bench",
-                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer) {
-                       // Stays up: the benchmark reads its memory, then ends it.
-                       std::printf("painted\n");
-                       std::fflush(stdout);
-                     }),
-                     nullptr);
-    webkit_user_content_manager_register_script_message_handler(manager, "bench");
-  } else {
-    g_signal_connect(manager, "script-message-with-reply-received::echo",
-                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                    gpointer) -> gboolean {
-                       char* text = jsc_value_to_string(value);
-                       JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), text);
-                       g_free(text);
-                       webkit_script_message_reply_return_value(reply, answer);
-                       g_object_unref(answer);
-                       return TRUE;
-                     }),
-                     nullptr);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, "echo", nullptr);
+  // The host's own scheme, origin, policy and assets, from the same context the program builds.
+  const app::AppContext context = app::build_context(true);
+  const shell::ShellInputs inputs = app::shell_inputs(context);
+  shell::AssetServer assets(*inputs.assets, inputs.page_policy, shell::make_nonce());
+  GObj<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+  GObj<WebKitWebContext> web_context(webkit_web_context_new_with_website_data_manager(data.get()));
+  assets.register_scheme(web_context.get(), inputs.scheme);
+
+  GObj<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+  {
+    UserScript s(webkit_user_script_new(kMemoryDatabase, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager.get(), s.get());
+  }
+  if (opt.paint) add_paint_probe(manager.get());
+  if (opt.echo_calls) add_echo(manager.get());
+  if (opt.keep_workers) {
+    UserScript s(webkit_user_script_new(kKeepWorkers, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager.get(), s.get());
   }
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
+  g_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(), "user-content-manager",
+                                        manager.get(), "is-controlled-by-automation", opt.automation ? TRUE : FALSE,
+                                        nullptr));
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_window_set_default_size(GTK_WINDOW(window), inputs.window.width, inputs.window.height);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(g_view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  if (!paint) {
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent ev, gpointer) {
-                       if (ev != WEBKIT_LOAD_FINISHED) return;
-                       GVariantBuilder b;
-                       g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
-                       g_variant_builder_add(&b, "{sv}", "n", g_variant_new_int32(g_calls));
-                       webkit_web_view_call_async_javascript_function(
-                           v, kEchoBench, -1, g_variant_builder_end(&b), nullptr, nullptr, nullptr,
-                           +[](GObject* src, GAsyncResult* res, gpointer) {
-                             GError* err = nullptr;
-                             JSCValue* r =
-                                 webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(src), res, &err);
-                             if (!r) {
-                               std::fprintf(stderr, "echo benchmark failed: %s\n", err->message);
-                               std::_Exit(1);
-                             }
-                             char* s = jsc_value_to_string(r);
-                             std::printf("%s\n", s);
-                             std::fflush(stdout);
-                             std::_Exit(0);
-                           },
-                           nullptr);
-                     }),
-                     nullptr);
-  }
+  if (opt.automation) allow_driver(web_context.get(), window);
+  if (opt.echo_calls) run_echo_when_loaded(g_view, &opt.echo_calls);
   gtk_widget_show_all(window);
-  char* uri = g_filename_to_uri(file, nullptr, nullptr);
-  webkit_web_view_load_uri(view, uri);
-  g_free(uri);
+  // Under a driver, the session navigates.
+  if (!opt.automation) webkit_web_view_load_uri(g_view, (inputs.app_origin + opt.page).c_str());
   gtk_main();
   return 0;
 }

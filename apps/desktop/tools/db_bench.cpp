@@ -1,6 +1,7 @@
 // Benchmark driver of the database module (run through bench/db-*).
-//   tallowind-db-bench bridge   50,000 inserts in one transaction + SELECT of all, through
-//                               db_execute/db_query vs the same statements on the C API
+//   tallowind-db-bench bridge   the C API baseline of bench/db-bridge (statements prepared once):
+//                               50,000 inserts in one transaction + SELECT of all, 10,000 upserts;
+//                               and the host's commands alone on the same work (no bridge)
 //   tallowind-db-bench cipher   the same workload on the C API: SQLCipher keyed vs no key
 //                               (plain SQLite pages from the very same build)
 //   tallowind-db-bench init     db_init on a fresh folder and on an up-to-date 50 MB database
@@ -195,6 +196,8 @@ int bridge() {
     {
       fs::path dir = fresh_dir("capi");
       sqlite3* db = open_raw(dir, true);
+      // The program's journal settings, as db_init sets them.
+      check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), db);
       auto t = run_c_api(db, rows);
       sqlite3_close_v2(db);
       api_ins.push_back(t.insert_ms);

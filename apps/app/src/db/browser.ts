@@ -53,6 +53,15 @@ export function createBrowserBackend(createWorker: () => Worker = createDbWorker
   let worker: Worker | null = null;
   return {
     async open() {
+      // A benchmark's bare window (no host, no origin-private file system) sets this before the page
+      // starts: the database then lives in the worker's memory and is gone with the page.
+      if ((globalThis as { __TALLOWIND_MEMORY_DB__?: unknown }).__TALLOWIND_MEMORY_DB__ === true) {
+        worker = createWorker();
+        const c = new WorkerClient(worker);
+        await c.request({ op: 'open', name: BROWSER_DB_NAME, memory: true });
+        client = c;
+        return;
+      }
       const startFresh = takeStartFreshRequest();
       const reason = webStorageUnavailableReason();
       if (reason) throw new WebStorageUnavailableError(reason);

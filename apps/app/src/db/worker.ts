@@ -5,6 +5,8 @@
 // @ts-expect-error plain JavaScript of the package, without types
 import { AccessHandlePoolVFS } from '../../node_modules/expo-sqlite/web/wa-sqlite/AccessHandlePoolVFS.js';
 // @ts-expect-error plain JavaScript of the package, without types
+import { MemoryVFS } from '../../node_modules/expo-sqlite/web/wa-sqlite/MemoryVFS.js';
+// @ts-expect-error plain JavaScript of the package, without types
 import * as SQLite from '../../node_modules/expo-sqlite/web/wa-sqlite/sqlite-api.js';
 // @ts-expect-error plain JavaScript of the package, without types
 import WaSQLiteFactory from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sqlite.js';
@@ -14,7 +16,7 @@ import { runBrowserMigrations } from './migrations';
 import { migrationTarget, readAsJson, runStatement, toWireError, type Method, type SqliteApi } from './worker-core';
 
 export type WorkerRequest =
-  | { id: number; op: 'open'; name: string }
+  | { id: number; op: 'open'; name: string; memory?: boolean }
   | { id: number; op: 'query'; sql: string; params: unknown[]; method: Method };
 
 export type WorkerReply =
@@ -28,13 +30,13 @@ const SQLITE_OPEN_CREATE = 0x4;
 let sqlite3: SqliteApi | null = null;
 let db = 0;
 
-async function open(name: string): Promise<void> {
+async function open(name: string, memory = false): Promise<void> {
   if (db) return;
   const module = await WaSQLiteFactory({ locateFile: () => wasmUrl });
   const api = SQLite.Factory(module);
-  const vfs = await AccessHandlePoolVFS.create(VFS_NAME, module);
+  const vfs = memory ? await MemoryVFS.create('memory', module) : await AccessHandlePoolVFS.create(VFS_NAME, module);
   api.vfs_register(vfs, true);
-  const pointer = await api.open_v2(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, VFS_NAME);
+  const pointer = await api.open_v2(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory ? 'memory' : VFS_NAME);
   try {
     await runBrowserMigrations(migrationTarget(api as unknown as SqliteApi, pointer));
   } catch (e) {
@@ -49,7 +51,7 @@ async function open(name: string): Promise<void> {
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
 async function handle(msg: WorkerRequest): Promise<Partial<WorkerReply>> {
-  if (msg.op === 'open') return { rows: await open(msg.name) };
+  if (msg.op === 'open') return { rows: await open(msg.name, msg.memory) };
   if (!sqlite3 || !db) throw new Error('database not open');
   // A read of many rows crosses as one text, which the page parses faster than it takes in a copy of
   // as many arrays.

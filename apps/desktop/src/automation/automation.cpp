@@ -12,6 +12,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "automation/bench_probes.hpp"
 #include "common/owners.hpp"
 #include "shell/asset_pack.hpp"
 #include "shell/bridge.hpp"
@@ -69,12 +70,7 @@ class CallLog {
   std::string pending_;
 };
 
-// Benchmarks: first paint (the first rendering update, probed from the start of the document as
-// in the bare window), and the bridge round trip.
-constexpr const char* kPaintProbe = R"JS(
-requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.tallowindBench.postMessage('painted')));
-)JS";
-
+// Benchmarks: first paint and Today painted (see bench_probes.hpp), and the bridge round trip.
 constexpr const char* kBridgeBench = R"JS(
 // performance.now() is coarsened to 1 ms here, so calls are timed in blocks of 25 and each
 // block gives its mean per call.
@@ -113,7 +109,7 @@ constexpr const char* kTodayProbe = R"JS(
 class Automation : public shell::ShellExtension {
  public:
   bool driver = false;       // --automation
-  bool bench_paint = false;  // --bench-paint: print "painted" at the first paint
+  bool bench_paint = false;  // --bench-paint: print "painted" at the first paint, "today" at Today's
   bool bench_today = false;  // --bench-today: print "today" when Today is painted
   int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
   std::string bench_page;    // --bench-page PATH
@@ -134,11 +130,11 @@ class Automation : public shell::ShellExtension {
       allow_driver(parts);
     }
     if (bench_paint || bench_today) {
-      shell::add_page_script(manager, bench_paint ? kPaintProbe : kTodayProbe);
+      shell::add_page_script(manager, bench_paint ? paint_probe("tallowindBench") : std::string(kTodayProbe));
       g_signal_connect(manager, "script-message-received::tallowindBench",
-                       G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* v, gpointer) {
+                       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
                          // Stays up: the benchmark reads its memory, then ends it.
-                         GStr what(jsc_value_to_string(v));
+                         GStr what(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
                          std::printf("%s\n", what.get());
                          std::fflush(stdout);
                        }),

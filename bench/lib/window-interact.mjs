@@ -1,0 +1,151 @@
+// Interactions of the built screens on the large profile, each from its input event to the next paint,
+// in the real desktop window (tallowind-automation, the host's database) and in a bare WebKitGTK window
+// serving the same page without the host (tallowind-bare-window, the page's own database in memory).
+// Both are driven by WebKitWebDriver and timed by the same script inside the page.
+//   node window-interact.mjs <tallowind-automation> <tallowind-bare-window>
+// ONLY=host|bare runs one of the two.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { APP, removeHome, sleep, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
+import { LARGE_PROFILE } from '../../apps/app/tests/e2e/large-profile.mjs';
+
+const [hostBin, bareBin] = process.argv.slice(2);
+const N = Number(process.env.N ?? 9);
+const GOAL_MS = 100;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// Runs `act` in the page, then waits until `done` holds and the frame after it has been drawn.
+// Answers the milliseconds from just before `act` to then (the page's clock has 1 ms steps here).
+const TIMED = `const [act, done] = [new Function(arguments[0]), new Function(arguments[1])];
+  const finish = arguments[arguments.length - 1];
+  const end = performance.now() + 60000;
+  const t0 = performance.now();
+  try { act(); } catch (e) { finish({ error: String(e) }); return; }
+  const check = () => {
+    let ok = false;
+    try { ok = done(); } catch (e) { finish({ error: String(e) }); return; }
+    if (ok) requestAnimationFrame(() => setTimeout(() => finish({ ms: performance.now() - t0 }), 0));
+    else if (performance.now() > end) finish({ error: 'not done: ' + arguments[1] });
+    else setTimeout(check, 0);
+  };
+  setTimeout(check, 0);`;
+
+const SET_VALUE = (selector, value) => `const input = document.querySelector(${JSON.stringify(selector)});
+  input.focus();
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${value});
+  input.dispatchEvent(new Event('input', { bubbles: true }));`;
+const BUTTON = (text) => `[...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === ${JSON.stringify(text)})`;
+const ESCAPE = `document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+  document.dispatchEvent(new KeyboardEvent('keyup', { key: 'Escape', bubbles: true }));`;
+
+// The page's database worker, kept by the bare window's probe: the large profile goes in there.
+const WORKER_FILL = `const [statements] = arguments;
+  const finish = arguments[arguments.length - 1];
+  const w = window.__benchWorkers && window.__benchWorkers[0];
+  if (!w) { finish({ error: 'no database worker' }); return; }
+  (async () => {
+    for (let i = 0; i < statements.length; i++) {
+      const id = 900000 + i;
+      const reply = await new Promise((resolve) => {
+        const on = (e) => { if (e.data && e.data.id === id) { w.removeEventListener('message', on); resolve(e.data); } };
+        w.addEventListener('message', on);
+        w.postMessage({ id, op: 'query', sql: statements[i].sql, params: statements[i].params, method: 'run' });
+      });
+      if (!reply.ok) throw new Error(JSON.stringify(reply.error));
+    }
+  })().then(() => finish({ ok: true }), (e) => finish({ error: String(e) }));`;
+
+async function measure(name, binary, args, fill) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), `tallowind-bench-${name}-`));
+  const program = await startProgram({ binary, env: testEnv(home), args });
+  const { wd, s, exec, execAsync, until } = program;
+  const timed = async (act, done) => {
+    const r = await execAsync(TIMED, [act, `return !!(${done})`], 70000);
+    if (r.error) throw new Error(`${name}: ${r.error}`);
+    return r.ms;
+  };
+  const open = async (p, ready, ms = 300000) => {
+    await wd('POST', s('/url'), { url: `${APP}${p}` }, 300000);
+    if (!(await until(`return !!(${ready})`, ms))) throw new Error(`${name}: ${p} did not show`);
+  };
+  const out = {};
+  try {
+    await wd('POST', s('/timeouts'), { script: 600000, pageLoad: 300000 });
+    await open('/today', 'document.querySelector("[data-screen=today] [data-level-xp]")');
+    let t = Date.now();
+    await fill(program);
+    const fillMs = Date.now() - t;
+    t = Date.now();
+    await open('/today', 'document.querySelector("[data-section=overdue] [role=checkbox]")');
+    out.start = Date.now() - t;
+    console.log(`  ${name}: large profile written in ${fillMs} ms; /today with it shown after ${out.start} ms (WebDriver's clock)`);
+
+    out.checkBox = [];
+    for (let i = 0; i < N; i++) {
+      out.checkBox.push(await timed(`document.querySelectorAll('[data-section=overdue] [role=checkbox]')[${i}].click()`,
+        `document.querySelector('[role=dialog]')`));
+      await exec(ESCAPE);
+      if (!(await until('return !document.querySelector("[role=dialog]")', 10000))) throw new Error(`${name}: the dialog stayed`);
+    }
+    out.quickAdd = [];
+    for (let i = 0; i < N; i++) {
+      await exec(SET_VALUE('input[aria-label="New task"]', JSON.stringify(`quick ${i}`)));
+      await sleep(100);
+      out.quickAdd.push(await timed(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`,
+        `document.querySelector('input[aria-label="New task"]').value === ''`));
+    }
+    out.route = [];
+    for (let i = 0; i < N + (N % 2); i++) {
+      const to = i % 2 ? 'today' : 'tasks';
+      out.route.push(await timed(`document.querySelector('[data-nav="/${to}"]').click()`, `document.querySelector('[data-screen=${to}]')`));
+      await sleep(200);
+    }
+    // On Tasks now (an even number of hops ends on Today: go once more).
+    await timed(`document.querySelector('[data-nav="/tasks"]').click()`, `document.querySelector('[data-screen=tasks]')`);
+    out.taskForm = [];
+    for (let i = 0; i < N; i++) {
+      out.taskForm.push(await timed(`${BUTTON('New task')}.click()`, `document.querySelector('[data-screen=task-form]')`));
+      await exec(`${BUTTON('Cancel')}.click()`);
+      if (!(await until('return !document.querySelector("[data-screen=task-form]")', 10000))) throw new Error(`${name}: the form stayed`);
+    }
+    await open('/tasks/t1', 'document.querySelector(\'input[aria-label="Title"]\')');
+    out.key = [];
+    for (let i = 0; i < N; i++) {
+      out.key.push(await timed(SET_VALUE('input[aria-label="Title"]', `document.querySelector('input[aria-label="Title"]').value + 'x'`),
+        `document.querySelector('input[aria-label="Title"]').value.endsWith('${'x'.repeat(i + 1)}')`));
+      await sleep(100);
+    }
+  } finally {
+    await program.close();
+    removeHome(home);
+  }
+  return out;
+}
+
+const fillHost = async ({ call }) => {
+  for (const { sql, params } of LARGE_PROFILE) {
+    const r = await call('db_execute', { sql, params });
+    if (!r.ok) throw new Error(`host: filling the large profile: ${JSON.stringify(r)}`);
+  }
+};
+const fillBare = async ({ execAsync }) => {
+  const r = await execAsync(WORKER_FILL, [LARGE_PROFILE], 600000);
+  if (r.error) throw new Error(`bare: filling the large profile: ${r.error}`);
+};
+
+const only = process.env.ONLY;
+const host = only === 'bare' ? null : await measure('tallowind', hostBin, [], fillHost);
+const bare = only === 'host' ? null : await measure('bare window', bareBin, ['--bench-worker'], fillBare);
+const names = { checkBox: 'check box on Today', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', key: "a key in the task detail's title" };
+console.log(`interactions to their next paint, large profile, median of ${N} (min-max); goal: at most 1.3x the bare window and at most ${GOAL_MS} ms`);
+const fmt = (xs) => `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})`;
+for (const [k, label] of Object.entries(names)) {
+  const parts = [];
+  if (host) parts.push(`tallowind ${fmt(host[k])}`);
+  if (bare) parts.push(`bare window ${fmt(bare[k])}`);
+  if (host && bare) parts.push(`ratio ${(median(host[k]) / median(bare[k])).toFixed(2)}`);
+  if (host) parts.push(`ratio to ${GOAL_MS} ms ${(median(host[k]) / GOAL_MS).toFixed(2)}`);
+  console.log(`  ${label.padEnd(34)} ${parts.join('   ')}`);
+}
