@@ -3,7 +3,8 @@
 // serving the same page without the host (tallowind-bare-window, the page's own database in memory).
 // Both are driven by WebKitWebDriver and timed by the same script inside the page.
 //   node window-interact.mjs <tallowind-automation> <tallowind-bare-window>
-// ONLY=host|bare runs one of the two.
+// ONLY=host|bare runs one of the two. WEB_DIRS=A,B (exports of the page) runs the host once on each
+// through --web-dir instead, to compare two versions of the page in one run.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -18,16 +19,18 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // Runs `act` in the page, then waits until `done` holds and the frame after it has been drawn.
 // Answers the milliseconds from just before `act` to then (the page's clock has 1 ms steps here).
-const TIMED = `const [act, done] = [new Function(arguments[0]), new Function(arguments[1])];
-  const finish = arguments[arguments.length - 1];
-  const end = performance.now() + 60000;
+// Both are written into the script's text: the page's policy allows no eval of strings.
+const TIMED = (act, done) => `const finish = arguments[arguments.length - 1];
+  const act = () => { ${act} };
+  const done = () => !!(${done});
+  const end = performance.now() + 120000;
   const t0 = performance.now();
   try { act(); } catch (e) { finish({ error: String(e) }); return; }
   const check = () => {
     let ok = false;
     try { ok = done(); } catch (e) { finish({ error: String(e) }); return; }
     if (ok) requestAnimationFrame(() => setTimeout(() => finish({ ms: performance.now() - t0 }), 0));
-    else if (performance.now() > end) finish({ error: 'not done: ' + arguments[1] });
+    else if (performance.now() > end) finish({ error: 'not done: ' + ${JSON.stringify(JSON.stringify(done))} });
     else setTimeout(check, 0);
   };
   setTimeout(check, 0);`;
@@ -62,7 +65,7 @@ async function measure(name, binary, args, fill) {
   const program = await startProgram({ binary, env: testEnv(home), args });
   const { wd, s, exec, execAsync, until } = program;
   const timed = async (act, done) => {
-    const r = await execAsync(TIMED, [act, `return !!(${done})`], 70000);
+    const r = await execAsync(TIMED(act, done), [], 130000);
     if (r.error) throw new Error(`${name}: ${r.error}`);
     return r.ms;
   };
@@ -82,41 +85,49 @@ async function measure(name, binary, args, fill) {
     out.start = Date.now() - t;
     console.log(`  ${name}: large profile written in ${fillMs} ms; /today with it shown after ${out.start} ms (WebDriver's clock)`);
 
-    out.checkBox = [];
-    for (let i = 0; i < N; i++) {
-      out.checkBox.push(await timed(`document.querySelectorAll('[data-section=overdue] [role=checkbox]')[${i}].click()`,
-        `document.querySelector('[role=dialog]')`));
-      await exec(ESCAPE);
-      if (!(await until('return !document.querySelector("[role=dialog]")', 10000))) throw new Error(`${name}: the dialog stayed`);
-    }
-    out.quickAdd = [];
-    for (let i = 0; i < N; i++) {
-      await exec(SET_VALUE('input[aria-label="New task"]', JSON.stringify(`quick ${i}`)));
-      await sleep(100);
-      out.quickAdd.push(await timed(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`,
-        `document.querySelector('input[aria-label="New task"]').value === ''`));
-    }
-    out.route = [];
-    for (let i = 0; i < N + (N % 2); i++) {
-      const to = i % 2 ? 'today' : 'tasks';
-      out.route.push(await timed(`document.querySelector('[data-nav="/${to}"]').click()`, `document.querySelector('[data-screen=${to}]')`));
-      await sleep(200);
-    }
-    // On Tasks now (an even number of hops ends on Today: go once more).
-    await timed(`document.querySelector('[data-nav="/tasks"]').click()`, `document.querySelector('[data-screen=tasks]')`);
-    out.taskForm = [];
-    for (let i = 0; i < N; i++) {
-      out.taskForm.push(await timed(`${BUTTON('New task')}.click()`, `document.querySelector('[data-screen=task-form]')`));
-      await exec(`${BUTTON('Cancel')}.click()`);
-      if (!(await until('return !document.querySelector("[data-screen=task-form]")', 10000))) throw new Error(`${name}: the form stayed`);
-    }
-    await open('/tasks/t1', 'document.querySelector(\'input[aria-label="Title"]\')');
-    out.key = [];
-    for (let i = 0; i < N; i++) {
-      out.key.push(await timed(SET_VALUE('input[aria-label="Title"]', `document.querySelector('input[aria-label="Title"]').value + 'x'`),
-        `document.querySelector('input[aria-label="Title"]').value.endsWith('${'x'.repeat(i + 1)}')`));
-      await sleep(100);
-    }
+    // An interaction that fails is reported, and the others still run.
+    const group = async (k, f) => {
+      out[k] = [];
+      try { await f(out[k]); } catch (e) { console.log(`  ${name}: ${k} stopped: ${e.message.split('\n')[0]}`); }
+    };
+    await group('checkBox', async (xs) => {
+      for (let i = 0; i < N; i++) {
+        xs.push(await timed(`document.querySelectorAll('[data-section=overdue] [role=checkbox]')[${i}].click()`, `document.querySelector('[role=dialog]')`));
+        await exec(ESCAPE);
+        if (!(await until('return !document.querySelector("[role=dialog]")', 10000))) throw new Error('the dialog stayed');
+      }
+    });
+    await group('quickAdd', async (xs) => {
+      for (let i = 0; i < N; i++) {
+        await exec(SET_VALUE('input[aria-label="New task"]', JSON.stringify(`quick ${i}`)));
+        await sleep(100);
+        xs.push(await timed(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`,
+          `document.querySelector('input[aria-label="New task"]').value === ''`));
+      }
+    });
+    await group('route', async (xs) => {
+      for (let i = 0; i < N + (N % 2); i++) {
+        const to = i % 2 ? 'today' : 'tasks';
+        xs.push(await timed(`document.querySelector('[data-nav="/${to}"]').click()`, `document.querySelector('[data-screen=${to}]')`));
+        await sleep(200);
+      }
+    });
+    await group('taskForm', async (xs) => {
+      await open('/tasks', 'document.querySelector("[data-screen=tasks] [role=checkbox]")');
+      for (let i = 0; i < N; i++) {
+        xs.push(await timed(`${BUTTON('New task')}.click()`, `document.querySelector('[data-screen=task-form]')`));
+        await exec(`${BUTTON('Cancel')}.click()`);
+        if (!(await until('return !document.querySelector("[data-screen=task-form]")', 10000))) throw new Error('the form stayed');
+      }
+    });
+    await group('key', async (xs) => {
+      await open('/tasks/t1', 'document.querySelector(\'input[aria-label="Title"]\')');
+      for (let i = 0; i < N; i++) {
+        xs.push(await timed(SET_VALUE('input[aria-label="Title"]', `document.querySelector('input[aria-label="Title"]').value + 'x'`),
+          `document.querySelector('input[aria-label="Title"]').value.endsWith('${'x'.repeat(i + 1)}')`));
+        await sleep(100);
+      }
+    });
   } finally {
     await program.close();
     removeHome(home);
@@ -135,12 +146,23 @@ const fillBare = async ({ execAsync }) => {
   if (r.error) throw new Error(`bare: filling the large profile: ${r.error}`);
 };
 
+const names = { checkBox: 'check box on Today', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', key: "a key in the task detail's title" };
+const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
+if (process.env.WEB_DIRS) {
+  const dirs = process.env.WEB_DIRS.split(',');
+  const runs = [];
+  for (const d of dirs) runs.push(await measure(`tallowind on ${path.basename(d)}`, hostBin, ['--web-dir', d], fillHost));
+  console.log(`interactions to their next paint in the desktop window, large profile, median of ${N} (min-max), one page export after the other`);
+  for (const [k, label] of Object.entries(names)) {
+    const parts = runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r[k])}`);
+    console.log(`  ${label.padEnd(34)} ${parts.join('   ')}   ratio ${(median(runs[1][k]) / median(runs[0][k])).toFixed(2)}`);
+  }
+  process.exit(0);
+}
 const only = process.env.ONLY;
 const host = only === 'bare' ? null : await measure('tallowind', hostBin, [], fillHost);
 const bare = only === 'host' ? null : await measure('bare window', bareBin, ['--bench-worker'], fillBare);
-const names = { checkBox: 'check box on Today', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', key: "a key in the task detail's title" };
 console.log(`interactions to their next paint, large profile, median of ${N} (min-max); goal: at most 1.3x the bare window and at most ${GOAL_MS} ms`);
-const fmt = (xs) => `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})`;
 for (const [k, label] of Object.entries(names)) {
   const parts = [];
   if (host) parts.push(`tallowind ${fmt(host[k])}`);

@@ -36,16 +36,20 @@ export function OverlaySlot() {
     else if (!goBack()) replace('/today');
   }, [goBack, replace]);
   if (!current) return null;
-  if (!overlay) return <>{descriptors[current.key]?.render() ?? null}</>;
   const zoom = uiScale > 0 ? uiScale : 1;
+  // The route below sits at the same place in the tree with and without an overlay over it, so opening
+  // or closing a form keeps the screen under it mounted instead of building it again.
+  const base = overlay ? below! : current;
   return (
     <>
-      <View style={styles.fill}>{descriptors[below!.key]?.render() ?? null}</View>
-      <ModalLayer onRequestClose={close}>
-        <OverlayLayer close={close} style={[styles.layer, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]} name={current.name}>
-          <CoachScope>{descriptors[current.key]?.render() ?? null}</CoachScope>
-        </OverlayLayer>
-      </ModalLayer>
+      <View style={styles.fill}>{descriptors[base.key]?.render() ?? null}</View>
+      {overlay ? (
+        <ModalLayer onRequestClose={close}>
+          <OverlayLayer close={close} style={[styles.layer, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]} name={current.name}>
+            <CoachScope>{descriptors[current.key]?.render() ?? null}</CoachScope>
+          </OverlayLayer>
+        </ModalLayer>
+      ) : null}
     </>
   );
 }

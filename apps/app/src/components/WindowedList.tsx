@@ -23,7 +23,9 @@ export interface WindowedListProps<T> {
 }
 
 const hasDom = typeof window !== 'undefined' && typeof document !== 'undefined' && typeof ResizeObserver !== 'undefined';
-// Without a view to measure (tests without layout, the first render) this many rows are drawn.
+// Without a view to measure (tests without layout) this many rows are drawn. With one, the first render
+// draws none: the layout effect finds the rows on screen before the first paint, so a list far below
+// the view (Today's later sections under a long overdue one) never draws rows only to drop them.
 const FIRST_ROWS = 30;
 
 function scrollParent(el: HTMLElement): HTMLElement | null {
@@ -50,7 +52,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
   const box = useRef<View>(null);
   const heights = useRef(new Map<string, number>());
   const [measured, setMeasured] = useState(0);
-  const [range, setRange] = useState<[number, number]>([0, Math.min(items.length, FIRST_ROWS)]);
+  const [range, setRange] = useState<[number, number]>([0, hasDom ? 0 : Math.min(items.length, FIRST_ROWS)]);
   const focused = useRef<string | null>(null);
 
   const keys = useMemo(() => items.map(keyOf), [items, keyOf]);
@@ -147,7 +149,8 @@ const Measured = memo(function Measured({ id, onHeight, children }: { id: string
   useLayoutEffect(() => {
     const el = ref.current as unknown as HTMLElement | null;
     if (!el || !hasDom) return;
-    onHeight(id, el.getBoundingClientRect().height);
+    // The observer's first report comes after the frame's layout, before its paint: measuring here
+    // instead would force a layout of the page for every commit that mounts rows.
     const ro = new ResizeObserver(() => onHeight(id, el.getBoundingClientRect().height));
     ro.observe(el);
     return () => ro.disconnect();

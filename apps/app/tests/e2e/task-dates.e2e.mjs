@@ -40,11 +40,16 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   await page.locator('[data-screen="tasks"]').waitFor();
 
   // Escape closes an untouched form at once; with a title it asks first, and Escape steps back out of that.
+  // The list under the form is the same one throughout: its chosen segment is still chosen afterwards.
+  const segment = (name) => page.locator('[data-screen="tasks"]').getByRole('tab', { name, exact: true });
+  await segment('Done').click();
   await page.getByRole('button', { name: 'New task' }).first().click();
   await page.locator('[data-screen="task-form"]').waitFor();
   await page.keyboard.press('Escape');
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
   assert.equal(pathOf(page), '/tasks');
+  assert.equal(await segment('Done').getAttribute('aria-selected'), 'true');
+  await segment('Open').click();
   await newTask(page, 'Book the dentist');
   await page.keyboard.press('Escape');
   await page.getByText('Discard this task?').waitFor();
@@ -128,6 +133,9 @@ test('phone: the detail fits 390 px, waits for Done and Apply; the filter pills 
   await page.getByRole('menuitem', { name: 'Hard' }).click();
   const dot = await page.locator('[data-filter-pill=""]').nth(2).locator('div').first().evaluate((e) => getComputedStyle(e).backgroundColor);
   assert.notEqual(dot, 'rgba(0, 0, 0, 0)');
+  // The list keeps its filter under the form: clear it, so that the new medium task shows there.
+  await page.getByRole('button', { name: 'Hard', exact: true }).click();
+  await page.getByRole('menuitem', { name: 'Any', exact: true }).click();
 
   await newTask(page, 'Renew the passport');
   await field(page, 'Deadline').click();

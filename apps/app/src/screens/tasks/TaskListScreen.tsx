@@ -8,7 +8,8 @@ import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS } from '@/rules';
 import type { DifficultyLevel, Task, TaskPriority } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory, useTodayKey } from '@/chrome/screen';
-import { taskSectionsOn, useAppStore } from '@/store';
+import { taskSectionsOn, useAppStore, type TaskSections } from '@/store';
+import { memoLast } from '@/store/util';
 import { Border, ContentMaxWidth, Difficulty, Surface, TextColor, Typography } from '@/theme';
 import { anyFilter, doneList, dueLists, stageGoalIndex, taskPasses, type TaskFilters } from './logic';
 import { LIST_FLOW_TEXT } from '../shared/texts';
@@ -24,6 +25,13 @@ type Row =
   | { type: 'task'; key: string; task: Task; first: boolean; last: boolean };
 
 const PRIORITIES: TaskPriority[] = ['low', 'normal', 'high'];
+const NO_FILTERS: TaskFilters = {};
+// Kept across mounts: coming back to the list with the same tasks and filters sorts nothing again.
+const stageGoalOf = memoLast(stageGoalIndex);
+const dueListsOf = memoLast((sections: TaskSections, filters: TaskFilters, stageGoal: Map<string, string>) =>
+  dueLists(sections, (x) => taskPasses(x, filters, stageGoal)));
+const doneListOf = memoLast((tasks: Task[], filters: TaskFilters, stageGoal: Map<string, string>) =>
+  doneList(tasks, (x) => taskPasses(x, filters, stageGoal)));
 const rowKey = (r: Row) => r.key;
 // A section head with its margins, and a one-line card with its divider; rows are measured once drawn.
 const rowHeight = (r: Row) => (r.type === 'header' ? 48 : 65);
@@ -41,22 +49,21 @@ export function TaskListScreen() {
   const settings = useAppStore((s) => s.settings);
   const key = useTodayKey(settings.dayStartHour);
   const [segment, setSegment] = useState<Segment>('open');
-  const [filters, setFilters] = useState<TaskFilters>({});
+  const [filters, setFilters] = useState<TaskFilters>(NO_FILTERS);
   const [menu, setMenu] = useState<Menu>(null);
   const closeMenu = useCallback(() => setMenu(null), []);
   useDismissOnOutside(menu !== null, 'data-filter-pill', closeMenu);
   const flow = useCompletionFlow(LIST_FLOW_TEXT);
 
-  const stageGoal = useMemo(() => stageGoalIndex(stages, plans), [stages, plans]);
-  const pass = useCallback((x: Task) => taskPasses(x, filters, stageGoal), [filters, stageGoal]);
+  const stageGoal = stageGoalOf(stages, plans);
   const sections = useMemo(() => taskSectionsOn(tasks, settings.dayStartHour, key), [tasks, settings.dayStartHour, key]);
-  const lists = useMemo(() => dueLists(sections, pass), [sections, pass]);
+  const lists = dueListsOf(sections, filters, stageGoal);
   const recent = useDoneSinceMount(tasks);
   const overdue = useStickyCompleted(lists.overdue, recent);
   const today = useStickyCompleted(lists.today, recent);
   const upcoming = useStickyCompleted(lists.upcoming, recent);
   const noDate = useStickyCompleted(lists.noDate, recent);
-  const doneAll = useMemo(() => doneList(tasks, pass), [tasks, pass]);
+  const doneAll = doneListOf(tasks, filters, stageGoal);
 
   const rows = useMemo(() => {
     const out: Row[] = [];

@@ -16,6 +16,7 @@ import { useCoachTarget } from '@/chrome/coach';
 import { enterKeyName } from '@/chrome/shortcuts';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
+import { memoLast } from '@/store/util';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
 import { sortByDue } from '../shared/logic';
 import { TODAY_FLOW_TEXT } from '../shared/texts';
@@ -24,6 +25,10 @@ import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { FirstStepsCard } from './FirstStepsCard';
 import { cutTitle, quickAddDeadline, restRange, todayProgress } from './logic';
 import { around, TODAY_TEXT } from './texts';
+
+// Kept across mounts: coming back to Today with the same tasks sorts nothing again.
+const sortOverdue = memoLast(sortByDue<Task>);
+const sortToday = memoLast(sortByDue<Task>);
 
 export function TodayScreen() {
   const { locale } = useUi();
@@ -56,8 +61,8 @@ export function TodayScreen() {
   const sections = useMemo(() => taskSectionsOn(tasks, dayStartHour, key), [tasks, dayStartHour, key]);
   const progress = useMemo(() => todayProgress(tasks, sections, dayStartHour, key), [tasks, sections, dayStartHour, key]);
   const recent = useDoneSinceMount(tasks);
-  const overdue = useStickyCompleted(useMemo(() => sortByDue(sections.overdue), [sections]), recent);
-  const today = useStickyCompleted(useMemo(() => sortByDue(sections.today), [sections]), recent);
+  const overdue = useStickyCompleted(sortOverdue(sections.overdue), recent);
+  const today = useStickyCompleted(sortToday(sections.today), recent);
   const dueHabits = useMemo(() => habits.filter((h) => h.polarity === 'positive' && !h.isArchived && habitDueOnDay(h, key)), [habits, key]);
   const brandNew = tasks.length === 0 && habits.length === 0 && goals.length === 0;
 
