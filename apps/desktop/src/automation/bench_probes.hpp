@@ -6,7 +6,7 @@
 namespace tallowind::automation {
 
 // Injected at the start of the top document. Posts "painted" to the message handler `handler` at
-// the first rendering update, then "today" at the first rendering update after Today's screen is
+// the first rendering update, then "today" at the first rendering update after Today's screen
 // with its level card is in the document. The start timed is a
 // returning user's, who has seen the welcome: a new one's first screen is the welcome, not Today.
 inline std::string paint_probe(const std::string& handler) {
