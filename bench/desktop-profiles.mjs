@@ -1,6 +1,7 @@
 // The real desktop window with an empty and with the large profile: start to Today painted and the
 // resident memory of all the program's processes once the store has loaded. Needs DISPLAY.
 //   node desktop-profiles.mjs <build dir> [<another tallowind-automation> ...]
+// Not yet working: the undriven starts never report Today painted here (see the closing note).
 // Further programs (an older build, say) run in the same loop on the same profiles, for a before/after.
 // Each profile lives in a throw-away home, filled once through a driven window; the timed starts then
 // run the program without a driver, alternating the two profiles so drift hits both alike.
