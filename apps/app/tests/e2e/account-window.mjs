@@ -141,17 +141,23 @@ test('sign out, a wrong password keeps the input, sign in', async () => {
   await signedInAs(email);
 });
 
+// A browser tab signed in to the window's account.
+async function signInTab(context) {
+  const page = await context.newPage();
+  await page.goto(`${s.base}/account`);
+  await page.locator('[data-testid="auth-email"]').first().fill(email);
+  await page.locator('[data-testid="auth-password"]').first().fill('window-pass-1');
+  await page.locator('[data-captcha-state="solved"]').first().waitFor({ timeout: 15000 });
+  await page.locator('[data-testid="auth-submit"]').first().click();
+  await page.locator('[data-testid="account-email"]').first().waitFor({ timeout: 15000 });
+  return page;
+}
+
 test('the window and a browser tab on one account sync with each other', async () => {
   await quickAdd('Written in the window');
   const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
   try {
-    const page = await context.newPage();
-    await page.goto(`${s.base}/account`);
-    await page.locator('[data-testid="auth-email"]').first().fill(email);
-    await page.locator('[data-testid="auth-password"]').first().fill('window-pass-1');
-    await page.locator('[data-captcha-state="solved"]').first().waitFor({ timeout: 15000 });
-    await page.locator('[data-testid="auth-submit"]').first().click();
-    await page.locator('[data-testid="account-email"]').first().waitFor({ timeout: 15000 });
+    const page = await signInTab(context);
     let seen = false;
     for (const end = Date.now() + 60000; !seen && Date.now() < end;) {
       await page.goto(`${s.base}/today`);
@@ -204,13 +210,7 @@ test('extra privacy from the window\'s settings: on, unlocked in a browser tab, 
 
   const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
   try {
-    const page = await context.newPage();
-    await page.goto(`${s.base}/account`);
-    await page.locator('[data-testid="auth-email"]').first().fill(email);
-    await page.locator('[data-testid="auth-password"]').first().fill('window-pass-1');
-    await page.locator('[data-captcha-state="solved"]').first().waitFor({ timeout: 15000 });
-    await page.locator('[data-testid="auth-submit"]').first().click();
-    await page.locator('[data-testid="account-email"]').first().waitFor({ timeout: 15000 });
+    const page = await signInTab(context);
     await page.goto(`${s.base}/settings`);
     await page.getByText('Sync needs your passphrase to continue').waitFor({ timeout: 30000 });
     await page.getByRole('button', { name: 'Enter passphrase' }).click();
