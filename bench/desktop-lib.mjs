@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { treeRss } from './lib/tree-rss.mjs';
 
 const [mode, build] = process.argv.slice(2);
 const host = path.join(build, 'tallowind-automation');
@@ -21,24 +22,6 @@ const env = { ...process.env, NO_AT_BRIDGE: '1', HOME: home, XDG_DATA_HOME: path
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const fmt = (x, d = 1) => x.toFixed(d);
 
-// Resident memory of a process and all its descendants (the web and network processes), in KiB.
-function treeRss(root) {
-  const parent = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone */ }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++) for (const [pid, pp] of parent) if (pp === tree[i]) tree.push(pid);
-  let kib = 0;
-  for (const pid of tree) {
-    try { kib += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0); } catch { /* gone */ }
-  }
-  return { kib, processes: tree.length };
-}
 
 // Starts a program and notes when it prints "painted" (its first paint) and, with `today`, "today"
 // (Today painted); then measures its memory and ends its whole process group.

@@ -1,7 +1,7 @@
 // The real desktop window with an empty and with the large profile: start to Today painted and the
 // resident memory of all the program's processes once the store has loaded. Needs DISPLAY.
 //   node desktop-profiles.mjs <build dir> [<another tallowind-automation> ...]
-// Not yet working: the undriven starts never report Today painted here (see the closing note).
+// Known fault: on this machine the undriven starts have not yet reported Today painted.
 // Further programs (an older build, say) run in the same loop on the same profiles, for a before/after.
 // Each profile lives in a throw-away home, filled once through a driven window; the timed starts then
 // run the program without a driver, alternating the two profiles so drift hits both alike.
@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { treeRss } from './lib/tree-rss.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const { APP, startProgram, testEnv, removeHome } = await import(path.join(root, 'apps/desktop/tests/smoke/webdriver.mjs'));
@@ -23,23 +24,6 @@ const RUNS = Number(process.env.RUNS ?? 3);
 const SETTLE_MS = Number(process.env.SETTLE_MS ?? 4000);
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
-function treeRss(rootPid) {
-  const parent = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone */ }
-  }
-  const tree = [rootPid];
-  for (let i = 0; i < tree.length; i++) for (const [pid, pp] of parent) if (pp === tree[i]) tree.push(pid);
-  let kib = 0;
-  for (const pid of tree) {
-    try { kib += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0); } catch { /* gone */ }
-  }
-  return kib;
-}
 
 async function fill(home, large) {
   // A loaded machine can miss the driver's bound on starting a session: try again.
@@ -81,7 +65,7 @@ function timedStart(home, program = host) {
       out = '';
       const ms = Number(process.hrtime.bigint() - t0) / 1e6;
       await new Promise((r) => setTimeout(r, SETTLE_MS));
-      const kib = treeRss(child.pid);
+      const kib = treeRss(child.pid).kib;
       clearTimeout(timer);
       child.once('exit', () => resolve({ ms, kib }));
       kill();
