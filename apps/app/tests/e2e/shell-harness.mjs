@@ -26,10 +26,12 @@ after(async () => {
   assert.deepEqual(problems, []);
 });
 
-export async function open(width, height, url = '/', contextOptions = {}) {
+/** `now` sets the page's clock before the first load, so nothing is written on the wall clock's day. */
+export async function open(width, height, url = '/', { now, ...contextOptions } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, ...contextOptions });
   const page = await context.newPage();
   page.on('pageerror', (e) => problems.push(String(e)));
+  if (now) await page.clock.setSystemTime(now);
   await page.goto(base + url);
   await page.locator('[data-tier]').waitFor({ timeout: 30000 });
   return { context, page };

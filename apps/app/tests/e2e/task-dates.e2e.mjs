@@ -9,8 +9,7 @@ import { open, pathOf, shots } from './shell-harness.mjs';
 const NOW = new Date(2026, 2, 10, 10, 0); // 10 March 2026, 10:00 local
 
 async function at(width, height, url) {
-  const { context, page } = await open(width, height, url);
-  await page.clock.setSystemTime(NOW);
+  const { context, page } = await open(width, height, url, { now: NOW });
   await page.reload();
   await page.locator('[data-tier]').waitFor({ timeout: 30000 });
   return { context, page };

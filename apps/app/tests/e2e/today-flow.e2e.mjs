@@ -9,8 +9,7 @@ const levelXp = async (page) => (await page.locator('[data-level-xp]').innerText
 const ring = async (page) => page.locator('[data-level-ring]').getAttribute('data-level-ring');
 
 test('add by quick add and by the form, complete, reopen inside the window, reload', async () => {
-  const { context, page } = await open(1280, 860, '/today');
-  await page.clock.setSystemTime(new Date(2026, 2, 10, 10, 0)); // 10 March 2026, 10:00 local
+  const { context, page } = await open(1280, 860, '/today', { now: new Date(2026, 2, 10, 10, 0) }); // 10 March 2026, 10:00 local
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   const xp0 = await levelXp(page);

@@ -65,8 +65,7 @@ async function newReward(page, { title, bonus, cost, once }) {
 }
 
 test('buy and redeem rewards; statistics and profile totals equal the ledger', async () => {
-  const { context, page } = await open(1280, 900, '/rewards');
-  await page.clock.setSystemTime(new Date(2026, 2, 10, 10, 0));
+  const { context, page } = await open(1280, 900, '/rewards', { now: new Date(2026, 2, 10, 10, 0) });
   await page.reload();
   await page.locator('[data-screen="rewards"]').getByText('No rewards yet').waitFor();
 

@@ -16,8 +16,7 @@ const chip = (page, day, title) => col(page, day).locator(`[data-item-key][aria-
 const toast = (page, text) => page.getByRole('status').getByText(text, { exact: true }).waitFor();
 
 async function openSchedule(width, height, query = '') {
-  const { context, page } = await open(width, height, '/today');
-  await page.clock.setSystemTime(NOW);
+  const { context, page } = await open(width, height, '/today', { now: NOW });
   await page.goto(page.url().replace('/today', `/schedule${query}`));
   await page.locator('[data-screen="schedule"]').waitFor();
   return { context, page };
@@ -226,8 +225,7 @@ test('the route opens a month without storing it, and add=block opens the dialog
 });
 
 test('touch on the phone: a long press drags a range, two fingers zoom, a swipe turns the day', async () => {
-  const { context, page } = await open(390, 844, '/today', { hasTouch: true, isMobile: true });
-  await page.clock.setSystemTime(NOW);
+  const { context, page } = await open(390, 844, '/today', { hasTouch: true, isMobile: true, now: NOW });
   await page.goto(page.url().replace('/today', '/schedule?view=day&day=2026-03-10'));
   const day = page.locator('[data-screen="schedule"][data-view="day"]');
   await day.and(page.locator('[data-anchor="2026-03-10"]')).waitFor();

@@ -9,7 +9,7 @@ import { open, shots } from '../shell-harness.mjs';
 import { DESKTOP_WALK, RING_CHECK, STEP_LOG } from './tour-walk.mjs';
 
 test('the tour walks every desktop step with its target ringed, pauses and resumes', async () => {
-  const { context, page } = await open(1280, 900, '/today');
+  const { context, page } = await open(1280, 900, '/today', { now: new Date(2026, 2, 10, 9, 0) });
   const warnings = [];
   page.on('console', (m) => m.type() === 'warning' && m.text().startsWith('[tour]') && warnings.push(m.text()));
   await context.addInitScript(() => {
@@ -17,7 +17,6 @@ test('the tour walks every desktop step with its target ringed, pauses and resum
     localStorage.setItem('schedule-view-mode', 'month');
   });
   await context.addInitScript(STEP_LOG);
-  await page.clock.setSystemTime(new Date(2026, 2, 10, 9, 0));
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   // The step's bubble is up and its ring sits on the target's box (the spring settled), inside the window.

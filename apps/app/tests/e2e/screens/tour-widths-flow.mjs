@@ -112,7 +112,6 @@ function tour(page, phone, width) {
 }
 
 async function startFromSettings(page, phone, untick) {
-  await page.clock.setSystemTime(new Date(2026, 2, 10, 9, 0));
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   if (phone) {
@@ -132,7 +131,7 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
     const phone = width < 768;
     it(`at ${width} px: today, tasks and progress, by mouse and keyboard`, async () => {
       const problems = [];
-      const { context, page } = await open(width, height, '/today');
+      const { context, page } = await open(width, height, '/today', { now: new Date(2026, 2, 10, 9, 0) });
       await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
       const { shot, at, next, focused } = tour(page, phone, width);
       // The phone also walks goals, which it keeps under the Progress tab, into its sheets.
