@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cmath>
+
 #include "common/owners.hpp"
 
 namespace tallowind::shell {
@@ -36,7 +38,34 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return FALSE;
 }
 
+// WebKitGTK magnifies the whole page on a touchpad pinch and the page never sees it: the host takes the
+// gesture and hands it to the page as the gesture events its zoomable views listen for.
+gboolean on_view_event(GtkWidget* widget, GdkEvent* event, gpointer) {
+  if (event->type != GDK_TOUCHPAD_PINCH) return FALSE;
+  const GdkEventTouchpadPinch& pinch = event->touchpad_pinch;
+  const char* type = pinch.phase == GDK_TOUCHPAD_GESTURE_PHASE_BEGIN    ? "gesturestart"
+                     : pinch.phase == GDK_TOUCHPAD_GESTURE_PHASE_UPDATE ? "gesturechange"
+                                                                        : "gestureend";
+  std::string script = pinch_script(type, pinch.scale, pinch.x, pinch.y);
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  return TRUE;
+}
+
 }  // namespace
+
+std::string pinch_script(const char* type, double scale, double x, double y) {
+  // Numbers in the C locale whatever the user's, and nothing but finite numbers.
+  auto num = [](double v) {
+    char buf[G_ASCII_DTOSTR_BUF_SIZE];
+    return std::string(g_ascii_dtostr(buf, sizeof buf, std::isfinite(v) ? v : 0.0));
+  };
+  const std::string sx = num(x), sy = num(y), ss = num(std::isfinite(scale) && scale > 0 ? scale : 1.0);
+  return std::string("(() => { const t = document.elementFromPoint(") + sx + ", " + sy +
+         ") || document.body; if (!t) return; const e = new Event('" + type +
+         "', { bubbles: true, cancelable: true }); e.scale = " + ss + "; e.clientX = " + sx + "; e.clientY = " + sy +
+         "; t.dispatchEvent(e); })();";
+}
 
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager,
                                const WindowSpec& config, bool automation) {
@@ -49,6 +78,7 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
                                             automation ? TRUE : FALSE, nullptr));
   GdkRGBA bg = to_gdk(config.background);
   webkit_web_view_set_background_color(view, &bg);
+  g_signal_connect(view, "event", G_CALLBACK(on_view_event), nullptr);
   return view;
 }
 

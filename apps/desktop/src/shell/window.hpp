@@ -18,5 +18,8 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
 // refused (foreign links go through the link opener instead).
 void restrict_navigation(WebKitWebView* view, const std::string& app_origin);
 GtkWindow* create_window(const WindowSpec& config, WebKitWebView* view);
+// The page script that dispatches a touchpad pinch (gesturestart, gesturechange or gestureend, with the
+// scale since its start) at the element under the pointer.
+std::string pinch_script(const char* type, double scale, double x, double y);
 
 }  // namespace tallowind::shell
