@@ -34,6 +34,17 @@ export const FIRST_SCREEN_PROBE = () => {
   addEventListener('DOMContentLoaded', () => seen() || mo.observe(document.body, { childList: true, subtree: true }));
 };
 
+// Time of the frame after Today's screen is in the document (the store renders nothing before it is ready).
+export const TODAY_PROBE = () => {
+  const seen = () => {
+    if (!document.querySelector('[data-screen="today"]')) return false;
+    requestAnimationFrame(() => setTimeout(() => { window.__today = performance.now(); }, 0));
+    return true;
+  };
+  const mo = new MutationObserver(() => seen() && mo.disconnect());
+  addEventListener('DOMContentLoaded', () => seen() || mo.observe(document.body, { childList: true, subtree: true }));
+};
+
 export async function bootFigures(page) {
   await page.waitForFunction(() => window.__firstScreen !== undefined, null, { timeout: 120000 });
   return page.evaluate(() => ({

@@ -1,17 +1,8 @@
 // Where the large profile's start goes in chromium: the store's start-up marks and, from a CPU profile
 // of one start, the functions with the most own time between the database reads and Today's paint.
 //   node profile-start.mjs
-import { fillLargeProfile, start } from '../shell-lib.mjs';
+import { TODAY_PROBE, fillLargeProfile, start } from '../shell-lib.mjs';
 
-const TODAY_PROBE = () => {
-  const seen = () => {
-    if (!document.querySelector('[data-screen="today"]')) return false;
-    requestAnimationFrame(() => setTimeout(() => { window.__today = performance.now(); }, 0));
-    return true;
-  };
-  const mo = new MutationObserver(() => seen() && mo.disconnect());
-  addEventListener('DOMContentLoaded', () => seen() || mo.observe(document.body, { childList: true, subtree: true }));
-};
 
 const { base, browser, stop } = await start();
 try {

@@ -3,7 +3,7 @@
 // to the next paint, and the task list scrolled to its end.
 //   node run-app.mjs [start] [complete] [interact] [scroll]   (all of them without arguments)
 // ISOLATED_MS, when set, is the same figure of the isolated page (bench/today-*): printed as a ratio.
-import { fillLargeProfile, median, start } from '../shell-lib.mjs';
+import { TODAY_PROBE, fillLargeProfile, median, start } from '../shell-lib.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
@@ -11,16 +11,6 @@ const ISOLATED_MS = process.env.ISOLATED_MS ? Number(process.env.ISOLATED_MS) : 
 const toIsolated = (ms) => (ISOLATED_MS ? `; ratio to the isolated page's ${ISOLATED_MS.toFixed(1)} ms ${(ms / ISOLATED_MS).toFixed(2)}` : '');
 const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'scroll']);
 
-// Time of the frame after Today's screen is in the document (the store renders nothing before it is ready).
-const TODAY_PROBE = () => {
-  const seen = () => {
-    if (!document.querySelector('[data-screen="today"]')) return false;
-    requestAnimationFrame(() => setTimeout(() => { window.__today = performance.now(); }, 0));
-    return true;
-  };
-  const mo = new MutationObserver(() => seen() && mo.disconnect());
-  addEventListener('DOMContentLoaded', () => seen() || mo.observe(document.body, { childList: true, subtree: true }));
-};
 
 // Arms a probe: the first trusted input event of `type` starts the clock, the frame after `done()` holds
 // stops it. Returns nothing; `settled` reads the figure.
