@@ -1,6 +1,6 @@
 // The store's one door to the database: every write goes through the tracked persistence helpers,
 // every read through the query builder. Table names are the store's collection keys.
-import { and, asc, Column, desc, eq, getTableColumns, getTableName, inArray, is, isNotNull, isNull, sql, SQL } from 'drizzle-orm';
+import { asc, Column, desc, eq, getTableColumns, getTableName, inArray, is, isNotNull, isNull, sql, SQL } from 'drizzle-orm';
 import { getBackend, getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
 import { dataTable, type DataTable, type RowOf, type StoreTableName } from '@/db/tables';
@@ -103,25 +103,6 @@ export async function readLive(t: TableName): Promise<Row[]> {
   const tb = dataTable(t);
   const q = getDb().select().from(tb).where(isNull(tb.deletedAt));
   return readRows(tb, t === 'ledger' ? q.orderBy(asc(schema.ledger.occurredAt), asc(tb.id)) : q);
-}
-
-/**
- * What a first screen needs of the ledger without reading all of it: the live entries that occurred at
- * or after `since`, every held entry and every entry whose amounts are not whole numbers (in the full
- * read's order), and the totals of all other live entries, summed by the database. Those others are
- * paid or spent whole amounts, so their sums are exactly what the ledger's totals would add up.
- */
-export async function readLedgerHead(since: string): Promise<{ rows: Row[]; rest: { xp: number; earned: number; spent: number } }> {
-  const tb = schema.ledger;
-  const head = sql`(coalesce(${tb.occurredAt}, '') >= ${since} or coalesce(${tb.status}, '') = 'held'
-    or typeof(${tb.xpDelta}) <> 'integer' or typeof(${tb.coinDelta}) <> 'integer')`;
-  const [rows, sums] = await Promise.all([
-    readRows(tb, getDb().select().from(tb).where(and(isNull(tb.deletedAt), head)).orderBy(asc(tb.occurredAt), asc(tb.id))),
-    getDb().all(sql`select coalesce(sum(${tb.xpDelta}), 0), coalesce(sum(case when ${tb.coinDelta} > 0 then ${tb.coinDelta} else 0 end), 0),
-      coalesce(sum(case when ${tb.coinDelta} < 0 then -${tb.coinDelta} else 0 end), 0) from ${tb} where ${tb.deletedAt} is null and not ${head}`),
-  ]);
-  const [xp, earned, spent] = ((sums as unknown[][])[0] ?? [0, 0, 0]).map(Number);
-  return { rows, rest: { xp, earned, spent } };
 }
 
 export async function readTombstones(t: TableName): Promise<Row[]> {

@@ -1,23 +1,19 @@
 // Reading the whole database into the store, with the clean-up steps of a start and of the
 // hydration after the first sync, and `init` (quest seeding, expiry, rest payouts).
 import type { Goal, Habit, LedgerEntry, LifeSphere, Locale, Plan, Profile, Quest, Settings, Stage, Task } from '@/rules/types';
-import type { AppData, AppState, CollectionKey, GetState, SetState } from './types';
+import type { AppData, CollectionKey, GetState, SetState } from './types';
 import { COLLECTION_KEYS } from './types';
 import {
   DEFAULT_SETTINGS, expandBlocks, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
 } from '@/rules';
-import { W, claimOnce, openDb, readLedgerHead, readLive, readTombstones, settleWrites, type TableName } from './db';
-import { ledgerTotals } from '@/rules';
+import { W, claimOnce, openDb, readLive, readTombstones, settleWrites, type TableName } from './db';
 import { signedInUserId } from './auth';
 import { questClaimKey, readFlag, SYNC_KEYS } from '@/db/sync-state';
 import { expireQuests, makeQuests, questTemplates } from './quests';
 import { planSphereMerges, sphereRewrites } from './sphere-identity';
-import { byId, mergePatch, withTotals } from './util';
+import { byId, mergePatch } from './util';
 
 export const EPOCH = '1970-01-01T00:00:00.000Z';
-
-/** Start-up milestones on the page's timeline (read by the start-up benchmarks). */
-const mark = (name: string) => globalThis.performance?.mark?.(`tallowind:${name}`);
 
 /** The six preset life areas of a locale as new records. */
 export function presetSpheres(locale: Locale, now = nowIso()): LifeSphere[] {
@@ -39,23 +35,6 @@ export function bumpedTimes(rows: { id: string; updatedAt?: string | null }[], i
 
 type Row = Record<string, unknown>;
 const READ: TableName[] = ['profile', 'settings', ...COLLECTION_KEYS];
-// The first start reads what the first screen shows before the rest: every table but the ledger, and
-// of the ledger its recent part and the totals of the rest (the level, the balance and the quests'
-// progress), then the whole ledger right after the first paint.
-const FIRST: TableName[] = READ.filter((t) => t !== 'ledger');
-// A quest's period is at most a week, shifted by the day's start hour: nine days hold every period.
-const HEAD_MS = 9 * 86_400_000;
-
-/**
- * The second stage of a first start. While it runs, actions whose outcome depends on the ledger's
- * history wait in `queue` and run in call order once the whole ledger is in; `done` settles then.
- */
-export interface Staging {
-  queue: (() => void)[];
-  done: Promise<void> | null;
-  /** Settles when the first screen is painted (a page's start sets it; otherwise the rest loads at once). */
-  painted?: () => Promise<void>;
-}
 
 /**
  * Actions may run while the reads are under way. Records are never changed in place, so a record
@@ -83,40 +62,15 @@ function keepConcurrent<T extends { id: string }>(loaded: T[], before: T[], now:
   return out;
 }
 
-export async function hydrate(get: GetState, set: SetState, staging?: Staging): Promise<void> {
+export async function hydrate(get: GetState, set: SetState): Promise<void> {
   // Taken before anything waits, so every action from here on counts as concurrent.
   const before = get();
-  // Only a first start is staged: a later hydration replaces a complete store with a complete one.
-  const staged = !!staging && !before.ready && !before.loadingRest;
-  const release = { ok: () => {}, fail: (_e: unknown) => {} };
-  if (staged) {
-    staging.done = new Promise<void>((ok, fail) => Object.assign(release, { ok, fail }));
-    staging.done.catch(() => {});
-  }
-  try {
-    await hydrateStages(get, set, before, staged ? staging : null);
-    release.ok();
-  } catch (e) {
-    if (staged) staging.queue.length = 0;
-    release.fail(e);
-    throw e;
-  }
-}
-
-async function hydrateStages(get: GetState, set: SetState, before: AppState, staging: Staging | null): Promise<void> {
   await openDb();
-  mark('db-open');
   // Writes queued before this hydration must be on disk before it reads, or it would read the
   // rows as they were before them (changes made from here on are laid over the reads below).
   await settleWrites();
-  const tables = staging ? FIRST : READ;
-  const [read, head] = await Promise.all([
-    Promise.all(tables.map((t) => readLive(t))),
-    staging ? readLedgerHead(new Date(Date.now() - HEAD_MS).toISOString()) : null,
-  ]);
-  const rows = Object.fromEntries(tables.map((t, i) => [t, read[i]])) as Record<TableName, Row[]>;
-  if (head) rows.ledger = head.rows;
-  mark('reads');
+  const read = await Promise.all(READ.map((t) => readLive(t)));
+  const rows = Object.fromEntries(READ.map((t, i) => [t, read[i]])) as Record<TableName, Row[]>;
   const now = nowIso();
 
   // Singletons: created with the epoch as update time and clean, so any real row from elsewhere wins.
@@ -221,46 +175,13 @@ async function hydrateStages(get: GetState, set: SetState, before: AppState, sta
   for (const k of COLLECTION_KEYS) {
     (next as Record<string, unknown>)[k] = keepConcurrent(loaded[k] as { id: string }[], before[k] as { id: string }[], cur[k] as { id: string }[]);
   }
-  if (!head || !staging) {
-    set(next);
-    if (!pendingFirstSync) {
-      await repairOrphans(get, set);
-      await mergeSpheres(get, set);
-    }
-    await init(get, set);
-    return;
-  }
+  set(next);
 
-  // The part stands for the whole ledger: its totals are the rest's (summed by the database) plus its own.
-  const part = next.ledger as LedgerEntry[];
-  const own = ledgerTotals(part);
-  const earned = own.totalCoinsEarned + head.rest.earned;
-  const spent = own.coinsSpent + head.rest.spent;
-  withTotals(part, { totalXp: own.totalXp + head.rest.xp, totalCoinsEarned: earned, coinsSpent: spent, coinBalance: earned - spent, heldXp: own.heldXp });
-  set({ ...next, loadingRest: true });
-  await initQuests(get, set);
-  mark('first-screen');
-
-  // The second stage, once the first screen is painted: the whole ledger, with what actions changed in
-  // the part meanwhile laid over it.
-  await staging.painted?.();
-  await settleWrites();
-  const full = (await readLive('ledger')) as unknown as LedgerEntry[];
-  set({ ledger: keepConcurrent(full, part, get().ledger), loadingRest: false });
-  mark('loaded');
-  const waiting = staging.queue.splice(0);
-  for (const run of waiting) {
-    try {
-      run();
-    } catch (e) {
-      console.error('[store] an action held during start-up failed', e);
-    }
-  }
-  if (!get().pendingFirstSync) {
+  if (!pendingFirstSync) {
     await repairOrphans(get, set);
     await mergeSpheres(get, set);
   }
-  await payRest(get, set);
+  await init(get, set);
 }
 
 async function repairOrphans(get: GetState, set: SetState) {
@@ -325,11 +246,6 @@ async function mergeSpheres(get: GetState, set: SetState) {
 
 /** Seed the current quests (unless paused), expire past ones, pay honoured rest blocks, set `ready`. */
 export async function init(get: GetState, set: SetState): Promise<void> {
-  await initQuests(get, set);
-  await payRest(get, set);
-}
-
-async function initQuests(get: GetState, set: SetState): Promise<void> {
   const first = get();
   const nowDate = new Date();
   const st = first.settings;
@@ -352,12 +268,9 @@ async function initQuests(get: GetState, set: SetState): Promise<void> {
   const have = new Set(quests.map((q) => q.id));
   const fresh = seeded.filter((q) => !have.has(q.id));
   set({ quests: [...quests, ...fresh], ready: true });
-  mark('ready');
   W.insertManyIgnore('quests', fresh.map((q) => ({ ...q, updatedAt: q.createdAt, syncedAt: null, dirty: !s.pendingFirstSync })));
   W.patchMany('quests', expired, { status: 'expired', updatedAt: now });
-}
 
-async function payRest(get: GetState, set: SetState): Promise<void> {
   const s2 = get();
   // Only timed rest blocks can be honoured, and only rest entries say what was paid: narrowed here,
   // a large profile does not index its whole ledger on every start.

@@ -1,11 +1,11 @@
 // The app store: all user data in memory, changed only through its actions.
 import { create } from 'zustand';
-import type { AppActions, AppData, AppState, GetState, SetState } from './types';
+import type { AppData, AppState, GetState, SetState } from './types';
 import { SCHEMA_VERSION } from './types';
 import { DEFAULT_SETTINGS, goalProgress, levelFromTotalXp, nowIso } from '@/rules';
 import { memoLast, totalsOf } from './util';
 import { getStoredLocale } from '@/platform/prefs';
-import { presetSpheres, hydrate, init, type Staging } from './hydrate';
+import { presetSpheres, hydrate, init } from './hydrate';
 import { taskActions, selectTaskSections, taskSectionsOn } from './tasks';
 import { goalActions } from './goals';
 import { profileActions } from './profile';
@@ -29,7 +29,6 @@ export function initialData(): AppData {
     calendars: [], goals: [], plans: [], stages: [], tasks: [], habits: [], quests: [], rewards: [],
     redemptions: [], blocks: [], routines: [], ledger: [],
     ready: false,
-    loadingRest: false,
     restPaidXp: 0,
     pendingFirstSync: false,
     dbError: null,
@@ -37,48 +36,13 @@ export function initialData(): AppData {
   };
 }
 
-// Actions whose outcome depends on the ledger's history. While the rest of a first start loads
-// (`loadingRest`), each waits and runs once the whole ledger is in, answering null now (as for a
-// record that is not there); the few that must answer at once refuse instead, changing nothing.
-const WAIT_FOR_LEDGER = [
-  'completeTask', 'reopenTask', 'checkInStreak', 'checkInHabit', 'uncheckHabit', 'slipHabit', 'claimQuest',
-  'completeGoal', 'restoreGoal', 'completePlan', 'completeStage', 'deleteStage', 'updateSettings',
-] as const satisfies readonly (keyof AppActions)[];
-
-function untilLoaded(actions: AppActions, g: GetState, staging: Staging): AppActions {
-  const out = { ...actions } as Record<string, unknown>;
-  const during = <A extends unknown[], R>(fn: (...a: A) => R, now: (...a: A) => R) => (...a: A): R => (g().loadingRest ? now(...a) : fn(...a));
-  for (const k of WAIT_FOR_LEDGER) {
-    const fn = actions[k] as (...a: unknown[]) => unknown;
-    out[k] = during(fn, (...a) => {
-      staging.queue.push(() => void fn(...a));
-      return k === 'updateSettings' || k === 'restoreGoal' || k === 'deleteStage' ? undefined : null;
-    });
-  }
-  out.undoSlip = during(actions.undoSlip, () => false);
-  out.restorePlan = during(actions.restorePlan, () => false);
-  out.redeemReward = during(actions.redeemReward, () => ({ ok: false, coinsSpent: 0, xpEarned: 0 }));
-  out.applyManualPenalty = during(actions.applyManualPenalty, () => ({ applied: 0 }));
-  out.exportState = during(actions.exportState, () => {
-    throw new Error('the data is still loading');
-  });
-  // Whole-state changes are asynchronous already: they wait for the rest of the start.
-  const later = <A extends unknown[], R>(fn: (...a: A) => Promise<R>) => async (...a: A): Promise<R> => {
-    if (g().loadingRest) await staging.done;
-    return fn(...a);
-  };
-  out.importState = later(actions.importState);
-  out.resetAll = later(actions.resetAll);
-  return out as unknown as AppActions;
-}
-
 export function createAppStore() {
   return create<AppState>()((set, get) => {
     const s = set as unknown as SetState;
     const g = get as GetState;
-    const staging: Staging = { queue: [], done: null };
-    const actions: AppActions = {
-      hydrate: (opts) => hydrate(g, s, Object.assign(staging, { painted: opts?.painted })),
+    return {
+      ...initialData(),
+      hydrate: () => hydrate(g, s),
       init: () => init(g, s),
       ...profileActions(g, s),
       ...sphereActions(g, s),
@@ -90,7 +54,6 @@ export function createAppStore() {
       ...questActions(g, s, W),
       ...transferActions(g, s),
     };
-    return { ...initialData(), ...untilLoaded(actions, g, staging) };
   });
 }
 

@@ -36,8 +36,6 @@ export interface AppData extends Collections {
   settings: Settings;
   locale: Locale;
   ready: boolean;
-  /** After a first start's first screen, until the whole ledger is read (the rest of start-up). */
-  loadingRest: boolean;
   restPaidXp: number;
   pendingFirstSync: boolean;
   dbError: string | null;
@@ -115,8 +113,7 @@ export interface CalendarInput { name: string; colorKey: string; googleCalendarI
 export type ReopenResult = { reversed: true } | { reversed: false; reason: 'late' | 'coins-spent' };
 
 export interface AppActions {
-  /** `painted` (a page's first start): the rest of the data is read once it settles. */
-  hydrate(opts?: { painted?: () => Promise<void> }): Promise<void>;
+  hydrate(): Promise<void>;
   init(): Promise<void>;
   setProfileName(name: string): void;
   setLocale(locale: Locale): Promise<void>;

@@ -27,12 +27,6 @@ export function totalsOf(ledger: readonly LedgerEntry[]): LedgerTotals {
   return t;
 }
 
-/** A part of the ledger that stands for all of it until the rest is read: its totals are the whole ledger's. */
-export function withTotals(ledger: LedgerEntry[], totals: LedgerTotals): LedgerEntry[] {
-  totalsCache.set(ledger, totals);
-  return ledger;
-}
-
 /** The ledger with entries appended (a new list), its totals carried over. */
 export function appendEntries(ledger: LedgerEntry[], added: LedgerEntry[]): LedgerEntry[] {
   if (!added.length) return ledger;

@@ -35,10 +35,7 @@ export function GoalDetailScreen() {
   const tx = t(DETAIL_TEXT, locale);
   const goal = useAppStore((s) => s.goals.find((g) => g.id === id && !g.deletedAt));
   useTopBarTitle(<TopBarTitleText>{tx.barTitle}</TopBarTitleText>, tx.barTitle);
-  // Its XP figures sum the goal's whole history, read right after a start's first screen.
-  const wholeLedger = !useAppStore((s) => s.loadingRest);
   if (!goal) return <NotFound title={tx.goalNotFound} fallback="/goals" />;
-  if (!wholeLedger) return <View style={{ flex: 1 }} />;
   return <GoalPage goal={goal} />;
 }
 

@@ -22,8 +22,6 @@ export function ProfileScreen() {
   const { isNarrow, isMobile } = useBreakpoint();
   const mobile = useIsMobileShell();
   const scroll = useScrollMemory();
-  // Its totals and history need the whole ledger, read right after a start's first screen.
-  const loadingRest = useAppStore((s) => s.loadingRest);
   const name = useAppStore((s) => s.profile.name);
   const habits = useAppStore((s) => s.habits);
   const goals = useAppStore((s) => s.goals);
@@ -138,7 +136,6 @@ export function ProfileScreen() {
   ];
   const hour = formatHourLabel(EARLY_BIRD_HOUR, timeFormat);
 
-  if (loadingRest) return <View style={styles.fill} />;
   return (
     <>
       <ScrollView

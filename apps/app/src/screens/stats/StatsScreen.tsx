@@ -24,8 +24,6 @@ export function StatsScreen() {
   const mobile = useIsMobileShell();
   const progress = useProgressSection();
   const scroll = useScrollMemory();
-  // Its totals and history need the whole ledger, read right after a start's first screen.
-  const loadingRest = useAppStore((s) => s.loadingRest);
   const ledger = useAppStore((s) => s.ledger);
   const tasks = useAppStore((s) => s.tasks);
   const spheres = useAppStore((s) => s.spheres);
@@ -151,7 +149,6 @@ export function StatsScreen() {
     );
   }
 
-  if (loadingRest) return <View style={styles.fill} />;
   return (
     <ScrollView
       {...scroll}
