@@ -1,4 +1,4 @@
-// Where the large profile's start goes in chromium: the store's start-up marks and, from a CPU profile
+// Where the large profile's start goes in chromium: the page's performance marks, if any, and, from a CPU profile
 // of one start, the functions with the most own time between the database reads and Today's paint.
 //   node profile-start.mjs
 import { TODAY_PROBE, fillLargeProfile, start } from '../shell-lib.mjs';
