@@ -74,32 +74,6 @@ void add_echo(WebKitUserContentManager* manager) {
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "echo", nullptr);
 }
 
-void run_echo_when_loaded(WebKitWebView* view, int* calls) {
-  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent ev, gpointer n) {
-                     if (ev != WEBKIT_LOAD_FINISHED) return;
-                     GVariantBuilder b;
-                     g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
-                     g_variant_builder_add(&b, "{sv}", "n", g_variant_new_int32(*static_cast<int*>(n)));
-                     webkit_web_view_call_async_javascript_function(
-                         v, kEchoBench, -1, g_variant_builder_end(&b), nullptr, nullptr, nullptr,
-                         +[](GObject* src, GAsyncResult* res, gpointer) {
-                           GErrorOut err;
-                           GObj<JSCValue> r(webkit_web_view_call_async_javascript_function_finish(
-                               WEBKIT_WEB_VIEW(src), res, err.out()));
-                           if (!r) {
-                             std::fprintf(stderr, "echo benchmark failed: %s\n", err.message());
-                             std::_Exit(1);
-                           }
-                           GStr s(jsc_value_to_string(r.get()));
-                           std::printf("%s\n", s.get());
-                           std::fflush(stdout);
-                           std::_Exit(0);
-                         },
-                         nullptr);
-                   }),
-                   calls);
-}
-
 void add_paint_probe(WebKitUserContentManager* manager) {
   const std::string probe = automation::paint_probe("bench");
   UserScript s(webkit_user_script_new(probe.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -180,7 +154,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(g_view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   if (opt.automation) allow_driver(web_context.get(), window);
-  if (opt.echo_calls) run_echo_when_loaded(g_view, &opt.echo_calls);
+  if (opt.echo_calls) automation::run_bench_when_loaded(g_view, kEchoBench, opt.echo_calls, "echo");
   gtk_widget_show_all(window);
   // Under a driver, the session navigates.
   if (!opt.automation) webkit_web_view_load_uri(g_view, (inputs.app_origin + opt.page).c_str());

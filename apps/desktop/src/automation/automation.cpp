@@ -142,30 +142,7 @@ class Automation : public shell::ShellExtension {
       webkit_user_content_manager_register_script_message_handler(manager, "tallowindBench");
     }
     if (bench_bridge) {
-      g_signal_connect(parts.view, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent ev, gpointer self) {
-                         if (ev != WEBKIT_LOAD_FINISHED) return;
-                         GVariantBuilder b;
-                         g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
-                         g_variant_builder_add(&b, "{sv}", "n",
-                                               g_variant_new_int32(static_cast<Automation*>(self)->bench_bridge));
-                         webkit_web_view_call_async_javascript_function(
-                             view, kBridgeBench, -1, g_variant_builder_end(&b), nullptr, nullptr, nullptr,
-                             +[](GObject* src, GAsyncResult* res, gpointer) {
-                               GErrorOut err;
-                               GObj<JSCValue> v(webkit_web_view_call_async_javascript_function_finish(
-                                   WEBKIT_WEB_VIEW(src), res, err.out()));
-                               if (!v) {
-                                 std::fprintf(stderr, "bridge benchmark failed: %s\n", err.message());
-                                 std::_Exit(1);
-                               }
-                               GStr s(jsc_value_to_string(v.get()));
-                               std::printf("%s\n", s.get());
-                               std::fflush(stdout);
-                               std::_Exit(0);
-                             },
-                             nullptr);
-                       }),
-                       this);
+      run_bench_when_loaded(parts.view, kBridgeBench, bench_bridge, "bridge");
     }
   }
 
