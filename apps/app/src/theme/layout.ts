@@ -25,7 +25,10 @@ export interface BubbleInput {
   shell?: 'mobile' | 'desktop';
   dockTop?: number;
   dockBottom?: number;
-  /** Phone shell: take the top dock first when it clears the hole (a sheet keeps its buttons at the bottom). */
+  /**
+   * Phone shell: sit just above the hole first when it clears it (a sheet keeps its buttons at the bottom, and its
+   * fields at the top stay free to type in).
+   */
   preferTop?: boolean;
 }
 export type BubblePlacement = { left: number; width: number } & ({ top: number } | { bottom: number });
@@ -45,7 +48,7 @@ export function placeBubble(input: BubbleInput): BubblePlacement {
     // How far each dock reaches into the hole (0 or less: it clears it).
     const overBottom = hole.y + hole.h + GAP - (winH - dockBottom - c);
     const overTop = dockTop + c + GAP - hole.y;
-    if (input.preferTop && overTop <= 0) return top;
+    if (input.preferTop && overTop <= 0) return { ...top, top: hole.y - GAP - c };
     if (overBottom <= 0) return bottom;
     // A hole too tall for either dock to clear gets the dock that covers less of it.
     return overTop <= 0 || overTop <= overBottom ? top : bottom;

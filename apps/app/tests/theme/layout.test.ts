@@ -35,8 +35,10 @@ describe('layout maths', () => {
     // A tall hole neither dock clears: the bottom covers 24 px of it, the top 42.
     ['phone tall hole, bottom covers less', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, hole: { x: 27, y: 168, w: 336, h: 498 } }, { left: 16, width: 358, bottom: 8 }],
     ['phone tall hole, top covers less', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, hole: { x: 27, y: 190, w: 336, h: 520 } }, { left: 16, width: 358, top: 16 }],
-    // In a sheet the top dock comes first when it clears the hole, so the sheet's buttons stay free.
-    ['phone sheet prefers the top', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, preferTop: true, hole: { x: 12, y: 216, w: 366, h: 142 } }, { left: 16, width: 358, top: 16 }],
+    // In a sheet the bubble sits right above the hole when it clears it, so the sheet's buttons stay free and
+    // so do the fields at its top (the save step asks for a title while it points at the button below).
+    ['phone sheet prefers above', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, preferTop: true, hole: { x: 12, y: 216, w: 366, h: 142 } }, { left: 16, width: 358, top: 22 }],
+    ['phone sheet, button at the bottom', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, preferTop: true, hole: { x: 246, y: 768, w: 136, h: 56 } }, { left: 16, width: 358, top: 574 }],
     ['phone sheet, top blocked', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, preferTop: true, hole: { x: 12, y: 130, w: 366, h: 142 } }, { left: 16, width: 358, bottom: 8 }],
   ] as const)('placeBubble: %s', (_n, input, want) => expect(placeBubble(input as never)).toEqual(want));
 });
