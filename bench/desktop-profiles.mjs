@@ -1,7 +1,6 @@
 // The real desktop window with an empty and with the large profile: start to Today painted and the
 // resident memory of all the program's processes once the store has loaded. Needs DISPLAY.
 //   node desktop-profiles.mjs <build dir> [<another tallowind-automation> ...]
-// Known fault: on this machine the undriven starts have not yet reported Today painted.
 // Further programs (an older build, say) run in the same loop on the same profiles, for a before/after.
 // Each profile lives in a throw-away home, filled once through a driven window; the timed starts then
 // run the program without a driver, alternating the two profiles so drift hits both alike.
@@ -65,9 +64,9 @@ function timedStart(home, program = host) {
       out = '';
       const ms = Number(process.hrtime.bigint() - t0) / 1e6;
       await new Promise((r) => setTimeout(r, SETTLE_MS));
-      const kib = treeRss(child.pid).kib;
+      const { kib, byName } = treeRss(child.pid);
       clearTimeout(timer);
-      child.once('exit', () => resolve({ ms, kib }));
+      child.once('exit', () => resolve({ ms, kib, byName }));
       kill();
     });
   });
@@ -94,6 +93,11 @@ try {
     console.log(`  start to Today painted: empty ${ms('empty').toFixed(0)} ms, large ${ms('large').toFixed(0)} ms; ratio large / empty ${(ms('large') / ms('empty')).toFixed(2)} (goal at most 1.3)`);
     console.log(`    each run: empty ${g.empty.map((r) => r.ms.toFixed(0)).join(', ')}; large ${g.large.map((r) => r.ms.toFixed(0)).join(', ')}`);
     console.log(`  resident memory ${SETTLE_MS} ms after Today painted, all processes: empty ${mib('empty').toFixed(1)} MiB, large ${mib('large').toFixed(1)} MiB; ratio ${(mib('large') / mib('empty')).toFixed(2)} (goal at most 1.5)`);
+    const names = [...new Set([...g.empty, ...g.large].flatMap((r) => Object.keys(r.byName)))];
+    for (const n of names) {
+      const per = (k) => median(g[k].map((r) => r.byName[n] ?? 0)) / 1024;
+      console.log(`    ${n.padEnd(18)} empty ${per('empty').toFixed(1)} MiB, large ${per('large').toFixed(1)} MiB`);
+    }
   }
 } finally {
   removeHome(homes.empty);

@@ -43,22 +43,17 @@ const BUTTON = (text) => `[...document.querySelectorAll('[role=button]')].find((
 const ESCAPE = `document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
   document.dispatchEvent(new KeyboardEvent('keyup', { key: 'Escape', bubbles: true }));`;
 
-// The page's database worker, kept by the bare window's probe: the large profile goes in there.
-const WORKER_FILL = `const [statements] = arguments;
-  const finish = arguments[arguments.length - 1];
-  const w = window.__benchWorkers && window.__benchWorkers[0];
-  if (!w) { finish({ error: 'no database worker' }); return; }
-  (async () => {
-    for (let i = 0; i < statements.length; i++) {
-      const id = 900000 + i;
-      const reply = await new Promise((resolve) => {
-        const on = (e) => { if (e.data && e.data.id === id) { w.removeEventListener('message', on); resolve(e.data); } };
-        w.addEventListener('message', on);
-        w.postMessage({ id, op: 'query', sql: statements[i].sql, params: statements[i].params, method: 'run' });
-      });
-      if (!reply.ok) throw new Error(JSON.stringify(reply.error));
-    }
-  })().then(() => finish({ ok: true }), (e) => finish({ error: String(e) }));`;
+// The bare window's page database lives in its worker's memory and is gone with the document, so the
+// window runs the large profile right after the page opens it (--bench-fill), before the page's first
+// read. A first start of the page would have seeded the six life areas the profile points at: here
+// they go in first, as the store would write them, so that the store finds them and seeds none.
+const SPHERES = [['career', 'Career', 'briefcase'], ['health', 'Health', 'heart'], ['finance', 'Finance', 'coins'],
+  ['relations', 'Relationships', 'users'], ['growth', 'Growth', 'book'], ['rest', 'Rest', 'leaf']];
+const BARE_PROFILE = [
+  { sql: `INSERT INTO spheres (id, name, color_key, icon, is_archived, sort_order, created_at, updated_at, dirty) VALUES ${SPHERES.map(() => '(?, ?, ?, ?, 0, ?, ?, ?, 0)').join(', ')}`,
+    params: SPHERES.flatMap(([key, name, icon], i) => [`s-${key}`, name, key, icon, i, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z']) },
+  ...LARGE_PROFILE,
+];
 
 async function measure(name, binary, args, fill) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), `tallowind-bench-${name}-`));
@@ -76,14 +71,22 @@ async function measure(name, binary, args, fill) {
   const out = {};
   try {
     await wd('POST', s('/timeouts'), { script: 600000, pageLoad: 300000 });
-    await open('/today', 'document.querySelector("[data-screen=today] [data-level-xp]")');
     let t = Date.now();
-    await fill(program);
-    const fillMs = Date.now() - t;
-    t = Date.now();
-    await open('/today', 'document.querySelector("[data-section=overdue] [role=checkbox]")');
-    out.start = Date.now() - t;
-    console.log(`  ${name}: large profile written in ${fillMs} ms; /today with it shown after ${out.start} ms (WebDriver's clock)`);
+    if (fill) {
+      await open('/today', 'document.querySelector("[data-screen=today] [data-level-xp]")');
+      t = Date.now();
+      await fill(program);
+      const fillMs = Date.now() - t;
+      t = Date.now();
+      await open('/today', 'document.querySelector("[data-section=overdue] [role=checkbox]")');
+      console.log(`  ${name}: large profile written in ${fillMs} ms; /today with it shown after ${Date.now() - t} ms (WebDriver's clock)`);
+    } else {
+      // The profile went in at the page's open (see BARE_PROFILE): one load, never a reload.
+      await open('/today', 'document.querySelector("[data-section=overdue] [role=checkbox]") || (window.__benchFill && window.__benchFill.errors.length)');
+      const filled = await exec('return window.__benchFill');
+      if (!filled || filled.errors.length) throw new Error(`${name}: filling the large profile: ${JSON.stringify(filled)}`);
+      console.log(`  ${name}: /today with the large profile (${filled.done} statements run at the page's open) shown after ${Date.now() - t} ms (WebDriver's clock)`);
+    }
 
     // An interaction that fails is reported, and the others still run.
     const group = async (k, f) => {
@@ -141,10 +144,6 @@ const fillHost = async ({ call }) => {
     if (!r.ok) throw new Error(`host: filling the large profile: ${JSON.stringify(r)}`);
   }
 };
-const fillBare = async ({ execAsync }) => {
-  const r = await execAsync(WORKER_FILL, [LARGE_PROFILE], 600000);
-  if (r.error) throw new Error(`bare: filling the large profile: ${r.error}`);
-};
 
 const names = { checkBox: 'check box on Today', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', key: "a key in the task detail's title" };
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
@@ -161,7 +160,16 @@ if (process.env.WEB_DIRS) {
 }
 const only = process.env.ONLY;
 const host = only === 'bare' ? null : await measure('tallowind', hostBin, [], fillHost);
-const bare = only === 'host' ? null : await measure('bare window', bareBin, ['--bench-worker'], fillBare);
+let bare = null;
+if (only !== 'host') {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-fill-')), 'profile.json');
+  fs.writeFileSync(file, JSON.stringify(BARE_PROFILE));
+  try {
+    bare = await measure('bare window', bareBin, ['--bench-fill', file], null);
+  } finally {
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  }
+}
 console.log(`interactions to their next paint, large profile, median of ${N} (min-max); goal: at most 1.3x the bare window and at most ${GOAL_MS} ms`);
 for (const [k, label] of Object.entries(names)) {
   const parts = [];

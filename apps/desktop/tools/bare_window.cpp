@@ -2,10 +2,14 @@
 // host serves it (the embedded export under the same scheme and origin, with the same policy
 // header), with nothing else of the host: no bridge, plugins or database. The page then runs as in
 // a browser, on its own database in the view's storage, which lives in memory for this run.
-//   tallowind-bare-window [--page PATH] [--bench-paint] [--bench-worker] [--bench-echo N] [--automation]
+//   tallowind-bare-window [--page PATH] [--bench-paint] [--bench-worker] [--bench-fill FILE] [--bench-echo N]
+//                         [--automation]
 //     --page PATH     open this path of the origin ("/" when not given)
 //     --bench-paint   print "painted" at the first paint and "today" when Today is painted
 //     --bench-worker  keep the page's workers in window.__benchWorkers (a benchmark fills its database)
+//     --bench-fill FILE  run the statements of FILE (JSON: [{sql, params}]) in the page's database right
+//                     after the page opens it, before its own reads; the outcome lands in
+//                     window.__benchFill ({done, errors})
 //     --bench-echo N  time N round trips of a raw script-message echo, print them, then quit
 //     --automation    a WebDriver session controls the view (WebKitWebDriver passes it)
 #include <cstdio>
@@ -48,6 +52,35 @@ constexpr const char* kKeepWorkers = R"JS(
 })();
 )JS";
 
+// The page's database lives in its worker's memory and is gone with the document, so a profile has to
+// go in before the page's first read: right after its "open" message (the worker answers its messages
+// strictly in arrival order). Replies to these ids are none of the page's, which ignores them.
+constexpr const char* kFillAfterOpen = R"JS(
+(() => {
+  const W = window.Worker;
+  let statements = window.__benchFillStatements;
+  const state = window.__benchFill = { done: 0, errors: [] };
+  window.Worker = function (...args) {
+    const w = new W(...args);
+    const post = w.postMessage.bind(w);
+    w.addEventListener('message', (e) => {
+      const r = e.data;
+      if (!r || typeof r.id !== 'number' || r.id < 900000) return;
+      state.done++;
+      if (!r.ok) state.errors.push(JSON.stringify(r.error));
+    });
+    w.postMessage = (m, ...rest) => {
+      post(m, ...rest);
+      if (!statements || !m || m.op !== 'open') return;
+      statements.forEach((st, i) => post({ id: 900000 + i, op: 'query', sql: st.sql, params: st.params, method: 'run' }));
+      statements = null;
+    };
+    return w;
+  };
+  window.Worker.prototype = W.prototype;
+})();
+)JS";
+
 // No host and no origin-private file system here: the page keeps its database in the worker's memory.
 constexpr const char* kMemoryDatabase = "window.__TALLOWIND_MEMORY_DB__ = true;";
 
@@ -55,6 +88,7 @@ struct Options {
   std::string page = "/";
   bool paint = false;
   bool keep_workers = false;
+  std::string fill;  // JSON text of the statements
   int echo_calls = 0;
   bool automation = false;
 };
@@ -115,10 +149,18 @@ int main(int argc, char** argv) {
     if (a == "--page" && i + 1 < argc) opt.page = argv[++i];
     else if (a == "--bench-paint") opt.paint = true;
     else if (a == "--bench-worker") opt.keep_workers = true;
-    else if (a == "--bench-echo" && i + 1 < argc) opt.echo_calls = std::atoi(argv[++i]);
+    else if (a == "--bench-fill" && i + 1 < argc) {
+      gchar* raw = nullptr;
+      GErrorOut err;
+      if (!g_file_get_contents(argv[++i], &raw, nullptr, err.out())) {
+        std::fprintf(stderr, "--bench-fill: %s\n", err.message());
+        return 2;
+      }
+      opt.fill = GStr(raw).get();
+    } else if (a == "--bench-echo" && i + 1 < argc) opt.echo_calls = std::atoi(argv[++i]);
     else if (a == "--automation") opt.automation = true;
     else {
-      std::fprintf(stderr, "usage: %s [--page PATH] [--bench-paint] [--bench-worker] [--bench-echo N] [--automation]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--page PATH] [--bench-paint] [--bench-worker] [--bench-fill FILE] [--bench-echo N] [--automation]\n", argv[0]);
       return 2;
     }
   }
@@ -140,6 +182,12 @@ int main(int argc, char** argv) {
   }
   if (opt.paint) add_paint_probe(manager.get());
   if (opt.echo_calls) add_echo(manager.get());
+  if (!opt.fill.empty()) {
+    const std::string script = "window.__benchFillStatements = " + opt.fill + ";\n" + kFillAfterOpen;
+    UserScript s(webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager.get(), s.get());
+  }
   if (opt.keep_workers) {
     UserScript s(webkit_user_script_new(kKeepWorkers, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
