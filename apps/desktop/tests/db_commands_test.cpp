@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -237,6 +239,42 @@ TEST_F(CommandsTest, ExecuteRefusesStatementsWithResultsBeforeTheyRun) {
   EXPECT_EQ(query("UPDATE t SET x = 'u'"), json::array());
   EXPECT_EQ(exec_error("INSERT INTO t (id, x) VALUES (1, 'dup')"), "UNIQUE constraint failed: t.id");
   EXPECT_EQ(query("SELECT x FROM t"), json::parse(R"([["u"]])"));
+}
+
+// Statements are kept prepared between calls; what they answer follows every schema change, also
+// one a rollback undoes, and no statement is left running after its call.
+TEST_F(CommandsTest, KeptStatementsFollowTheSchemaAndEndWithTheirCall) {
+  init();
+  const auto running = [&] {
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(state_.open->conn.get(), nullptr); st; st = sqlite3_next_stmt(state_.open->conn.get(), st))
+      n += sqlite3_stmt_busy(st);
+    return n;
+  };
+  exec("CREATE TABLE t (a)");
+  exec("INSERT INTO t VALUES (?1)", {1});
+  EXPECT_EQ(query("SELECT * FROM t"), json::parse("[[1]]"));
+  exec("ALTER TABLE t ADD COLUMN b DEFAULT 'b'");
+  EXPECT_EQ(query("SELECT * FROM t"), json::parse(R"([[1, "b"]])"));
+  EXPECT_EQ(exec_error("INSERT INTO t VALUES (?1)", {2}), "table t has 2 columns but 1 values were supplied");
+
+  exec("BEGIN");
+  exec("CREATE TABLE u (x)");
+  exec("INSERT INTO u VALUES (1)");
+  EXPECT_EQ(query("SELECT x FROM u"), json::parse("[[1]]"));
+  exec("ROLLBACK");
+  EXPECT_EQ(exec_error("INSERT INTO u VALUES (1)"), "no such table: u");
+  EXPECT_EQ(query_error("SELECT x FROM u"), "no such table: u");
+  auto b = db_execute_batch(state_, json::array({json{{"sql", "INSERT INTO u VALUES (1)"}, {"params", json::array()}}}));
+  ASSERT_TRUE(b.ok()) << b.error();
+  EXPECT_EQ(b.value()[0].value_or("ok"), "no such table: u");
+
+  // A read that fails after its first rows, run twice, and many different statements.
+  exec("INSERT INTO t VALUES (3, CAST(x'ff' AS TEXT))");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(query_error("SELECT b FROM t ORDER BY a"), "invalid utf-8 sequence of 1 bytes from index 0");
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(query("SELECT count(*) + " + std::to_string(i) + " FROM t"), json::array({json::array({2 + i})}));
+  EXPECT_LE(state_.open->statements.size(), StatementCache::kCapacity);
+  EXPECT_EQ(running(), 0);
 }
 
 // A batch is one transaction, but each statement fares as it would alone: a failed one leaves no

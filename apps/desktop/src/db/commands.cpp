@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
-#include <climits>
 #include <vector>
 
 #include "common/owners.hpp"
@@ -11,6 +9,7 @@
 #include "db/open.hpp"
 #include "db/open_database.hpp"
 #include "db/paths.hpp"
+#include "db/statement_cache.hpp"
 #include "db/values.hpp"
 
 namespace tallowind::db {
@@ -23,26 +22,6 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kExecuteReturnsRows = "Execute returned results - did you mean to call query?";
-
-// Prepares exactly one statement; anything after it other than white space, comments and
-// empty statements is refused before anything runs.
-Result<void> prepare_one(sqlite3* db, const std::string& sql, Statement& out) {
-  if (sql.size() > INT_MAX) return fail("string or blob too big");
-  if (sql.find('\0') != std::string::npos) return fail("SQL text holds a NUL byte");
-  const char* end = sql.data() + sql.size();
-  const char* tail = nullptr;
-  if (auto p = prepare(db, std::string_view(sql.data(), sql.size()), out, &tail); !p) return p;
-  if (!out) return fail("no SQL statement given");
-  while (tail && tail < end) {
-    Statement next;
-    const char* after = nullptr;
-    if (auto p = prepare(db, std::string_view(tail, static_cast<size_t>(end - tail)), next, &after); !p) return p;
-    if (next) return fail("Multiple statements provided");
-    if (!after || after <= tail) break;
-    tail = after;
-  }
-  return {};
-}
 
 // The databases a newly made key could never open.
 std::vector<std::filesystem::path> folders_to_protect(const std::filesystem::path& app_data_dir,
@@ -85,7 +64,7 @@ Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
       StateLock lk(state);
       if (lk.poisoned()) return fail(kPoisoned);
       previous = std::move(state.open);
-      state.open = std::make_unique<OpenDatabase>(OpenDatabase{std::move(opened.value()), folder});
+      state.open = std::make_unique<OpenDatabase>(std::move(opened.value()), folder);
     }
     return {};
   });
@@ -93,7 +72,7 @@ Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
 
 namespace {
 
-// Runs body(db, statement) under the lock on one freshly prepared statement.
+// Runs body(db, statement) under the lock on the one statement of sql.
 template <class T, class Body>
 Result<T> with_statement(DbState& state, const std::string& sql, Body&& body) {
   return guarded([&]() -> Result<T> {
@@ -101,9 +80,9 @@ Result<T> with_statement(DbState& state, const std::string& sql, Body&& body) {
     if (lk.poisoned()) return fail(kPoisoned);
     if (!state.open) return fail(kNotInitialized);
     sqlite3* db = state.open->conn.get();
-    Statement st;
-    if (auto p = prepare_one(db, sql, st); !p) return fail(p.error());
-    return body(db, st.get());
+    auto st = state.open->statements.lend(db, sql);
+    if (!st) return fail(st.error());
+    return body(db, st.value().get());
   });
 }
 
@@ -111,7 +90,6 @@ Result<T> with_statement(DbState& state, const std::string& sql, Body&& body) {
 
 Result<json> db_query(DbState& state, const std::string& sql, const json& params) {
   return with_statement<json>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<json> {
-    const int cols = sqlite3_column_count(st);
     std::vector<std::string> texts;
     if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
     json::array_t rows;
@@ -119,6 +97,8 @@ Result<json> db_query(DbState& state, const std::string& sql, const json& params
       int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) return fail(last_error(db));
+      // Read after the step: a statement prepared again for a new schema may have other columns.
+      const int cols = sqlite3_column_count(st);
       json::array_t row;
       row.reserve(static_cast<size_t>(cols));
       for (int i = 0; i < cols; ++i) {
@@ -134,7 +114,6 @@ Result<json> db_query(DbState& state, const std::string& sql, const json& params
 
 Result<std::string> db_query_text(DbState& state, const std::string& sql, const json& params) {
   return with_statement<std::string>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<std::string> {
-    const int cols = sqlite3_column_count(st);
     std::vector<std::string> texts;
     if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
     std::string out = "[";
@@ -142,6 +121,7 @@ Result<std::string> db_query_text(DbState& state, const std::string& sql, const 
       int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) return fail(last_error(db));
+      const int cols = sqlite3_column_count(st);
       if (!first) out += ',';
       out += '[';
       for (int i = 0; i < cols; ++i) {
@@ -182,11 +162,7 @@ void roll_back(sqlite3* db) {
 }
 
 bool is_row_write(const std::string& sql) {
-  size_t i = sql.find_first_not_of(" \t\r\n");
-  if (i == std::string::npos) return false;
-  std::string word;
-  while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+  const std::string word = first_keyword(sql);
   return word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE";
 }
 
@@ -210,6 +186,9 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state,
     if (lk.poisoned()) return fail(kPoisoned);
     if (!state.open) return fail(kNotInitialized);
     sqlite3* db = state.open->conn.get();
+    auto& cache = state.open->statements;
+    // The batch's own savepoints run for every statement: kept prepared too.
+    const auto own = [&](const char* sql) { return cache.run_own(db, sql); };
     Out out(statements.size());
     if (statements.empty()) return out;
     // Inside a transaction the page opened (a whole-state write), the batch joins it as a savepoint,
@@ -228,24 +207,25 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state,
       }
       // Each statement in a savepoint of its own: one that fails leaves no trace and the others
       // stand, as when each ran alone.
-      if (auto b = exec_plain(db, "SAVEPOINT one"); !b) {
+      if (auto b = own("SAVEPOINT one"); !b) {
         undo();
         return fail(b.error());
       }
-      Statement st;
-      auto r = prepare_one(db, sql, st);
-      if (r) r = run_write(db, st.get(), statements[i]["params"]);
-      st = Statement();
+      Result<void> r;
+      {
+        auto st = cache.lend(db, sql);
+        r = st ? run_write(db, st.value().get(), statements[i]["params"]) : Result<void>(fail(st.error()));
+      }
       if (sqlite3_get_autocommit(db)) return fail(r ? std::string("the batch's transaction ended") : r.error());
       if (r) {
-        if (auto b = exec_plain(db, "RELEASE one"); !b) {
+        if (auto b = own("RELEASE one"); !b) {
           undo();
           return fail(b.error());
         }
       } else {
         out[i] = r.error();
         // Some errors end the whole transaction themselves: then nothing of the batch is kept.
-        if (auto b = exec_plain(db, "ROLLBACK TO one"); !b || !exec_plain(db, "RELEASE one")) {
+        if (auto b = own("ROLLBACK TO one"); !b || !own("RELEASE one")) {
           undo();
           return fail(r.error());
         }

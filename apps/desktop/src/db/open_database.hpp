@@ -6,6 +6,7 @@
 
 #include "db/connection.hpp"
 #include "db/db_state.hpp"
+#include "db/statement_cache.hpp"
 
 namespace tallowind::db {
 
@@ -15,6 +16,7 @@ inline constexpr const char* kPoisoned = "poisoned lock: another task failed ins
 struct OpenDatabase {
   Connection conn;
   std::filesystem::path folder;  // as the opening command got it, not resolved
+  StatementCache statements;     // of conn; declared after it, so finalised before it closes
 };
 
 // Holds DbState's lock; a fault that unwinds through it marks the state poisoned.

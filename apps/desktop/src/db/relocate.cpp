@@ -80,12 +80,12 @@ Result<void> db_relocate(const fs::path& app_data_dir, DbState& state, const std
     state.open.reset();
 
     auto finish = [&](Result<Connection> opened, const fs::path& folder) -> Result<void> {
-      state.open = std::make_unique<OpenDatabase>(OpenDatabase{std::move(opened.value()), folder});
+      state.open = std::make_unique<OpenDatabase>(std::move(opened.value()), folder);
       return {};
     };
     auto failure = [&](const std::string& error) -> Result<void> {
       auto reopened = open_and_migrate(current, key);
-      if (reopened) state.open = std::make_unique<OpenDatabase>(OpenDatabase{std::move(reopened.value()), current});
+      if (reopened) state.open = std::make_unique<OpenDatabase>(std::move(reopened.value()), current);
       return fail(error);
     };
     auto open_target = [&]() -> Result<void> {
