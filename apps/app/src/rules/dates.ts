@@ -189,3 +189,29 @@ export function localKeyOf(instant: Instant): DayKey {
 export function allDaysExistLocally(a: number, b: number): boolean {
   return roundHalfUp((noonMs(b) - noonMs(a)) / DAY_MS) === b - a;
 }
+
+// Zone offsets lie between -12 and +14 hours, so an instant more than a week from a date's local noon
+// falls on an earlier or a later logical day in any zone; only instants near it need the day key itself.
+const FAR_MS = 7 * DAY_MS;
+// Keys of years past 9999 have five digits and no longer sort as text.
+const KEY_YEARS_END_MS = Date.UTC(10000, 0, 1) - 2 * FAR_MS;
+
+/**
+ * Compares the logical day of instants with one day key: -1 before it, 0 on it, 1 after it, exactly as
+ * comparing `dayKeyOf(instant, dayStartHour)` with the key as text would, but without working out the
+ * day of instants far from it (a list of thousands of deadlines against today).
+ */
+export function dayComparer(key: DayKey, dayStartHour: number = DAY_START_HOUR_DEFAULT): (instant: string) => -1 | 0 | 1 {
+  const noon = strictParts(key) ? dateFromKey(key).getTime() : NaN;
+  const exact = (instant: string): -1 | 0 | 1 => {
+    const day = dayKeyOf(instant, dayStartHour);
+    return day < key ? -1 : day === key ? 0 : 1;
+  };
+  if (Number.isNaN(noon)) return exact;
+  return (instant) => {
+    const t = Date.parse(instant);
+    if (t < noon - FAR_MS) return -1;
+    if (t > noon + FAR_MS && t < KEY_YEARS_END_MS) return 1;
+    return exact(instant);
+  };
+}

@@ -3,7 +3,7 @@
 import type { LedgerEntry, Stage, Task } from '@/rules/types';
 import type { AppActions, AppData, GetState, Refusal, SetState, StageReadiness, TaskSections } from './types';
 import {
-  alignToRule, checkInStreakTask, dayKeyOf, makeEntry, makeReversalEntry, nextOccurrence, nowIso, payoutForTask,
+  alignToRule, checkInStreakTask, dayComparer, dayKeyOf, makeEntry, makeReversalEntry, nextOccurrence, nowIso, payoutForTask,
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
 } from '@/rules';
 import { W } from './db';
@@ -295,13 +295,13 @@ export function selectTaskSections(s: Pick<AppData, 'tasks'> & { settings: { day
 export const taskSectionsOn = (tasks: Task[], dayStartHour: number, today: string): TaskSections => sectionsFor(tasks, dayStartHour, today);
 
 const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSections => {
-  const s = { tasks };
   const out: TaskSections = { overdue: [], today: [], upcoming: [], noDate: [] };
-  for (const t of s.tasks) {
+  const vsToday = dayComparer(today, h);
+  for (const t of tasks) {
     if (t.parentTaskId) continue;
     if (t.status === 'archived' || t.status === 'skipped' || t.status === 'done') continue;
     if (t.kind === 'streak') {
-      if (t.deadline && dayKeyOf(t.deadline, h) <= today) out.today.push(t);
+      if (t.deadline && vsToday(t.deadline) <= 0) out.today.push(t);
       else out.noDate.push(t);
       continue;
     }
@@ -310,9 +310,9 @@ const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSect
       out.noDate.push(t);
       continue;
     }
-    const day = dayKeyOf(moment, h);
-    if (day < today) out.overdue.push(t);
-    else if (day === today) out.today.push(t);
+    const c = vsToday(moment);
+    if (c < 0) out.overdue.push(t);
+    else if (c === 0) out.today.push(t);
     else out.upcoming.push(t);
   }
   return out;

@@ -5,6 +5,7 @@ import {
   addMonthsKey,
   clampHm,
   dateFromKey,
+  dayComparer,
   dayKeyOf,
   daysBetweenKeys,
   endOfLogicalDay,
@@ -67,6 +68,29 @@ describe('logical day', () => {
     expect(isEndOfLogicalDay(local(2026, 3, 6, 3, 59, 30), 4)).toBe(false);
     expect(isEndOfLogicalDay(local(2026, 3, 5, 23, 59), 4)).toBe(false);
     expect(isEndOfLogicalDay('nonsense', 4)).toBe(false);
+  });
+});
+
+describe('comparing instants with a day key', () => {
+  const sign = (day: string, key: string) => (day < key ? -1 : day === key ? 0 : 1);
+  // Clock changes of the zones the rules run under (and Apia's skipped date), ordinary days, a leap day.
+  const keys = ['2026-03-29', '2026-10-25', '2026-03-08', '2026-11-01', '2011-12-29', '2011-12-31', '2026-07-15', '2024-02-29', '9999-12-20'];
+  it.each([0, 4, 23])('agrees with the day key of every half hour around the day, start hour %i', (h) => {
+    for (const key of keys) {
+      const vs = dayComparer(key, h);
+      const noon = dateFromKey(key).getTime();
+      for (let t = noon - 12 * 86_400_000; t <= noon + 12 * 86_400_000; t += 1_800_000) {
+        if (t >= Date.UTC(10000, 0, 1)) break;
+        const iso = new Date(t).toISOString();
+        expect([key, iso, vs(iso)]).toEqual([key, iso, sign(dayKeyOf(iso, h), key)]);
+      }
+    }
+  });
+  it('agrees on unreadable, far and oddly written instants and on an unreadable key', () => {
+    const odd = ['', 'soon', '2026-07-15', '2026-07-14T23:30:00+05:30', '+010000-01-01T00:00:00.000Z', '1900-01-01T00:00:00Z', '0001-06-01T00:00:00Z'];
+    for (const key of ['2026-07-15', '9999-12-31', 'not a day']) {
+      for (const x of odd) expect([key, x, dayComparer(key, 4)(x)]).toEqual([key, x, sign(dayKeyOf(x, 4), key)]);
+    }
   });
 });
 
