@@ -172,24 +172,20 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
 /** Keeps just-completed tasks visible, in place, in lists that hide done tasks. The same list object
  *  while `visible` and `all` are the same, so a windowed list below keeps its rows. */
 export function useStickyCompleted<T extends { id: string; status: string }>(visible: readonly T[], all: readonly T[]): T[] {
-  const seen = useRef<string[]>([]);
-  const known = useRef(new Set<string>());
+  // Every id the list has shown, with the order it was first shown in.
+  const known = useRef(new Map<string, number>());
   return useMemo(() => {
-    for (const task of visible) {
-      if (!known.current.has(task.id)) {
-        known.current.add(task.id);
-        seen.current.push(task.id);
-      }
+    const seen = known.current;
+    for (const task of visible) if (!seen.has(task.id)) seen.set(task.id, seen.size);
+    // Only done records the list once showed can come back, so the (long) list itself is looked at
+    // only when there are some.
+    let extra: T[] | null = null;
+    for (const rec of all) {
+      if (rec.status === 'done' && seen.has(rec.id)) (extra ??= []).push(rec);
     }
-    if (!seen.current.length) return visible as T[];
+    if (!extra) return visible as T[];
     const shown = new Set(visible.map((x) => x.id));
-    const byId = new Map(all.map((x) => [x.id, x]));
-    const extra: T[] = [];
-    for (const id of seen.current) {
-      if (shown.has(id)) continue;
-      const rec = byId.get(id);
-      if (rec && rec.status === 'done') extra.push(rec);
-    }
+    extra = extra.filter((x) => !shown.has(x.id)).sort((a, b) => seen.get(a.id)! - seen.get(b.id)!);
     return extra.length ? [...visible, ...extra] : (visible as T[]);
   }, [visible, all]);
 }
