@@ -232,6 +232,11 @@ function Shell() {
     if (ready && hasDom) document.title = screenTitle(path, locale);
   }, [ready, path, locale]);
   useEffect(installPageGuards, []);
+  // Today's code loads while the store reads its tables, not after: its route is the usual first screen.
+  useEffect(() => {
+    if (!useAppStore.getState().ready && (path === '/today' || path === '/')) void import('../../app/today').catch(() => undefined);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
   // Account and automatic sync start once the store is ready; their code loads apart from the first screen's.
   useEffect(() => {
     if (!ready) return;
