@@ -1,8 +1,8 @@
 // Habit actions: create, change, delete, check in and undo a check-in, slips and their undo.
-import type { Block, Habit, LedgerEntry } from '@/rules/types';
+import type { Block, Habit, LedgerEntry, PauseRange } from '@/rules/types';
 import type { AppActions, AppData, GetState, SetState } from './types';
 import {
-  checkInHabit as checkInRule, coinsAfterPenalty, dayKeyOf, makeEntry, makeReversalEntry, nowIso,
+  checkInHabit as checkInRule, coinsAfterPenalty, dayKeyOf, habitStreak, makeEntry, makeReversalEntry, nowIso,
   penaltyAllowance, todayKey, uid, uncheckHabit as uncheckRule,
 } from '@/rules';
 import { W } from './db';
@@ -10,6 +10,19 @@ import { mergePatch, replaceById, reversedIds, reversibleCoins, totalsOf } from 
 import { addRecord, missingRef, updateRecord } from './records';
 
 const CHECKIN_NOTE = 'checkin:';
+
+// A habit record is replaced whenever it changes, so its streak for a day and a pause list is kept with
+// it: a screen mounted again works out no streak again.
+const streaks = new WeakMap<Habit, { day: string; pauses: readonly PauseRange[]; streak: number }>();
+
+/** `habitStreak` of the record's own check-ins, kept per record until the day or the pause list changes. */
+export function selectHabitStreak(habit: Habit, day: string, pauses: readonly PauseRange[]): number {
+  const kept = streaks.get(habit);
+  if (kept && kept.day === day && kept.pauses === pauses) return kept.streak;
+  const streak = habitStreak(habit, habit.checkIns ?? [], day, pauses);
+  streaks.set(habit, { day, pauses, streak });
+  return streak;
+}
 
 /** Coins a penalty may take now: the wanted amount within the daily cap and, unless hardcore, the balance. */
 export function penaltyCharge(s: AppData, wanted: number, now: string): number {

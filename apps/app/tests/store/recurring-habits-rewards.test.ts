@@ -2,6 +2,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setupStore, type Harness } from './harness';
 import type { Habit, Reward, Task } from '@/rules/types';
+import { addDaysKey, habitStreak, todayKey } from '@/rules';
+import { selectHabitStreak } from '@/store/habits';
 
 // A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
@@ -46,6 +48,23 @@ describe('habits', () => {
     if (typeof x === 'string') throw new Error(x);
     return x;
   }
+
+  test('the kept streak follows the record through a check-in and its undo, and the day and pauses asked for', () => {
+    const x = habit();
+    const day = todayKey(st().settings.dayStartHour);
+    const rec = () => st().habits.find((y) => y.id === x.id)!;
+    const none: never[] = [];
+    expect(selectHabitStreak(rec(), day, none)).toBe(0);
+    st().checkInHabit(x.id);
+    const checked = rec();
+    expect(selectHabitStreak(checked, day, none)).toBe(1);
+    expect(selectHabitStreak(checked, addDaysKey(day, 3), none)).toBe(habitStreak(checked, checked.checkIns, addDaysKey(day, 3), none));
+    const paused = [{ from: addDaysKey(day, -3), to: null }];
+    expect(selectHabitStreak(checked, day, paused)).toBe(habitStreak(checked, checked.checkIns, day, paused));
+    st().uncheckHabit(x.id, day);
+    expect(selectHabitStreak(rec(), day, none)).toBe(0);
+    expect(selectHabitStreak(checked, day, none)).toBe(1);
+  });
 
   test('a second check-in on one logical day is refused', () => {
     const x = habit();

@@ -7,7 +7,7 @@ import {
 import { fill, t } from '@/i18n';
 import { hasFinePointer, IS_MAC } from '@/platform/env';
 import {
-  dayKeyOf, formatDayKeyLong, formatHm, formatXpAmount, greetingForNow, habitDueOnDay, habitStreak, rankLabel, REST_BLOCK_XP,
+  dayKeyOf, formatDayKeyLong, formatHm, formatXpAmount, greetingForNow, habitDueOnDay, rankLabel, REST_BLOCK_XP,
 } from '@/rules';
 import type { Task } from '@/rules/types';
 import { useDevicePrefs } from '@/platform/prefs';
@@ -16,6 +16,7 @@ import { useCoachTarget } from '@/chrome/coach';
 import { enterKeyName } from '@/chrome/shortcuts';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
+import { selectHabitStreak } from '@/store/habits';
 import { memoLast } from '@/store/util';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
 import { sortByDue } from '../shared/logic';
@@ -264,12 +265,12 @@ function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitL
   );
 }
 
-// The streak reads every check-in, so it is worked out again only when the habit or the day changes.
+// The streak reads every check-in, so it is kept with the habit record for the day.
 const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, showToast }: { habit: HabitList[number]; todayKey: string; pauses: never[] | readonly unknown[]; showToast: (t: string) => void }) {
   const { locale, navigate } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const ticked = h.checkIns.includes(todayKey);
-  const streak = useMemo(() => habitStreak(h, h.checkIns, todayKey, pauses as never), [h, todayKey, pauses]);
+  const streak = selectHabitStreak(h, todayKey, pauses as never);
   const press = () => {
     const s = useAppStore.getState();
     if (ticked) {
