@@ -1,0 +1,104 @@
+// Where the main thread's time goes on the large profile between the store's last start-up read and Today
+// painted (chromium, CPU profile mapped through the export's source maps): own time by function and the
+// time spent inside each function (counted once per sample), top entries.
+//   node profile-today.mjs [maps dir] [runs]   (TALLOWIND_DIST picks the export, maps default build/web-maps)
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+import { TODAY_PROBE, fillLargeProfile, start } from '../shell-lib.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const require = createRequire(path.join(root, 'apps/app/package.json'));
+const { SourceMapConsumer } = require('source-map');
+const mapsDir = process.argv[2] ?? path.join(root, 'build/web-maps');
+const RUNS = Number(process.argv[3] ?? 2);
+const consumers = new Map();
+const consumer = (file) => {
+  if (!consumers.has(file)) {
+    const p = path.join(mapsDir, file + '.map');
+    consumers.set(file, fs.existsSync(p) ? new SourceMapConsumer(JSON.parse(fs.readFileSync(p, 'utf8'))) : null);
+  }
+  return consumers.get(file);
+};
+const names = new Map();
+const nameOf = (f) => {
+  const k = `${f.url}:${f.lineNumber}:${f.columnNumber}:${f.functionName}`;
+  if (names.has(k)) return names.get(k);
+  let out = `${f.functionName || '(anon)'}${f.url ? ' ' + f.url.split('/').pop() + ':' + f.lineNumber : ''}`;
+  const c = f.url && consumer(f.url.split('/').pop().split('?')[0]);
+  if (c && f.lineNumber >= 0) {
+    const o = c.originalPositionFor({ line: f.lineNumber + 1, column: f.columnNumber });
+    if (o.source) out = `${f.functionName || o.name || '(anon)'} ${o.source.replace(/.*node_modules\//, '~/').replace(/.*\/src\//, 'src/')}:${o.line}`;
+  }
+  names.set(k, out);
+  return out;
+};
+
+const WORKER_PROBE = () => {
+  window.__msgs = [];
+  const W = window.Worker;
+  window.Worker = function (...args) {
+    const w = new W(...args);
+    w.addEventListener('message', () => window.__msgs.push(performance.now()));
+    return w;
+  };
+  window.Worker.prototype = W.prototype;
+};
+
+const { base, browser, stop } = await start();
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
+  await context.addInitScript(TODAY_PROBE);
+  await context.addInitScript(WORKER_PROBE);
+  const page = await context.newPage();
+  const boot = async () => {
+    await page.goto(base + '/today');
+    await page.waitForFunction(() => window.__today !== undefined, null, { timeout: 300000 });
+    return page.evaluate(() => ({ today: window.__today, msgs: window.__msgs }));
+  };
+  await boot();
+  if (process.env.PROFILE !== 'empty') await fillLargeProfile(page);
+  await boot();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+  const self = new Map();
+  const incl = new Map();
+  let total = 0;
+  for (let run = 0; run < RUNS; run++) {
+    await cdp.send('Profiler.start');
+    const figures = await boot();
+    const { profile } = await cdp.send('Profiler.stop');
+    const before = figures.msgs.filter((t) => t < figures.today);
+    const from = before[before.length - 1] ?? 0;
+    console.log(`run ${run}: last worker message ${from.toFixed(0)} ms, Today ${figures.today.toFixed(0)} ms: ${(figures.today - from).toFixed(0)} ms after (${before.length} messages)`);
+    const times = [];
+    let t = profile.startTime;
+    for (const d of profile.timeDeltas) times.push((t += d));
+    const byNode = new Map(profile.nodes.map((n) => [n.id, n]));
+    const parent = new Map();
+    for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
+    for (let i = 0; i < profile.samples.length; i++) {
+      const pageMs = figures.today - (profile.endTime - times[i]) / 1000;
+      if (pageMs < from || pageMs > figures.today) continue;
+      const dt = ((times[i + 1] ?? profile.endTime) - times[i]) / 1000;
+      const n = byNode.get(profile.samples[i]);
+      const k = nameOf(n.callFrame);
+      self.set(k, (self.get(k) ?? 0) + dt);
+      total += dt;
+      const seen = new Set();
+      for (let id = n.id; id !== undefined; id = parent.get(id)) {
+        const key = nameOf(byNode.get(id).callFrame);
+        if (seen.has(key)) continue;
+        seen.add(key);
+        incl.set(key, (incl.get(key) ?? 0) + dt);
+      }
+    }
+  }
+  const top = (m, k) => [...m].sort((a, b) => b[1] - a[1]).slice(0, k).map(([name, v]) => `  ${(v / RUNS).toFixed(0).padStart(6)} ms  ${name}`).join('\n');
+  const ours = new Map([...incl].filter(([k]) => k.includes(' src/')));
+  console.log(`sampled ${(total / RUNS).toFixed(0)} ms per run between the last read and Today painted\nown time:\n${top(self, 40)}\ninside:\n${top(incl, 40)}\ninside, the app's own code:\n${top(ours, 50)}`);
+} finally {
+  await stop();
+}
