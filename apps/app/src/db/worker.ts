@@ -13,6 +13,7 @@ import WaSQLiteFactory from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sql
 // @ts-expect-error the wasm file is an asset: its import is its address
 import wasmUrl from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sqlite.wasm';
 import { runBrowserMigrations } from './migrations';
+import { withReadAhead } from './read-ahead';
 import { migrationTarget, readAsJson, runStatement, toWireError, type Method, type SqliteApi } from './worker-core';
 
 export type WorkerRequest =
@@ -27,6 +28,14 @@ const VFS_NAME = 'expo-sqlite';
 const SQLITE_OPEN_READWRITE = 0x2;
 const SQLITE_OPEN_CREATE = 0x4;
 
+const ReadAheadPoolVFS = withReadAhead(AccessHandlePoolVFS);
+
+async function storedVfs(module: unknown) {
+  const vfs = new ReadAheadPoolVFS(VFS_NAME, module);
+  await vfs.isReady();
+  return vfs;
+}
+
 let sqlite3: SqliteApi | null = null;
 let db = 0;
 
@@ -34,7 +43,7 @@ async function open(name: string, memory = false): Promise<void> {
   if (db) return;
   const module = await WaSQLiteFactory({ locateFile: () => wasmUrl });
   const api = SQLite.Factory(module);
-  const vfs = memory ? await MemoryVFS.create('memory', module) : await AccessHandlePoolVFS.create(VFS_NAME, module);
+  const vfs = memory ? await MemoryVFS.create('memory', module) : await storedVfs(module);
   api.vfs_register(vfs, true);
   const pointer = await api.open_v2(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory ? 'memory' : VFS_NAME);
   try {

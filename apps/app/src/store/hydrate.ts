@@ -34,6 +34,8 @@ export function bumpedTimes(rows: { id: string; updatedAt?: string | null }[], i
 }
 
 type Row = Record<string, unknown>;
+/** A point on the page's timeline, so a profile of a start shows its phases. */
+const mark = (name: string) => globalThis.performance?.mark?.(`tallowind:${name}`);
 const READ: TableName[] = ['profile', 'settings', ...COLLECTION_KEYS];
 
 /**
@@ -66,10 +68,12 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
   // Taken before anything waits, so every action from here on counts as concurrent.
   const before = get();
   await openDb();
+  mark('db-open');
   // Writes queued before this hydration must be on disk before it reads, or it would read the
   // rows as they were before them (changes made from here on are laid over the reads below).
   await settleWrites();
   const read = await Promise.all(READ.map((t) => readLive(t)));
+  mark('reads');
   const rows = Object.fromEntries(READ.map((t, i) => [t, read[i]])) as Record<TableName, Row[]>;
   const now = nowIso();
 
@@ -267,6 +271,7 @@ export async function init(get: GetState, set: SetState): Promise<void> {
   const { quests, expired } = expireQuests(s.quests, Date.now(), now);
   const have = new Set(quests.map((q) => q.id));
   const fresh = seeded.filter((q) => !have.has(q.id));
+  if (!s.ready) mark('ready');
   set({ quests: [...quests, ...fresh], ready: true });
   W.insertManyIgnore('quests', fresh.map((q) => ({ ...q, updatedAt: q.createdAt, syncedAt: null, dirty: !s.pendingFirstSync })));
   W.patchMany('quests', expired, { status: 'expired', updatedAt: now });
