@@ -1,6 +1,6 @@
 // Where the large profile's start goes in chromium: the page's performance marks, if any, and, from a CPU profile
-// of one start, the functions with the most own time between the database reads and Today's paint.
-//   node profile-start.mjs
+// of one start, the functions with the most own time between a mark (FROM, the reads by default) and Today's paint.
+//   [FROM=tallowind:db-open] node profile-start.mjs [empty]
 import { TODAY_PROBE, fillLargeProfile, start } from '../shell-lib.mjs';
 
 
@@ -25,7 +25,8 @@ try {
   const figures = await boot();
   const { profile } = await cdp.send('Profiler.stop');
   console.log(JSON.stringify(figures));
-  const from = (figures.marks.find(([n]) => n === 'tallowind:reads')?.[1] ?? 0);
+  const fromMark = process.env.FROM ?? 'tallowind:reads';
+  const from = (figures.marks.find(([n]) => n === fromMark)?.[1] ?? 0);
   // Sample times are in microseconds of the profiler's clock; map them onto the page's by the end.
   const times = [];
   let t = profile.startTime;
@@ -44,7 +45,7 @@ try {
     self.set(key, (self.get(key) ?? 0) + dt / 1000);
     total += dt / 1000;
   }
-  console.log(`self time between reads (${from} ms) and Today (${Math.round(figures.today)} ms), total sampled ${total.toFixed(0)} ms:`);
+  console.log(`self time between ${fromMark} (${from} ms) and Today (${Math.round(figures.today)} ms), total sampled ${total.toFixed(0)} ms:`);
   for (const [k, v] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`  ${v.toFixed(0).padStart(6)} ms  ${k}`);
 } finally {
   await stop();
