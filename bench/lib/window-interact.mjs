@@ -1,10 +1,12 @@
 // Interactions of the built screens on the large profile, each from its input event to the next paint,
 // in the real desktop window (tallowind-automation, the host's database) and in a bare WebKitGTK window
 // serving the same page without the host (tallowind-bare-window, the page's own database in memory).
-// Both are driven by WebKitWebDriver and timed by the same script inside the page.
+// Both are driven by WebKitWebDriver and timed by the same script inside the page, both running at once
+// (each on an X server of its own) and taking turns at every step, so that load hits them alike.
 //   node window-interact.mjs <tallowind-automation> <tallowind-bare-window>
 // ONLY=host|bare runs one of the two. WEB_DIRS=A,B (exports of the page) runs the host once on each
-// through --web-dir instead, to compare two versions of the page in one run.
+// through --web-dir instead, to compare two versions of the page in one run, the same way.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -37,7 +39,7 @@ const TIMED = (act, done) => `const finish = arguments[arguments.length - 1];
 
 const SET_VALUE = (selector, value) => `const input = document.querySelector(${JSON.stringify(selector)});
   input.focus();
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${value});
+  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(input), 'value').set.call(input, ${value});
   input.dispatchEvent(new Event('input', { bubbles: true }));`;
 const BUTTON = (text) => `[...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === ${JSON.stringify(text)})`;
 const ESCAPE = `document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
@@ -55,10 +57,30 @@ const BARE_PROFILE = [
   ...LARGE_PROFILE,
 ];
 
-async function measure(name, binary, args, fill) {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), `tallowind-bench-${name}-`));
-  const program = await startProgram({ binary, env: testEnv(home), args });
+// A second X server for the second program, so that the two windows never cover each other.
+function ownDisplay() {
+  return new Promise((resolve, reject) => {
+    const x = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    let out = '';
+    x.once('error', reject);
+    x.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve({ display: `:${out.trim()}`, stop: () => x.kill('SIGTERM') });
+    });
+  });
+}
+
+// Starts a program on the large profile, on Today. Answers its steps: each interaction group has a
+// `prepare` (once) and a `step(i)` that answers milliseconds.
+async function session(name, binary, args, fill, display) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-interact-'));
+  const env = { ...testEnv(home), ...(display ? { DISPLAY: display } : {}) };
+  const program = await startProgram({ binary, env, args });
   const { wd, s, exec, execAsync, until } = program;
+  const close = async () => {
+    await program.close();
+    removeHome(home);
+  };
   const timed = async (act, done) => {
     const r = await execAsync(TIMED(act, done), [], 130000);
     if (r.error) throw new Error(`${name}: ${r.error}`);
@@ -68,7 +90,12 @@ async function measure(name, binary, args, fill) {
     await wd('POST', s('/url'), { url: `${APP}${p}` }, 300000);
     if (!(await until(`return !!(${ready})`, ms))) throw new Error(`${name}: ${p} did not show`);
   };
-  const out = {};
+  // Inside the page, as its router would on a link: a load would start the page again (and the bare
+  // window's database with it).
+  const go = async (p, ready, ms = 120000) => {
+    await exec(`history.pushState(null, '', ${JSON.stringify(p)}); dispatchEvent(new PopStateEvent('popstate', { state: null }));`);
+    if (!(await until(`return !!(${ready})`, ms))) throw new Error(`${name}: ${p} did not show`);
+  };
   try {
     await wd('POST', s('/timeouts'), { script: 600000, pageLoad: 300000 });
     let t = Date.now();
@@ -87,55 +114,111 @@ async function measure(name, binary, args, fill) {
       if (!filled || filled.errors.length) throw new Error(`${name}: filling the large profile: ${JSON.stringify(filled)}`);
       console.log(`  ${name}: /today with the large profile (${filled.done} statements run at the page's open) shown after ${Date.now() - t} ms (WebDriver's clock)`);
     }
-
-    // An interaction that fails is reported, and the others still run.
-    const group = async (k, f) => {
-      out[k] = [];
-      try { await f(out[k]); } catch (e) { console.log(`  ${name}: ${k} stopped: ${e.message.split('\n')[0]}`); }
-    };
-    await group('checkBox', async (xs) => {
-      for (let i = 0; i < N; i++) {
-        xs.push(await timed(`document.querySelectorAll('[data-section=overdue] [role=checkbox]')[${i}].click()`, `document.querySelector('[role=dialog]')`));
+  } catch (e) {
+    await close();
+    throw e;
+  }
+  // The title is a multi-line field (a textarea) that keeps to one line.
+  const title = '[data-screen=task-detail] [aria-label="Title"]';
+  const groups = {
+    checkBox: {
+      step: async (i) => {
+        const ms = await timed(`document.querySelectorAll('[data-section=overdue] [role=checkbox]')[${i}].click()`, `document.querySelector('[role=dialog]')`);
         await exec(ESCAPE);
         if (!(await until('return !document.querySelector("[role=dialog]")', 10000))) throw new Error('the dialog stayed');
-      }
-    });
-    await group('quickAdd', async (xs) => {
-      for (let i = 0; i < N; i++) {
+        return ms;
+      },
+    },
+    quickAdd: {
+      step: async (i) => {
         await exec(SET_VALUE('input[aria-label="New task"]', JSON.stringify(`quick ${i}`)));
         await sleep(100);
-        xs.push(await timed(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`,
-          `document.querySelector('input[aria-label="New task"]').value === ''`));
-      }
-    });
-    await group('route', async (xs) => {
-      for (let i = 0; i < N + (N % 2); i++) {
+        return timed(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`,
+          `document.querySelector('input[aria-label="New task"]').value === ''`);
+      },
+    },
+    route: {
+      // An even number of hops, so that it ends on Today.
+      steps: N + (N % 2),
+      step: async (i) => {
         const to = i % 2 ? 'today' : 'tasks';
-        xs.push(await timed(`document.querySelector('[data-nav="/${to}"]').click()`, `document.querySelector('[data-screen=${to}]')`));
+        const ms = await timed(`document.querySelector('[data-nav="/${to}"]').click()`, `document.querySelector('[data-screen=${to}]')`);
         await sleep(200);
-      }
-    });
-    await group('taskForm', async (xs) => {
-      await open('/tasks', 'document.querySelector("[data-screen=tasks] [role=checkbox]")');
-      for (let i = 0; i < N; i++) {
-        xs.push(await timed(`${BUTTON('New task')}.click()`, `document.querySelector('[data-screen=task-form]')`));
+        return ms;
+      },
+    },
+    taskForm: {
+      prepare: () => go('/tasks', 'document.querySelector("[data-screen=tasks] [role=checkbox]")'),
+      step: async () => {
+        const ms = await timed(`${BUTTON('New task')}.click()`, `document.querySelector('[data-screen=task-form]')`);
         await exec(`${BUTTON('Cancel')}.click()`);
         if (!(await until('return !document.querySelector("[data-screen=task-form]")', 10000))) throw new Error('the form stayed');
-      }
-    });
-    await group('key', async (xs) => {
-      await open('/tasks/t1', 'document.querySelector(\'input[aria-label="Title"]\')');
-      for (let i = 0; i < N; i++) {
-        xs.push(await timed(SET_VALUE('input[aria-label="Title"]', `document.querySelector('input[aria-label="Title"]').value + 'x'`),
-          `document.querySelector('input[aria-label="Title"]').value.endsWith('${'x'.repeat(i + 1)}')`));
+        return ms;
+      },
+    },
+    key: {
+      prepare: () => go('/tasks/t1', `document.querySelector('${title}')`),
+      step: async (i) => {
+        const ms = await timed(SET_VALUE(title, `document.querySelector('${title}').value + 'x'`),
+          `document.querySelector('${title}').value.endsWith('${'x'.repeat(i + 1)}')`);
         await sleep(100);
+        return ms;
+      },
+    },
+  };
+  return { name, groups, close };
+}
+
+// Runs every interaction in all the sessions, alternating between them at each step, so that the
+// machine's load drifts over all alike. An interaction that fails in one is reported there, and the
+// rest still run.
+async function measure(sessions) {
+  const out = sessions.map(() => ({}));
+  for (const k of Object.keys(sessions[0].groups)) {
+    const live = [];
+    for (const [j, ses] of sessions.entries()) {
+      out[j][k] = [];
+      try {
+        await ses.groups[k].prepare?.();
+        live.push(j);
+      } catch (e) {
+        console.log(`  ${ses.name}: ${k} stopped: ${e.message.split('\n')[0]}`);
       }
-    });
-  } finally {
-    await program.close();
-    removeHome(home);
+    }
+    const steps = sessions[0].groups[k].steps ?? N;
+    for (let i = 0; i < steps; i++) {
+      for (const j of [...live]) {
+        try {
+          out[j][k].push(await sessions[j].groups[k].step(i));
+        } catch (e) {
+          console.log(`  ${sessions[j].name}: ${k} stopped: ${e.message.split('\n')[0]}`);
+          live.splice(live.indexOf(j), 1);
+        }
+      }
+    }
   }
   return out;
+}
+
+// Starts the programs, the second (and any further) on an X server of its own, measures, ends them.
+async function run(specs) {
+  const displays = [];
+  const sessions = [];
+  try {
+    for (const [i, sp] of specs.entries()) {
+      let display = null;
+      if (i > 0) {
+        const d = await ownDisplay();
+        displays.push(d);
+        display = d.display;
+      }
+      sessions.push(await session(sp.name, sp.binary, sp.args, sp.fill, display));
+    }
+    return await measure(sessions);
+  } finally {
+    for (const ses of sessions) await ses.close();
+    for (const d of displays) d.stop();
+  }
 }
 
 const fillHost = async ({ call }) => {
@@ -149,9 +232,8 @@ const names = { checkBox: 'check box on Today', quickAdd: 'quick add', route: 's
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
 if (process.env.WEB_DIRS) {
   const dirs = process.env.WEB_DIRS.split(',');
-  const runs = [];
-  for (const d of dirs) runs.push(await measure(`tallowind on ${path.basename(d)}`, hostBin, ['--web-dir', d], fillHost));
-  console.log(`interactions to their next paint in the desktop window, large profile, median of ${N} (min-max), one page export after the other`);
+  const runs = await run(dirs.map((d) => ({ name: `tallowind on ${path.basename(d)}`, binary: hostBin, args: ['--web-dir', d], fill: fillHost })));
+  console.log(`interactions to their next paint in the desktop window, large profile, median of ${N} (min-max), the page exports run at once, alternating`);
   for (const [k, label] of Object.entries(names)) {
     const parts = runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r[k])}`);
     console.log(`  ${label.padEnd(34)} ${parts.join('   ')}   ratio ${(median(runs[1][k]) / median(runs[0][k])).toFixed(2)}`);
@@ -159,23 +241,25 @@ if (process.env.WEB_DIRS) {
   process.exit(0);
 }
 const only = process.env.ONLY;
-const host = only === 'bare' ? null : await measure('tallowind', hostBin, [], fillHost);
-let bare = null;
-if (only !== 'host') {
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-fill-')), 'profile.json');
-  fs.writeFileSync(file, JSON.stringify(BARE_PROFILE));
-  try {
-    bare = await measure('bare window', bareBin, ['--bench-fill', file], null);
-  } finally {
-    fs.rmSync(path.dirname(file), { recursive: true, force: true });
-  }
+const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-fill-')), 'profile.json');
+fs.writeFileSync(file, JSON.stringify(BARE_PROFILE));
+const specs = [];
+if (only !== 'bare') specs.push({ key: 'host', name: 'tallowind', binary: hostBin, args: [], fill: fillHost });
+if (only !== 'host') specs.push({ key: 'bare', name: 'bare window', binary: bareBin, args: ['--bench-fill', file], fill: null });
+let got;
+try {
+  got = await run(specs);
+} finally {
+  fs.rmSync(path.dirname(file), { recursive: true, force: true });
 }
-console.log(`interactions to their next paint, large profile, median of ${N} (min-max); goal: at most 1.3x the bare window and at most ${GOAL_MS} ms`);
+const host = specs.findIndex((sp) => sp.key === 'host') >= 0 ? got[specs.findIndex((sp) => sp.key === 'host')] : null;
+const bare = specs.findIndex((sp) => sp.key === 'bare') >= 0 ? got[specs.findIndex((sp) => sp.key === 'bare')] : null;
+console.log(`interactions to their next paint, large profile, median of ${N} (min-max), both windows at once, alternating; goal: at most 1.3x the bare window and at most ${GOAL_MS} ms`);
 for (const [k, label] of Object.entries(names)) {
   const parts = [];
   if (host) parts.push(`tallowind ${fmt(host[k])}`);
   if (bare) parts.push(`bare window ${fmt(bare[k])}`);
-  if (host && bare) parts.push(`ratio ${(median(host[k]) / median(bare[k])).toFixed(2)}`);
-  if (host) parts.push(`ratio to ${GOAL_MS} ms ${(median(host[k]) / GOAL_MS).toFixed(2)}`);
+  if (host && bare && host[k].length && bare[k].length) parts.push(`ratio ${(median(host[k]) / median(bare[k])).toFixed(2)}`);
+  if (host && host[k].length) parts.push(`ratio to ${GOAL_MS} ms ${(median(host[k]) / GOAL_MS).toFixed(2)}`);
   console.log(`  ${label.padEnd(34)} ${parts.join('   ')}`);
 }
