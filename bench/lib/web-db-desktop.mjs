@@ -1,6 +1,7 @@
 // The database workload of db-bridge sent from the page through the real window's bridge: 10,000
 // upserts sent in order without waiting (as the tracked write queue sends them), then five runs of
-// 50,000 inserts in one transaction and a SELECT of all (the window's figure is their median, as the
+// 50,000 inserts in one transaction (one call each, and batched as the page's back end sends them)
+// and a SELECT of all (the window's figure is their median, as the
 // baseline's is of its seven runs). The baseline is the same statements on the SQLCipher C API in
 // one process (tallowind-db-bench bridge).
 //   node web-db-desktop.mjs <tallowind-automation> <tallowind-db-bench>
@@ -41,7 +42,7 @@ try {
       if ((await Promise.all(batches)).flat().some((e) => e !== null)) throw new Error('a batched upsert failed');
       const batched = performance.now() - t;
       const insert = 'INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5)';
-      const inserts = [], selects = [];
+      const inserts = [], backEnd = [], selects = [];
       let rows = 0;
       for (let run = 0; run < ${RUNS}; run++) {
         await invoke('db_execute', { sql: 'DELETE FROM bench', params: [] });
@@ -52,11 +53,25 @@ try {
         await Promise.all(batch);
         await invoke('db_execute', { sql: 'COMMIT', params: [] });
         inserts.push(performance.now() - t);
+        // The same inserts as the page's desktop back end (src/db/desktop.ts) sends row writes
+        // started in one turn: batches of at most 500, which join the open transaction.
+        await invoke('db_execute', { sql: 'DELETE FROM bench', params: [] });
+        t = performance.now();
+        await invoke('db_execute', { sql: 'BEGIN', params: [] });
+        const sentBatches = [];
+        for (let b = 0; b < 50000; b += 500) {
+          const statements = [];
+          for (let i = b; i < b + 500; i++) statements.push({ sql: insert, params: ['id-' + (1000000 + i), 'Task number ' + i + ' of the bench', i % 97, i * 0.25, '2026-12-15T21:00:' + (10 + i % 50) + '.000Z'] });
+          sentBatches.push(invoke('db_execute_batch', { statements }));
+        }
+        if ((await Promise.all(sentBatches)).flat().some((e) => e !== null)) throw new Error('a batched insert failed');
+        await invoke('db_execute', { sql: 'COMMIT', params: [] });
+        backEnd.push(performance.now() - t);
         t = performance.now();
         rows = (await invoke('db_query', { sql: 'SELECT id, title, xp, score, created_at FROM bench', params: [] })).length;
         selects.push(performance.now() - t);
       }
-      done({ upserts, batched, inserts, selects, rows });
+      done({ upserts, batched, inserts, backEnd, selects, rows });
     })().catch((e) => done({ error: String(e) }));`, [], 600000);
   if (r.error) throw new Error(r.error);
   const base = execFileSync(dbBench, ['bridge'], { encoding: 'utf8' });
@@ -64,17 +79,19 @@ try {
   const ins = capi('db_execute x 50000 inserts');
   const sel = capi('db_query select all');
   const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-  const [wIns, wSel] = [median(r.inserts), median(r.selects)];
+  const [wIns, wBack, wSel] = [median(r.inserts), median(r.backEnd), median(r.selects)];
   const shown = (v) => v.map((x) => x.toFixed(0)).join(' ');
   const up = /10000 upserts C API, one transaction:\s+([\d.]+) ms; each committed alone:\s+([\d.]+) ms/.exec(base);
   const [upOne, upEach] = up ? [Number(up[1]), Number(up[2])] : [NaN, NaN];
   console.log(`through the window: 10,000 upserts sent in order ${r.upserts.toFixed(0)} ms (${(r.upserts / 10).toFixed(1)} us each; one commit each)`);
   console.log(`10,000 tracked upserts as the page sends them (batches of 500, one transaction each): window ${r.batched.toFixed(0)} ms   `
     + `C API ${upOne} ms in one transaction, ratio ${(r.batched / upOne).toFixed(2)}x (goal <= 2x); ${upEach} ms each committed alone, ratio ${(r.batched / upEach).toFixed(2)}x`);
-  console.log(`window runs (ms), the first one cold: inserts ${shown(r.inserts)}; selects ${shown(r.selects)}`);
-  console.log(`50,000 inserts in one transaction: window ${wIns.toFixed(0)} ms   C API ${ins} ms   ratio ${(wIns / ins).toFixed(2)}x`);
+  console.log(`window runs (ms), the first one cold: inserts ${shown(r.inserts)}; as the back end sends them ${shown(r.backEnd)}; selects ${shown(r.selects)}`);
+  console.log(`50,000 inserts in one transaction, one call each: window ${wIns.toFixed(0)} ms   C API ${ins} ms   ratio ${(wIns / ins).toFixed(2)}x`);
+  console.log(`50,000 inserts in one transaction as the page's back end sends them (batches of 500): window ${wBack.toFixed(0)} ms   C API ${ins} ms   ratio ${(wBack / ins).toFixed(2)}x`);
   console.log(`SELECT of ${r.rows} rows:            window ${wSel.toFixed(0)} ms   C API ${sel} ms   ratio ${(wSel / sel).toFixed(2)}x`);
-  console.log(`whole mix (inserts + select):      ratio ${((wIns + wSel) / (ins + sel)).toFixed(2)}x (goal <= 2x; medians of ${RUNS} window runs and of the C API's 7)`);
+  console.log(`whole mix (inserts one call each + select):      ratio ${((wIns + wSel) / (ins + sel)).toFixed(2)}x (goal <= 2x; medians of ${RUNS} window runs and of the C API's 7)`);
+  console.log(`whole mix (inserts as the back end sends them + select): ratio ${((wBack + wSel) / (ins + sel)).toFixed(2)}x`);
 } finally {
   await program.close();
   removeHome(home);
