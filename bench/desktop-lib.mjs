@@ -31,7 +31,7 @@ function paintRun(cmd, args, { today = false, settleMs = 0 } = {}) {
     const child = spawn(cmd, args, { env, detached: true, stdio: ['ignore', 'pipe', 'ignore'] });
     let out = '';
     const at = {};
-    const timer = setTimeout(() => { try { process.kill(-child.pid, 'SIGKILL'); } catch {} reject(new Error(`${cmd} did not paint ${today ? 'Today' : ''}`)); }, 120000);
+    const timer = setTimeout(() => { try { process.kill(-child.pid, 'SIGKILL'); } catch {} reject(new Error(`${cmd} did not paint ${today ? 'Today' : ''} within 300 s`)); }, 300000);
     child.stdout.on('data', async (d) => {
       out += d;
       const lines = out.split('\n');

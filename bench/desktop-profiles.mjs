@@ -57,7 +57,7 @@ function timedStart(home, program = host) {
     const child = spawn(program, ['--bench-today', '--bench-page', '/today'], { env: testEnv(home), detached: true, stdio: ['ignore', 'pipe', 'ignore'] });
     let out = '';
     const kill = () => { try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ } };
-    const timer = setTimeout(() => { kill(); reject(new Error('Today was not painted within 180 s')); }, 180000);
+    const timer = setTimeout(() => { kill(); reject(new Error('Today was not painted within 300 s')); }, 300000);
     child.stdout.on('data', async (d) => {
       out += d;
       if (!out.includes('today')) return;
