@@ -5,9 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 zones=(UTC Europe/Berlin America/New_York Pacific/Apia Asia/Kolkata)
 failed=()
+# vitest leaves one core to its main process by default, which on two cores is one worker for everything.
+workers=$(( $(nproc) > 2 ? $(nproc) - 1 : 2 ))
 for zone in "${zones[@]}"; do
   echo "[rules-tz] TZ=$zone"
-  if ! TZ="$zone" npx vitest run tests/rules tests/reminders; then
+  if ! TZ="$zone" npx vitest run --maxWorkers="$workers" tests/rules tests/reminders; then
     failed+=("$zone")
   fi
 done

@@ -1,6 +1,7 @@
 // Reminders in the real desktop window with a notification daemon (dunst) on the session bus: a task's
 // deadline reminder is shown by the daemon at its time, once (a reload arms nothing again), and the
-// daemon's default action on it (what a click does) brings the window to the task.
+// daemon's default action on it (what a click does) brings the window to the task. The page runs on a clock
+// set a few seconds before the reminder's time (09:00 on 10 March 2026, running on from there).
 //   node reminders-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY and a session bus (run under xvfb-run and dbus-run-session). Uses a throw-away HOME.
 import { execFileSync, spawn } from 'node:child_process';
@@ -48,15 +49,33 @@ try {
   await wd('POST', s('/url'), { url: `${APP}/today` });
   await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")');
 
-  // Deadline reminders only, at the first whole minute at least 15 s ahead on the page's own clock.
-  const time = await exec(`const d = new Date(Date.now() + 15000 + 59999); d.setSeconds(0, 0);
-    const hm = String(d.getHours()).padStart(2, '0') + ':' + String(d.getMinutes()).padStart(2, '0');
-    const off = { enabled: false, time: '10:00' };
+  // Deadline reminders only, at 09:00.
+  await exec(`const off = { enabled: false, time: '10:00' };
     localStorage.setItem('tallowind-notification-prefs', JSON.stringify({ enabled: true, task: { before: false, beforeMinutes: 10, atStart: false },
-      deadline: { enabled: true, time: hm }, streak: off, dailyPlan: off, dailyReview: off, finishLine: off, comeback: { enabled: false } }));
-    return { hm, at: d.getTime() };`);
+      deadline: { enabled: true, time: '09:00' }, streak: off, dailyPlan: off, dailyReview: off, finishLine: off, comeback: { enabled: false } }));`);
   await wd('POST', s('/url'), { url: `${APP}/today` });
   await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")');
+  // The page's clock from here on: 15 s before 09:00 on 10 March 2026 (the same offset after a reload).
+  // Nothing is planned before it: the page started without tasks and every other reminder is off.
+  const offset = await exec(`return new Date(2026, 2, 10, 8, 59, 45).getTime() - Date.now()`);
+  const setClock = () => exec(`if (!window.__realDate) {
+      const Real = window.__realDate = Date, offset = arguments[0];
+      window.Date = class Fixed extends Real {
+        constructor(...a) { if (a.length) super(...a); else super(Real.now() + offset); }
+        static now() { return Real.now() + offset; }
+      };
+    }
+    return true;`, [offset]);
+  // Today is shown again on that clock (away to Tasks and back inside the page).
+  const remount = async () => {
+    await setClock();
+    await exec('document.querySelector(\'[data-nav="/tasks"]\').click(); return true');
+    await until('return !!document.querySelector("[data-screen=tasks]")', 10000);
+    await exec('document.querySelector(\'[data-nav="/today"]\').click(); return true');
+    await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")', 10000);
+  };
+  await remount();
+  const at = (await exec('return new Date(2026, 2, 10, 9, 0).getTime()')) - offset;
   const granted = await program.execAsync(`const done = arguments[arguments.length - 1];
     window.__TALLOWIND_DESKTOP__.invoke('plugin:notification|is_permission_granted', {}).then(done, (e) => done(String(e)));`);
   check('with a daemon on the bus the page may notify', granted === true, JSON.stringify(granted));
@@ -69,16 +88,15 @@ try {
   check('the task is listed', !!href);
   check('nothing is shown before its time', displayed() === 0);
 
-  const wait = time.at - Date.now();
-  console.log(`# waiting ${Math.round(wait / 1000)} s for the reminder at ${time.hm}`);
+  console.log(`# waiting ${Math.round((at - Date.now()) / 1000)} s for the reminder at 09:00 on the page's clock`);
   let shownAt = null;
-  for (const end = time.at + 20000; Date.now() < end; await sleep(250)) {
+  for (const end = at + 20000; Date.now() < end; await sleep(250)) {
     if (displayed() > 0) {
       shownAt = Date.now();
       break;
     }
   }
-  check('the daemon shows the reminder at its time', shownAt !== null && shownAt >= time.at - 1500, shownAt ? `${shownAt - time.at} ms after` : 'never');
+  check('the daemon shows the reminder at its time', shownAt !== null && shownAt >= at - 1500, shownAt ? `${shownAt - at} ms after` : 'never');
   const active = await program.execAsync(`const done = arguments[arguments.length - 1];
     window.__TALLOWIND_DESKTOP__.invoke('plugin:notification|get_active', {}).then(done, (e) => done(String(e)));`);
   check('it names the task and carries its route', Array.isArray(active) && active.length === 1 && active[0].title === 'Due today: Renew the passport' && /^\/tasks\//.test(active[0].extra?.url ?? ''), JSON.stringify(active));
@@ -91,10 +109,17 @@ try {
   await until('return !!document.querySelector("[data-screen=task-detail]") || document.title.includes("Renew")', 5000);
   await program.screenshot(path.join(artifacts, 'reminders-window-task.png'));
 
-  // Once only: a reload plans again, and the reminder behind it is not shown again.
+  // Once only: a reload plans again on the same clock (a second task due today makes the page plan once its
+  // clock is set), and the reminders behind it are not shown.
   await wd('POST', s('/url'), { url: `${APP}/today` });
   await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")');
-  await sleep(3000);
+  await remount();
+  await exec(`const input = document.querySelector('input[aria-label="New task"]');
+    const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    set.call(input, 'Post the letter'); input.dispatchEvent(new Event('input', { bubbles: true }));`);
+  await exec(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`);
+  check('the second task is listed', !!(await until('return [...document.querySelectorAll("[role=link]")].some((e) => e.textContent.includes("Post the letter"))', 5000)));
+  await sleep(4000);
   check('a reload shows it no second time', displayed() + inHistory() === 1, `${displayed()} shown, ${inHistory()} in history`);
 } catch (e) {
   check('reminders window run', false, e.message);
