@@ -1,11 +1,12 @@
 // Pure rules of Today: the day's progress, quick-add deadlines, toast titles and the evening rest block.
-import { addDaysKey, dayKeyOf, endOfLogicalDay, isoAt } from '@/rules';
+import { addDaysKey, dayComparer, endOfLogicalDay, isoAt } from '@/rules';
 import type { Task } from '@/rules/types';
 import type { TaskSections } from '@/store';
 
 export function todayProgress(tasks: readonly Task[], sections: TaskSections, dayStartHour: number, dayKey: string) {
   let done = 0;
-  for (const t of tasks) if (t.status === 'done' && !t.parentTaskId && t.completedAt && dayKeyOf(t.completedAt, dayStartHour) === dayKey) done++;
+  const vsDay = dayComparer(dayKey, dayStartHour);
+  for (const t of tasks) if (t.status === 'done' && !t.parentTaskId && t.completedAt && vsDay(t.completedAt) === 0) done++;
   const open = [...sections.overdue, ...sections.today];
   return { done, planned: done + open.length, xpLeft: open.reduce((n, t) => n + (t.xp > 0 ? t.xp : 0), 0) };
 }
