@@ -1,6 +1,7 @@
 // Where the main thread's time goes on the large profile between the store's last start-up read and Today
 // painted (chromium, CPU profile mapped through the export's source maps): own time by function and the
 // time spent inside each function (counted once per sample), top entries.
+// With ACTION=add: the same for quick adds on Today, each from its Enter to the frame after the field clears.
 //   node profile-today.mjs [maps dir] [runs]   (TALLOWIND_DIST picks the export, maps default build/web-maps)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -66,13 +67,45 @@ try {
   const self = new Map();
   const incl = new Map();
   let total = 0;
-  for (let run = 0; run < RUNS; run++) {
+  const ACTION = process.env.ACTION;
+  if (ACTION) await boot();
+  // One action timed from its input event to the frame after its result shows: [from, to] on the page's clock.
+  const act = async (run) => {
+    const timed = (type, doneSrc) => page.evaluate(([type, doneSrc]) => {
+      const done = new Function(`return (${doneSrc})()`);
+      window.__t0 = window.__t1 = undefined;
+      addEventListener(type, () => {
+        window.__t0 ??= performance.now();
+        const check = () => (done() ? requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0)) : setTimeout(check, 0));
+        setTimeout(check, 0);
+      }, { capture: true, once: true });
+    }, [type, doneSrc]);
+    const quick = page.getByLabel('New task', { exact: true });
+    await quick.fill(`profiled ${run}`);
+    await timed('keydown', `() => document.querySelector('input[aria-label="New task"]').value === ''`);
     await cdp.send('Profiler.start');
-    const figures = await boot();
+    await quick.press('Enter');
+    await page.waitForFunction(() => window.__t1 !== undefined, null, { timeout: 60000, polling: 10 });
     const { profile } = await cdp.send('Profiler.stop');
-    const before = figures.msgs.filter((t) => t < figures.today);
-    const from = before[before.length - 1] ?? 0;
-    console.log(`run ${run}: last worker message ${from.toFixed(0)} ms, Today ${figures.today.toFixed(0)} ms: ${(figures.today - from).toFixed(0)} ms after (${before.length} messages)`);
+    const [t0, t1] = await page.evaluate(() => [window.__t0, window.__t1]);
+    console.log(`run ${run}: ${ACTION} ${(t1 - t0).toFixed(0)} ms`);
+    return { profile, from: t0, to: t1 };
+  };
+  for (let run = 0; run < RUNS; run++) {
+    let profile;
+    let from;
+    let figures;
+    if (ACTION) {
+      ({ profile, from } = await act(run));
+      figures = { today: (await page.evaluate(() => window.__t1)) };
+    } else {
+      await cdp.send('Profiler.start');
+      figures = await boot();
+      ({ profile } = await cdp.send('Profiler.stop'));
+      const before = figures.msgs.filter((t) => t < figures.today);
+      from = before[before.length - 1] ?? 0;
+      console.log(`run ${run}: last worker message ${from.toFixed(0)} ms, Today ${figures.today.toFixed(0)} ms: ${(figures.today - from).toFixed(0)} ms after (${before.length} messages)`);
+    }
     const times = [];
     let t = profile.startTime;
     for (const d of profile.timeDeltas) times.push((t += d));
@@ -81,10 +114,12 @@ try {
     for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
     for (let i = 0; i < profile.samples.length; i++) {
       const pageMs = figures.today - (profile.endTime - times[i]) / 1000;
-      if (pageMs < from || pageMs > figures.today) continue;
+      // An action's profile runs from just before its input to just after its frame: all of it counts.
+      if (!ACTION && (pageMs < from || pageMs > figures.today)) continue;
       const dt = ((times[i + 1] ?? profile.endTime) - times[i]) / 1000;
       const n = byNode.get(profile.samples[i]);
       const k = nameOf(n.callFrame);
+      if (k === '(idle)') continue;
       self.set(k, (self.get(k) ?? 0) + dt);
       total += dt;
       const seen = new Set();
@@ -98,7 +133,7 @@ try {
   }
   const top = (m, k) => [...m].sort((a, b) => b[1] - a[1]).slice(0, k).map(([name, v]) => `  ${(v / RUNS).toFixed(0).padStart(6)} ms  ${name}`).join('\n');
   const ours = new Map([...incl].filter(([k]) => k.includes(' src/')));
-  console.log(`sampled ${(total / RUNS).toFixed(0)} ms per run between the last read and Today painted\nown time:\n${top(self, 40)}\ninside:\n${top(incl, 40)}\ninside, the app's own code:\n${top(ours, 50)}`);
+  console.log(`sampled ${(total / RUNS).toFixed(0)} ms per run ${ACTION ? 'from the input to the frame after' : 'between the last read and Today painted'}\nown time:\n${top(self, 40)}\ninside:\n${top(incl, 40)}\ninside, the app's own code:\n${top(ours, 50)}`);
 } finally {
   await stop();
 }
