@@ -90,7 +90,9 @@ try {
     const ms = (k) => median(g[k].map((r) => r.ms));
     const mib = (k) => median(g[k].map((r) => r.kib)) / 1024;
     console.log(`${p}`);
-    console.log(`  start to Today painted: empty ${ms('empty').toFixed(0)} ms, large ${ms('large').toFixed(0)} ms; ratio large / empty ${(ms('large') / ms('empty')).toFixed(2)} (goal at most 1.3)`);
+    // Each round's two starts run back to back, so their ratio sees the same load.
+    const pairs = median(g.large.map((r, i) => r.ms / g.empty[i].ms));
+    console.log(`  start to Today painted: empty ${ms('empty').toFixed(0)} ms, large ${ms('large').toFixed(0)} ms; ratio large / empty ${(ms('large') / ms('empty')).toFixed(2)}, median of the rounds' ratios ${pairs.toFixed(2)} (goal at most 1.3)`);
     console.log(`    each run: empty ${g.empty.map((r) => r.ms.toFixed(0)).join(', ')}; large ${g.large.map((r) => r.ms.toFixed(0)).join(', ')}`);
     console.log(`  resident memory ${SETTLE_MS} ms after Today painted, all processes: empty ${mib('empty').toFixed(1)} MiB, large ${mib('large').toFixed(1)} MiB; ratio ${(mib('large') / mib('empty')).toFixed(2)} (goal at most 1.5)`);
     const names = [...new Set([...g.empty, ...g.large].flatMap((r) => Object.keys(r.byName)))];
