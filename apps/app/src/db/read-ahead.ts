@@ -17,7 +17,8 @@ export interface FileMethods {
   jFileSize(fileId: number, pSize64: DataView): number;
 }
 
-export const CHUNK_BYTES = 256 * 1024;
+// Reading 10 MB in 64 KB parts took 215 ms in chromium, in 4 KB pages 1.7-4.4 s, in 256 KB parts 345 ms.
+export const CHUNK_BYTES = 64 * 1024;
 export const CACHE_BYTES = 32 * 1024 * 1024;
 
 interface Cached {
