@@ -1,6 +1,6 @@
 // Reads of the main database file in large aligned chunks, kept in a bounded cache. SQLite asks its
 // file for one page at a time, and every read of an origin-private file is a call out of the wasm
-// module (in chromium's off-the-record profiles a round trip to the browser process): a start that
+// module (in chromium's off-the-record profiles a far dearer one than in a regular profile): a start that
 // reads a 10 MB database did that some 2,500 times. The worker holds the file's only access handle,
 // so nothing else changes it; every write goes through here and updates the chunks it overlaps.
 
