@@ -3,7 +3,7 @@
 // here, so the same input always gives the same list.
 import type { NotificationPrefs } from '@/platform/notification-prefs';
 import { expandBlocks } from '@/rules/block-recurrence';
-import { addDaysKey, dayKeyOf, isoAt } from '@/rules/dates';
+import { addDaysKey, dayComparer, dayKeyOf, isoAt } from '@/rules/dates';
 import { habitCheckedOn, habitDueOnDay } from '@/rules/habits';
 import { plural } from '@/rules/plural';
 import { goalProgress, isStageUnlocked, stageProgress } from '@/rules/progress';
@@ -231,8 +231,9 @@ export function planNotifications(input: NotificationPlanInput, prefs: Notificat
 
   // The evening review of each day.
   if (prefs.dailyReview.enabled) {
+    const vsToday = dayComparer(today, dayStartHour);
     const doneTasks = input.tasks.filter(
-      (t) => !t.parentTaskId && t.status === 'done' && !t.deletedAt && t.completedAt && dayKeyOf(t.completedAt, dayStartHour) === today,
+      (t) => !t.parentTaskId && t.status === 'done' && !t.deletedAt && t.completedAt && vsToday(t.completedAt) === 0,
     ).length;
     const checked =
       input.habits.filter((h) => h.polarity === 'positive' && !h.isArchived && habitCheckedOn(h, today)).length +
