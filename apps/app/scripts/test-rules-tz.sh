@@ -5,8 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 zones=(UTC Europe/Berlin America/New_York Pacific/Apia Asia/Kolkata)
 failed=()
-# vitest leaves one core to its main process by default, which on two cores is one worker for everything.
-workers=$(( $(nproc) > 2 ? $(nproc) - 1 : 2 ))
+workers=$(../../scripts/test-workers)
 for zone in "${zones[@]}"; do
   echo "[rules-tz] TZ=$zone"
   if ! TZ="$zone" npx vitest run --maxWorkers="$workers" tests/rules tests/reminders; then
