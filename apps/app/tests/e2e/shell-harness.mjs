@@ -37,6 +37,16 @@ export async function open(width, height, url = '/', { now, ...contextOptions } 
   return { context, page };
 }
 
+/** Reads until `read` gives `want` or `ms` pass, then asserts it: what a click or key sets may show a frame later. */
+export async function settles(read, want, ms = 5000) {
+  let got;
+  for (const end = Date.now() + ms; ; await new Promise((r) => setTimeout(r, 50))) {
+    got = await read();
+    if (got === want || Date.now() > end) break;
+  }
+  assert.equal(got, want);
+}
+
 export const pathOf = (page) => new URL(page.url()).pathname;
 export async function waitPath(page, p) {
   await page.waitForURL((u) => u.pathname === p, { timeout: 5000 });

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { open, pathOf, shots } from './shell-harness.mjs';
+import { open, pathOf, settles, shots } from './shell-harness.mjs';
 
 const NOW = new Date(2026, 2, 10, 10, 0); // 10 March 2026, 10:00 local
 
@@ -47,7 +47,7 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   await page.keyboard.press('Escape');
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
   assert.equal(pathOf(page), '/tasks');
-  assert.equal(await segment('Done').getAttribute('aria-selected'), 'true');
+  await settles(() => segment('Done').getAttribute('aria-selected'), 'true');
   await segment('Open').click();
   await newTask(page, 'Book the dentist');
   await page.keyboard.press('Escape');
@@ -64,9 +64,9 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   await typeInto(page, typed, '12032026', '12.03.2026');
   await page.keyboard.press('Tab');
   await page.keyboard.type('0930');
-  assert.equal(await page.getByLabel('Time', { exact: true }).inputValue(), '09:30');
+  await settles(() => page.getByLabel('Time', { exact: true }).inputValue(), '09:30');
   await page.getByRole('button', { name: 'Done' }).click();
-  assert.equal(await label(field(page, 'Deadline')), 'Deadline, 12 Mar 2026, 09:30');
+  await settles(() => label(field(page, 'Deadline')), 'Deadline, 12 Mar 2026, 09:30');
   await page.getByRole('button', { name: 'Create task' }).click();
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
 
@@ -77,7 +77,7 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   await page.getByRole('button', { name: '2026-03-14' }).click();
   await page.screenshot({ path: path.join(shots, 'task-detail-date-1440.png') });
   await page.getByRole('button', { name: 'Done' }).click();
-  assert.equal(await label(field(page, 'Deadline')), 'Deadline, 14 Mar 2026, 09:30');
+  await settles(() => label(field(page, 'Deadline')), 'Deadline, 14 Mar 2026, 09:30');
   await page.getByRole('button', { name: 'Difficulty' }).click();
   await page.getByRole('menuitem', { name: 'Hard' }).click();
   await page.locator('[data-screen="task-detail"]').getByText('Hard', { exact: true }).waitFor();
@@ -106,9 +106,9 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   await page.locator('[data-screen="today"]').waitFor();
   // The first-steps chevron points the way the card will move.
   const chevron = page.locator('[data-chevron]');
-  assert.equal(await chevron.getAttribute('data-chevron'), 'up');
+  await settles(() => chevron.getAttribute('data-chevron'), 'up');
   await page.getByRole('button', { name: /^First steps/ }).click();
-  assert.equal(await chevron.getAttribute('data-chevron'), 'down');
+  await settles(() => chevron.getAttribute('data-chevron'), 'down');
   await context.close();
 });
 
@@ -157,11 +157,11 @@ test('phone: the detail fits 390 px, waits for Done and Apply; the filter pills 
   await page.getByRole('button', { name: '2026-03-24' }).click();
   await page.screenshot({ path: path.join(shots, 'task-detail-date-390.png') });
   await page.keyboard.press('Escape');
-  assert.equal(await label(field(page, 'Deadline')), before);
+  await settles(() => label(field(page, 'Deadline')), before);
   await field(page, 'Deadline').click();
   await page.getByRole('button', { name: '2026-03-24' }).click();
   await page.getByRole('button', { name: 'Done' }).click();
-  assert.match(await label(field(page, 'Deadline')), /^Deadline, 24 Mar 2026/);
+  await page.getByRole('button', { name: /^Deadline, 24 Mar 2026/ }).waitFor();
 
   // Chip menus: "Hard" without Apply keeps Medium; with Apply it is Hard.
   const detail = page.locator('[data-screen="task-detail"]');
