@@ -155,37 +155,43 @@ TEST(MarkerScript, OwnCommandsOfOneTurnTravelTogetherInOrderAndSettleOneByOne) {
   js.run("raise('ready'); window.result = {}; const d = window.__TALLOWIND_DESKTOP__;"
          "const note = (k, p) => p.then(v => { result[k] = ['ok', v]; }, e => { result[k] = ['err', e]; });"
          "note('a', d.invoke('db_execute', { sql: 'A', params: [] }));"
-         "note('b', d.invoke('db_query', { sql: 'B', params: [1] }));"
+         "note('b', d.invoke('seat_traffic_lights', { barHeight: 1 }));"
          "note('p', d.invoke('plugin:fs|exists', { path: '/x' }));"
          "note('c', d.invoke('db_execute', { sql: 'C', params: [] }));"
          "note('e', d.invoke('db_execute', { sql: 'E', params: [] }));"
+         "note('q', d.invoke('db_query', { sql: 'Q', params: [1] }));"
          "return null;");
   // Sent after the turn: the two calls before the plugin call as one message, the plugin call
-  // alone (it may answer late), then the rest; never out of order.
+  // alone (it may answer late), the next two together, and the read alone (its answer may be
+  // large); never out of order.
   json calls = js.run("return events.filter(e => e.type === '__tallowind_bridge__call').map(e => e.detail)");
-  ASSERT_EQ(calls.size(), 3u) << calls.dump();
+  ASSERT_EQ(calls.size(), 4u) << calls.dump();
   auto split = [](const std::string& d) { return std::pair{d.substr(0, d.find(' ')), json::parse(d.substr(d.find(' ') + 1))}; };
   auto [ab, first] = split(calls[0]);
   auto [p, plugin] = split(calls[1]);
   auto [ce, last] = split(calls[2]);
+  auto [q, read] = split(calls[3]);
   EXPECT_EQ(ab, "1,2");
   EXPECT_EQ(first, json::parse(R"({"batch":[{"cmd":"db_execute","args":{"sql":"A","params":[]}},)"
-                               R"({"cmd":"db_query","args":{"sql":"B","params":[1]}}]})"));
+                               R"({"cmd":"seat_traffic_lights","args":{"barHeight":1}}]})"));
   EXPECT_EQ(p, "3");
   EXPECT_EQ(plugin, json::parse(R"({"cmd":"plugin:fs|exists","args":{"path":"/x"}})"));
   EXPECT_EQ(ce, "4,5");
   EXPECT_EQ(last["batch"].size(), 2u);
+  EXPECT_EQ(q, "6");
+  EXPECT_EQ(read, json::parse(R"({"cmd":"db_query","args":{"sql":"Q","params":[1]}})"));
   // An array answers each call in its place; one answer for the whole message (a refusal)
   // settles them all; a missing answer is the host's fault, not a success.
   js.run("raise('reply', '1,2 ' + JSON.stringify([{ ok: true, value: [[1]] }, { ok: false, error: 'boom' }]));"
          "raise('reply', '4,5 ' + JSON.stringify([{ ok: true, value: null }]));"
+         "raise('reply', '6 ' + JSON.stringify({ ok: true, value: [[2]] }));"
          "raise('reply', '3 ' + JSON.stringify({ ok: false, error: 'refused' })); return null;");
   EXPECT_EQ(js.run("return result"), json::parse(R"({"a":["ok",[[1]]],"b":["err","boom"],"p":["err","refused"],)"
-                                                 R"("c":["ok",null],"e":["err","malformed answer from the host"]})"));
+                                                 R"("c":["ok",null],"e":["err","malformed answer from the host"],"q":["ok",[[2]]]})"));
   js.run("const d = window.__TALLOWIND_DESKTOP__; window.late = [];"
-         "d.invoke('db_execute', {}).catch(e => late.push(e)); d.invoke('db_query', {}).catch(e => late.push(e));"
+         "d.invoke('db_execute', {}).catch(e => late.push(e)); d.invoke('db_execute', {}).catch(e => late.push(e));"
          "return null;");
-  js.run("raise('reply', '6,7 ' + JSON.stringify({ ok: false, error: 'invalid args: too big' })); return null;");
+  js.run("raise('reply', '7,8 ' + JSON.stringify({ ok: false, error: 'invalid args: too big' })); return null;");
   EXPECT_EQ(js.run("return late"), json::parse(R"(["invalid args: too big","invalid args: too big"])"));
 }
 

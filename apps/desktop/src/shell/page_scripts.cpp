@@ -128,8 +128,11 @@ const invoke = (command, args) => new Promise((resolve, reject) => {
   }
   pending.set(id, { resolve, reject });
   // Plugin commands may answer late (a dialog waits for the user), so each goes alone; the own
-  // commands answer at once and travel together.
-  if (cmd.startsWith('plugin:') || text.length > BATCH_BYTES) {
+  // commands answer at once and travel together, except reads: an answer of one message arrives
+  // whole, so the page parses the first table of a start only once the host has read the last,
+  // while reads sent apart overlap the host's work with the page's (the large start's reads took
+  // 1.5 s together and 0.8 s apart).
+  if (cmd.startsWith('plugin:') || cmd === 'db_query' || text.length > BATCH_BYTES) {
     flush();
     send(id + ' ' + text);
     return;
