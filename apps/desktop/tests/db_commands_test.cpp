@@ -174,8 +174,11 @@ TEST_F(CommandsTest, RowsAsJsonTextEscapeTextAndKeepEveryDouble) {
   for (double d : doubles) exec("INSERT INTO v VALUES (?1, ?2)", {text, d});
   auto rows = db_query_text(state_, "SELECT t, r FROM v", json::array());
   ASSERT_TRUE(rows.ok()) << rows.error();
-  // Control characters are escaped, the rest of the UTF-8 passes as it is.
-  EXPECT_NE(rows.value().find(R"("q\"b\\s/\b\f\n\r\t\u0000\u0001\u001f)"), std::string::npos) << rows.value();
+  // Control characters are escaped, and so is all beyond ASCII (a surrogate pair past U+FFFF): the
+  // answer is ASCII alone.
+  EXPECT_NE(rows.value().find(R"("q\"b\\s/\b\f\n\r\t\u0000\u0001\u001f)" "\x7f" R"( \u2028\u2029 \ud83d\ude00")"),
+            std::string::npos) << rows.value();
+  EXPECT_TRUE(std::ranges::all_of(rows.value(), [](unsigned char c) { return c < 0x80; }));
   const json parsed = json::parse(rows.value());
   ASSERT_EQ(parsed.size(), std::size(doubles));
   for (size_t i = 0; i < parsed.size(); ++i) {
@@ -185,7 +188,7 @@ TEST_F(CommandsTest, RowsAsJsonTextEscapeTextAndKeepEveryDouble) {
   EXPECT_EQ(query("SELECT t, r FROM v").size(), std::size(doubles));
   // Escapes at every place in and after the first eight bytes (the writer skips clean stretches).
   for (size_t at = 0; at < 20; ++at)
-    for (const char* esc : {"\"", "\\", "\n", "\x1f", "\xc3\xbc"}) {
+    for (const char* esc : {"\"", "\\", "\n", "\x1f", "\xc3\xbc", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
       const std::string t = std::string(at, 'a') + esc + std::string(19 - at, 'b');
       EXPECT_EQ(query("SELECT ?1", {t}), json::array({json::array({t})}));
     }

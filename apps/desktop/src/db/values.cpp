@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "common/utf8.hpp"
 
@@ -106,17 +107,39 @@ std::uint64_t load8(const char* p) {
   return w;
 }
 
-// Whether any of the 8 bytes is below 0x20, a quote or a backslash (bytes from 0x80 up never
-// match: they are copied as they are).
+// Whether any of the 8 bytes is below 0x20, a quote, a backslash or from 0x80 up.
 bool needs_escape(std::uint64_t w) {
   const std::uint64_t quote = w ^ (kOnes * '"'), slash = w ^ (kOnes * '\\');
-  return (((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~w & kHighs) != 0;
+  return ((((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~w) | w) & kHighs;
+}
+
+// The code point of the UTF-8 sequence at s[i] and its length, or a length of 0 if it is not one.
+std::pair<char32_t, size_t> decode_utf8(std::string_view s, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char c = b(0);
+  const size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
+  if (n == 0 || c > 0xf4 || i + n > s.size()) return {0, 0};
+  char32_t cp = c & (0x7f >> n);
+  for (size_t k = 1; k < n; ++k) {
+    if ((b(k) & 0xc0) != 0x80) return {0, 0};
+    cp = (cp << 6) | (b(k) & 0x3f);
+  }
+  const bool shortest = n == 2 || (n == 3 && cp >= 0x800) || (n == 4 && cp >= 0x10000);
+  if (!shortest || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return {0, 0};
+  return {cp, n};
 }
 
 }  // namespace
 
+// Text beyond ASCII is written as \u escapes: an answer of ASCII alone stays a one-byte string in
+// WebKit on its way to the page, while a single other character makes all of it two-byte, which
+// took twice as long to cross and to parse.
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const auto u16 = [&](unsigned v) {
+    const char esc[6] = {'\\', 'u', kHex[v >> 12], kHex[(v >> 8) & 15], kHex[(v >> 4) & 15], kHex[v & 15]};
+    out.append(esc, 6);
+  };
   out += '"';
   size_t i = 0;
   // Most texts need no escape at all: skip them eight bytes at a time.
@@ -124,7 +147,22 @@ void append_json_string(std::string& out, std::string_view s) {
   size_t run = 0;  // start of the stretch that needs no escape
   for (; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') continue;
+    if (c >= 0x80) {
+      // Callers pass checked UTF-8; anything else is copied as it is.
+      const auto [cp, n] = decode_utf8(s, i);
+      if (n == 0) continue;
+      out.append(s.data() + run, i - run);
+      if (cp < 0x10000) {
+        u16(cp);
+      } else {
+        u16(0xd800 + ((cp - 0x10000) >> 10));
+        u16(0xdc00 + ((cp - 0x10000) & 0x3ff));
+      }
+      i += n - 1;
+      run = i + 1;
+      continue;
+    }
     out.append(s.data() + run, i - run);
     run = i + 1;
     switch (c) {
