@@ -60,13 +60,16 @@ function timedStart(home, program = host) {
     const timer = setTimeout(() => { kill(); reject(new Error('Today was not painted within 300 s')); }, 300000);
     child.stdout.on('data', async (d) => {
       out += d;
-      if (!out.includes('today')) return;
+      const line = /today ?(.*)\n/.exec(out);
+      if (!line) return;
       out = '';
       const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+      let marks = {};
+      try { marks = JSON.parse(line[1]); } catch { /* an older build prints no marks */ }
       await new Promise((r) => setTimeout(r, SETTLE_MS));
       const { kib, byName } = treeRss(child.pid);
       clearTimeout(timer);
-      child.once('exit', () => resolve({ ms, kib, byName }));
+      child.once('exit', () => resolve({ ms, kib, byName, marks }));
       kill();
     });
   });
@@ -94,9 +97,14 @@ try {
     const pairs = median(g.large.map((r, i) => r.ms / g.empty[i].ms));
     console.log(`  start to Today painted: empty ${ms('empty').toFixed(0)} ms, large ${ms('large').toFixed(0)} ms; ratio large / empty ${(ms('large') / ms('empty')).toFixed(2)}, median of the rounds' ratios ${pairs.toFixed(2)} (goal at most 1.3)`);
     console.log(`    each run: empty ${g.empty.map((r) => r.ms.toFixed(0)).join(', ')}; large ${g.large.map((r) => r.ms.toFixed(0)).join(', ')}`);
+    // The page's own marks (ms since its navigation began): where the difference between the profiles lies.
+    const names = [...new Set([...g.empty, ...g.large].flatMap((r) => Object.keys(r.marks)))];
+    if (names.length) {
+      const at = (k, n) => median(g[k].map((r) => r.marks[n] ?? NaN));
+      console.log(`    page marks, empty / large: ${names.map((n) => `${n} ${at('empty', n)} / ${at('large', n)}`).join(', ')}`);
+    }
     console.log(`  resident memory ${SETTLE_MS} ms after Today painted, all processes: empty ${mib('empty').toFixed(1)} MiB, large ${mib('large').toFixed(1)} MiB; ratio ${(mib('large') / mib('empty')).toFixed(2)} (goal at most 1.5)`);
-    const names = [...new Set([...g.empty, ...g.large].flatMap((r) => Object.keys(r.byName)))];
-    for (const n of names) {
+    for (const n of new Set([...g.empty, ...g.large].flatMap((r) => Object.keys(r.byName)))) {
       const per = (k) => median(g[k].map((r) => r.byName[n] ?? 0)) / 1024;
       console.log(`    ${n.padEnd(18)} empty ${per('empty').toFixed(1)} MiB, large ${per('large').toFixed(1)} MiB`);
     }

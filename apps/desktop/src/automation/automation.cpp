@@ -93,12 +93,16 @@ document.addEventListener('securitypolicyviolation', (e) => {
 });
 )JS";
 
-// --bench-today: the frame after Today's screen with its level card is in the document.
+// --bench-today: the frame after Today's screen with its level card is in the document; the line
+// also gives the page's start marks and that frame, in ms since the navigation began.
 constexpr const char* kTodayProbe = R"JS(
 (() => {
+  const marks = () => JSON.stringify(Object.fromEntries(performance.getEntriesByType('mark')
+    .filter((m) => m.name.startsWith('tallowind:')).map((m) => [m.name.slice(10), Math.round(m.startTime)])
+    .concat([['painted', Math.round(performance.now())]])));
   const seen = () => {
     if (!document.querySelector('[data-screen="today"] [data-level-xp]')) return false;
-    requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.tallowindBench.postMessage('today')));
+    requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.tallowindBench.postMessage('today ' + marks())));
     return true;
   };
   const mo = new MutationObserver(() => seen() && mo.disconnect());
