@@ -97,8 +97,9 @@ document.addEventListener('securitypolicyviolation', (e) => {
 // also gives the page's start marks and that frame, in ms since the navigation began.
 constexpr const char* kTodayProbe = R"JS(
 (() => {
+  const prefix = 'tallowind:';
   const marks = () => JSON.stringify(Object.fromEntries(performance.getEntriesByType('mark')
-    .filter((m) => m.name.startsWith('tallowind:')).map((m) => [m.name.slice(10), Math.round(m.startTime)])
+    .filter((m) => m.name.startsWith(prefix)).map((m) => [m.name.slice(prefix.length), Math.round(m.startTime)])
     .concat([['painted', Math.round(performance.now())]])));
   const seen = () => {
     if (!document.querySelector('[data-screen="today"] [data-level-xp]')) return false;

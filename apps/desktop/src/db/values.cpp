@@ -113,19 +113,14 @@ bool needs_escape(std::uint64_t w) {
   return ((((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~w) | w) & kHighs;
 }
 
-// The code point of the UTF-8 sequence at s[i] and its length, or a length of 0 if it is not one.
+// The code point of the letter that starts at s[i] and its length in bytes. The text was checked as
+// UTF-8 (by utf8_error) before it got here, so only a letter cut off by the end is refused (length 0).
 std::pair<char32_t, size_t> decode_utf8(std::string_view s, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const unsigned char c = b(0);
-  const size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
-  if (n == 0 || c > 0xf4 || i + n > s.size()) return {0, 0};
+  const auto c = static_cast<unsigned char>(s[i]);
+  const size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+  if (i + n > s.size()) return {0, 0};
   char32_t cp = c & (0x7f >> n);
-  for (size_t k = 1; k < n; ++k) {
-    if ((b(k) & 0xc0) != 0x80) return {0, 0};
-    cp = (cp << 6) | (b(k) & 0x3f);
-  }
-  const bool shortest = n == 2 || (n == 3 && cp >= 0x800) || (n == 4 && cp >= 0x10000);
-  if (!shortest || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return {0, 0};
+  for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
   return {cp, n};
 }
 
@@ -149,7 +144,6 @@ void append_json_string(std::string& out, std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') continue;
     if (c >= 0x80) {
-      // Callers pass checked UTF-8; anything else is copied as it is.
       const auto [cp, n] = decode_utf8(s, i);
       if (n == 0) continue;
       out.append(s.data() + run, i - run);
