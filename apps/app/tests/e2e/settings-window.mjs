@@ -71,12 +71,14 @@ await run('restart', async ({ exec, until }) => {
   // and store the folder as the screen does after a move, then let the screen move it back.
   const target = path.join(home, 'moved-data');
   fs.mkdirSync(target);
-  const relocate = (dir) => `window.__TALLOWIND_DESKTOP__.invoke('db_relocate', { newDir: ${JSON.stringify(dir)} }).then(() => 'ok', (e) => 'error: ' + (e && e.message || e)).then((r) => (window.__moved = r));`;
+  // Each move clears the last answer first, so a wait never takes the refused move's answer for this one's.
+  const relocate = (dir) => `window.__moved = undefined; window.__TALLOWIND_DESKTOP__.invoke('db_relocate', { newDir: ${JSON.stringify(dir)} }).then(() => 'ok', (e) => 'error: ' + (e && e.message || e)).then((r) => (window.__moved = r));`;
   await exec(relocate('/proc/tallowind-no-such-folder'));
   const refused = await until('return window.__moved', 30000);
   check('the host refuses a folder it cannot write', String(refused).startsWith('error'), refused);
   await exec(relocate(target));
-  check('the host moves the database to a chosen folder', (await until('return window.__moved', 30000)) === 'ok' && fs.existsSync(path.join(target, 'tallowind.db')));
+  const moved = await until('return window.__moved', 30000);
+  check('the host moves the database to a chosen folder', moved === 'ok' && fs.existsSync(path.join(target, 'tallowind.db')), String(moved));
   // The old page keeps its headings until the reload replaces it: wait for the new page's.
   await exec(`window.__oldPage = true; localStorage.setItem('tallowind-custom-data-dir', ${JSON.stringify(target)}); location.reload();`);
   await until('return !window.__oldPage && [...document.querySelectorAll("[role=heading]")].some((h) => h.textContent === "Data")', 30000);
