@@ -1,7 +1,7 @@
 // The hour grid of the day-based views: 24 rows from the day start hour, one column per day, timed items as
 // chips in lanes, the all-day row and the now line. On the desktop chips move and resize by mouse, empty space
 // selects a range, panel rows drop tasks onto it, Ctrl+wheel zooms and Alt+arrows nudge a focused chip.
-import { memo, useCallback, useEffect, useInsertionEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
+import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useThemeColors, useUi } from '@/components';
 import { dataSet } from '@/components/web';
@@ -44,6 +44,10 @@ export interface HourGridProps {
   /** A touch range selection starts or ends (the screen's pager stays still meanwhile). */
   onSelectingChange?: (on: boolean) => void;
 }
+
+// The DOM node a react-native-web ScrollView scrolls, or null before it mounts.
+const scrollNode = (ref: RefObject<ScrollView | null>): HTMLElement | null =>
+  (ref.current as unknown as { getScrollableNode?: () => HTMLElement } | null)?.getScrollableNode?.() ?? null;
 
 const RESIZE_STRIP = 6;
 
@@ -130,7 +134,7 @@ export function HourGrid(props: HourGridProps) {
 
   useDesktopGestures({ enabled: !mobile, scrollRef, colsRef, ghost, propsRef, tx });
   useTouchGrid({
-    scroller: () => (scrollRef.current as unknown as { getScrollableNode?: () => HTMLElement })?.getScrollableNode?.() ?? null,
+    scroller: () => scrollNode(scrollRef),
     cols: () => colsRef.current as unknown as HTMLElement | null,
     ghost,
     propsRef,
@@ -139,19 +143,29 @@ export function HourGrid(props: HourGridProps) {
 
   // Ctrl or Meta with the wheel zooms the hour height around the pointer (chromium sends a trackpad's pinch so);
   // WebKit's gesture events zoom from the height at the gesture's start by its scale, and the wheel waits meanwhile.
+  // The scroll that keeps the time under the pointer is applied in the commit of the new height: set before it
+  // (a frame can come first on a busy machine) it would be clamped to the old, shorter grid.
   const zoomTarget = useRef(hourHeight);
   zoomTarget.current = hourHeight;
+  const zoomScroll = useRef<number | null>(null);
+  useLayoutEffect(() => {
+    const y = zoomScroll.current;
+    if (y === null) return;
+    zoomScroll.current = null;
+    const el = scrollNode(scrollRef);
+    if (el) el.scrollTop = y;
+  }, [hourHeight]);
   useEffect(() => {
-    const el = (scrollRef.current as unknown as { getScrollableNode?: () => HTMLElement })?.getScrollableNode?.();
+    const el = scrollNode(scrollRef);
     if (!el || !props.onZoom) return;
     const zoomTo = (next: number, clientY: number) => {
       const old = zoomTarget.current;
       if (next === old) return;
       const focal = clientY - el.getBoundingClientRect().top;
-      const y = zoomedScrollY(el.scrollTop, focal, old, next, BODY_PAD_TOP);
+      // Zooms arriving before the last one is drawn go on from its scroll, not the one still on screen.
+      zoomScroll.current = zoomedScrollY(zoomScroll.current ?? el.scrollTop, focal, old, next, BODY_PAD_TOP);
       zoomTarget.current = next;
       propsRef.current.onZoom?.(next);
-      requestAnimationFrame(() => (el.scrollTop = y));
     };
     let gestureBase: number | null = null;
     const onWheel = (e: WheelEvent) => {
@@ -568,7 +582,7 @@ function useDesktopGestures({ enabled, scrollRef, colsRef, ghost, propsRef, tx }
   useEffect(() => {
     if (!enabled || typeof window === 'undefined') return;
     const cols = () => colsRef.current as unknown as HTMLElement | null;
-    const scroller = () => (scrollRef.current as unknown as { getScrollableNode?: () => HTMLElement })?.getScrollableNode?.() ?? null;
+    const scroller = () => scrollNode(scrollRef);
     let mode: Mode | null = null;
     let startX = 0;
     let startY = 0;
