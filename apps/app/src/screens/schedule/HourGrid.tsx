@@ -132,17 +132,6 @@ export function HourGrid(props: HourGridProps) {
     scrollRef.current?.scrollTo({ y: row * hourHeight, animated: false });
   }, [width > 0, props.homeSignal]); // eslint-disable-line react-hooks/exhaustive-deps
 
-  useDesktopGestures({ enabled: !mobile, scrollRef, colsRef, ghost, propsRef, tx });
-  useTouchGrid({
-    scroller: () => scrollNode(scrollRef),
-    cols: () => colsRef.current as unknown as HTMLElement | null,
-    ghost,
-    propsRef,
-    accent: accent.primary,
-  });
-
-  // Ctrl or Meta with the wheel zooms the hour height around the pointer (chromium sends a trackpad's pinch so);
-  // WebKit's gesture events zoom from the height at the gesture's start by its scale, and the wheel waits meanwhile.
   // The scroll that keeps the time under the pointer is applied in the commit of the new height: set before it
   // (a frame can come first on a busy machine) it would be clamped to the old, shorter grid.
   const zoomTarget = useRef(hourHeight);
@@ -155,25 +144,40 @@ export function HourGrid(props: HourGridProps) {
     const el = scrollNode(scrollRef);
     if (el) el.scrollTop = y;
   }, [hourHeight]);
+  // Zooms to an hour height around a point of the screen (the wheel, a gesture, a two-finger pinch).
+  const zoomAround = useCallback((next: number, clientY: number) => {
+    const el = scrollNode(scrollRef);
+    const old = zoomTarget.current;
+    if (!el || next === old || !propsRef.current.onZoom) return;
+    const focal = clientY - el.getBoundingClientRect().top;
+    // Zooms arriving before the last one is drawn go on from its scroll, not the one still on screen.
+    zoomScroll.current = zoomedScrollY(zoomScroll.current ?? el.scrollTop, focal, old, next, BODY_PAD_TOP);
+    zoomTarget.current = next;
+    propsRef.current.onZoom?.(next);
+  }, []);
+
+  useDesktopGestures({ enabled: !mobile, scrollRef, colsRef, ghost, propsRef, tx });
+  useTouchGrid({
+    scroller: () => scrollNode(scrollRef),
+    cols: () => colsRef.current as unknown as HTMLElement | null,
+    ghost,
+    propsRef,
+    accent: accent.primary,
+    zoomAround,
+  });
+
+  // Ctrl or Meta with the wheel zooms the hour height around the pointer (chromium sends a trackpad's pinch so);
+  // WebKit's gesture events zoom from the height at the gesture's start by its scale, and the wheel waits meanwhile.
   useEffect(() => {
     const el = scrollNode(scrollRef);
     if (!el || !props.onZoom) return;
-    const zoomTo = (next: number, clientY: number) => {
-      const old = zoomTarget.current;
-      if (next === old) return;
-      const focal = clientY - el.getBoundingClientRect().top;
-      // Zooms arriving before the last one is drawn go on from its scroll, not the one still on screen.
-      zoomScroll.current = zoomedScrollY(zoomScroll.current ?? el.scrollTop, focal, old, next, BODY_PAD_TOP);
-      zoomTarget.current = next;
-      propsRef.current.onZoom?.(next);
-    };
     let gestureBase: number | null = null;
     const onWheel = (e: WheelEvent) => {
       if (!e.ctrlKey && !e.metaKey) return;
       e.preventDefault();
       if (gestureBase !== null) return;
       const delta = Math.max(-25, Math.min(25, e.deltaY * (e.deltaMode === 1 ? 16 : 1)));
-      zoomTo(clampHourHeight(zoomTarget.current * Math.exp(-delta / 100)), e.clientY);
+      zoomAround(clampHourHeight(zoomTarget.current * Math.exp(-delta / 100)), e.clientY);
     };
     type Gesture = Event & { scale?: number; clientY?: number };
     const onGestureStart = (e: Gesture) => {
@@ -183,7 +187,7 @@ export function HourGrid(props: HourGridProps) {
     const onGestureChange = (e: Gesture) => {
       e.preventDefault();
       if (gestureBase === null || !Number.isFinite(e.scale) || !e.scale) return;
-      zoomTo(clampHourHeight(gestureBase * e.scale), e.clientY ?? el.getBoundingClientRect().top + el.clientHeight / 2);
+      zoomAround(clampHourHeight(gestureBase * e.scale), e.clientY ?? el.getBoundingClientRect().top + el.clientHeight / 2);
     };
     const onGestureEnd = (e: Gesture) => {
       e.preventDefault();

@@ -3,8 +3,8 @@
 // rather than pointer events: a running selection or pinch has to cancel the scroller's own panning.
 import { useEffect, useRef, type RefObject } from 'react';
 import {
-  AUTOSCROLL_EDGE, AUTOSCROLL_STEP, BODY_PAD_TOP, clampHourHeight, claimsSwipe, columnAt, DAY_MINUTES, gridMinuteAt, itemAtPoint,
-  lanesForItems, LONG_PRESS_MS, slotRange, swipeStep, TAP_SLOP, TOUCH_CLICK_MS, zoomedScrollY, type ScheduleItem,
+  AUTOSCROLL_EDGE, AUTOSCROLL_STEP, clampHourHeight, claimsSwipe, columnAt, DAY_MINUTES, gridMinuteAt, itemAtPoint,
+  lanesForItems, LONG_PRESS_MS, slotRange, swipeStep, TAP_SLOP, TOUCH_CLICK_MS, type ScheduleItem,
 } from './grid';
 
 export interface TouchGridProps {
@@ -38,12 +38,14 @@ function swallowNextClick() {
   setTimeout(() => window.removeEventListener('click', onClick, true), TOUCH_CLICK_MS);
 }
 
-export function useTouchGrid({ scroller, cols, ghost, propsRef, accent }: {
+export function useTouchGrid({ scroller, cols, ghost, propsRef, accent, zoomAround }: {
   scroller: () => HTMLElement | null;
   cols: () => HTMLElement | null;
   ghost: GhostSink;
   propsRef: RefObject<TouchGridProps>;
   accent: string;
+  /** Sets the hour height, keeping the time at clientY where it is. */
+  zoomAround: (height: number, clientY: number) => void;
 }) {
   const accentRef = useRef(accent);
   accentRef.current = accent;
@@ -127,11 +129,8 @@ export function useTouchGrid({ scroller, cols, ghost, propsRef, accent }: {
         const [a, b] = [e.touches[0], e.touches[1]];
         const next = clampHourHeight(pinch.h0 * (dist(a, b) / pinch.d0));
         if (next === pinch.last) return;
-        const focal = (a.clientY + b.clientY) / 2 - sc.getBoundingClientRect().top;
-        const y = zoomedScrollY(sc.scrollTop, focal, pinch.last, next, BODY_PAD_TOP);
         pinch.last = next;
-        propsRef.current?.onZoom?.(next);
-        requestAnimationFrame(() => (sc.scrollTop = y));
+        zoomAround(next, (a.clientY + b.clientY) / 2);
         return;
       }
       if (!press || e.touches.length !== 1) return;

@@ -250,12 +250,15 @@ test('touch on the phone: a long press drags a range, two fingers zoom, a swipe 
   await page.keyboard.press('Escape');
   await page.getByRole('dialog').waitFor({ state: 'detached' });
 
-  // Two fingers moving apart make the hours taller; the height is kept.
+  // Two fingers moving apart make the hours taller around the point between them; the height is kept.
   const before = (await slot(page, '2026-03-10', 'New event, Tue 11:00').then((s) => s.boundingBox())).height;
+  const minuteAt = async (y) => { const b = await page.locator('[data-grid-cols]').boundingBox(); return ((y - b.y) / b.height) * 1440; };
+  const between = await minuteAt(420);
   await touch('touchStart', [[150, 400], [150, 440]]);
   await glide([[150, 400], [150, 440]], [[150, 340], [150, 500]]);
   await touch('touchEnd', []);
   await page.waitForFunction((h) => Number(localStorage.getItem('schedule-hour-height')) > h * 1.5, before);
+  assert.ok(Math.abs((await minuteAt(420)) - between) < 15, 'the time between the fingers stays');
 
   // A horizontal swipe turns to the next day and back; a short one snaps back.
   const swipe = async (x0, x1) => {
