@@ -94,12 +94,16 @@ export function SyncSection({ onNotice }: { onNotice(text: string): void }) {
   };
 
   const eraseAndReplace = async () => {
-    if (!useAuthStore.getState().user || !proof || guard.current) return;
+    const u = useAuthStore.getState().user;
+    if (!u || !proof || guard.current) return;
     guard.current = true;
     setResetting(true);
     setResetError(null);
     try {
-      await resetCloud(proof);
+      // No cycle may run beside the erase (one begun before it would push under the old key, and a sync asked for
+      // after it would join that cycle instead of storing the new key); the reset leaves the passphrase off.
+      await withSyncPaused(() => resetCloud(proof));
+      setWrap({ userId: u.id, method: 'server' });
       clearPushPause();
       setPanelOpen(false);
       setProof(null);
