@@ -54,7 +54,7 @@ export function useTouchGrid({ scroller, cols, ghost, propsRef, accent, zoomArou
     if (!sc || typeof window === 'undefined') return;
     type Press = { x: number; y: number; fx: number; fy: number; timer: ReturnType<typeof setTimeout> | null; active: boolean; moved: boolean; day: string; minute: number; item: ScheduleItem | null; scroll: ReturnType<typeof setInterval> | null };
     let press: Press | null = null;
-    let pinch: { d0: number; h0: number; last: number } | null = null;
+    let pinch: { d0: number; h0: number } | null = null;
 
     const selecting = (on: boolean) => propsRef.current?.onSelectingChange?.(on);
     const minuteAt = (clientY: number) => {
@@ -115,7 +115,7 @@ export function useTouchGrid({ scroller, cols, ghost, propsRef, accent, zoomArou
       if (!p) return;
       if (e.touches.length === 2 && p.onZoom) {
         clear();
-        pinch = { d0: dist(e.touches[0], e.touches[1]) || 1, h0: p.hourHeight, last: p.hourHeight };
+        pinch = { d0: dist(e.touches[0], e.touches[1]) || 1, h0: p.hourHeight };
         return;
       }
       if (e.touches.length !== 1 || !p.onSelectRange) return clear();
@@ -127,10 +127,7 @@ export function useTouchGrid({ scroller, cols, ghost, propsRef, accent, zoomArou
       if (pinch && e.touches.length === 2) {
         e.preventDefault();
         const [a, b] = [e.touches[0], e.touches[1]];
-        const next = clampHourHeight(pinch.h0 * (dist(a, b) / pinch.d0));
-        if (next === pinch.last) return;
-        pinch.last = next;
-        zoomAround(next, (a.clientY + b.clientY) / 2);
+        zoomAround(clampHourHeight(pinch.h0 * (dist(a, b) / pinch.d0)), (a.clientY + b.clientY) / 2);
         return;
       }
       if (!press || e.touches.length !== 1) return;
