@@ -1,7 +1,7 @@
 // The real exported app in headless chromium, with its own worker database: start to Today painted with
 // an empty and with the large profile, then, on the large profile, each interaction from its input event
 // to the next paint, and the task list scrolled to its end.
-//   node run-app.mjs [start] [complete] [interact] [scroll]   (all of them without arguments)
+//   node run-app.mjs [start] [complete] [interact] [routes] [scroll]   (all of them without arguments)
 // ISOLATED_MS, when set, is the same figure of the isolated page (bench/today-*): printed as a ratio.
 import { TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
 
@@ -9,7 +9,16 @@ const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
 const ISOLATED_MS = process.env.ISOLATED_MS ? Number(process.env.ISOLATED_MS) : null;
 const toIsolated = (ms) => (ISOLATED_MS ? `; ratio to the isolated page's ${ISOLATED_MS.toFixed(1)} ms ${(ms / ISOLATED_MS).toFixed(2)}` : '');
-const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'scroll']);
+const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'routes', 'scroll']);
+// Each tab screen with what shows its content on the large profile.
+const SCREENS = {
+  today: '[data-section="overdue"] [role="checkbox"]',
+  tasks: '[data-screen="tasks"] [role="checkbox"]',
+  goals: '[data-screen="goals"] [data-goal-row]',
+  habits: '[data-screen="habits"] [data-habit-row]',
+  schedule: '[data-screen="schedule"] [data-drag-task]',
+};
+const HOPS = [['today', 'tasks'], ['tasks', 'today'], ['tasks', 'goals'], ['habits', 'schedule'], ['schedule', 'today']];
 
 
 // Arms a probe: the first trusted input event of `type` starts the clock, the frame after `done()` holds
@@ -157,6 +166,31 @@ try {
       keys.push(await settled(page));
     }
     console.log(`web-app a key in the task detail's title to next paint, large profile: ${fmt(keys)}`);
+  }
+
+  if (want.has('routes')) {
+    // A sidebar click to the frame after the new screen shows its content. Each hop starts on its first
+    // screen, reached through the sidebar too, so that the route's code is loaded and the screen it
+    // leaves has been visited, as in use.
+    const go = async (to) => {
+      await page.locator(`[data-nav="/${to}"]`).first().click();
+      await page.waitForFunction((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), SCREENS[to], { timeout: 120000 });
+    };
+    await page.goto(base + '/today');
+    await page.locator(SCREENS.today).first().waitFor({ timeout: 180000 });
+    for (const to of ['tasks', 'goals', 'habits', 'schedule', 'today']) await go(to);
+    const times = Object.fromEntries(HOPS.map(([a, b]) => [`${a}-${b}`, []]));
+    for (let i = 0; i < N; i++) {
+      for (const [from, to] of HOPS) {
+        if (!(await page.evaluate((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), SCREENS[from]))) await go(from);
+        await page.waitForTimeout(200);
+        // Shown: a screen kept while hidden stays in the document, out of the layout.
+        await arm(page, 'click', `() => [...document.querySelectorAll(${JSON.stringify(SCREENS[to])})].some((e) => e.offsetParent !== null)`);
+        await page.locator(`[data-nav="/${to}"]`).first().click();
+        times[`${from}-${to}`].push(await settled(page));
+      }
+    }
+    for (const [from, to] of HOPS) console.log(`web-app route ${from} -> ${to} to its content painted, large profile: ${fmt(times[`${from}-${to}`])}`);
   }
 
   if (want.has('scroll')) {
