@@ -70,6 +70,13 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
 
   const latest = useRef({ offsets, keys, margin });
   latest.current = { offsets, keys, margin };
+  // Looked up once: reading the ancestors' styles and sizes in every scroll frame forced a layout each.
+  const scrollerOf = useRef<HTMLElement | null | undefined>(undefined);
+  const scroller = useCallback((el: HTMLElement) => {
+    const known = scrollerOf.current;
+    if (known === undefined || (known && !known.contains(el))) scrollerOf.current = scrollParent(el);
+    return scrollerOf.current ?? null;
+  }, []);
 
   // The rows between the view's top and bottom, each widened by the margin.
   const update = useCallback(() => {
@@ -77,8 +84,8 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
     if (!el || !hasDom) return;
     const { offsets: off, margin: m } = latest.current;
     const n = off.length - 1;
-    const scroller = scrollParent(el);
-    const view = scroller ? scroller.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    const sc = scroller(el);
+    const view = sc ? sc.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
     const top = el.getBoundingClientRect().top;
     const pad = m ?? view.bottom - view.top;
     const from = view.top - top - pad;
@@ -87,30 +94,30 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
     let b = Math.min(n, firstEndingBelow(off, to) + 1);
     if (to < 0) b = Math.min(n, a + 1);
     setRange((r) => (r[0] === a && r[1] === b ? r : [a, b]));
-  }, []);
+  }, [scroller]);
 
   useLayoutEffect(update, [update, offsets]);
 
   useEffect(() => {
     const el = box.current as unknown as HTMLElement | null;
     if (!el || !hasDom) return;
-    const scroller = scrollParent(el);
+    const sc = scroller(el);
     let frame = 0;
     const soon = () => {
       if (!frame) frame = requestAnimationFrame(() => { frame = 0; update(); });
     };
-    const target: HTMLElement | Window = scroller ?? window;
+    const target: HTMLElement | Window = sc ?? window;
     target.addEventListener('scroll', soon, { passive: true });
     window.addEventListener('resize', soon);
     const ro = new ResizeObserver(soon);
-    if (scroller) ro.observe(scroller);
+    if (sc) ro.observe(sc);
     return () => {
       target.removeEventListener('scroll', soon);
       window.removeEventListener('resize', soon);
       ro.disconnect();
       cancelAnimationFrame(frame);
     };
-  }, [update]);
+  }, [update, scroller]);
 
   // Drawn rows report their height; a change moves the spacers once per frame, not per row.
   const pending = useRef(0);
