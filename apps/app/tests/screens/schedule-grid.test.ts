@@ -178,6 +178,30 @@ describe('typed block times', () => {
 
 describe('a night with a clock change (Europe/Berlin)', () => {
   // 2026-03-29 has no 02:00-02:59; 2026-10-25 has 02:00-02:59 twice. Day start 4: both nights belong to the 28th / 24th.
+  it('moves a start the clocks skip to the end of the gap and keeps the typed length', () => {
+    const span = (iso: { startIso: string; endIso: string } | { start: string; end: string }) =>
+      'startIso' in iso ? [iso.startIso, iso.endIso] : [iso.start, iso.end];
+    inZone('Europe/Berlin', () => {
+      const cases: [string, string, string, string, string][] = [
+        // day, from, to, start, end (UTC)
+        ['2026-03-28', '02:30', '03:00', '2026-03-29T01:00:00.000Z', '2026-03-29T01:30:00.000Z'],
+        ['2026-03-28', '02:30', '03:30', '2026-03-29T01:00:00.000Z', '2026-03-29T02:00:00.000Z'],
+        ['2026-03-28', '02:00', '02:15', '2026-03-29T01:00:00.000Z', '2026-03-29T01:15:00.000Z'],
+        // only the end is skipped: it moves to the first time after the gap
+        ['2026-03-28', '01:00', '02:30', '2026-03-29T00:00:00.000Z', '2026-03-29T01:00:00.000Z'],
+        // across the gap both ends exist and keep their wall times
+        ['2026-03-28', '01:00', '05:00', '2026-03-29T00:00:00.000Z', '2026-03-29T03:00:00.000Z'],
+        // the autumn night reads a repeated time as its first
+        ['2026-10-24', '02:30', '03:30', '2026-10-25T00:30:00.000Z', '2026-10-25T02:30:00.000Z'],
+      ];
+      for (const [day, from, to, start, end] of cases) {
+        const b = blockTimes(day, from, to, 4)!;
+        expect(span(b), `${from}-${to}`).toEqual([start, end]);
+        expect(b.skipped, `${from}-${to}`).toBe(from.startsWith('02') || to.startsWith('02') ? day === '2026-03-28' : false);
+      }
+    });
+  });
+
   it('names the logical day in the repeat labels and the start\'s calendar date in the rule', () => {
     for (const zone of ['Europe/Berlin', 'America/New_York', 'Pacific/Apia', 'UTC']) {
       inZone(zone, () => {

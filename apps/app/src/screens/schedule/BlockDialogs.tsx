@@ -38,9 +38,9 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
   restSphere: string | null;
   dayStartHour: number;
   onClose: () => void;
-  onAdd: (s: NewBlockState, times: { startIso: string; endIso: string; minutes: number }, repeat: string | undefined, title: string) => void;
+  onAdd: (s: NewBlockState, times: { startIso: string; endIso: string; minutes: number; skipped: boolean }, repeat: string | undefined, title: string) => void;
 }) {
-  const { locale } = useUi();
+  const { locale, timeFormat } = useUi();
   const tx = t(SCHEDULE_TEXT, locale);
   const [name, setName] = useState('');
   const [repeat, setRepeat] = useState<RepeatId>('none');
@@ -130,6 +130,11 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
               {fill(tx.restCaption, { xp: formatXpAmount(REST_BLOCK_XP) })}
               {restSphere ? fill(tx.restSphere, { sphere: restSphere }) : ''}
               {tx.restIfNoTask}
+            </Text>
+          ) : null}
+          {times?.skipped ? (
+            <Text style={styles.caption} {...({ dataSet: { skipped: 'time' } } as object)}>
+              {fill(tx.skippedTime, { from: formatTime(times.startIso, timeFormat), to: formatTime(times.endIso, timeFormat) })}
             </Text>
           ) : null}
           {conflict ? <Text style={styles.warn}>{tx.overlapsRest}</Text> : null}

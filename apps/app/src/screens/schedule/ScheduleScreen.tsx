@@ -8,7 +8,7 @@ import { BottomSheet, Button, Icon, Segmented, Toast, useThemeColors, useToast, 
 import { dataSet } from '@/components/web';
 import { t } from '@/i18n';
 import {
-  dayKeyOf, expandBlocks, formatDayKeyShort, formatMonthNom, hasRestConflict, isExpandableSeries, isoWeekNumber, localDate, rangeOverview, weekdayShort,
+  dayKeyOf, expandBlocks, formatDayKeyShort, formatMonthNom, formatTime, hasRestConflict, isExpandableSeries, isoWeekNumber, localDate, rangeOverview, weekdayShort,
 } from '@/rules';
 import type { Block } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
@@ -43,7 +43,7 @@ type Pending =
   | { kind: 'move'; run: () => void };
 
 export function ScheduleScreen() {
-  const { locale, navigate, dayStartHour } = useUi();
+  const { locale, navigate, dayStartHour, timeFormat } = useUi();
   const router = useRouter();
   const { accent } = useThemeColors();
   const tx = t(SCHEDULE_TEXT, locale);
@@ -239,7 +239,8 @@ export function ScheduleScreen() {
       if (typeof r === 'string') return;
     }
     setNewBlock(null);
-    showToast(tx.added);
+    // A start the clocks skip was moved: say where the block went.
+    showToast(times.skipped ? fill(tx.skippedTime, { from: formatTime(times.startIso, timeFormat), to: formatTime(times.endIso, timeFormat) }) : tx.added);
   };
 
   // ---- pressing and editing ----

@@ -1,22 +1,19 @@
 // The schedule screen's readings: block times from typed wall times, the repeat choices, template rows and
 // the stored view preferences.
-import { dayKeyOf, isoAt, localDate, localKeyOf, weekdayOfKey } from '@/rules';
+import { dayKeyOf, localKeyOf, wallSpanOnDay, weekdayOfKey } from '@/rules';
 import { readLocal, writeLocal } from '@/platform/env';
 import { clampHourHeight, DAY_MINUTES, durationMinutes, firstFreeHour, hourHeightFor, isViewMode, nextFullHour, parseHm, typedMinutes, type ViewMode } from './grid';
 
 /** Start and end of a block typed as wall times on a logical day; an end before the start is on the next date.
- *  The end is built from its own date and time fields, never as start + milliseconds, so a block across a DST
- *  change ends at the wall time typed. */
-export function blockTimes(day: string, from: string, to: string, dayStartHour: number): { startIso: string; endIso: string; minutes: number } | null {
+ *  The end keeps its typed wall time across a clock change; a start the clocks skip moves to the end of the
+ *  gap with the typed length kept (`skipped` then tells the user). */
+export function blockTimes(day: string, from: string, to: string, dayStartHour: number): { startIso: string; endIso: string; minutes: number; skipped: boolean } | null {
   const a = parseHm(from);
   const b = parseHm(to);
   const minutes = durationMinutes(from, to);
   if (!a || !b || minutes === null) return null;
-  const startIso = isoAt(day, a.h, a.m, dayStartHour);
-  const s = new Date(startIso);
-  const wraps = b.h * 60 + b.m <= a.h * 60 + a.m;
-  const endIso = localDate(s.getFullYear(), s.getMonth() + 1, s.getDate() + (wraps ? 1 : 0), b.h, b.m).toISOString();
-  return { startIso, endIso, minutes };
+  const span = wallSpanOnDay(day, a.h * 60 + a.m, b.h * 60 + b.m, dayStartHour);
+  return span && { startIso: span.start, endIso: span.end, minutes, skipped: span.skipped };
 }
 
 const WEEKDAY_CODES = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'];
