@@ -198,6 +198,8 @@ describe('a night with a clock change (Europe/Berlin)', () => {
         const b = blockTimes(day, from, to, 4)!;
         expect(span(b), `${from}-${to}`).toEqual([start, end]);
         expect(b.skipped, `${from}-${to}`).toBe(from.startsWith('02') || to.startsWith('02') ? day === '2026-03-28' : false);
+        const mins = (h: string) => Number(h.slice(0, 2)) * 60 + Number(h.slice(3));
+        expect(span(routineBlockTimes(day, mins(from), mins(to), 4)!), `template ${from}-${to}`).toEqual([start, end]);
       }
     });
   });
