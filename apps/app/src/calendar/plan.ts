@@ -76,8 +76,22 @@ export interface PulledEvent {
   originalStart?: string;
 }
 
+const warnedZones = new Set<string>();
+
+/** The zone a series' wall times are read in when the service names one this platform does not know:
+ *  the calendar's own zone, else the device's. Its instants come with an offset and stay as they are. */
+function fallbackZone(zone: unknown, calendarZone: string | undefined): string {
+  const to = isKnownZone(calendarZone) ? calendarZone : deviceZone();
+  const name = String(zone ?? '');
+  if (!warnedZones.has(name)) {
+    warnedZones.add(name);
+    console.warn('[google-calendar] unknown time zone, wall times read in', to, JSON.stringify(name.slice(0, 80)));
+  }
+  return to;
+}
+
 /** A block's fields from a service event; nothing for an event that cannot be read safely. */
-export function fromGoogleEvent(e: GoogleEvent): PulledEvent | null {
+export function fromGoogleEvent(e: GoogleEvent, calendarZone?: string): PulledEvent | null {
   if (!e || typeof e !== 'object' || typeof e.id !== 'string' || !e.id) return null;
   const s = e.start, en = e.end;
   if (!s || !en || typeof s !== 'object' || typeof en !== 'object') return null;
@@ -107,8 +121,7 @@ export function fromGoogleEvent(e: GoogleEvent): PulledEvent | null {
   const out: PulledEvent = { start, end, allDay, isRecurring, recurrence };
   if (typeof e.summary === 'string') out.title = e.summary.slice(0, 500);
   if (isRecurring && !allDay) {
-    // a series without a zone we know is expanded in UTC rather than guessed
-    out.timeZone = isKnownZone(zone) ? zone : 'UTC';
+    out.timeZone = isKnownZone(zone) ? zone : fallbackZone(zone, calendarZone);
   }
   const key = occurrenceKey(e.originalStartTime);
   if (key) out.originalStart = key;

@@ -304,6 +304,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
   let syncToken = cursor?.version === 2 ? cursor.syncToken : undefined;
   const items: api.GoogleEvent[] = [];
   let nextSync: string | undefined;
+  let calendarZone: string | undefined;
   for (let attempt = 0; ; attempt++) {
     items.length = 0;
     try {
@@ -313,6 +314,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
         const page = await api.listEvents(t, cal.googleCalendarId, { syncToken, pageToken, timeMin });
         if (Array.isArray(page?.items)) items.push(...page.items.filter((x) => x && typeof x === 'object' && typeof x.id === 'string'));
         if (page?.nextSyncToken) nextSync = page.nextSyncToken;
+        if (typeof page?.timeZone === 'string') calendarZone = page.timeZone;
         pageToken = page?.nextPageToken;
         if (!pageToken) break;
       }
@@ -369,7 +371,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
       }
     }
     const action = decidePullAction(event, !!row, !!row && changedLocally(row));
-    const pulled = fromGoogleEvent(event);
+    const pulled = fromGoogleEvent(event, calendarZone);
     switch (action) {
       case 'unlink': {
         const r = row!;

@@ -1,4 +1,4 @@
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { createPullGate } from '@/calendar/gated-pull';
 import { changedLocally, decidePullAction, decidePushAction, fromGoogleEvent, importedBlockId, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from '@/calendar/plan';
 import { DEFAULT_NOTIFICATION_PREFS } from '@/platform/notification-prefs';
@@ -60,8 +60,19 @@ describe('events read from the service', () => {
     expect(fromGoogleEvent(event as never)).toBeNull();
   });
 
-  test('a series in an unknown zone is read in UTC instead of failing', () => {
-    expect(fromGoogleEvent({ ...timed, start: { ...timed.start, timeZone: 'Mars/Olympus' }, recurrence: ['RRULE:FREQ=DAILY'] } as never)!.timeZone).toBe('UTC');
+  test('a series in an unknown zone keeps its instants and reads wall times in the calendar\'s zone, else the device\'s, saying so once', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    try {
+      const event = { ...timed, start: { ...timed.start, timeZone: 'Mars/Olympus' }, recurrence: ['RRULE:FREQ=DAILY'] };
+      const inCalendar = fromGoogleEvent(event as never, 'America/New_York')!;
+      expect(inCalendar).toMatchObject({ start: '2030-01-02T09:00:00.000Z', end: '2030-01-02T10:00:00.000Z', timeZone: 'America/New_York' });
+      const device = Intl.DateTimeFormat().resolvedOptions().timeZone;
+      expect(fromGoogleEvent(event as never)!.timeZone).toBe(device);
+      expect(fromGoogleEvent(event as never, 'Nowhere/Else')!.timeZone).toBe(device);
+      expect(warn.mock.calls.filter((c) => String(c[0]).includes('unknown time zone'))).toHaveLength(1);
+    } finally {
+      warn.mockRestore();
+    }
   });
 });
 
