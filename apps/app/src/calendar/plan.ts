@@ -1,7 +1,7 @@
 // The pure steps of the calendar sync: what to push, what a pulled event does to the local row,
 // and the conversions between blocks and service events.
 import { sha256 } from '@noble/hashes/sha2.js';
-import { allDayIso, allDayKey, blockRuleText, googleRecurrence, isExpandableSeries, isSeriesMaster } from '@/rules/block-recurrence';
+import { allDayIso, allDayKey, blockRuleText, googleRecurrence, isExpandableSeries, isSeriesMaster, withExdate } from '@/rules/block-recurrence';
 import type { Block } from '@/rules/types';
 import type { NotificationPrefs } from '@/platform/notification-prefs';
 import type { EventInput, EventTime, GoogleEvent } from './api';
@@ -126,6 +126,12 @@ export function fromGoogleEvent(e: GoogleEvent, calendarZone?: string): PulledEv
   const key = occurrenceKey(e.originalStartTime);
   if (key) out.originalStart = key;
   return out;
+}
+
+/** A series rule after the service cancelled one occurrence: the full rule form plus its EXDATE, so a row
+ *  stored in a shorthand ("weekdays") stays a rule the engine reads. */
+export function cancelledOccurrenceRule(text: string, occurrenceKey: string): string {
+  return withExdate(blockRuleText(text), occurrenceKey);
 }
 
 export function remindersFromPrefs(p: NotificationPrefs | null | undefined): EventInput['reminders'] | undefined {

@@ -6,7 +6,7 @@ import { getDb } from '@/db/client';
 import { flushDb, tombstonePatch } from '@/db/persist';
 import * as schema from '@/db/schema';
 import { getNotificationPrefs } from '@/platform/prefs';
-import { isSeriesMaster, mergeRecurrence, needsInstances, withExdate, withInstances } from '@/rules/block-recurrence';
+import { isSeriesMaster, mergeRecurrence, needsInstances, withInstances } from '@/rules/block-recurrence';
 import { nowIso, uid } from '@/rules/ids';
 import { planDuplicateCleanup } from '@/rules/series-plans';
 import type { Block, Calendar } from '@/rules/types';
@@ -14,7 +14,7 @@ import * as api from './api';
 import { dropCachedToken, getValidGoogleAccessToken } from './auth';
 import { isGoogleCalendarConfigured } from './config';
 import { GoogleApiError, GoogleAuthExpiredError, GoogleSyncTokenInvalidError } from './errors';
-import { changedLocally, decidePullAction, decidePushAction, deviceZone, fromGoogleEvent, importedBlockId, isReadOnlySeries, occurrenceKey, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from './plan';
+import { cancelledOccurrenceRule, changedLocally, decidePullAction, decidePushAction, deviceZone, fromGoogleEvent, importedBlockId, isReadOnlySeries, occurrenceKey, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from './plan';
 import { getPullCursor, setPullCursor } from './storage';
 
 const B = schema.blocks;
@@ -400,7 +400,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
         }
         if (master?.isRecurring && master.recurrenceRule && key) {
           const fresh = (await readBlock(master.id)) ?? master;
-          const text = withExdate(fresh.recurrenceRule ?? master.recurrenceRule, key);
+          const text = cancelledOccurrenceRule(fresh.recurrenceRule ?? master.recurrenceRule, key);
           if (text !== fresh.recurrenceRule) await patchRow(master.id, { recurrenceRule: text, ...bump(fresh, now) });
         }
         break;
