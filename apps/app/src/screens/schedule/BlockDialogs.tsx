@@ -236,11 +236,18 @@ export function EditDialog({ state, setState, readOnly, block, calendars, daySta
 
 const dayKeyOfItem = (item: ScheduleItem, dayStartHour: number) => dayKeyOf(item.startIso, dayStartHour);
 
-export function ScopeDialog({ kind, onClose, onConfirm }: { kind: 'edit' | 'delete'; onClose: () => void; onConfirm: (scope: OccurrenceScope) => void }) {
+export function ScopeDialog({ kind, onClose, onConfirm, exact }: {
+  kind: 'edit' | 'delete';
+  onClose: () => void;
+  onConfirm: (scope: OccurrenceScope) => void;
+  /** Whether an edit of that scope moves the series exactly; when not, the dialog offers to move only this event. */
+  exact?: (scope: OccurrenceScope) => boolean;
+}) {
   const { locale } = useUi();
   const { accent } = useThemeColors();
   const tx = t(SCHEDULE_TEXT, locale);
   const [scope, setScope] = useState<OccurrenceScope>('this');
+  const detach = scope !== 'this' && !!exact && !exact(scope);
   const title = kind === 'edit' ? tx.editRecurring : tx.deleteRecurring;
   const options: [OccurrenceScope, string][] = [['this', tx.scopeThis], ['following', tx.scopeFollowing], ['all', tx.scopeAll]];
   return (
@@ -256,9 +263,10 @@ export function ScopeDialog({ kind, onClose, onConfirm }: { kind: 'edit' | 'dele
             </Pressable>
           ))}
         </View>
+        {detach ? <Text style={styles.warn} {...({ dataSet: { inexact: 'move' } } as object)}>{tx.noExactMove}</Text> : null}
         <ButtonRow>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-          <Button label={tx.ok} onPress={() => onConfirm(scope)} />
+          <Button label={detach ? tx.moveOnlyThis : tx.ok} onPress={() => onConfirm(detach ? 'this' : scope)} />
         </ButtonRow>
       </DialogBody>
     </Dialog>

@@ -10,6 +10,7 @@ import { t } from '@/i18n';
 import {
   dayKeyOf, expandBlocks, formatDayKeyShort, formatMonthNom, formatTime, hasRestConflict, isExpandableSeries, isoWeekNumber, localDate, rangeOverview, weekdayShort,
 } from '@/rules';
+import { seriesMoveIsExact } from '@/rules/series-plans';
 import type { Block } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useShortcutHandlers } from '@/chrome/ShortcutsHost';
@@ -554,6 +555,7 @@ export function ScheduleScreen() {
         <ScopeDialog
           kind={pending.mode}
           onClose={() => setPending(null)}
+          exact={pending.mode === 'edit' ? (scope) => seriesMoveIsExact(blocks, occurrenceOf(pending.item), scope, pending.patch ?? {}) : undefined}
           onConfirm={(scope) => {
             const st = useAppStore.getState();
             const occ = occurrenceOf(pending.item);
