@@ -60,13 +60,14 @@ describe('figures equal sums taken straight from the rows', () => {
     const base = statsBase({ ledger, tasks, spheres: SPHERES, goals, dayStartHour, today: TODAY });
     const day = (ts: string) => dayKeyOf(ts, dayStartHour);
     const first30 = addDaysKey(TODAY, -29);
-    const positivePaid = ledger.filter((e) => e.status === 'paid' && e.xpDelta > 0);
+    // The fixture's reversals name no entry, so each counts on its own day and sphere.
+    const paid = ledger.filter((e) => e.status === 'paid');
     for (const period of ['7d', '30d'] as const) {
       const p = statsForPeriod(base, period);
       const first = period === '7d' ? addDaysKey(TODAY, -6) : first30;
       expect(p.days[0]).toBe(first);
       expect(p.days.at(-1)).toBe(TODAY);
-      p.days.forEach((k, i) => expect(p.xp[i], k).toBe(positivePaid.filter((e) => day(e.occurredAt) === k).reduce((a, e) => a + e.xpDelta, 0)));
+      p.days.forEach((k, i) => expect(p.xp[i], k).toBe(paid.filter((e) => day(e.occurredAt) === k).reduce((a, e) => a + e.xpDelta, 0)));
       expect(p.xpTotal).toBe(p.xp.reduce((a, b) => a + b, 0));
       const created = tasks.filter((t) => day(t.createdAt) >= first).length;
       const doneTasks = tasks.filter((t) => t.status === 'done' && t.completedAt && day(t.completedAt) >= first);
@@ -75,7 +76,7 @@ describe('figures equal sums taken straight from the rows', () => {
       expect(p.doneVsCreated).toBe(Math.round((doneTasks.length * 100) / created));
       expect(p.averageDifficulty).toBe(nearestDifficulty(doneTasks.reduce((a, t) => a + WEIGHT[t.difficulty], 0) / doneTasks.length));
     }
-    const sphereSum = (id: string) => positivePaid.filter((e) => e.sphereId === id && day(e.occurredAt) >= first30).reduce((a, e) => a + e.xpDelta, 0);
+    const sphereSum = (id: string) => paid.filter((e) => e.sphereId === id && day(e.occurredAt) >= first30).reduce((a, e) => a + e.xpDelta, 0);
     const expected = SPHERES.map((s) => ({ id: s.id, xp: sphereSum(s.id) })).filter((r) => r.xp > 0).sort((x, y) => y.xp - x.xp);
     expect(base.balance.map((r) => ({ id: r.sphere.id, xp: r.xp }))).toEqual(expected);
     // d has an active goal and no XP; b's goal is completed, a has XP.
