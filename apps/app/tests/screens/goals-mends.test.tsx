@@ -80,6 +80,27 @@ describe('paths that reverse a payout ask first, with the amount', () => {
   });
 });
 
+describe('the restore dialog says what is taken back', () => {
+  it.each([
+    ['goal page', () => mount(<GoalDetailScreen />), 'Back to active'],
+    ['archive', () => mount(<ArchiveScreen />), 'Restore: Run 21 km'],
+  ] as const)('on the %s, when the bonus coins were spent, it says nothing is taken back, and nothing is', (_where, open, label) => {
+    useAppStore.setState({
+      goals: [goal({ status: 'abandoned', completedAt: T0 })],
+      ledger: [entry({ id: 'b1', sourceType: 'goal', sourceId: 'g1', goalId: 'g1', xpDelta: 40, coinDelta: 8 }), entry({ id: 'r1', sourceType: 'reward', sourceId: 'w', coinDelta: -6 })],
+    });
+    open();
+    fireEvent.click(button(label));
+    const text = screen.getByLabelText('Restore this goal?').textContent;
+    expect(text).toContain('Nothing is taken back');
+    expect(text).not.toContain('taken back until');
+    expect(text).not.toContain('Coins taken back');
+    fireEvent.click(button('Restore'));
+    expect(st().goals[0].status).toBe('active');
+    expect(st().ledger.some((e) => e.sourceType === 'reversal')).toBe(false);
+  });
+});
+
 describe('deleting escrow says so', () => {
   it('the delete-stage dialog states the held XP before it is burned', () => {
     useAppStore.setState({
