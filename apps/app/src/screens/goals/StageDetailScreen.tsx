@@ -6,7 +6,7 @@ import {
   DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, Toast, useThemeColors, useToast, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
 } from '@/components';
 import { t } from '@/i18n';
-import { formatDueDate, formatXpAmount, plural, stageProgress, TASK_FORMS } from '@/rules';
+import { formatDueDate, formatXpAmount, pluralOf, stageProgress, TASK_FORMS, TASK_OF } from '@/rules';
 import type { Goal, Stage, StageGating } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, TopBarTitleText, useTodayKey, useTopBarTitle } from '@/chrome/screen';
@@ -97,7 +97,7 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
           <ProgressBar
             percent={progress.percent}
             done={completed}
-            label={<ProgressLabel size="lg" percent={progress.percent} percentColor={completed ? Functional.success : TextColor.primary} detail={fill(tx.ofTasks, { done: progress.doneCount, total: progress.totalCount, unit: plural(progress.totalCount, locale, TASK_FORMS) })} />}
+            label={<ProgressLabel size="lg" percent={progress.percent} percentColor={completed ? Functional.success : TextColor.primary} detail={fill(tx.ofTasks, { done: progress.doneCount, total: progress.totalCount, unit: pluralOf(progress.totalCount, locale, TASK_FORMS, TASK_OF) })} />}
           />
         ) : null}
       </Card>

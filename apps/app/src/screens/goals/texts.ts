@@ -134,7 +134,7 @@ export const FIELD_TEXT: TextTable<typeof FIELD_EN> = {
   },
   de: {
     titleRequired: 'Gib zuerst einen Namen ein', titleTooLong: 'Der Name darf höchstens 200 Zeichen haben',
-    deadlineInvalid: 'Wähle ein Datum oder keine Frist', deadlinePast: 'Dieses Datum ist vorbei: wähle heute oder später',
+    deadlineInvalid: 'Wähle ein Datum oder „Keine Frist“', deadlinePast: 'Dieses Datum ist vorbei: wähle heute oder später',
     bonusNotWhole: 'Bonus-XP ist eine ganze Zahl ab 0, nur Ziffern', bonusTooLarge: 'Bonus-XP darf höchstens 1000000 sein',
     refused: 'Nicht gespeichert: Etwas im Formular wurde nicht angenommen',
   },
@@ -174,7 +174,7 @@ const DETAIL_EN = {
   sphere: 'Sphere', pickSphere: 'Pick a sphere', extraSpheres: 'Extra spheres', difficulty: 'Difficulty',
   bonusXp: 'Bonus XP', bonusXpHint: 'Extra XP paid out when this is completed.', save: 'Save',
   plan: 'Plan', stage: 'Stage', stages: 'Stages',
-  doneOfStages: '{done} of {total} stages', doneOfTasks: '{done} of {total} tasks',
+  doneOfStages: '{done} of {total} {unit}', doneOfTasks: '{done} of {total} {unit}',
   tooEarly: 'Too early', held: 'Held', actions: 'Actions', closeStage: 'Close stage', addTask: 'Add task', deleteStage: 'Delete stage',
   moveUp: 'Move up', moveDown: 'Move down',
   stageClosed: 'Stage closed', stageClosedBonus: 'Stage closed · {xp}', stageClosedEscrow: 'Stage closed · {xp} released',
@@ -213,7 +213,7 @@ export const DETAIL_TEXT: TextTable<DetailTexts> = {
     sphere: 'Сфера', pickSphere: 'Выберите сферу', extraSpheres: 'Другие сферы', difficulty: 'Сложность',
     bonusXp: 'Бонус XP', bonusXpHint: 'Дополнительный XP при завершении.', save: 'Сохранить',
     plan: 'План', stage: 'Этап', stages: 'Этапы',
-    doneOfStages: '{done} из {total} этапов', doneOfTasks: '{done} из {total} задач',
+    doneOfStages: '{done} из {total} {unit}', doneOfTasks: '{done} из {total} {unit}',
     tooEarly: 'Рано', held: 'Удержано', actions: 'Действия', closeStage: 'Закрыть этап', addTask: 'Добавить задачу', deleteStage: 'Удалить этап',
     moveUp: 'Выше', moveDown: 'Ниже',
     stageClosed: 'Этап закрыт', stageClosedBonus: 'Этап закрыт · {xp}', stageClosedEscrow: 'Этап закрыт · выплачено {xp}',
@@ -249,7 +249,7 @@ export const DETAIL_TEXT: TextTable<DetailTexts> = {
     sphere: 'Сфера', pickSphere: 'Виберіть сферу', extraSpheres: 'Інші сфери', difficulty: 'Складність',
     bonusXp: 'Бонус XP', bonusXpHint: 'Додатковий XP після завершення.', save: 'Зберегти',
     plan: 'План', stage: 'Етап', stages: 'Етапи',
-    doneOfStages: '{done} з {total} етапів', doneOfTasks: '{done} з {total} завдань',
+    doneOfStages: '{done} з {total} {unit}', doneOfTasks: '{done} з {total} {unit}',
     tooEarly: 'Зарано', held: 'Утримано', actions: 'Дії', closeStage: 'Закрити етап', addTask: 'Додати завдання', deleteStage: 'Видалити етап',
     moveUp: 'Вище', moveDown: 'Нижче',
     stageClosed: 'Етап закрито', stageClosedBonus: 'Етап закрито · {xp}', stageClosedEscrow: 'Етап закрито · виплачено {xp}',
@@ -413,7 +413,7 @@ export const DETAIL_TEXT: TextTable<DetailTexts> = {
 // ---- stage page ----
 const STAGE_EN = {
   barTitle: 'Stage', stageNotFound: 'Stage not found', completed: 'completed', tooEarly: 'Not yet', due: 'due {date}',
-  ofTasks: '{done} of {total} tasks', noTasksTitle: 'No tasks in this stage', addTask: 'Add task', closeStage: 'Close stage', deleteStage: 'Delete stage',
+  ofTasks: '{done} of {total} {unit}', noTasksTitle: 'No tasks in this stage', addTask: 'Add task', closeStage: 'Close stage', deleteStage: 'Delete stage',
   readyToClose: 'Every task here is done. Close the stage to collect its bonus and open the next one.',
   stageClosed: 'Stage closed', stageClosedBonus: 'Stage closed · {xp}', stageClosedEscrow: 'Stage closed · {xp} released',
   deleteStageTitle: 'Delete stage?', deleteStageSubtitle: 'The stage\'s tasks stay, but lose their link to it',
@@ -425,7 +425,7 @@ export const STAGE_TEXT: TextTable<typeof STAGE_EN> = {
   en: STAGE_EN,
   ru: {
     barTitle: 'Этап', stageNotFound: 'Этап не найден', completed: 'закрыт', tooEarly: 'Ещё рано', due: 'до {date}',
-    ofTasks: '{done} из {total} задач', noTasksTitle: 'В этом этапе нет задач', addTask: 'Добавить задачу', closeStage: 'Закрыть этап', deleteStage: 'Удалить этап',
+    ofTasks: '{done} из {total} {unit}', noTasksTitle: 'В этом этапе нет задач', addTask: 'Добавить задачу', closeStage: 'Закрыть этап', deleteStage: 'Удалить этап',
     readyToClose: 'Все задачи выполнены. Закройте этап, чтобы получить бонус и открыть следующий.',
     stageClosed: 'Этап закрыт', stageClosedBonus: 'Этап закрыт · {xp}', stageClosedEscrow: 'Этап закрыт · выплачено {xp}',
     deleteStageTitle: 'Удалить этап?', deleteStageSubtitle: 'Задачи этапа останутся, но потеряют связь с ним',
@@ -435,7 +435,7 @@ export const STAGE_TEXT: TextTable<typeof STAGE_EN> = {
   },
   uk: {
     barTitle: 'Етап', stageNotFound: 'Етап не знайдено', completed: 'закрито', tooEarly: 'Ще зарано', due: 'до {date}',
-    ofTasks: '{done} з {total} завдань', noTasksTitle: 'У цьому етапі немає завдань', addTask: 'Додати завдання', closeStage: 'Закрити етап', deleteStage: 'Видалити етап',
+    ofTasks: '{done} з {total} {unit}', noTasksTitle: 'У цьому етапі немає завдань', addTask: 'Додати завдання', closeStage: 'Закрити етап', deleteStage: 'Видалити етап',
     readyToClose: 'Усі завдання виконано. Закрийте етап, щоб отримати бонус і відкрити наступний.',
     stageClosed: 'Етап закрито', stageClosedBonus: 'Етап закрито · {xp}', stageClosedEscrow: 'Етап закрито · виплачено {xp}',
     deleteStageTitle: 'Видалити етап?', deleteStageSubtitle: 'Завдання етапу залишаться, але втратять зв’язок з ним',
