@@ -1,7 +1,7 @@
 // The statistics figures against sums taken straight from the ledger rows and the task list, over a
 // seeded fixture that crosses the window's edges, the day start, held entries and reversals.
 import { describe, expect, it } from 'vitest';
-import { barAxisTop, barLayout, gridLabel, lineAxisTop, lineLayout } from '@/components/charts/scale';
+import { barAxisTop, barLayout, CHAR_WIDTH, gridLabel, lineAxisTop, lineLayout } from '@/components/charts/scale';
 import { addDaysKey, dayKeyOf, ledgerTotals } from '@/rules';
 import type { DifficultyLevel, Goal, LedgerEntry, LifeSphere, Task } from '@/rules/types';
 import { nearestDifficulty, statsBase, statsForPeriod } from '@/screens/stats/logic';
@@ -168,5 +168,18 @@ describe('chart scales', () => {
     expect(lineLayout([1, 2, 3], 289).labelDays).toHaveLength(2);
     expect(lineLayout([1, 2, 3], 290).labelDays).toHaveLength(3);
     expect(lineLayout([5, 40, 2], 400).peak).toMatchObject({ text: '40 XP', x: 215 });
+  });
+
+  it.each([[37], [3000], [8000], [12_000], [250_000], [4_000_000]])('grid labels fit their margin with a largest value of %i', (max) => {
+    for (const l of [barLayout([0, max, 3], 400), lineLayout([0, max, 3], 400)]) {
+      const longest = Math.max(...l.grid.map((g) => g.label.length));
+      // Right-aligned at labelX, the longest label starts inside the chart and ends before the plot.
+      expect(l.labelX - longest * CHAR_WIDTH, l.grid[0].label).toBeGreaterThanOrEqual(0);
+      expect(l.labelX).toBeLessThan(l.left);
+      const first = 'bars' in l ? l.bars[0].x : l.points[0].x;
+      expect(first).toBeGreaterThanOrEqual(l.left);
+      // Up to four digits the margin stays as it was.
+      if (longest <= 4) expect(l.left).toBe(40);
+    }
   });
 });
