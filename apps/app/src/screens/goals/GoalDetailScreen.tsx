@@ -5,7 +5,7 @@ import { createContext, memo, useCallback, useContext, useMemo, useRef, useState
 import { FlatList, Pressable, StyleSheet, Text, View, type ScrollView } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useToast, useUi, XPBadge, Toast, DropdownLayer, Card,
+  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card,
 } from '@/components';
 import { DAY_FORMS } from '@/components/task/texts';
 import { t } from '@/i18n';
@@ -67,8 +67,10 @@ function GoalPage({ goal }: { goal: Goal }) {
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const today = useTodayKey(dayStartHour);
   const progress = useAppStore((s) => selectGoalProgress(s, goal.id))!;
-  const { toast, showToast } = useToast();
   const flow = useCompletionFlow(LIST_FLOW_TEXT);
+  // One toast host per screen: the completion flow's, so a stage closed just after ticking its task
+  // replaces that toast instead of stacking a second one over it.
+  const { showToast } = flow;
   const listRef = useRef<FlatList<Row>>(null);
   // The remembered offset is restored through the list's own scrolling call.
   const adapter = useRef({ scrollTo: ({ y, animated }: { y: number; animated?: boolean }) => listRef.current?.scrollToOffset({ offset: y, animated: !!animated }) });
@@ -255,7 +257,6 @@ function GoalPage({ goal }: { goal: Goal }) {
       {sheet === 'stage' && plan ? <NewStageSheet planId={plan.id} onClose={() => setSheet(null)} /> : null}
       {sheet === 'plan' ? <NewPlanSheet goal={goal} onClose={() => setSheet(null)} onCreated={() => showToast(tx.planCreated)} /> : null}
       {flow.overlays}
-      <Toast toast={toast} />
     </View>
   );
 }

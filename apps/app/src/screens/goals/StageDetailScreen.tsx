@@ -3,7 +3,7 @@ import { useMemo, useState } from 'react';
 import { FlatList, Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, Toast, useThemeColors, useToast, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
+  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, useThemeColors, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
 } from '@/components';
 import { t } from '@/i18n';
 import { formatDueDate, formatXpAmount, pluralOf, stageProgress, TASK_FORMS, TASK_OF } from '@/rules';
@@ -46,8 +46,9 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
   const spheres = useAppStore((s) => s.spheres);
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const today = useTodayKey(dayStartHour);
-  const { toast, showToast } = useToast();
   const flow = useCompletionFlow(LIST_FLOW_TEXT);
+  // One toast host per screen, the completion flow's: two would stack in the same place.
+  const { showToast } = flow;
   const [confirmDelete, setConfirmDelete] = useState(false);
   const [editing, setEditing] = useState(false);
 
@@ -172,7 +173,6 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
       </Dialog>
       {editing ? <EditStageSheet stage={stage} onClose={() => setEditing(false)} /> : null}
       {flow.overlays}
-      <Toast toast={toast} />
     </View>
   );
 }
