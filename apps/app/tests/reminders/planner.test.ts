@@ -5,6 +5,7 @@ import {
   COMEBACK, EVENING_DONE, EVENING_FUTURE, EVENING_NOTHING, FINISH_GOAL, FINISH_STAGE, MORNING_EMPTY, MORNING_TITLES,
   pick, planNotifications, type NotificationPlanInput, type PlannedNotification,
 } from '@/reminders/planner';
+import { goalProgress } from '@/rules/progress';
 import type { Block, Goal, Plan, Stage, Task } from '@/rules/types';
 import { habit as makeHabit, inZone, local } from '../rules/helpers';
 
@@ -159,6 +160,23 @@ describe('what is planned', () => {
     ]);
     expect(list[0].body).toContain('"Read"');
     expect(list[0].body).toContain('80%');
+  });
+
+  it('finish line: a stage task that also carries its goal counts once, as the goal shows it', () => {
+    const p = prefs({ finishLine: { enabled: true, time: '18:00' } });
+    const activity = local(2026, 6, 9, 12, 0);
+    const goals = [{ id: 'g', title: 'Run', status: 'active', progressMode: 'auto', updatedAt: activity }] as Goal[];
+    const plans = [{ id: 'p', goalId: 'g', status: 'active', updatedAt: activity }] as Plan[];
+    const stages = [
+      { id: 's1', planId: 'p', order: 0, status: 'completed', gating: 'parallel', updatedAt: activity },
+      { id: 's2', planId: 'p', order: 1, status: 'active', gating: 'parallel', updatedAt: activity },
+    ] as Stage[];
+    const tasks = [task({ id: 'x', stageId: 's2', goalId: 'g', status: 'done', updatedAt: activity }), task({ id: 'y', stageId: 's2', updatedAt: activity })];
+    const data = input({ goals, plans, stages, tasks });
+    expect(goalProgress(goals[0], plans, stages, tasks, 'en').percent).toBe(75);
+    const list = planNotifications(data, p, NOW);
+    expect(list.map((n) => n.id.split(':').slice(0, 3).join(':'))).toContain('finishLine:goal:g');
+    expect(list.every((n) => n.body.includes('75%'))).toBe(true);
   });
 
   it('returns the 60 earliest, and the same state planned a minute later keeps its ids', () => {
