@@ -13,6 +13,7 @@ const files = vi.hoisted(() => ({
   exportToJsonFile: vi.fn(async () => true),
   getCurrentDataFilePath: vi.fn(async () => '/home/u/.local/share/tallowind/tallowind.db'),
   importFromJsonFile: vi.fn(),
+  BackupFileTooLargeError: class BackupFileTooLargeError extends Error {},
 }));
 vi.mock('@/platform/data-files', () => files);
 vi.mock('@/platform/shell', () => ({ isDesktopShell: () => true, invoke: vi.fn(async () => null) }));
@@ -73,4 +74,12 @@ test.each([
   } finally {
     useAppStore.setState(before, true);
   }
+});
+
+test('a backup file too large to import is named in the toast, and nothing is imported', async () => {
+  files.importFromJsonFile.mockRejectedValueOnce(new files.BackupFileTooLargeError('the file has 209715200 bytes, more than an import takes (200000000)'));
+  mount();
+  press('Import');
+  await settle();
+  expect(toast).toHaveBeenCalledWith('Invalid file: the file has 209715200 bytes, more than an import takes (200000000)');
 });

@@ -8,7 +8,7 @@ import { useAppStore, lastImportRefusal } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { isDesktopShell, invoke } from '@/platform/shell';
 import { getCustomDataDir, getDataDirForDisplay } from '@/platform/prefs';
-import { chooseDataDir, clearCustomDataDir, exportToJsonFile, getCurrentDataFilePath, importFromJsonFile } from '@/platform/data-files';
+import { BackupFileTooLargeError, chooseDataDir, clearCustomDataDir, exportToJsonFile, getCurrentDataFilePath, importFromJsonFile } from '@/platform/data-files';
 import { canExportProtected, decryptExport, encryptExport, InvalidExportFormatError, isEncryptedExport, MIN_EXPORT_PASSWORD_LEN } from '@/store/export-crypto';
 import { todayKey } from '@/rules/dates';
 import { useDevicePrefs } from '@/platform/prefs';
@@ -140,7 +140,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
       text = await importFromJsonFile();
     } catch (e) {
       console.warn('[settings] import read failed', e);
-      return showToast(tx.invalidFile);
+      return showToast(e instanceof BackupFileTooLargeError ? fill(tx.invalidFileReason, { reason: e.message }) : tx.invalidFile);
     }
     if (text === null) return;
     if (isEncryptedExport(text)) {
