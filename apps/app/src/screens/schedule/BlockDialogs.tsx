@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { Button, ButtonRow, Dialog, DialogBody, Segmented, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
-import { dayKeyOf, formatDayKeyShort, formatTime, formatXpAmount, hasRestConflict, REST_BLOCK_XP, weekdayShort } from '@/rules';
+import { dayKeyOf, formatDayKeyShort, formatTime, formatXpAmount, hasRestConflict, hasUnreadableRule, REST_BLOCK_XP, weekdayShort } from '@/rules';
 import type { Block, Calendar, Habit, Task } from '@/rules/types';
 import type { OccurrenceScope } from '@/store';
 import { Functional, TextColor, Typography } from '@/theme';
@@ -215,6 +215,7 @@ export function EditDialog({ state, setState, readOnly, block, calendars, daySta
           {item.kind === 'task' && !series ? <Text style={styles.caption}>{tx.durationFromEstimate}</Text> : null}
           {item.kind === 'rest' ? <Text style={styles.caption}>{tx.restNeverPenalized}</Text> : null}
           {readOnly ? <Text style={styles.caption}>{tx.readOnlySeries}</Text> : null}
+          {block && hasUnreadableRule(block) ? <Text style={styles.caption}>{tx.unreadableRule}</Text> : null}
         </View>
         <ButtonRow>
           {readOnly ? (
