@@ -22,6 +22,12 @@ namespace backend {
 namespace {
 const char* kFinished = "tallowind-finished";
 
+// Writing the headers of a 204 drops any length, which leaves libsoup taking the answer for one
+// that ends with the connection: it would close it under a client that sends its next request there.
+void keep_alive_without_body(SoupServerMessage* msg, gpointer) {
+  soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg), SOUP_ENCODING_NONE);
+}
+
 void apply(SoupServerMessage* msg, const Response& r) {
   soup_server_message_set_status(msg, guint(r.status), nullptr);
   SoupMessageHeaders* h = soup_server_message_get_response_headers(msg);
@@ -29,6 +35,10 @@ void apply(SoupServerMessage* msg, const Response& r) {
   if (!r.content_type.empty() || !r.body.empty())
     soup_server_message_set_response(msg, r.content_type.empty() ? "application/octet-stream" : r.content_type.c_str(),
                                      SOUP_MEMORY_COPY, r.body.data(), r.body.size());
+  else if (r.status == 204 || r.status == 304)
+    g_signal_connect(msg, "wrote-headers", G_CALLBACK(keep_alive_without_body), nullptr);
+  else
+    soup_message_headers_set_content_length(h, 0);
 }
 
 Response target_too_long() {

@@ -1,6 +1,6 @@
 // The HTTP front over plain sockets: a request head too large for it is answered (414 or 431)
 // and the connection ends cleanly at every size, the server keeps serving, and the heads of a
-// kept-alive connection are found behind bodies of either framing.
+// kept-alive connection are found behind bodies of either framing and after body-less answers.
 #include "http_server.hpp"
 
 #include <arpa/inet.h>
@@ -86,6 +86,8 @@ struct Echo {
                       return o;
                     }(),
                     [](const Request& r, Worker&) {
+                      if (r.path == "/empty-204") return Response::empty(204);
+                      if (r.path == "/empty-201") return Response::empty(201);
                       return Response::json(200, {{"method", r.method}, {"path", r.path}, {"body", r.body}});
                     }};
   int port = server.start();
@@ -159,6 +161,11 @@ TEST(HttpFront, HeadsOfAKeptConnectionAreFoundBehindEitherBodyFraming) {
   EXPECT_EQ(two.first, "HTTP/1.1 200 OK");
   EXPECT_EQ(json::parse(two.second).value("body", ""), "ab\r\n\r" + tricky);
 
+  // answers without a body keep the connection too
+  ASSERT_TRUE(client.send(get("/empty-204")));
+  EXPECT_EQ(client.answer().first, "HTTP/1.1 204 No Content");
+  ASSERT_TRUE(client.send(get("/empty-201")));
+  EXPECT_EQ(client.answer().first, "HTTP/1.1 201 Created");
   ASSERT_TRUE(client.send(get("/three")));
   auto three = client.answer();
   EXPECT_EQ(json::parse(three.second).value("path", ""), "/three");
