@@ -149,6 +149,25 @@ TEST(MarkerScript, InvokeWaitsForTheBridgeAndSettlesFromItsAnswer) {
   EXPECT_NE(std::find(result.begin(), result.end(), json::array({"bigint", "string"})), result.end());
 }
 
+// A blank page (its origin is "null") or another origin has no bridge to answer: calls are
+// refused at once instead of never settling.
+TEST(MarkerScript, CallsOfADocumentOfAnotherOriginAreRefusedAtOnce) {
+  for (const char* origin : {"null", "https://evil.test"}) {
+    SCOPED_TRACE(origin);
+    Js js;
+    js.run(std::string("location.origin = '") + origin + "'; location.href = 'about:blank'; return null;");
+    js.eval(shell::marker_script(kOrigin));
+    js.run("window.result = []; const d = window.__TALLOWIND_DESKTOP__;"
+           "d.invoke('db_query', { sql: 'SELECT 1', params: [] }).then(v => result.push(['ok', v]), e => result.push(e));"
+           "d.invoke('plugin:fs|exists', { path: '/x' }).then(v => result.push(['ok', v]), e => result.push(e));"
+           "return null;");
+    EXPECT_EQ(js.run("return result"),
+              json::array({"Command db_query refused: calls are accepted only from the app's own page in window main",
+                           "Command plugin:fs|exists refused: calls are accepted only from the app's own page in window main"}));
+    EXPECT_EQ(js.run("return events.filter(e => e.type === '__tallowind_bridge__call').length"), 0);
+  }
+}
+
 TEST(MarkerScript, OwnCommandsOfOneTurnTravelTogetherInOrderAndSettleOneByOne) {
   Js js;
   js.eval(shell::marker_script(kOrigin));

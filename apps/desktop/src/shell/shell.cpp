@@ -87,6 +87,13 @@ Result<void> App::run() {
   // Web storage of the page (local storage, IndexedDB) lives in the per-app folders.
   auto data_dir = d.paths.directory("AppData");
   auto cache_dir = d.paths.directory("AppCache");
+  // They hold the user's data as the database does: made for the user alone before WebKit makes
+  // them (for all to read), and tightened at every start.
+  for (const auto* dir : {&data_dir, &cache_dir}) {
+    if (!*dir) continue;
+    if (auto made = make_private_folder(dir->value()); !made)
+      g_warning("cannot make %s private: %s", dir->value().c_str(), made.error().c_str());
+  }
   GObj<WebKitWebsiteDataManager> data(
       data_dir && cache_dir
           ? webkit_website_data_manager_new("base-data-directory", (data_dir.value() / "webview").c_str(),
