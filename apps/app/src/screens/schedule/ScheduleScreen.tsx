@@ -40,7 +40,7 @@ let remembered: { day: string; today: string } | null = null;
 type Pending =
   | { kind: 'scope'; mode: 'edit' | 'delete'; item: ScheduleItem; patch?: { start?: string; end?: string; title?: string } }
   | { kind: 'conflict'; run: () => void }
-  | { kind: 'move'; run: () => void };
+  | { kind: 'move'; run: () => void; to: string | null };
 
 export function ScheduleScreen() {
   const { locale, navigate, dayStartHour } = useUi();
@@ -289,7 +289,8 @@ export function ScheduleScreen() {
       };
       if (block?.googleEventId && (block.calendarId ?? null) !== (edit.calendarId ?? null)) {
         setEdit(null);
-        setPending({ kind: 'move', run: apply });
+        const to = edit.calendarId ? (calendars.find((c) => c.id === edit.calendarId)?.name ?? '') : null;
+        setPending({ kind: 'move', run: apply, to });
         return;
       }
       apply();
@@ -565,6 +566,7 @@ export function ScheduleScreen() {
       ) : null}
       {pending?.kind === 'move' ? (
         <MoveCalendarDialog
+          to={pending.to}
           onClose={() => setPending(null)}
           onConfirm={() => {
             pending.run();
