@@ -8,7 +8,8 @@ import { decodeBase64 as fromBase64, encodeBase64 as toBase64, utf8Bytes } from 
 
 const JSON_FILTER = [{ name: 'JSON', extensions: ['json'] }];
 
-export async function chooseDataDir(): Promise<string | null> {
+/** Shows the folder dialog, then moves the database there; `onChosen` hears of the folder before the move. */
+export async function chooseDataDir(onChosen?: (dir: string) => void): Promise<string | null> {
   if (!isDesktopShell()) return null;
   const picked = await invoke('plugin:dialog|open', {
     directory: true,
@@ -16,6 +17,7 @@ export async function chooseDataDir(): Promise<string | null> {
     title: FOLDER_DIALOG_TITLE[getStoredLocale()],
   });
   if (typeof picked !== 'string') return null;
+  onChosen?.(picked);
   await invoke('db_relocate', { newDir: picked });
   setCustomDataDir(picked);
   return picked;
