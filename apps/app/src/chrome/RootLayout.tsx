@@ -245,15 +245,18 @@ function Shell() {
     const later = (cb: () => void) => (idle ? idle(cb, { timeout: 5000 }) : window.setTimeout(cb, 2000));
     const loads = [() => import('../../app/tasks'), () => import('../../app/schedule'), () => import('../../app/habits'), () => import('../../app/goals'), () => import('../../app/today')];
     let live = true;
-    // One chunk an idle period, each parsed apart from the others.
+    // One chunk an idle period, each parsed apart from the others; only after the page's load event,
+    // which a script added before it would hold back.
     const next = () => {
       const load = loads.shift();
       if (!live || !load) return;
       later(() => void load().catch(() => undefined).then(next));
     };
-    next();
+    if (document.readyState === 'complete') next();
+    else window.addEventListener('load', next, { once: true });
     return () => {
       live = false;
+      window.removeEventListener('load', next);
     };
   }, [ready]);
   // Account and automatic sync start once the store is ready; their code loads apart from the first screen's.
