@@ -299,6 +299,18 @@ TEST_F(BridgeTest, BatchIsAnsweredCallByCallInOrder) {
   EXPECT_EQ(send(R"({"batch":[]})"), "[]");
 }
 
+// The message is read without a tree: an argument the host cannot read is that call's answer,
+// named, and the other calls of the message are answered as usual.
+TEST_F(BridgeTest, AnUnreadableArgumentIsItsCallsAnswer) {
+  json each = json::parse(send(R"j({"batch":[{"cmd":"db_execute","args":{"sql":"x","params":["bad \ud83d title"]}},)j"
+                               R"j({"cmd":"seat_traffic_lights","args":{"barHeight":1}}]})j"));
+  ASSERT_EQ(each.size(), 2u);
+  EXPECT_NE(each[1]["error"].get<std::string>().find("refused"), std::string::npos);
+  // Not JSON at all (NaN): the call is answered with the argument's name.
+  json one = json::parse(send(R"j({"cmd":"db_query","args":{"sql":"SELECT ?1","params":[1, NaN]}})j"));
+  EXPECT_EQ(one["error"], "invalid args `params[1]` for command `db_query`: not a JSON value at byte 32 (`NaN]}}`)");
+}
+
 TEST_F(BridgeTest, NothingRunsWithoutThePagesOwnOrigin) {
   const std::string answer = send(R"({"cmd":"seat_traffic_lights","args":{"barHeight":1}})");
   EXPECT_NE(json::parse(answer)["error"].get<std::string>().find("refused"), std::string::npos);

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 // The Data section against the file and folder services' answers: a refused folder move says that
-// nothing changed; import and erase are refused while signed in.
+// nothing changed, the move is announced only once a folder is chosen, long work shows its progress,
+// and import and erase are refused while signed in.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { UiProvider } from '@/components';
@@ -13,11 +14,14 @@ const files = vi.hoisted(() => ({
   exportToJsonFile: vi.fn(async () => true),
   getCurrentDataFilePath: vi.fn(async () => '/home/u/.local/share/tallowind/tallowind.db'),
   importFromJsonFile: vi.fn(),
+  BackupFileTooLargeError: class BackupFileTooLargeError extends Error {},
 }));
 vi.mock('@/platform/data-files', () => files);
 vi.mock('@/platform/shell', () => ({ isDesktopShell: () => true, invoke: vi.fn(async () => null) }));
 
 const { DataSection } = await import('@/screens/settings/DataSection');
+const { useLongWork } = await import('@/screens/settings/longWork');
+const { ProgressLine } = await import('@/screens/settings/ui');
 const toast = vi.fn();
 const mount = () => render(<UiProvider locale="en"><DataSection showToast={toast} /></UiProvider>);
 const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
@@ -42,6 +46,61 @@ test('a folder the host cannot move to: the toast says nothing changed, the row 
   expect(screen.queryByRole('button', { name: 'Reset' })).toBeNull();
 });
 
+test('"Moving the database..." shows once a folder is chosen, not while the folder dialog is open', async () => {
+  let answer!: (dir: string | null) => void;
+  let moved!: () => void;
+  files.chooseDataDir.mockImplementationOnce(async (onChosen?: (dir: string) => void) => {
+    const dir = await new Promise<string | null>((r) => (answer = r));
+    if (dir === null) return null;
+    onChosen?.(dir);
+    await new Promise<void>((r) => (moved = r));
+    return dir;
+  });
+  mount();
+  await settle();
+  press('Choose');
+  await settle();
+  expect(screen.queryByText('Moving the database...')).toBeNull();
+  await act(async () => answer('/data/new'));
+  expect(screen.getByText('Moving the database...')).toBeTruthy();
+  await act(async () => moved());
+  await settle();
+  expect(screen.queryByText('Moving the database...')).toBeNull();
+  expect(toast).toHaveBeenCalledWith('Folder: /data/new');
+});
+
+test('long work whose yields starve the page\'s timers still shows its progress once it has run a second', async () => {
+  // Timers never fire here, as under the key derivation's scheduler.yield in chromium; the clock moves on.
+  vi.useFakeTimers();
+  let clock = 0;
+  const seen: (string | null)[] = [];
+  function Probe() {
+    const work = useLongWork(() => clock);
+    return (
+      <button
+        onClick={() =>
+          void work.run('Working...', async (report) => {
+            report('Deriving the key...', 0.1);
+            seen.push(document.querySelector('[role=progressbar]')?.textContent ?? null);
+            clock = 1200;
+            report('Deriving the key...', 0.4);
+            seen.push(document.querySelector('[role=progressbar]')?.textContent ?? null);
+          })
+        }
+      >
+        {work.shown ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : 'idle'}
+      </button>
+    );
+  }
+  try {
+    render(<UiProvider locale="en"><Probe /></UiProvider>);
+    await act(async () => fireEvent.click(screen.getByRole('button')));
+    expect(seen).toEqual([null, 'Deriving the key... 40%']);
+  } finally {
+    vi.useRealTimers();
+  }
+});
+
 test('import and erase while signed in open nothing', async () => {
   useAuthStore.setState({ status: 'signed-in', user: { id: 'u', email: 'a@b.c', passwordless: false } } as never);
   mount();
@@ -52,4 +111,33 @@ test('import and erase while signed in open nothing', async () => {
   expect(toast).toHaveBeenCalledTimes(2);
   expect(toast.mock.calls[0][0]).toMatch(/^Sign out of sync first/);
   expect(screen.queryByText('Delete all data?')).toBeNull();
+});
+
+test.each([
+  ['a list longer than an import takes', () => ({ tasks: new Array(100_001).fill({}) }), () => '{}', 'Exported, but an import takes at most 100,000 rows of tasks and this file has 100,001: it cannot be imported back as it is'],
+  ['a text longer than an import takes', () => ({}), () => 'x'.repeat(50_000_001), 'Exported, but an import takes at most 50,000,000 characters and this file has 50,000,001: it cannot be imported back as it is'],
+  ['a state an import takes back', () => ({}), () => '{}', 'Exported'],
+])('an export of %s is written, and the toast says whether it can come back', async (_what, lists, text, said) => {
+  const { useAppStore } = await import('@/store');
+  const before = useAppStore.getState();
+  useAppStore.setState({ ...lists(), exportState: text } as never);
+  try {
+    mount();
+    press('Export JSON');
+    await settle();
+    await act(async () => fireEvent.click(screen.getAllByRole('button', { name: 'Export' }).at(-1)!));
+    await settle();
+    expect(files.exportToJsonFile).toHaveBeenCalled();
+    expect(toast).toHaveBeenCalledWith(said);
+  } finally {
+    useAppStore.setState(before, true);
+  }
+});
+
+test('a backup file too large to import is named in the toast, and nothing is imported', async () => {
+  files.importFromJsonFile.mockRejectedValueOnce(new files.BackupFileTooLargeError('the file has 209715200 bytes, more than an import takes (200000000)'));
+  mount();
+  press('Import');
+  await settle();
+  expect(toast).toHaveBeenCalledWith('Invalid file: the file has 209715200 bytes, more than an import takes (200000000)');
 });
