@@ -271,6 +271,16 @@ test('the settings screen at the three widths', async () => {
     // The sections below the first screenful mount a frame later; the caption closes the page.
     await page.getByTestId('settings-version').waitFor({ timeout: 15000 });
     await page.screenshot({ path: path.join(shots, `settings-${w}.png`), fullPage: true });
+    // The sections in their order (a browser tab has no calendar service); on the phone the first
+    // heading starts below the top bar that lies over the page.
+    const headings = await page.getByRole('heading').allTextContents();
+    const order = ['Profile', 'Sync', 'Gamification', 'Appearance', 'Data', 'Guide', 'Legal'];
+    assert.deepEqual(headings.filter((t) => order.includes(t)), order);
+    if (w === 390) {
+      const bar = await page.locator('[data-mobile-top-bar]').boundingBox();
+      const profile = await page.getByRole('heading', { name: 'Profile', exact: true }).boundingBox();
+      assert.ok(profile.y >= bar.y + bar.height, `the Profile heading starts at ${profile.y}, under the bar ending at ${bar.y + bar.height}`);
+    }
     await page.getByRole('button', { name: 'Export JSON' }).click();
     await page.getByRole('switch', { name: 'Protect with password' }).click();
     await page.screenshot({ path: path.join(shots, `settings-export-${w}.png`) });
