@@ -27,7 +27,7 @@ import { useOnboardingStore } from '@/screens/onboarding/store';
 import { CalendarSection } from './CalendarSection';
 import { DataSection } from './DataSection';
 import { dayStartText, leadingInt, parseDayStart } from './fieldRules';
-import { NotificationsSection } from './NotificationsSection';
+import { IosRemindersNote, iosBrowserTab, NotificationsSection } from './NotificationsSection';
 import { notificationAdapter } from './notifications';
 import { FontSettingRow, LanguagePicker } from './pickers';
 import { SyncSection } from './SyncSection';
@@ -96,7 +96,7 @@ export function SettingsScreen() {
           <PageHeader title={tx.title} />
           <ProfileSection tx={tx} />
           <SyncSection onNotice={showToast} />
-          {notificationAdapter.supported ? <NotificationsSection /> : null}
+          {notificationAdapter.supported ? <NotificationsSection /> : iosBrowserTab() ? <IosRemindersNote /> : null}
           <GamificationSection tx={tx} showToast={showToast} />
           {/* The sections below the first screenful mount once it is painted. */}
           {rest ? (
