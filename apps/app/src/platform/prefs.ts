@@ -171,4 +171,6 @@ export const FOLDER_DIALOG_TITLE: Record<Locale, string> = {
   es: 'Elige una carpeta de datos para tallowind',
 };
 
-export const getDataDirForDisplay = (): string => readPref('customDataDir') ?? DEFAULT_FOLDER[readPref('locale')];
+/** The data folder's name for a row: the custom folder, else the default folder's name in that language. */
+export const dataDirForDisplay = (custom: string | null, locale: Locale): string => custom ?? DEFAULT_FOLDER[locale];
+export const getDataDirForDisplay = (): string => dataDirForDisplay(readPref('customDataDir'), readPref('locale'));

@@ -11,7 +11,9 @@ export function useUpdateChecks(): void {
     setUpdateAdapter(adapter);
     void useUpdateStore.getState().check();
     const sub = AppState.addEventListener('change', (state) => {
-      if (state === 'active') void useUpdateStore.getState().check();
+      if (state !== 'active') return;
+      void useUpdateStore.getState().onForeground();
+      void useUpdateStore.getState().check();
     });
     return () => {
       sub.remove();

@@ -10,9 +10,13 @@ export interface UpdateAdapter {
   check(): Promise<{ version: string } | null>;
   /** Reports the fraction done (null: size unknown) and, where known, the bytes received and the total. */
   download(report: (fraction: number | null, bytes?: DownloadBytes) => void): Promise<void>;
-  install(): Promise<'needs-restart'>;
+  /** "cancelled": the user turned the install down; "permission-pending": the system asks first, and the
+   * install resumes when the app is back in the foreground. */
+  install(): Promise<InstallAnswer>;
   restart(): Promise<void>;
 }
+
+export type InstallAnswer = 'needs-restart' | 'cancelled' | 'permission-pending';
 
 export interface DownloadBytes {
   received: number;
@@ -31,6 +35,8 @@ export interface UpdateState {
   check(options?: { manual?: boolean }): Promise<void>;
   update(): Promise<void> | undefined;
   restart(): Promise<void>;
+  /** Back in the foreground: resumes an install that waited for a permission, or unsticks "installing". */
+  onForeground(): Promise<void> | undefined;
 }
 
 export const CHECK_INTERVAL_MS = 21_600_000;
@@ -42,6 +48,10 @@ const INITIAL = { phase: 'idle', version: null, progress: null, bytes: null, err
 let adapter: UpdateAdapter | null = null;
 let run: Promise<void> | null = null;
 let runToken: object | null = null;
+// The version whose download finished (an install that was turned down needs no second download), and
+// whether an install waits for the app to come back from the system's permission question.
+let downloaded: string | null = null;
+let resumeInstall = false;
 let clock: () => number = () => Date.now();
 
 /** Tests give the store a fixed clock. */
@@ -66,6 +76,7 @@ export const useUpdateStore = create<UpdateState>()((set, get) => ({
       if (adapter !== a || get().phase !== 'checking') return;
       const current = get().error;
       const error = !found || found.version !== known || current === 'check' ? null : current;
+      if (!found || found.version !== downloaded) downloaded = null;
       set({ phase: found ? 'available' : 'idle', version: found ? found.version : null, error, lastSuccessAt: clock() });
     } catch {
       if (adapter !== a || get().phase !== 'checking') return;
@@ -78,34 +89,17 @@ export const useUpdateStore = create<UpdateState>()((set, get) => ({
     if (run) return run;
     const a = adapter;
     if (!a || get().phase !== 'available') return undefined;
-    // A token made before the run starts: the adapter may report synchronously.
-    const token = {};
-    runToken = token;
-    const live = () => adapter === a && runToken === token;
-    const mine: Promise<void> = (async () => {
-      set({ phase: 'downloading', progress: null, bytes: null, error: null });
-      try {
-        await a.download((p, bytes) => {
-          if (live()) set({ progress: p === null ? null : Math.min(1, Math.max(0, p)), bytes: bytes ?? null });
-        });
-      } catch {
-        if (live()) set({ phase: 'available', progress: null, bytes: null, error: 'download' });
-        return;
-      }
-      if (!live()) return;
-      set({ phase: 'installing', progress: null, bytes: null, error: null });
-      try {
-        await a.install();
-        if (live()) set({ phase: 'ready' });
-      } catch {
-        if (live()) set({ phase: 'available', error: 'install' });
-      }
-    })().finally(() => {
-      if (runToken === token) runToken = null;
-      if (run === mine) run = null;
-    });
-    run = mine;
-    return mine;
+    return startRun(a, downloaded !== null && downloaded === get().version);
+  },
+
+  onForeground() {
+    if (run || !adapter) return undefined;
+    if (resumeInstall && get().phase === 'available') {
+      resumeInstall = false;
+      return startRun(adapter, true);
+    }
+    if (get().phase === 'installing') set({ phase: 'available' });
+    return undefined;
   },
 
   async restart() {
@@ -120,11 +114,57 @@ export const useUpdateStore = create<UpdateState>()((set, get) => ({
   },
 }));
 
+/** Downloads (unless done before) and installs; the store's one run at a time. */
+function startRun(a: UpdateAdapter, skipDownload: boolean): Promise<void> {
+  const set = useUpdateStore.setState;
+  // A token made before the run starts: the adapter may report synchronously.
+  const token = {};
+  runToken = token;
+  resumeInstall = false;
+  const live = () => adapter === a && runToken === token;
+  const mine: Promise<void> = (async () => {
+    const version = useUpdateStore.getState().version;
+    if (!skipDownload) {
+      set({ phase: 'downloading', progress: null, bytes: null, error: null });
+      try {
+        await a.download((p, bytes) => {
+          if (live()) set({ progress: p === null ? null : Math.min(1, Math.max(0, p)), bytes: bytes ?? null });
+        });
+      } catch {
+        if (live()) set({ phase: 'available', progress: null, bytes: null, error: 'download' });
+        return;
+      }
+      if (!live()) return;
+      downloaded = version;
+    }
+    set({ phase: 'installing', progress: null, bytes: null, error: null });
+    try {
+      const answer = await a.install();
+      if (!live()) return;
+      if (answer === 'needs-restart') set({ phase: 'ready' });
+      else {
+        resumeInstall = answer === 'permission-pending';
+        set({ phase: 'available' });
+      }
+    } catch {
+      downloaded = null;
+      if (live()) set({ phase: 'available', error: 'install' });
+    }
+  })().finally(() => {
+    if (runToken === token) runToken = null;
+    if (run === mine) run = null;
+  });
+  run = mine;
+  return mine;
+}
+
 /** Installs the adapter (or none), forgets any run in flight and resets the state. */
 export function setUpdateAdapter(next: UpdateAdapter | null): void {
   adapter = next;
   run = null;
   runToken = null;
+  downloaded = null;
+  resumeInstall = false;
   useUpdateStore.setState({ ...INITIAL });
 }
 

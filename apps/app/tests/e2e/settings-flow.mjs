@@ -261,6 +261,30 @@ test('tab-bar rows reorder by mouse drag, touch drag and keyboard, and the order
   await context.close();
 });
 
+test('reminders on touch browser tabs: the browser row, the phone maker row, and the iPhone note', async () => {
+  const samsung = 'Mozilla/5.0 (Linux; Android 14; SM-S918B) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Mobile Safari/537.36';
+  const { context, page } = await open(390, 2400, '/settings', { userAgent: samsung, hasTouch: true, isMobile: true, permissions: ['notifications'] });
+  await page.getByText('In the browser', { exact: true }).waitFor({ timeout: 15000 });
+  await page.getByText(/^Reminders arrive only while tallowind is open on screen/).waitFor();
+  assert.equal(await page.getByText('On Samsung phones').count(), 0, 'the maker row waits for reminders on');
+  await page.getByRole('switch', { name: 'Reminders' }).click();
+  await page.getByText('On Samsung phones', { exact: true }).waitFor();
+  await page.getByRole('button', { name: 'Open settings' }).waitFor();
+  await page.screenshot({ path: path.join(shots, 'settings-reminders-android-390.png'), fullPage: true });
+  await context.close();
+
+  // An iPhone tab without the Notification API: the note stands in the section's place.
+  const iphone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 Mobile/15E148 Safari/604.1';
+  const ios = await open(390, 1600, '/today', { userAgent: iphone, hasTouch: true, isMobile: true });
+  await ios.context.addInitScript(() => {
+    delete window.Notification;
+  });
+  await ios.page.goto(new URL('/settings', ios.page.url()).href);
+  await ios.page.getByText('Reminders work only in the Home Screen app: tap Share, then Add to Home Screen, and open tallowind from there').waitFor({ timeout: 15000 });
+  assert.equal(await ios.page.getByRole('switch', { name: 'Reminders' }).count(), 0);
+  await ios.context.close();
+});
+
 test('the settings screen at the three widths', async () => {
   for (const [w, h] of [
     [1440, 2400],
@@ -271,6 +295,16 @@ test('the settings screen at the three widths', async () => {
     // The sections below the first screenful mount a frame later; the caption closes the page.
     await page.getByTestId('settings-version').waitFor({ timeout: 15000 });
     await page.screenshot({ path: path.join(shots, `settings-${w}.png`), fullPage: true });
+    // The sections in their order (a browser tab has no calendar service); on the phone the first
+    // heading starts below the top bar that lies over the page.
+    const headings = await page.getByRole('heading').allTextContents();
+    const order = ['Profile', 'Sync', 'Gamification', 'Appearance', 'Data', 'Guide', 'Legal'];
+    assert.deepEqual(headings.filter((t) => order.includes(t)), order);
+    if (w === 390) {
+      const bar = await page.locator('[data-mobile-top-bar]').boundingBox();
+      const profile = await page.getByRole('heading', { name: 'Profile', exact: true }).boundingBox();
+      assert.ok(profile.y >= bar.y + bar.height, `the Profile heading starts at ${profile.y}, under the bar ending at ${bar.y + bar.height}`);
+    }
     await page.getByRole('button', { name: 'Export JSON' }).click();
     await page.getByRole('switch', { name: 'Protect with password' }).click();
     await page.screenshot({ path: path.join(shots, `settings-export-${w}.png`) });

@@ -49,6 +49,10 @@ const typeInto = (label, text) => `const input = document.querySelector('input[a
   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(text)});
   input.dispatchEvent(new Event('input', { bubbles: true }));`;
 await run('first', async ({ exec, until, shot }) => {
+  // In the window the calendar service's section is there too, after Data.
+  const order = ['Profile', 'Sync', 'Notifications', 'Gamification', 'Appearance', 'Data', 'Google Calendar', 'Updates', 'Guide', 'Legal'];
+  const headings = await exec(`const names = ${JSON.stringify(order)}; return [...document.querySelectorAll('[role=heading]')].map((h) => h.textContent).filter((t) => names.includes(t));`);
+  check('the sections stand in their order', JSON.stringify(headings) === JSON.stringify(order), JSON.stringify(headings));
   await exec(typeInto('Name', 'Robin'));
   check('theme applies at once', !!(await until(`${press('button', 'Dark')} return document.documentElement.style.colorScheme === 'dark';`, 5000)));
   await exec(press('tab', '1:00 PM'));

@@ -101,6 +101,14 @@ test('long work whose yields starve the page\'s timers still shows its progress 
   }
 });
 
+test('the default folder\'s name follows a live language switch', async () => {
+  const view = mount();
+  await settle();
+  expect(screen.getByText('Default app folder')).toBeTruthy();
+  view.rerender(<UiProvider locale="de"><DataSection showToast={toast} /></UiProvider>);
+  expect(screen.getByText('Standardordner der App')).toBeTruthy();
+});
+
 test('import and erase while signed in open nothing', async () => {
   useAuthStore.setState({ status: 'signed-in', user: { id: 'u', email: 'a@b.c', passwordless: false } } as never);
   mount();

@@ -125,6 +125,66 @@ describe('failures become an error and a phase to retry from', () => {
   });
 });
 
+describe('the install\'s answers and the return to the foreground', () => {
+  test('"cancelled" goes back to available, and Update then installs the kept download at once', async () => {
+    const answers = ['cancelled', 'needs-restart'] as const;
+    let downloads = 0;
+    let installs = 0;
+    setUpdateAdapter(adapter({ download: async () => void downloads++, install: async () => answers[installs++] }));
+    await state().check();
+    await state().update();
+    expect(state()).toMatchObject({ phase: 'available', error: null });
+    // Nothing was armed: coming back to the foreground installs nothing.
+    expect(state().onForeground()).toBeUndefined();
+    expect(installs).toBe(1);
+    await state().update();
+    expect([state().phase, downloads, installs]).toEqual(['ready', 1, 2]);
+  });
+
+  test('"permission-pending" resumes the install once, when the app is back in the foreground', async () => {
+    const answers = ['permission-pending', 'needs-restart'] as const;
+    let installs = 0;
+    let downloads = 0;
+    setUpdateAdapter(adapter({ download: async () => void downloads++, install: async () => answers[installs++] }));
+    await state().check();
+    await state().update();
+    expect(state().phase).toBe('available');
+    await state().onForeground();
+    expect([state().phase, downloads, installs]).toEqual(['ready', 1, 2]);
+    expect(state().onForeground()).toBeUndefined();
+    expect(installs).toBe(2);
+  });
+
+  test('an install stuck in "installing" is turned back into available; a running one is left alone', async () => {
+    let finish!: (a: 'needs-restart') => void;
+    setUpdateAdapter(adapter({ install: () => new Promise((r) => (finish = r)) }));
+    await state().check();
+    const run = state().update();
+    await vi.waitFor(() => expect(state().phase).toBe('installing'));
+    state().onForeground();
+    expect(state().phase).toBe('installing');
+    finish('needs-restart');
+    await run;
+    expect(state().phase).toBe('ready');
+    // A phase left at installing with no run behind it (the page was suspended mid-install).
+    useUpdateStore.setState({ phase: 'installing' });
+    state().onForeground();
+    expect(state().phase).toBe('available');
+  });
+
+  test('a failed install forgets the download: the next Update downloads again', async () => {
+    let installs = 0;
+    let downloads = 0;
+    setUpdateAdapter(adapter({ download: async () => void downloads++, install: async () => (installs++ === 0 ? 'cancelled' : Promise.reject(new Error('bad signature'))) }));
+    await state().check();
+    await state().update();
+    await state().update();
+    expect([state().error, downloads]).toEqual(['install', 1]);
+    await state().update();
+    expect(downloads).toBe(2);
+  });
+});
+
 test('one run at a time; download progress on the card', async () => {
   let report!: (f: number | null, b?: { received: number; total: number | null }) => void;
   let finish!: () => void;

@@ -7,7 +7,7 @@ import { t } from '@/i18n';
 import { useAppStore, lastImportRefusal } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { isDesktopShell, invoke } from '@/platform/shell';
-import { getCustomDataDir, getDataDirForDisplay } from '@/platform/prefs';
+import { dataDirForDisplay, getCustomDataDir } from '@/platform/prefs';
 import { BackupFileTooLargeError, chooseDataDir, clearCustomDataDir, exportToJsonFile, getCurrentDataFilePath, importFromJsonFile } from '@/platform/data-files';
 import { canExportProtected, decryptExport, encryptExport, InvalidExportFormatError, isEncryptedExport, MIN_EXPORT_PASSWORD_LEN } from '@/store/export-crypto';
 import { todayKey } from '@/rules/dates';
@@ -28,8 +28,9 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   const { locale } = useUi();
   const tx = t(SETTINGS_TEXT, locale);
   const desktop = isDesktopShell();
-  const [folder, setFolder] = useState(getDataDirForDisplay);
   const [custom, setCustom] = useState(getCustomDataDir);
+  // Named at render, so a language switch renames the default folder at once.
+  const folder = dataDirForDisplay(custom, locale);
   const [path, setPath] = useState('');
   const [moving, setMoving] = useState(false);
   const [picking, setPicking] = useState(false);
@@ -60,7 +61,6 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
     try {
       const dir = await chooseDataDir(() => setMoving(true));
       if (dir === null) return showToast(tx.selectionCancelled);
-      setFolder(dir);
       setCustom(dir);
       await refreshPath(dir);
       showToast(fill(tx.folderSet, { dir }));
@@ -84,7 +84,6 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
       }
       await clearCustomDataDir();
       setCustom(null);
-      setFolder(getDataDirForDisplay());
       await refreshPath();
       showToast(tx.folderResetDone);
     } finally {

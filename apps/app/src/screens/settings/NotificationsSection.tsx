@@ -1,15 +1,37 @@
 // The "Notifications" section: the master switch (asks for permission first), the task reminders,
-// the time and switch of each daily reminder and the comeback nudge.
+// the time and switch of each daily reminder and the comeback nudge, with what a touch browser tab and
+// phones of some makers need to know. An iPhone tab that cannot notify gets a note instead.
 import { useEffect, useState } from 'react';
 import { AppState, StyleSheet, TextInput, View } from 'react-native';
-import { AmPmToggle, RowDivider, SegmentedPills, SettingRow, SettingsGroup, SettingsSection, Toggle, useUi } from '@/components';
-import { t } from '@/i18n';
+import { AmPmToggle, RowButton, RowDivider, SegmentedPills, SettingRow, SettingsGroup, SettingsSection, Toggle, useUi } from '@/components';
+import { fill, t } from '@/i18n';
+import { isPlainWeb } from '@/calendar/config';
+import { hasFinePointer } from '@/platform/env';
 import { BEFORE_MINUTES, type NotificationPrefs, type TimedSwitch } from '@/platform/notification-prefs';
+import { isDesktopShell } from '@/platform/shell';
+import { webPushSupported } from '@/reminders/push';
 import { joinHm12, splitHm12 } from '@/rules/time-of-day';
 import { useDevicePrefs } from '@/platform/prefs';
+import { browserInstallTarget, getInstallPromptState } from '@/screens/onboarding/install';
 import { Border, Surface, TextColor, Typography } from '@/theme';
+import { deviceMaker } from './deviceMaker';
 import { normalizeHm, notificationAdapter, useNotificationPrefs, type Permission } from './notifications';
 import { NOTIFY_TEXT } from './notifyTexts';
+
+/** A browser tab on an iPhone or iPad, where reminders need the Home Screen app. */
+export const iosBrowserTab = (): boolean => isPlainWeb() && browserInstallTarget(getInstallPromptState().standalone) === 'ios';
+
+export function IosRemindersNote() {
+  const { locale } = useUi();
+  const tx = t(NOTIFY_TEXT, locale);
+  return (
+    <SettingsSection title={tx.notifications}>
+      <SettingsGroup>
+        <SettingRow title={tx.reminders} desc={tx.iosNote} />
+      </SettingsGroup>
+    </SettingsSection>
+  );
+}
 
 type DailyKey = 'deadline' | 'streak' | 'dailyPlan' | 'dailyReview' | 'finishLine';
 const DAILY: DailyKey[] = ['deadline', 'streak', 'dailyPlan', 'dailyReview', 'finishLine'];
@@ -20,6 +42,17 @@ export function NotificationsSection() {
   const prefs = useNotificationPrefs((s) => s.prefs);
   const setPrefs = useNotificationPrefs((s) => s.setPrefs);
   const [permission, setPermission] = useState<Permission>('undetermined');
+  const [push] = useState(webPushSupported);
+  const [maker, setMaker] = useState<string | null>(null);
+  const touchTab = isPlainWeb() && !hasFinePointer;
+  useEffect(() => {
+    if (isDesktopShell() || typeof navigator === 'undefined') return;
+    let live = true;
+    deviceMaker(navigator.userAgent ?? '').then((m) => live && setMaker(m), () => undefined);
+    return () => {
+      live = false;
+    };
+  }, []);
 
   const read = () =>
     notificationAdapter.permission().then(
@@ -56,7 +89,13 @@ export function NotificationsSection() {
   return (
     <SettingsSection title={tx.notifications}>
       <SettingsGroup>
-        <SettingRow title={tx.reminders} desc={tx.remindersDesc} control={<Toggle label={tx.reminders} value={prefs.enabled} onValueChange={(v) => void master(v)} />} />
+        <SettingRow title={tx.reminders} desc={push ? tx.remindersDescPush : tx.remindersDesc} control={<Toggle label={tx.reminders} value={prefs.enabled} onValueChange={(v) => void master(v)} />} />
+        {touchTab ? (
+          <>
+            <RowDivider />
+            <SettingRow title={tx.browser} desc={push ? tx.browserDescPush : tx.browserDescLocal} />
+          </>
+        ) : null}
         {permission === 'denied' ? (
           <>
             <RowDivider />
@@ -96,6 +135,13 @@ export function NotificationsSection() {
             ))}
             <RowDivider />
             <SettingRow title={tx.comeback} desc={tx.comebackDesc} control={<Toggle label={tx.comeback} value={prefs.comeback.enabled} onValueChange={(enabled) => patch({ comeback: { enabled } })} />} />
+            {maker ? (
+              <>
+                <RowDivider />
+                {/* Neither a browser nor the desktop shell can open the system's settings of an app: the button does nothing here. */}
+                <SettingRow title={fill(tx.maker, { maker })} desc={tx.makerDesc} control={<RowButton label={tx.openSettings} onPress={() => undefined} />} />
+              </>
+            ) : null}
           </>
         ) : null}
       </SettingsGroup>

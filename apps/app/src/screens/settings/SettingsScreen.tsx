@@ -11,7 +11,7 @@ import { useAppStore } from '@/store';
 import { ledgerTotals } from '@/rules/ledger';
 import { formatHm } from '@/rules/time-of-day';
 import type { ThemeChoice } from '@/rules/types';
-import { PageHeader, openExternalUrl, useScrollMemory } from '@/chrome/screen';
+import { MOBILE_CONTENT_TOP, PageHeader, openExternalUrl, useScrollMemory } from '@/chrome/screen';
 import { useDevicePrefs } from '@/platform/prefs';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useShortcutsHelp } from '@/chrome/stores';
@@ -27,7 +27,7 @@ import { useOnboardingStore } from '@/screens/onboarding/store';
 import { CalendarSection } from './CalendarSection';
 import { DataSection } from './DataSection';
 import { dayStartText, leadingInt, parseDayStart } from './fieldRules';
-import { NotificationsSection } from './NotificationsSection';
+import { IosRemindersNote, iosBrowserTab, NotificationsSection } from './NotificationsSection';
 import { notificationAdapter } from './notifications';
 import { FontSettingRow, LanguagePicker } from './pickers';
 import { SyncSection } from './SyncSection';
@@ -91,13 +91,12 @@ export function SettingsScreen() {
 
   return (
     <View style={styles.screen}>
-      <ScrollView {...scroll} keyboardShouldPersistTaps="handled" contentContainerStyle={[styles.content, isMobile && styles.contentPhone]}>
+      <ScrollView {...scroll} keyboardShouldPersistTaps="handled" contentContainerStyle={[styles.content, isMobile && styles.contentPhone, mobileShell && styles.contentUnderBar]}>
         <View style={styles.column}>
           <PageHeader title={tx.title} />
           <ProfileSection tx={tx} />
           <SyncSection onNotice={showToast} />
-          <CalendarSection onNotice={showToast} />
-          {notificationAdapter.supported ? <NotificationsSection /> : null}
+          {notificationAdapter.supported ? <NotificationsSection /> : iosBrowserTab() ? <IosRemindersNote /> : null}
           <GamificationSection tx={tx} showToast={showToast} />
           {/* The sections below the first screenful mount once it is painted. */}
           {rest ? (
@@ -105,6 +104,7 @@ export function SettingsScreen() {
               <AppearanceSection tx={tx} raised={raised} onDropdown={setRaised} />
               {mobileShell ? <TabBarSettings /> : null}
               <DataSection showToast={showToast} />
+              <CalendarSection onNotice={showToast} />
               {updatesSupported() ? <UpdatesSection tx={tx} version={version} /> : null}
               <SettingsSection title={tx.guide}>
                 <SettingsGroup>
@@ -435,6 +435,8 @@ const styles = StyleSheet.create({
   screen: { flex: 1, backgroundColor: Surface.canvas },
   content: { paddingHorizontal: 24, paddingBottom: 48, alignItems: 'center' },
   contentPhone: { paddingHorizontal: 12 },
+  // The mobile top bar lies over the page: the first heading starts below it.
+  contentUnderBar: { paddingTop: MOBILE_CONTENT_TOP },
   column: { width: '100%', maxWidth: 892, gap: 24 },
   inline: { flexDirection: 'row', alignItems: 'center', gap: 8, flexWrap: 'wrap' },
   raised: { zIndex: 50 },
