@@ -151,8 +151,11 @@ Result<std::string_view> Reader::string(std::string& scratch) {
     }
     if (c < 0x20) return here("a control character in a string");
     if (c != '\\') {
-      scratch += static_cast<char>(c);
-      ++i_;
+      // A run of plain letters up to the next quote, escape or control letter.
+      size_t k = i_ + 1;
+      while (k < s_.size() && s_[k] != '"' && s_[k] != '\\' && static_cast<unsigned char>(s_[k]) >= 0x20) ++k;
+      scratch.append(s_.data() + i_, k - i_);
+      i_ = k;
       continue;
     }
     if (i_ + 1 >= s_.size()) return here("unterminated string");
