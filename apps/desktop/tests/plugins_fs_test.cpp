@@ -50,6 +50,18 @@ TEST_F(FsFixture, WritesAndReadsBytesInsideTheDataFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(data / "sub"), fs::directory_iterator()), 1);
 }
 
+TEST_F(FsFixture, RefusesAFileLargerThanAsked) {
+  // A sparse file: the refusal comes before a byte is read.
+  const auto big = data / "big.json";
+  write_file(big, "");
+  fs::resize_file(big, 200ull << 20);
+  auto r = call(plugin, "read_file", {{"path", big.string()}, {"maxBytes", 1000}});
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().find("209715200 bytes, more than 1000"), std::string::npos) << r.error();
+  write_file(data / "small.json", "{}");
+  EXPECT_TRUE(call(plugin, "read_file", {{"path", (data / "small.json").string()}, {"maxBytes", 2}}));
+}
+
 TEST_F(FsFixture, RefusesPathsOutsideTheScope) {
   write_file(outside / "secret.txt", "no");
   fs::create_symlink(outside, data / "link-out");

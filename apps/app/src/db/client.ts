@@ -18,6 +18,36 @@ let opening: Promise<void> | null = null;
 let handle: Db | null = null;
 let backend: DbBackend | null = null;
 
+// A lone surrogate (half an emoji, a "\ud83d" escape in a file) cannot be encoded as UTF-8: the host
+// would refuse the statement and the writes sent with it. A NUL ends a text in the browser's SQLite,
+// which binds texts as C strings. Every statement's text values pass here and are stored with
+// either one as U+FFFD, the same in both back ends.
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+type MaybeWellFormed = { isWellFormed?(): boolean; toWellFormed?(): string };
+
+export function wellFormed(text: string): string {
+  const s = text as unknown as MaybeWellFormed;
+  let out = !s.isWellFormed ? text.replace(LONE_SURROGATE, '\uFFFD') : s.isWellFormed() ? text : s.toWellFormed!();
+  if (out.includes('\0')) out = out.replaceAll('\0', '\uFFFD');
+  return out;
+}
+
+function wellFormedParams(params: unknown[]): unknown[] {
+  let out: unknown[] | null = null;
+  for (let i = 0; i < params.length; i++) {
+    const v = params[i];
+    if (typeof v !== 'string') continue;
+    const w = wellFormed(v);
+    if (w !== v) (out ??= params.slice())[i] = w;
+  }
+  return out ?? params;
+}
+
+/** The back end with every statement's values made well formed. */
+function wellFormedBackend(b: DbBackend): DbBackend {
+  return { ...b, query: (sql, params, method) => b.query(wellFormed(sql), wellFormedParams(params), method), close: b.close?.bind(b) };
+}
+
 export function createDb(b: DbBackend): Db {
   return drizzle(
     (sql, params, method) => b.query(sql, params as unknown[], method) as Promise<{ rows: any[] }>, // eslint-disable-line @typescript-eslint/no-explicit-any
@@ -27,7 +57,7 @@ export function createDb(b: DbBackend): Db {
 
 export function initDb(): Promise<void> {
   if (!opening) {
-    const b = isDesktopShell() ? createDesktopBackend() : createBrowserBackend();
+    const b = wellFormedBackend(isDesktopShell() ? createDesktopBackend() : createBrowserBackend());
     opening = b.open().then(() => {
       backend = b;
       handle = createDb(b);
@@ -49,6 +79,7 @@ export function getBackend(): DbBackend {
 
 /** Tests and benchmarks: install a back end as if it had been opened (null forgets it). */
 export function installBackend(b: DbBackend | null): void {
+  if (b) b = wellFormedBackend(b);
   backend = b;
   handle = b ? createDb(b) : null;
   opening = b ? Promise.resolve() : null;

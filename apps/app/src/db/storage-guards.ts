@@ -153,7 +153,8 @@ export function errorDetail(error: unknown): string {
   const cause = error && typeof error === 'object' && 'cause' in error && (error as { cause?: unknown }).cause != null
     ? detailText((error as { cause: unknown }).cause).slice(0, DETAIL_LIMIT)
     : '';
-  if (!cause) return main.slice(0, DETAIL_LIMIT);
+  // The host's answer often arrives as both the message and its cause: it is shown once.
+  if (!cause || cause === main) return main.slice(0, DETAIL_LIMIT);
   const room = DETAIL_LIMIT - cause.length - 1;
   return room > 0 ? `${main.slice(0, room)}\n${cause}` : cause;
 }

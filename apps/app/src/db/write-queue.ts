@@ -5,13 +5,15 @@
 // row that then exists), so replaying the tail leaves each row as the last write meant it and an
 // earlier write can never overwrite a later one. A write that keeps failing, or the host reporting
 // that it lost its database, puts the page into the database-error state; the queued writes are
-// kept and retried from then on.
+// kept and retried from then on. A statement's own fault (a refused value, a constraint) fails that
+// write alone: it is tried once more by itself, since a refusal of a whole message also fails the
+// writes that travelled with it, and dropped if it fails alone too.
 import { describeError } from './errors';
 import { databaseFailure, HOST_NOT_INITIALIZED, reportDatabaseFailure } from './failure';
 
 /** A statement whose re-run cannot succeed: it is logged and dropped instead of blocking the rest. */
 const STATEMENT_FAULT =
-  /constraint failed|syntax error|no such (table|column)|has no column|Wrong number of parameters|Execute returned results|Multiple statements|datatype mismatch|too many SQL variables|no statement in the SQL text/i;
+  /constraint failed|syntax error|no such (table|column)|has no column|Wrong number of parameters|Execute returned results|Multiple statements|datatype mismatch|too many SQL variables|no statement in the SQL text|invalid args|malformed bridge message|string or blob too big|NUL byte|invalid utf-8|valid UTF-8|surrogate/i;
 
 export const RETRY_DELAYS_MS = [200, 1000, 4000];
 export const FAILED_RETRY_MS = 5000;
@@ -22,6 +24,8 @@ interface Entry {
   run: () => PromiseLike<unknown>;
   attempt: Promise<unknown> | null;
   failures: number;
+  /** Whether the current attempt was sent by itself. */
+  alone: boolean;
   release: () => void;
   done: Promise<void>;
 }
@@ -39,7 +43,8 @@ function logFailure(e: unknown) {
   console.warn('[db] write failed', describeError(e));
 }
 
-function dispatch(e: Entry): void {
+function dispatch(e: Entry, alone = false): void {
+  e.alone = alone;
   let attempt: Promise<unknown>;
   try {
     attempt = Promise.resolve(e.run());
@@ -53,7 +58,7 @@ function dispatch(e: Entry): void {
 function enqueue(run: () => PromiseLike<unknown>): void {
   let release!: () => void;
   const done = new Promise<void>((r) => (release = r));
-  const entry: Entry = { run, attempt: null, failures: 0, release, done };
+  const entry: Entry = { run, attempt: null, failures: 0, alone: false, release, done };
   queue.push(entry);
   if (!pausing) dispatch(entry); // while pausing, the replay sends it in its turn
   if (databaseFailure()) entry.release(); // a flush must not wait for a database that is gone
@@ -63,6 +68,14 @@ function enqueue(run: () => PromiseLike<unknown>): void {
 async function pump(): Promise<void> {
   if (pumping) return;
   pumping = true;
+  // Set while the head is re-sent by itself: the writes behind it wait, and are sent again after it
+  // if it lands (it then ran after them).
+  let isolating = false;
+  const endIsolation = (replay: boolean) => {
+    isolating = false;
+    pausing = false;
+    for (const q of queue) if (replay || !q.attempt) dispatch(q);
+  };
   try {
     while (queue.length) {
       const head = queue[0];
@@ -71,15 +84,24 @@ async function pump(): Promise<void> {
         await head.attempt;
         queue.shift();
         head.release();
+        if (isolating) endIsolation(true);
         continue;
       } catch (e) {
         logFailure(e);
         const text = describeError(e);
         if (STATEMENT_FAULT.test(text) && !text.includes(HOST_NOT_INITIALIZED)) {
-          queue.shift();
-          head.release();
+          if (head.alone) {
+            queue.shift();
+            head.release();
+            if (isolating) endIsolation(false);
+          } else {
+            isolating = true;
+            pausing = true;
+            dispatch(head, true);
+          }
           continue;
         }
+        isolating = false;
         head.failures += 1;
         if (text.includes(HOST_NOT_INITIALIZED) || head.failures > delays.retry.length) {
           reportDatabaseFailure(text);

@@ -5,8 +5,20 @@ import { clearPref, FOLDER_DIALOG_TITLE, getCustomDataDir, getStoredLocale, setC
 import { invoke, isDesktopShell } from './shell';
 // The host's file commands carry bytes as Base64: tens of MiB for a backup, so the engine's codec.
 import { decodeBase64 as fromBase64, encodeBase64 as toBase64, utf8Bytes } from '@/store/base64';
+import { IMPORT_MAX_CHARS } from '@/store/import-validation';
 
 const JSON_FILTER = [{ name: 'JSON', extensions: ['json'] }];
+
+// The largest file that can hold a backup an import takes: its text at 3 UTF-8 bytes a character,
+// and a protected file carries that as Base64 (4 bytes to 3). A larger one is refused unread.
+export const IMPORT_MAX_FILE_BYTES = 4 * IMPORT_MAX_CHARS;
+
+export class BackupFileTooLargeError extends Error {
+  constructor(readonly bytes: number) {
+    super(`the file has ${bytes} bytes, more than an import takes (${IMPORT_MAX_FILE_BYTES})`);
+    this.name = 'BackupFileTooLargeError';
+  }
+}
 
 export async function chooseDataDir(): Promise<string | null> {
   if (!isDesktopShell()) return null;
@@ -62,7 +74,10 @@ export async function importFromJsonFile(): Promise<string | null> {
   if (isDesktopShell()) {
     const path = await invoke('plugin:dialog|open', { multiple: false, filters: JSON_FILTER });
     if (typeof path !== 'string') return null;
-    const data = await invoke<string>('plugin:fs|read_file', { path });
+    const data = await invoke<string>('plugin:fs|read_file', { path, maxBytes: IMPORT_MAX_FILE_BYTES }).catch((e: unknown) => {
+      const m = /the file has (\d+) bytes, more than/.exec(e instanceof Error ? e.message : String(e));
+      throw m ? new BackupFileTooLargeError(Number(m[1])) : e;
+    });
     // TextDecoder drops a leading byte-order mark and replaces invalid sequences.
     return new TextDecoder('utf-8').decode(fromBase64(data));
   }
@@ -81,6 +96,7 @@ export async function importFromJsonFile(): Promise<string | null> {
       () => {
         const file = input.files?.[0];
         if (!file) return resolve(null);
+        if (file.size > IMPORT_MAX_FILE_BYTES) return reject(new BackupFileTooLargeError(file.size));
         file.text().then(resolve, reject);
       },
       { once: true },

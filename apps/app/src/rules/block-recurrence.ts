@@ -9,6 +9,8 @@ export const X_INSTANCES = 'X-TALLOWIND-INSTANCES';
 
 const DAY_MS = 86_400_000;
 const MAX_PERIODS = 50_000;
+/** The longest rule text read (our instance list included); a longer one is not expanded. */
+export const MAX_RECURRENCE_TEXT = 200_000;
 /** The dialect's weekday codes, 0 = Monday. */
 export const RULE_WEEKDAYS = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'] as const;
 
@@ -401,8 +403,9 @@ export function parseRecurrence(text: string): Recurrence {
       else rec.supported = false;
     } else if (line.name === 'EXDATE' || line.name === 'RDATE') {
       const values = line.params.VALUE?.toUpperCase() === 'PERIOD' ? undefined : dateList(line);
+      const into = line.name === 'EXDATE' ? rec.exdates : rec.rdates;
       if (!values) rec.supported = false;
-      else (line.name === 'EXDATE' ? rec.exdates : rec.rdates).push(...values);
+      else for (const v of values) into.push(v); // not push(...values): a long line overflows the stack
     } else if (line.name === X_INSTANCES) {
       const end = line.params['WINDOW-END'];
       rec.instances = { values: dateList(line) ?? [], windowEnd: end ? parseDateValue(end) : undefined };
@@ -723,9 +726,23 @@ function recurrenceOf(text: string): Recurrence {
   let rec = parsedRules.get(text);
   if (!rec) {
     if (parsedRules.size > 5_000) parsedRules.clear();
-    parsedRules.set(text, (rec = parseRecurrence(blockRuleText(text))));
+    try {
+      if (text.length > MAX_RECURRENCE_TEXT) throw new RangeError('rule text too long');
+      rec = parseRecurrence(blockRuleText(text));
+    } catch {
+      rec = { rdates: [], exdates: [], supported: false }; // a rule that cannot be read shows the block once
+    }
+    parsedRules.set(text, rec);
   }
   return rec;
+}
+
+/** A block marked as repeating whose rule cannot be read: it shows once, at its own start. */
+export function hasUnreadableRule(block: Pick<Block, 'isRecurring' | 'recurrenceRule'>): boolean {
+  if (!block.isRecurring) return false;
+  if (!isSeriesMaster(block)) return true;
+  const rec = recurrenceOf(block.recurrenceRule!);
+  return !rec.supported && !rec.instances;
 }
 
 export function isExpandableSeries(block: SeriesFields): boolean {

@@ -5,13 +5,13 @@ import { nowIso, SPHERE_ICONS, uid } from '@/rules';
 import { W } from './db';
 import { guardSpherePatch, sphereKey } from './sphere-identity';
 import { mergePatch, replaceById } from './util';
-import { COLOR_KEYS, patchProblem } from './validate';
+import { COLOR_KEYS, nameTooLong, patchProblem } from './validate';
 
 export function sphereActions(get: GetState, set: SetState): Pick<AppActions, 'addSphere' | 'updateSphere'> {
   return {
     addSphere(input) {
       const s = get();
-      if (typeof input?.name !== 'string' || !COLOR_KEYS.includes(input.colorKey)) return 'invalid';
+      if (typeof input?.name !== 'string' || nameTooLong(input.name) || !COLOR_KEYS.includes(input.colorKey)) return 'invalid';
       if (input.name.trim()) {
         const key = sphereKey(input);
         const same = s.spheres.find((a) => sphereKey(a) === key);

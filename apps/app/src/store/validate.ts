@@ -1,6 +1,7 @@
 // Field checks for every record the store writes: shared by the actions (values from screens and
 // from the assistant's tools) and by the import of a backup. A bad value is refused, never stored.
 import type { CollectionKey } from './types';
+import { MAX_RECURRENCE_TEXT } from '@/rules/block-recurrence';
 
 export type Check = (v: unknown) => boolean;
 
@@ -10,6 +11,10 @@ export const MAX_COUNT = 1_000_000;
 const MAX_DELTA = 1_000_000_000;
 
 export const isStr: Check = (v) => typeof v === 'string';
+/** Longest name of anything the user names (a habit, reward, goal, plan, stage, task, life area, routine, block). */
+export const MAX_NAME = 200;
+export const nameTooLong = (v: unknown): boolean => typeof v === 'string' && v.length > MAX_NAME;
+const isName: Check = (v) => typeof v === 'string' && !nameTooLong(v);
 export const isBool: Check = (v) => typeof v === 'boolean';
 export const int = (min: number, max: number): Check => (v) => typeof v === 'number' && Number.isInteger(v) && v >= min && v <= max;
 export const oneOf = (...xs: string[]): Check => (v) => typeof v === 'string' && xs.includes(v);
@@ -42,6 +47,7 @@ export const isTime: Check = (v) =>
   typeof v === 'string' && v.length >= 10 && v.length <= 40 && (isCanonicalTime(v) || Number.isFinite(Date.parse(v)));
 export const isDayKey: Check = (v) => typeof v === 'string' && v.length === 10 && dayAt0(v);
 const isLocalHour: Check = (v) => typeof v === 'string' && /^\d{4}-\d{2}-\d{2}T\d{2}:00:00$/.test(v) && isDayKey(v.slice(0, 10));
+const isRule: Check = (v) => typeof v === 'string' && v.length <= MAX_RECURRENCE_TEXT;
 const listOf = (c: Check): Check => (v) => Array.isArray(v) && v.every(c);
 const isPlain = (v: unknown): v is Record<string, unknown> =>
   typeof v === 'object' && v !== null && !Array.isArray(v) && Object.getPrototypeOf(v) === Object.prototype;
@@ -62,7 +68,7 @@ export const isCadence: Check = (v) => {
 };
 const isSubtaskItem: Check = (v) => isPlain(v) && isStr(v.title) && isBool(v.done);
 const isRoutineBlock: Check = (v) =>
-  isPlain(v) && isStr(v.id) && isStr(v.title) && oneOf('rest', 'free')(v.type) && int(0, 1439)(v.startMinute) && int(0, 1440)(v.endMinute);
+  isPlain(v) && isStr(v.id) && isName(v.title) && oneOf('rest', 'free')(v.type) && int(0, 1439)(v.startMinute) && int(0, 1440)(v.endMinute);
 const isPauseRange: Check = (v) => isPlain(v) && isDayKey(v.from) && (v.to === null || v.to === undefined || isDayKey(v.to));
 
 const DIFFICULTY = oneOf('trivial', 'easy', 'medium', 'hard', 'epic');
@@ -77,26 +83,26 @@ const common = { id: req(isStr), createdAt: req(isTime) };
 
 export const RECORD_FIELDS: Record<CollectionKey, Record<string, Field>> = {
   spheres: {
-    ...common, name: req(isStr), colorKey: req(oneOf(...COLOR_KEYS)), icon: req(isStr), description: opt(isStr),
+    ...common, name: req(isName), colorKey: req(oneOf(...COLOR_KEYS)), icon: req(isStr), description: opt(isStr),
     isArchived: req(isBool), order: req(int(0, MAX_COUNT)),
   },
   calendars: { ...common, name: req(isStr), colorKey: req(isStr), googleCalendarId: req(isStr) },
   goals: {
-    ...common, title: req(isStr), description: opt(isStr), primarySphereId: req(isStr), secondarySphereIds: req(listOf(isStr)),
+    ...common, title: req(isName), description: opt(isStr), primarySphereId: req(isStr), secondarySphereIds: req(listOf(isStr)),
     difficulty: req(DIFFICULTY), bonusXp: req(int(0, MAX_XP)), deadline: opt(isTime),
     status: req(oneOf('active', 'completed', 'archived', 'abandoned')), progressMode: req(oneOf('auto', 'manual')),
     manualProgress: opt(int(0, 100)), completedAt: opt(isTime),
   },
   plans: {
-    ...common, title: req(isStr), description: opt(isStr), goalId: req(isStr), deadline: opt(isTime), bonusXp: req(int(0, MAX_XP)),
+    ...common, title: req(isName), description: opt(isStr), goalId: req(isStr), deadline: opt(isTime), bonusXp: req(int(0, MAX_XP)),
     status: req(oneOf('active', 'completed', 'archived')),
   },
   stages: {
-    ...common, title: req(isStr), description: opt(isStr), planId: req(isStr), order: req(int(0, MAX_COUNT)), deadline: opt(isTime),
+    ...common, title: req(isName), description: opt(isStr), planId: req(isStr), order: req(int(0, MAX_COUNT)), deadline: opt(isTime),
     bonusXp: req(int(0, MAX_XP)), status: req(oneOf('pending', 'active', 'completed')), gating: req(oneOf('sequential', 'parallel')),
   },
   tasks: {
-    ...common, title: req(isStr), notes: opt(isStr), kind: req(oneOf('single', 'recurring', 'streak')), stageId: opt(isStr),
+    ...common, title: req(isName), notes: opt(isStr), kind: req(oneOf('single', 'recurring', 'streak')), stageId: opt(isStr),
     goalId: opt(isStr), sphereId: opt(isStr), parentTaskId: opt(isStr), difficulty: req(DIFFICULTY), xp: req(int(0, MAX_XP)),
     deadline: opt(isTime), scheduledStart: opt(isTime), estimatedMinutes: opt(int(0, 1440)), priority: opt(oneOf('low', 'normal', 'high')),
     status: req(oneOf('open', 'done', 'skipped', 'archived')), completedAt: opt(isTime), actualMinutes: opt(int(0, MAX_COUNT)),
@@ -105,7 +111,7 @@ export const RECORD_FIELDS: Record<CollectionKey, Record<string, Field>> = {
     streakMode: opt(oneOf('consecutive', 'cumulative')), currentCount: req(int(0, MAX_COUNT)), checkIns: req(listOf(isDayKey)),
   },
   habits: {
-    ...common, title: req(isStr), description: opt(isStr), sphereId: req(isStr), goalId: opt(isStr), polarity: req(oneOf('positive', 'negative')),
+    ...common, title: req(isName), description: opt(isStr), sphereId: req(isStr), goalId: opt(isStr), polarity: req(oneOf('positive', 'negative')),
     cadence: req(isCadence), xpPerCheckIn: req(int(0, MAX_XP)), coinPenalty: req(int(0, MAX_COINS)), currentStreak: req(int(0, MAX_COUNT)),
     bestStreak: req(int(0, MAX_COUNT)), freezesLeft: req(int(0, 1)), checkIns: req(listOf(isDayKey)), isArchived: req(isBool),
   },
@@ -115,7 +121,7 @@ export const RECORD_FIELDS: Record<CollectionKey, Record<string, Field>> = {
     periodStart: req(isLocalHour), periodEnd: req(isLocalHour), rewardClaimed: req(isBool),
   },
   rewards: {
-    ...common, title: req(isStr), category: req(oneOf('bonus', 'recovery')), cost: req(int(0, MAX_COINS)), icon: req(isStr),
+    ...common, title: req(isName), category: req(oneOf('bonus', 'recovery')), cost: req(int(0, MAX_COINS)), icon: req(isStr),
     isRepeatable: req(isBool), timesRedeemed: req(int(0, MAX_DELTA)),
   },
   redemptions: {
@@ -124,11 +130,11 @@ export const RECORD_FIELDS: Record<CollectionKey, Record<string, Field>> = {
   },
   blocks: {
     ...common, start: req(isTime), end: req(isTime), type: req(oneOf('task', 'habit', 'rest', 'free')), taskId: opt(isStr),
-    habitId: opt(isStr), calendarId: opt(isStr), title: opt(isStr), isRecurring: req(isBool), recurrenceRule: opt(isStr),
+    habitId: opt(isStr), calendarId: opt(isStr), title: opt(isName), isRecurring: req(isBool), recurrenceRule: opt(isRule),
     timeZone: opt(isStr), allDay: opt(isBool), seriesId: opt(isStr), originalStart: opt(isTime), googleEventId: opt(isStr),
     googleUpdatedAt: opt(isTime), importedFromGoogle: opt(isBool), xpAwardedFor: opt(isStr),
   },
-  routines: { ...common, title: req(isStr), blocks: req(listOf(isRoutineBlock)) },
+  routines: { ...common, title: req(isName), blocks: req(listOf(isRoutineBlock)) },
   ledger: {
     id: req(isStr), occurredAt: req(isTime),
     sourceType: req(oneOf('task', 'stage', 'plan', 'goal', 'habit', 'quest', 'reward', 'rest', 'penalty', 'reversal', 'escrow_release')),
@@ -142,6 +148,13 @@ const SYNC_FIELDS: Record<string, Field> = {
   syncedAt: opt(isTime), dirty: opt(isBool), userId: opt(isStr),
 };
 
+/** Why a field's value is refused; a text that is too long says so, with the limit. */
+function badValue(key: string, v: unknown): string {
+  if ((key === 'name' || key === 'title') && nameTooLong(v)) return `${key} is longer than ${MAX_NAME} characters`;
+  if (key === 'recurrenceRule' && typeof v === 'string' && v.length > MAX_RECURRENCE_TEXT) return `${key} is longer than ${MAX_RECURRENCE_TEXT} characters`;
+  return `${key} has a bad value`;
+}
+
 type FieldList = readonly (readonly [string, Field])[];
 const fieldLists = new Map<CollectionKey, FieldList>();
 const SYNC_LIST: FieldList = Object.entries(SYNC_FIELDS);
@@ -154,7 +167,7 @@ export function recordProblem(table: CollectionKey, row: Record<string, unknown>
     const [key, f] = fields[i];
     const v = row[key];
     if (f.required && (v === undefined || v === null)) return `${key} missing`;
-    if (!f.check(v)) return `${key} has a bad value`;
+    if (!f.check(v)) return badValue(key, v);
   }
   for (let i = 0; i < SYNC_LIST.length; i++) if (!SYNC_LIST[i][1].check(row[SYNC_LIST[i][0]])) return `${SYNC_LIST[i][0]} has a bad value`;
   if (table === 'blocks' && Date.parse(row.end as string) < Date.parse(row.start as string)) return 'end before start';
@@ -175,7 +188,7 @@ export function patchProblem(table: CollectionKey, patch: Record<string, unknown
       if (f.required) return `${key} cannot be cleared`;
       continue;
     }
-    if (!f.check(v)) return `${key} has a bad value`;
+    if (!f.check(v)) return badValue(key, v);
   }
   return null;
 }

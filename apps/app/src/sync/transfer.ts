@@ -4,6 +4,7 @@ import { and, eq, getTableColumns, inArray, isNotNull, isNull, or } from 'drizzl
 import { isCalendarHost } from '@/calendar/config';
 import { getDb } from '@/db/client';
 import { blankContent } from '@/db/persist';
+import { MAX_RECURRENCE_TEXT } from '@/rules/block-recurrence';
 import { mergePauseRanges } from '@/rules/pauses';
 import { nowIso } from '@/rules/ids';
 import { canonicalTime, decryptRow, encryptRow, fromPgHex, MalformedPgHexError, rowAad, toHexDigits } from './envelope';
@@ -129,6 +130,11 @@ export async function applyPulledRow(r: CloudRow, dek: Uint8Array, known?: Map<s
     const cols = getTableColumns(table);
     const values: Row = {};
     for (const [k, v] of Object.entries(row)) if (k in cols) values[k] = v;
+    // A rule text past what the schedule reads is not kept: the block shows once, with a note.
+    if (typeof values.recurrenceRule === 'string' && values.recurrenceRule.length > MAX_RECURRENCE_TEXT) {
+      console.warn('[sync] pulled row has a repeat rule too long to read; it is not kept', r.table_name, r.id);
+      values.recurrenceRule = null;
+    }
     values.id = r.id;
     values.updatedAt = t;
     values.dirty = false;

@@ -28,6 +28,7 @@ describe('error detail', () => {
     ['cause of 299', failed('c'.repeat(299)), 'c'.repeat(299)],
     ['cause over 300', failed('c'.repeat(400)), 'c'.repeat(300)],
     ['plain text', 'x'.repeat(500), 'x'.repeat(300)],
+    ['a host answer that is its own cause', new Error('disk I/O error', { cause: 'disk I/O error' }), 'disk I/O error'],
   ])('%s', (_name, error, expected) => {
     expect(errorDetail(error)).toBe(expected);
   });

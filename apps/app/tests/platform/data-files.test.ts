@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { chooseDataDir, exportToJsonFile, getCurrentDataFilePath, importFromJsonFile } from '@/platform/data-files';
+import { BackupFileTooLargeError, chooseDataDir, exportToJsonFile, getCurrentDataFilePath, IMPORT_MAX_FILE_BYTES, importFromJsonFile } from '@/platform/data-files';
 
 let store: Map<string, string>;
 beforeEach(() => {
@@ -70,6 +70,24 @@ describe('JSON files', () => {
     input.click = () => setTimeout(() => input.dispatchEvent(new Event('cancel')), 0);
     vi.stubGlobal('document', { createElement: () => input });
     expect(await importFromJsonFile()).toBeNull();
+  });
+
+  it('a 200 MB file is refused unread, with its size, in a browser and in the desktop shell', async () => {
+    const size = 200 * 2 ** 20;
+    expect(size).toBeGreaterThan(IMPORT_MAX_FILE_BYTES);
+    vi.stubGlobal('window', { addEventListener: () => {} });
+    const text = vi.fn(async () => 'never');
+    const input: any = Object.assign(new EventTarget(), { type: '', accept: '', oncancel: null, files: [{ size, text }] });
+    input.click = () => setTimeout(() => input.dispatchEvent(new Event('change')), 0);
+    vi.stubGlobal('document', { createElement: () => input });
+    await expect(importFromJsonFile()).rejects.toThrow(new BackupFileTooLargeError(size).message);
+    expect(text).not.toHaveBeenCalled();
+    const calls = desktop({
+      'plugin:dialog|open': () => '/f.json',
+      'plugin:fs|read_file': ({ maxBytes }) => Promise.reject(`failed to read /f.json: the file has ${size} bytes, more than ${maxBytes}`),
+    });
+    await expect(importFromJsonFile()).rejects.toBeInstanceOf(BackupFileTooLargeError);
+    expect(calls[1][1]).toEqual({ path: '/f.json', maxBytes: IMPORT_MAX_FILE_BYTES });
   });
 
   it('in a browser: a chosen file is read as text', async () => {

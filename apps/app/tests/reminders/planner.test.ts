@@ -7,7 +7,7 @@ import {
 } from '@/reminders/planner';
 import { goalProgress } from '@/rules/progress';
 import type { Block, Goal, Plan, Stage, Task } from '@/rules/types';
-import { habit as makeHabit, local } from '../rules/helpers';
+import { habit as makeHabit, inZone, local } from '../rules/helpers';
 
 const NOW = Date.parse(local(2026, 6, 10, 12, 0));
 const OFF: NotificationPrefs = {
@@ -104,6 +104,33 @@ describe('what is planned', () => {
     expect(list[0].id).toMatch(/^dailyReview:2026-06-10:/);
     expect(list[0].at).toBe(local(2026, 6, 11, 1, 30));
     expect(list[1].title).toBe(pick(EVENING_FUTURE.en, 'dailyReview:future:2026-06-11')[0]);
+  });
+
+  it('across a clock change: one plan and one review per logical day at their wall times, a skipped time at the end of the gap', () => {
+    const p = prefs({ dailyPlan: { enabled: true, time: '08:00' }, dailyReview: { enabled: true, time: '02:30' } });
+    const hmOf = (iso: string) => `${String(new Date(iso).getHours()).padStart(2, '0')}:${String(new Date(iso).getMinutes()).padStart(2, '0')}`;
+    for (const [zone, now, gap] of [
+      ['Europe/Berlin', '2026-03-26T11:00:00.000Z', { day: '2026-03-28', at: '2026-03-29T01:00:00.000Z' }],
+      ['Europe/Berlin', '2026-10-22T10:00:00.000Z', { day: '2026-10-24', at: '2026-10-25T00:30:00.000Z' }],
+      ['America/New_York', '2026-03-05T17:00:00.000Z', { day: '2026-03-07', at: '2026-03-08T07:00:00.000Z' }],
+    ] as const) {
+      inZone(zone, () => {
+        const list = planNotifications(input({ dayStartHour: 4 }), p, Date.parse(now));
+        const plans = list.filter((n) => n.kind === 'dailyPlan');
+        const reviews = list.filter((n) => n.kind === 'dailyReview');
+        expect(plans.map((n) => hmOf(n.at)), zone).toEqual(Array(plans.length).fill('08:00'));
+        // consecutive logical days, each once
+        const days = (ns: PlannedNotification[]) => ns.map((n) => n.id.split(':')[1]);
+        for (const ds of [days(plans), days(reviews)]) {
+          expect(new Set(ds).size, zone).toBe(ds.length);
+          ds.forEach((d, i) => i && expect(Date.parse(d) - Date.parse(ds[i - 1]), `${zone} ${d}`).toBe(86_400_000));
+        }
+        expect(reviews.length, zone).toBeGreaterThanOrEqual(6);
+        const night = reviews.find((n) => n.id.split(':')[1] === gap.day)!;
+        expect(night.at, zone).toBe(gap.at);
+        expect(reviews.filter((n) => n !== night && hmOf(n.at) !== '02:30'), zone).toEqual([]);
+      });
+    }
   });
 
   it('streak body shows three titles and a count of the rest; the plan counts in the locale', () => {

@@ -13,6 +13,7 @@ const files = vi.hoisted(() => ({
   exportToJsonFile: vi.fn(async () => true),
   getCurrentDataFilePath: vi.fn(async () => '/home/u/.local/share/tallowind/tallowind.db'),
   importFromJsonFile: vi.fn(),
+  BackupFileTooLargeError: class BackupFileTooLargeError extends Error {},
 }));
 vi.mock('@/platform/data-files', () => files);
 vi.mock('@/platform/shell', () => ({ isDesktopShell: () => true, invoke: vi.fn(async () => null) }));
@@ -52,4 +53,33 @@ test('import and erase while signed in open nothing', async () => {
   expect(toast).toHaveBeenCalledTimes(2);
   expect(toast.mock.calls[0][0]).toMatch(/^Sign out of sync first/);
   expect(screen.queryByText('Delete all data?')).toBeNull();
+});
+
+test.each([
+  ['a list longer than an import takes', () => ({ tasks: new Array(100_001).fill({}) }), () => '{}', 'Exported, but an import takes at most 100,000 rows of tasks and this file has 100,001: it cannot be imported back as it is'],
+  ['a text longer than an import takes', () => ({}), () => 'x'.repeat(50_000_001), 'Exported, but an import takes at most 50,000,000 characters and this file has 50,000,001: it cannot be imported back as it is'],
+  ['a state an import takes back', () => ({}), () => '{}', 'Exported'],
+])('an export of %s is written, and the toast says whether it can come back', async (_what, lists, text, said) => {
+  const { useAppStore } = await import('@/store');
+  const before = useAppStore.getState();
+  useAppStore.setState({ ...lists(), exportState: text } as never);
+  try {
+    mount();
+    press('Export JSON');
+    await settle();
+    await act(async () => fireEvent.click(screen.getAllByRole('button', { name: 'Export' }).at(-1)!));
+    await settle();
+    expect(files.exportToJsonFile).toHaveBeenCalled();
+    expect(toast).toHaveBeenCalledWith(said);
+  } finally {
+    useAppStore.setState(before, true);
+  }
+});
+
+test('a backup file too large to import is named in the toast, and nothing is imported', async () => {
+  files.importFromJsonFile.mockRejectedValueOnce(new files.BackupFileTooLargeError('the file has 209715200 bytes, more than an import takes (200000000)'));
+  mount();
+  press('Import');
+  await settle();
+  expect(toast).toHaveBeenCalledWith('Invalid file: the file has 209715200 bytes, more than an import takes (200000000)');
 });

@@ -170,11 +170,16 @@ describe('new-task form validation', () => {
     expect(actions.addTask.mock.calls[0][0].deadline).toBeUndefined();
   });
 
-  it('a valid form calls addTask once with what was picked; a 10,000-character title is kept whole', () => {
+  it('a valid form calls addTask once with what was picked; a title at the name limit is kept whole, a longer one is named', () => {
     actions.addTask.mockImplementation((input: object) => ({ id: 'n', ...input }));
     mountForm();
-    const long = 'x'.repeat(10_000);
+    type('Title', 'x'.repeat(10_000));
+    expect(screen.getByText('Keep the name to 200 characters at most')).toBeTruthy();
+    create();
+    expect(actions.addTask).not.toHaveBeenCalled();
+    const long = 'x'.repeat(200);
     type('Title', long);
+    expect(screen.queryByText('Keep the name to 200 characters at most')).toBeNull();
     openDeadline();
     typeIn('Date, DD.MM.YYYY', '05032026');
     typeIn('Time', '1830');
@@ -184,7 +189,7 @@ describe('new-task form validation', () => {
     create();
     expect(actions.addTask).toHaveBeenCalledTimes(1);
     const input = actions.addTask.mock.calls[0][0];
-    expect(input.title).toHaveLength(10_000);
+    expect(input.title).toHaveLength(200);
     expect(input).toMatchObject({ difficulty: 'hard', xp: 40, kind: 'single', priority: 'normal' });
     const at = new Date(input.deadline);
     expect([at.getFullYear(), at.getMonth(), at.getDate(), at.getHours(), at.getMinutes()]).toEqual([2026, 2, 5, 18, 30]);

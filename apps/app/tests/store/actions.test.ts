@@ -207,7 +207,7 @@ describe('database failures', () => {
     reportDatabaseFailure('disk gone');
     await started;
     try {
-      expect(st()).toMatchObject({ dbError: 'unknown', dbErrorDetail: 'disk gone' });
+      expect(st()).toMatchObject({ dbError: 'write-failed', dbErrorDetail: 'disk gone' });
     } finally {
       resetDatabaseFailure();
     }

@@ -2,7 +2,7 @@
 // run before a call is run or shown for confirmation.
 import type { AgentTool, Args, ToolSchema } from '../tools';
 import { useAppStore, type AppState } from '@/store';
-import { MAX_COINS, MAX_COUNT, MAX_XP } from '@/store/validate';
+import { MAX_COINS, MAX_COUNT, MAX_NAME, MAX_XP } from '@/store/validate';
 import { pad2 } from '@/rules';
 
 interface StoreLike {
@@ -27,7 +27,7 @@ const d = (description?: string) => (description ? { description } : {});
 export const text = (description?: string, maxLength?: number): ToolSchema => ({
   type: 'string', ...d(description), ...(maxLength ? { maxLength } : {}),
 });
-export const title = (description?: string): ToolSchema => text(description, 200);
+export const title = (description?: string): ToolSchema => text(description, MAX_NAME);
 export const oneOf = (values: readonly string[], description?: string): ToolSchema => ({ type: 'string', enum: values, ...d(description) });
 export const whole = (minimum: number, maximum: number, description?: string): ToolSchema => ({
   type: 'number', integer: true, minimum, maximum, ...d(description),

@@ -2,7 +2,7 @@
 // order and gating, the XP a goal has earned, holds and would lose.
 import { daysBetweenKeys, dayKeyOf, unreversedEntries, xpOfGoal } from '@/rules';
 import type { Goal, LedgerEntry, LifeSphere, Plan, Stage, Task } from '@/rules/types';
-import { MAX_XP } from '@/store/validate';
+import { MAX_NAME, MAX_XP } from '@/store/validate';
 
 // ---- goal list ----
 
@@ -61,7 +61,7 @@ export const VERDICT_TONE = { ready: 'good', sharpen: 'fair', vague: 'weak' } as
 // ---- form readings ----
 
 /** Longest title the goal, plan and stage forms accept; a longer one is named, not cut. */
-export const TITLE_MAX = 200;
+export const TITLE_MAX = MAX_NAME;
 
 export type TitleProblem = 'empty' | 'tooLong' | null;
 export const titleProblem = (text: string): TitleProblem => {

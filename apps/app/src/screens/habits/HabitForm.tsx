@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { Button, Dialog, FieldLabel, Icon, RevealView, SegmentedPills, SpherePicker, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
+import { NAME_TOO_LONG } from '@/i18n/names';
 import { weekdayShort } from '@/rules';
 import type { Habit, HabitPolarity } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
@@ -60,11 +61,11 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
           placeholder={tx.namePlaceholder}
           placeholderTextColor={TextColor.muted}
           aria-label={tx.name}
-          aria-invalid={showAll && !!problems.name}
+          aria-invalid={(showAll && !!problems.name) || problems.name === 'tooLong'}
           autoFocus
-          style={[styles.input, showAll && problems.name && styles.inputBad]}
+          style={[styles.input, ((showAll && problems.name) || problems.name === 'tooLong') && styles.inputBad]}
         />
-        {showAll && problems.name ? <Problem text={tx.nameRequired} /> : null}
+        {problems.name === 'tooLong' ? <Problem text={t(NAME_TOO_LONG, locale)} /> : showAll && problems.name ? <Problem text={tx.nameRequired} /> : null}
         <FieldLabel label={tx.description} optional />
         <TextInput
           value={v.description}

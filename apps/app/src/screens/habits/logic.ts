@@ -3,7 +3,7 @@
 import { t, fill } from '@/i18n';
 import { addDaysKey, dayKeyOf, habitDueOnDay, habitStreakState, roundHalfUp, weekdayShort, type StreakState } from '@/rules';
 import type { Cadence, DayKey, Habit, HabitPolarity, Locale, PauseRange } from '@/rules/types';
-import { MAX_COINS, MAX_XP } from '@/store/validate';
+import { MAX_COINS, MAX_XP, nameTooLong } from '@/store/validate';
 import { COMMON_TEXT, timesUnit } from './texts';
 
 export function cadenceText(cadence: Cadence, locale: Locale): string {
@@ -138,7 +138,7 @@ export function readAmount(text: string, fallback: number, max: number): { value
 }
 
 export interface HabitFormProblems {
-  name: 'empty' | null;
+  name: 'empty' | 'tooLong' | null;
   sphere: 'missing' | null;
   days: 'none' | null;
   xp: AmountProblem;
@@ -149,7 +149,7 @@ export interface HabitFormProblems {
 export function habitFormProblems(v: HabitFormValues, sphereInEffect: string | null): HabitFormProblems {
   const positive = v.polarity === 'positive';
   return {
-    name: v.name.trim() ? null : 'empty',
+    name: !v.name.trim() ? 'empty' : nameTooLong(v.name.trim()) ? 'tooLong' : null,
     sphere: sphereInEffect ? null : 'missing',
     days: positive && v.kind === 'custom' && v.days.length === 0 ? 'none' : null,
     xp: positive ? readAmount(v.xpText, 5, MAX_XP).problem : null,

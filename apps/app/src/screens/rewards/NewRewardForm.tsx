@@ -3,11 +3,13 @@ import { useState } from 'react';
 import { Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
 import { Button, FieldLabel, Icon, RevealView, SegmentedPills, useUi } from '@/components';
 import { t } from '@/i18n';
+import { NAME_TOO_LONG } from '@/i18n/names';
 import type { RewardCategory } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
 import { useOverlayClose } from '@/chrome/OverlaySlot';
 import { isRefusal, selectCoinBalance, useAppStore } from '@/store';
+import { nameTooLong } from '@/store/validate';
 import { Border, Functional, Scrim, Surface, TextColor, Typography } from '@/theme';
 import { DiscardQuestion } from '@/screens/shared/DiscardQuestion';
 import { readCost } from './logic';
@@ -27,11 +29,12 @@ export function NewRewardForm() {
   const categoryCoach = useCoachTarget('rewardForm.category');
   const saveCoach = useCoachTarget('rewardForm.save');
 
-  const ok = title.trim().length > 0;
+  const long = nameTooLong(title.trim());
+  const ok = title.trim().length > 0 && !long;
   const leave = () => {
     if (!goBack()) replace('/rewards');
   };
-  const cancel = () => (ok ? setDiscard(true) : leave());
+  const cancel = () => (title.trim() ? setDiscard(true) : leave());
   useOverlayClose(() => (discard ? setDiscard(false) : cancel()));
   const create = () => {
     if (!ok) return;
@@ -65,6 +68,7 @@ export function NewRewardForm() {
               onSubmitEditing={create}
               style={styles.input}
             />
+            {long ? <Text role="alert" style={styles.problem}>{t(NAME_TOO_LONG, locale)}</Text> : null}
           </View>
           <View style={styles.group} ref={categoryCoach as never}>
             <FieldLabel label={tx.category} />

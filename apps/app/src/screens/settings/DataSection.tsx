@@ -8,13 +8,15 @@ import { useAppStore, lastImportRefusal } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { isDesktopShell, invoke } from '@/platform/shell';
 import { getCustomDataDir, getDataDirForDisplay } from '@/platform/prefs';
-import { chooseDataDir, clearCustomDataDir, exportToJsonFile, getCurrentDataFilePath, importFromJsonFile } from '@/platform/data-files';
+import { BackupFileTooLargeError, chooseDataDir, clearCustomDataDir, exportToJsonFile, getCurrentDataFilePath, importFromJsonFile } from '@/platform/data-files';
 import { canExportProtected, decryptExport, encryptExport, InvalidExportFormatError, isEncryptedExport, MIN_EXPORT_PASSWORD_LEN } from '@/store/export-crypto';
 import { todayKey } from '@/rules/dates';
 import { useDevicePrefs } from '@/platform/prefs';
 import { crashReportingAvailable } from '@/platform/crash-reports';
 import { TextColor, Typography } from '@/theme';
 import { eraseAllData } from './erase';
+import { exportLimitProblem, type ExportLimitProblem } from './exportLimit';
+import { IMPORT_MAX_CHARS, IMPORT_MAX_ROWS } from '@/store/import-validation';
 import { nextFrame, useLongWork } from './longWork';
 import { fill, SETTINGS_TEXT } from './texts';
 import { DialogButtons, DialogTitle, ProgressLine, SecretField, dialogStyles } from './ui';
@@ -92,16 +94,24 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
     if (exporting || !exportAcceptable) return;
     setExporting(true);
     try {
+      let tooLarge: ExportLimitProblem = null;
       const written = await work.run(tx.working, async (report) => {
         await nextFrame();
         let text = useAppStore.getState().exportState();
+        tooLarge = exportLimitProblem(text, useAppStore.getState());
         if (protect) text = await encryptExport(text, exportPw, (f) => report(tx.derivingKey, f));
         const name = `tallowind-export-${todayKey(useAppStore.getState().settings.dayStartHour)}${protect ? '.tallowind.json' : '.json'}`;
         return exportToJsonFile(text, name);
       });
       setExportOpen(false);
       setExportPw('');
-      showToast(written ? tx.exported : tx.exportFailed);
+      const big = tooLarge as ExportLimitProblem;
+      const n = (v: number) => v.toLocaleString(locale);
+      if (written && big) {
+        showToast(big.kind === 'rows'
+          ? fill(tx.exportedTooManyRows, { limit: n(IMPORT_MAX_ROWS), table: big.table, size: n(big.size) })
+          : fill(tx.exportedTooLong, { limit: n(IMPORT_MAX_CHARS), size: n(big.size) }));
+      } else showToast(written ? tx.exported : tx.exportFailed);
     } catch {
       showToast(tx.exportFailed);
     } finally {
@@ -130,7 +140,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
       text = await importFromJsonFile();
     } catch (e) {
       console.warn('[settings] import read failed', e);
-      return showToast(tx.invalidFile);
+      return showToast(e instanceof BackupFileTooLargeError ? fill(tx.invalidFileReason, { reason: e.message }) : tx.invalidFile);
     }
     if (text === null) return;
     if (isEncryptedExport(text)) {

@@ -4,6 +4,7 @@ import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-
 import { useLocalSearchParams } from 'expo-router';
 import { Button, ButtonRow, CheckList, DateField, DialogBody, DropdownLayer, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useFocusTrap, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
+import { NAME_TOO_LONG } from '@/i18n/names';
 import { alignToRule, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, formatDateShort, formatHm, STREAK_CHECKIN_XP, weekdayShort } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
@@ -12,6 +13,7 @@ import { useOverlayClose } from '@/chrome/OverlaySlot';
 import { useDevicePrefs } from '@/platform/prefs';
 import { hasDom } from '@/platform/env';
 import { isRefusal, useAppStore } from '@/store';
+import { nameTooLong } from '@/store/validate';
 import { Border, Difficulty, Functional, Scrim, Surface, TextColor, Typography } from '@/theme';
 import { canSubmit, checkStep, formErrors, linkOptions, readTypedDateTime, ruleText, streakTargetValid, taskInputOf, touched, typedDateText, xpValue, type Repeat, type TaskForm } from './logic';
 import { FORM_TEXT } from './texts';
@@ -103,7 +105,7 @@ export function NewTaskForm() {
   });
   const submit = () => {
     if (!submittable) {
-      if (!f.title.trim()) titleRef.current?.focus();
+      if (!f.title.trim() || nameTooLong(f.title.trim())) titleRef.current?.focus();
       setShowErrors(true);
       return;
     }
@@ -188,6 +190,7 @@ export function NewTaskForm() {
               style={styles.input}
             />
             {showErrors && !f.title.trim() ? <Text style={styles.error}>{tx.titleRequired}</Text> : null}
+            {nameTooLong(f.title.trim()) ? <Text role="alert" style={styles.error}>{t(NAME_TOO_LONG, locale)}</Text> : null}
             <FieldLabel label={tx.typeLabel} help={'taskType' as never} />
             <SegmentedPills options={kinds} value={f.kind} onChange={(kind) => set({ kind: kind as TaskKind })} />
             {f.kind === 'streak' ? (

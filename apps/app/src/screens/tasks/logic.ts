@@ -2,6 +2,7 @@
 import { dayKeyOf, endOfLogicalDay, isEndOfLogicalDay, isoAt, monthlyRule, parseEstimate } from '@/rules';
 import type { DifficultyLevel, Goal, Plan, Stage, Task, TaskKind, TaskPriority, StreakMode } from '@/rules/types';
 import type { TaskInput, TaskSections } from '@/store';
+import { nameTooLong } from '@/store/validate';
 import { sortByDue } from '../shared/logic';
 
 export interface TaskFilters {
@@ -160,7 +161,7 @@ export interface TaskForm {
 export const touched = (f: TaskForm) =>
   [f.title, f.notes, f.deadlineText, f.startText, f.estimateText, f.streakTargetText].some((x) => x.trim() !== '');
 
-export const canSubmit = (f: TaskForm) => f.title.trim() !== '' && (f.kind !== 'streak' || streakTargetValid(f.streakTargetText));
+export const canSubmit = (f: TaskForm) => f.title.trim() !== '' && !nameTooLong(f.title.trim()) && (f.kind !== 'streak' || streakTargetValid(f.streakTargetText));
 
 /** Per-field problems that keep the form open: a date text that is there but does not read. */
 export function formErrors(f: TaskForm): { deadline?: DateTextProblem; start?: DateTextProblem } {

@@ -5,6 +5,7 @@ import {
   Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, WindowedList, XPBadge,
 } from '@/components';
 import { fill, t } from '@/i18n';
+import { NAME_TOO_LONG } from '@/i18n/names';
 import { hasFinePointer, IS_MAC } from '@/platform/env';
 import {
   dayKeyOf, formatDayKeyLong, formatHm, formatXpAmount, greetingForNow, habitDueOnDay, rankLabel, REST_BLOCK_XP,
@@ -18,6 +19,7 @@ import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/
 import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
 import { selectHabitStreak } from '@/store/habits';
 import { memoLast } from '@/store/util';
+import { nameTooLong } from '@/store/validate';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
 import { sortByDue } from '../shared/logic';
 import { TODAY_FLOW_TEXT } from '../shared/texts';
@@ -152,6 +154,11 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
     const title = text.trim();
     if (!title) {
       showToast(tx.emptyTitle);
+      input.current?.focus();
+      return;
+    }
+    if (nameTooLong(title)) {
+      showToast(t(NAME_TOO_LONG, locale));
       input.current?.focus();
       return;
     }

@@ -5,6 +5,7 @@ import { canonicalTime, encryptRow, rowAad, toHexDigits } from '@/sync/envelope'
 import * as S from '@/sync/state';
 import { getDb } from '@/db/client';
 import * as schema from '@/db/schema';
+import { MAX_RECURRENCE_TEXT } from '@/rules/block-recurrence';
 import { Device, newAccount, startBackend, type Backend } from './device';
 
 let b: Backend;
@@ -90,6 +91,25 @@ describe('push and pull', () => {
     expect(rows[0].synced_at).toBeTruthy();
     // the unknown table was passed for good
     await d2.run(async () => expect(await S.getFailedSeqs()).toEqual([]));
+  });
+
+  it('keeps a pulled block whose rule is too long to read, without the rule', async () => {
+    const { d1, d2 } = await pair();
+    const t = '2025-01-01T10:00:00.000Z';
+    const block = (id: string, recurrenceRule: string) => ({
+      id, type: 'free', title: id, start: t, end: '2025-01-01T11:00:00.000Z', isRecurring: true, recurrenceRule, timeZone: 'UTC',
+      createdAt: t, updatedAt: t, deletedAt: null, syncedAt: null, dirty: true, userId: null,
+    });
+    const values = Array.from({ length: 23_400 }, (_, i) => String(20250101 + (i % 28))).join(',');
+    const long = `RRULE:FREQ=DAILY\nRDATE;VALUE=DATE:${values}`;
+    expect(long.length).toBeGreaterThan(MAX_RECURRENCE_TEXT);
+    await pushRaw(d1, [{ table: 'blocks', row: block('long', long) }, { table: 'blocks', row: block('daily', 'RRULE:FREQ=DAILY') }]);
+    await d2.run(async () => expect(await pullRemoteRows(await ensureDek())).toMatchObject({ applied: 2, failed: 0 }));
+    const rows = await d2.db.rows('select id, is_recurring, recurrence_rule from blocks order by id');
+    expect(rows).toEqual([
+      { id: 'daily', is_recurring: 1, recurrence_rule: 'RRULE:FREQ=DAILY' },
+      { id: 'long', is_recurring: 1, recurrence_rule: null },
+    ]);
   });
 
   it('pushes in batches of 200, pulls in pages of 500, and marks only the sent version clean', async () => {

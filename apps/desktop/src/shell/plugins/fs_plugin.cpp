@@ -47,9 +47,13 @@ Result<Fd> open_regular(const fs::path& path, int flags, mode_t mode, std::strin
 
 }  // namespace
 
-Result<std::string> read_whole_file(const fs::path& path) {
+Result<std::string> read_whole_file(const fs::path& path, std::uint64_t max_bytes) {
   auto fd = open_regular(path, O_RDONLY, 0, "read");
   if (!fd) return Error{fd.error()};
+  struct stat st {};
+  if (fstat(fd->get(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes)
+    return fail("failed to read " + path.string() + ": the file has " + std::to_string(st.st_size) + " bytes, more than " +
+                std::to_string(max_bytes));
   std::string out;
   char buf[1 << 16];
   for (;;) {
@@ -110,9 +114,12 @@ Result<nlohmann::json> FsPlugin::read_file(const nlohmann::json& raw) {
   Args args("read_file", raw);
   auto path = args.string("path");
   if (!path) return Error{path.error()};
+  auto max_bytes = args.opt_integer("maxBytes");
+  if (!max_bytes) return Error{max_bytes.error()};
   auto resolved = scope_->resolve(path.value());
   if (!resolved) return Error{resolved.error()};
-  auto bytes = read_whole_file(resolved.value());
+  auto bytes = read_whole_file(resolved.value(), max_bytes.value() && *max_bytes.value() >= 0
+                                                     ? static_cast<std::uint64_t>(*max_bytes.value()) : UINT64_MAX);
   if (!bytes) return Error{bytes.error()};
   return nlohmann::json(base64_encode(bytes.value()));
 }

@@ -41,6 +41,7 @@ class FsPlugin : public Plugin {
 // never a part, and a failure leaves the old file as it was.
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
-Result<std::string> read_whole_file(const std::filesystem::path& path);
+// A file larger than max_bytes is refused before it is read.
+Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes = UINT64_MAX);
 
 }  // namespace tallowind::shell::plugins
