@@ -144,10 +144,11 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   const totals = await page.locator('[data-stat-totals]').getAttribute('data-stat-totals');
   assert.equal(totals, `${totalXp}/${coins}/${heldXp}`);
   // The 30-day window runs from 9 February; the day starts at 4, so 03:00 on 9 March is 8 March.
-  const since = (from) => one(page, `SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND xp_delta > 0 AND occurred_at >= '${from}'`);
+  // Net XP: the negative row counts against its day and sphere, as a reversal does.
+  const since = (from) => one(page, `SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND occurred_at >= '${from}'`);
   assert.equal(Number(await page.locator('[data-stat-xp-total]').getAttribute('data-stat-xp-total')), await since(new Date(2026, 1, 9, 4).toISOString()));
   for (const s of [s1, s2]) {
-    const want = await one(page, `SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND xp_delta > 0 AND sphere_id = '${s}' AND occurred_at >= '${new Date(2026, 1, 9, 4).toISOString()}'`);
+    const want = await one(page, `SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND sphere_id = '${s}' AND occurred_at >= '${new Date(2026, 1, 9, 4).toISOString()}'`);
     assert.equal(Number(await page.locator(`[data-stat-balance] [data-sphere-xp="${s}"]`).getAttribute('data-xp')), want);
   }
   const chart = page.locator('[data-chart="xp-day"]');
@@ -171,7 +172,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   assert.equal(Number(await page.locator('[data-profile-card]').getAttribute('data-total-xp')), totalXp);
   assert.equal(Number(await page.locator('[data-counter="coins"]').getAttribute('data-value')), coins);
   for (const s of [s1, s2]) {
-    const want = await one(page, `SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND xp_delta > 0 AND sphere_id = '${s}'`);
+    const want = await one(page, `SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND sphere_id = '${s}'`);
     assert.equal(Number(await page.locator(`[data-sphere-xp="${s}"]`).getAttribute('data-xp')), want);
   }
   await page.getByRole('button', { name: 'Edit profile' }).first().click();

@@ -108,7 +108,7 @@ try {
   const shown = await exec('return [document.querySelector("[data-profile-card]").dataset.totalXp, document.querySelector(\'[data-counter="coins"]\').dataset.value]');
   check('profile totals equal the ledger table', Number(shown[0]) === totalXp && Number(shown[1]) === coins, JSON.stringify(shown));
   for (const sid of [s1, s2]) {
-    const want = await one(`SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND xp_delta > 0 AND sphere_id = '${sid}'`);
+    const want = await one(`SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND sphere_id = '${sid}'`);
     const got = Number(await exec(`return document.querySelector('[data-sphere-xp="${sid}"]')?.dataset.xp ?? 0`));
     check(`XP of a sphere equals its ledger rows`, got === want, `${got} vs ${want}`);
   }
