@@ -33,6 +33,18 @@ TEST(DialogRequest, ReadsTheOptionsThePageSends) {
   EXPECT_FALSE(parse_dialog_request("save", {{"filters", {{{"name", "x"}, {"extensions", {"../x"}}}}}}));
 }
 
+TEST(DialogStart, DocumentsWhenItExistsElseHome) {
+  TempDir tmp;
+  fs::create_directories(tmp / "home/Documents");
+  const std::string home = (tmp / "home").string(), docs = (tmp / "home/Documents").string(),
+                    gone = (tmp / "home/Dokumente").string();
+  EXPECT_EQ(default_start_folder(docs.c_str(), home.c_str()), fs::path(docs));
+  EXPECT_EQ(default_start_folder(gone.c_str(), home.c_str()), fs::path(home));
+  EXPECT_EQ(default_start_folder(nullptr, home.c_str()), fs::path(home));
+  EXPECT_EQ(default_start_folder("Documents", home.c_str()), fs::path(home));  // a relative name is no folder
+  EXPECT_EQ(default_start_folder(nullptr, gone.c_str()), fs::path());
+}
+
 struct DialogFixture : ::testing::Test {
   TempDir tmp;
   std::shared_ptr<FsScope> scope = std::make_shared<FsScope>();
@@ -88,6 +100,23 @@ TEST_F(DialogFixture, SaveAnswersThePathAndOpensItToFileAccess) {
   auto resolved = scope->resolve(target.string());
   EXPECT_TRUE(resolved) << resolved.error();
   EXPECT_FALSE(scope->resolve((tmp / "neighbour.json").string()));  // only the picked file
+}
+
+TEST_F(DialogFixture, ASaveOfABareNameStartsInDocumentsOrHomeNotTheWorkingDirectory) {
+  fs::create_directories(tmp / "cwd");
+  const fs::path before = fs::current_path();
+  fs::current_path(tmp / "cwd");
+  start("save", {{"defaultPath", "tallowind-export-2026-12-15.json"}});
+  GtkFileChooser* dialog = shown_dialog();
+  fs::current_path(before);
+  ASSERT_TRUE(dialog);
+  GStr folder(gtk_file_chooser_get_current_folder(dialog));
+  GStr name(gtk_file_chooser_get_current_name(dialog));
+  respond(dialog, GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(folder);
+  EXPECT_NE(fs::path(folder.get()), tmp / "cwd");
+  EXPECT_EQ(fs::path(folder.get()), default_start_folder(g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS), g_get_home_dir()));
+  EXPECT_STREQ(name.get(), "tallowind-export-2026-12-15.json");
 }
 
 TEST_F(DialogFixture, CancelAnswersNullAndGrantsNothing) {

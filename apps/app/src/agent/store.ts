@@ -32,6 +32,8 @@ export interface ChatItem {
   toolOk?: boolean;
   toolArgs?: string;
   choices?: Choices;
+  /** Text streamed before the turn failed or was stopped: never stored, so the model never sees it. */
+  cutOff?: boolean;
 }
 
 export type AgentStatus = 'idle' | 'streaming' | 'awaiting-confirm';
@@ -243,6 +245,7 @@ export const useAgentStore = create<AgentStore>()((set, get) => {
       set({ status: 'streaming', error: null });
       let chain: Promise<void> = Promise.resolve();
       let failure: unknown = null;
+      let streamingId: string | null = null;
       try {
         const apiKey = await getApiKey();
         if (!apiKey) {
@@ -277,7 +280,6 @@ export const useAgentStore = create<AgentStore>()((set, get) => {
             console.warn('agent store: failed to persist message', e);
           });
         };
-        let streamingId: string | null = null;
         let lastTool: { name: string; ok: boolean; args: string } | null = null;
         const onEvent = (e: AgentEvent) => {
           if (!live()) return;
@@ -364,6 +366,9 @@ export const useAgentStore = create<AgentStore>()((set, get) => {
           set({ error: errorText(e), ...(e.kind === 'auth' ? { keyState: 'missing' as const } : {}) });
         }
       } finally {
+        // An answer still streaming when the run ended was never completed nor stored.
+        const cut = streamingId;
+        if (cut && live()) set((s) => ({ messages: s.messages.map((m) => (m.id === cut ? { ...m, cutOff: true } : m)) }));
         await chain;
         if (live()) {
           controller = null;
@@ -417,7 +422,7 @@ export const useAgentStore = create<AgentStore>()((set, get) => {
 
     async forgetKey() {
       await clearApiKey();
-      set({ keyState: 'missing' });
+      set({ keyState: 'missing', error: null });
     },
 
     async testAndSaveKey(key) {

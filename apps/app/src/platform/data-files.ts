@@ -20,7 +20,8 @@ export class BackupFileTooLargeError extends Error {
   }
 }
 
-export async function chooseDataDir(): Promise<string | null> {
+/** Shows the folder dialog, then moves the database there; `onChosen` hears of the folder before the move. */
+export async function chooseDataDir(onChosen?: (dir: string) => void): Promise<string | null> {
   if (!isDesktopShell()) return null;
   const picked = await invoke('plugin:dialog|open', {
     directory: true,
@@ -28,6 +29,7 @@ export async function chooseDataDir(): Promise<string | null> {
     title: FOLDER_DIALOG_TITLE[getStoredLocale()],
   });
   if (typeof picked !== 'string') return null;
+  onChosen?.(picked);
   await invoke('db_relocate', { newDir: picked });
   setCustomDataDir(picked);
   return picked;

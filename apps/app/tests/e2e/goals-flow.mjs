@@ -59,6 +59,12 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
   await page.getByRole('alert').getByText('Keep the name to 200 characters at most').waitFor();
   await refused();
   await page.getByLabel('Name', { exact: true }).fill('Run 21 km under 2 h');
+  // Escape on a filled form asks before dropping the typing; a second Escape keeps editing.
+  await page.keyboard.press('Escape');
+  await page.getByRole('alertdialog', { name: 'Discard this goal?' }).waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+  assert.equal(await page.getByLabel('Name', { exact: true }).inputValue(), 'Run 21 km under 2 h');
   for (const bad of ['-5', '1e9']) {
     await page.getByLabel('Bonus XP', { exact: true }).fill(bad);
     await page.getByRole('alert').getByText('Bonus XP is a whole number of 0 or more, digits only').waitFor();

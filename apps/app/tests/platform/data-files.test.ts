@@ -41,9 +41,12 @@ describe('data folder', () => {
     desktop({ 'plugin:dialog|open': () => '/new', db_relocate: () => Promise.reject('target is not writable') });
     await expect(chooseDataDir()).rejects.toThrow('target is not writable');
     expect(store.get('tallowind-custom-data-dir')).toBe('/old');
-    desktop({ 'plugin:dialog|open': () => '/new', db_relocate: () => null });
-    expect(await chooseDataDir()).toBe('/new');
+    const chosen: string[] = [];
+    const order = desktop({ 'plugin:dialog|open': () => '/new', db_relocate: () => void chosen.push('moved') });
+    expect(await chooseDataDir((dir) => chosen.push(dir))).toBe('/new');
     expect(store.get('tallowind-custom-data-dir')).toBe('/new');
+    // The caller hears of the folder once the dialog has answered, before the move starts.
+    expect([order.map((c) => c[0]), chosen]).toEqual([['plugin:dialog|open', 'db_relocate'], ['/new', 'moved']]);
   });
 
   it('joins the database file path from the custom or the default folder', async () => {

@@ -6,10 +6,13 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RunTurnOptions } from '@/agent/client';
 import { getApiKey, provideKeySealer, plainSealer, setApiKey } from '@/agent/keys';
+import { AgentError } from '@/agent/errors';
+import { loadMessages } from '@/agent/conversations';
 import { agentDeps, resetAgentStore, useAgentStore } from '@/agent/store';
 import type { TurnResult } from '@/agent/stream';
 import { askUserTool, ok, type AgentTool } from '@/agent/tools';
 import { UiProvider } from '@/components';
+import { Functional } from '@/theme';
 import { useTourStore } from '@/tour/store';
 import { AgentScreen } from '@/screens/agent/AgentScreen';
 import { setupStore } from '../store/harness';
@@ -152,7 +155,8 @@ describe('a conversation', () => {
     mount();
     type(await screen.findByLabelText('Ask the agent...'), 'delete t1');
     fireEvent.click(button('Send'));
-    await screen.findByText('Needs your confirmation');
+    const heading = await screen.findByRole('heading', { name: 'Needs your confirmation' });
+    expect(getComputedStyle(heading).color).toBe(String(Functional.xpGold));
     expect(screen.getByText('Delete the task t1')).toBeTruthy();
     expect(document.querySelector('[data-approve]')?.getAttribute('data-approve')).toBe('danger');
     expect(document.querySelectorAll('[data-chat-item="assistant"]')).toHaveLength(0);
@@ -208,6 +212,57 @@ describe('a conversation', () => {
     await screen.findByText('Home it is.');
     expect(document.querySelector('[data-chat-item="choices"]')?.getAttribute('data-active')).toBe('false');
     expect(store().messages.filter((m) => m.role === 'user').map((m) => m.text)).toEqual(['sort my tasks', 'Home']);
+  });
+
+  it('a key rejected mid-chat shows its reason on the key card; text streamed before a failure is marked cut off, as it is not stored', async () => {
+    const turns: ((o: RunTurnOptions) => TurnResult)[] = [
+      (o) => (o.onText?.('Your week'), { finishReason: 'stop', error: null, usage: null, content: 'Your week looks light.', toolCalls: [] }),
+      (o) => {
+        o.onText?.('Moving the dentist to');
+        throw new AgentError('auth', 401, 'User not found.');
+      },
+      (o) => {
+        o.onText?.('Half a plan');
+        throw new AgentError('network', 0, 'The connection dropped mid-answer');
+      },
+    ];
+    agentDeps.runTurn = async (o) => turns.shift()!(o);
+    vi.spyOn(globalThis, 'fetch').mockResolvedValue(new Response('{"data":{}}', { status: 200 }));
+    mount();
+    type(await screen.findByLabelText('Ask the agent...'), 'how is my week');
+    fireEvent.click(button('Send'));
+    await screen.findByText('Your week looks light.');
+    type(composer(), 'move the dentist');
+    fireEvent.click(button('Send'));
+    // The chat gives way to the key card, which says why.
+    await screen.findByRole('heading', { name: 'Connect OpenRouter' });
+    expect(screen.getByRole('alert').textContent).toContain('The API key was rejected. Enter it again.');
+    type(screen.getByLabelText('OpenRouter API key'), 'sk-or-new');
+    fireEvent.click(button('Save key'));
+    await screen.findByLabelText('Ask the agent...');
+    expect(screen.queryByRole('alert')).toBeNull();
+
+    type(composer(), 'plan my day');
+    fireEvent.click(button('Send'));
+    await screen.findByText('Half a plan');
+    await waitFor(() => expect(store().status).toBe('idle'));
+    const answers = Array.from(document.querySelectorAll('[data-chat-item="assistant"]'));
+    expect(answers.map((a) => [a.textContent, a.hasAttribute('data-cut-off')])).toEqual([
+      [expect.stringContaining('Your week looks light.'), false],
+      [expect.stringContaining('Cut off'), true],
+      [expect.stringContaining('Cut off'), true],
+    ]);
+    expect(answers[1].textContent).toContain('Moving the dentist to');
+    // Copy and Report only under the finished answer.
+    expect(screen.getAllByRole('button', { name: 'Copy answer' })).toHaveLength(1);
+    expect(screen.getAllByRole('button', { name: 'Report this answer' })).toHaveLength(1);
+    // What is stored is what the model sees next time: the cut-off text is in neither.
+    const stored = await loadMessages(store().conversationId!);
+    expect(stored.filter((m) => m.role === 'assistant').map((m) => m.content)).toEqual(['Your week looks light.']);
+    const id = store().conversationId!;
+    store().newConversation();
+    await store().openConversation(id);
+    await waitFor(() => expect(document.querySelectorAll('[data-chat-item="assistant"]')).toHaveLength(1));
   });
 
   it('deleting the open conversation from the list empties the chat', async () => {

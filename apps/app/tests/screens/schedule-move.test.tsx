@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-// The schedule screen asks before a block with a Google event moves to another calendar (the move deletes the event).
+// The schedule screen asks before a block with a Google event moves to another calendar or to none (either
+// deletes the event), in words that say which.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterAll, beforeAll, expect, it, vi } from 'vitest';
 import { UiProvider } from '@/components';
@@ -34,7 +35,10 @@ afterAll(() => {
   vi.useRealTimers();
 });
 
-it('asks first; Cancel keeps the block and its event, Move changes the calendar', async () => {
+it.each([
+  ['another calendar', 'Home', 'Move to another calendar?', 'the block is added to "Home" as a new event', 'k2'],
+  ['no calendar', 'No calendar', 'Take it out of Google Calendar?', 'the block stays in tallowind, outside any calendar', undefined],
+] as const)('a move to %s asks first with its own words; Cancel keeps the block and its event, Move changes the calendar', async (_n, pick, title, body, calendarId) => {
   const { ScheduleScreen } = await import('@/screens/schedule/ScheduleScreen');
   const cals = [
     { id: 'k1', name: 'Work', colorKey: '#3366cc', googleCalendarId: 'work@group.example', createdAt: T0, updatedAt: T0 },
@@ -42,13 +46,15 @@ it('asks first; Cancel keeps the block and its event, Move changes the calendar'
   ];
   const block = { id: 'b1', type: 'busy', title: 'Standup', start: '2026-03-10T09:00:00.000Z', end: '2026-03-10T10:00:00.000Z', calendarId: 'k1', googleEventId: 'ev1', isRecurring: false, createdAt: T0, updatedAt: T0 };
   useAppStore.setState({ ...initialData(), ready: true, calendars: cals, blocks: [block] } as never);
-  render(<UiProvider locale="en"><ScheduleScreen /></UiProvider>);
+  const view = render(<UiProvider locale="en"><ScheduleScreen /></UiProvider>);
   const stored = () => useAppStore.getState().blocks.find((b) => b.id === 'b1');
   const open = async () => {
     fireEvent.click(await screen.findByLabelText(/^Standup, /, {}, { timeout: 15_000 }));
-    fireEvent.click(screen.getByRole('radio', { name: 'Home' }));
+    fireEvent.click(screen.getByRole('radio', { name: pick }));
     fireEvent.click(screen.getByRole('button', { name: 'Save' }));
-    expect(screen.getByText('Move to another calendar?')).toBeTruthy();
+    const dialog = screen.getByRole('dialog', { name: title });
+    expect(dialog.textContent).toContain(body);
+    expect(dialog.textContent).toContain('If the event came from Google with guests, they may get a cancellation.');
     expect(stored()).toMatchObject({ calendarId: 'k1', googleEventId: 'ev1' });
   };
   await open();
@@ -56,6 +62,7 @@ it('asks first; Cancel keeps the block and its event, Move changes the calendar'
   expect(stored()).toMatchObject({ calendarId: 'k1', googleEventId: 'ev1' });
   await open();
   await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Move' })));
-  expect(stored()?.calendarId).toBe('k2');
+  expect(stored()?.calendarId ?? undefined).toBe(calendarId);
   expect(stored()?.googleEventId).toBeFalsy();
+  view.unmount();
 });

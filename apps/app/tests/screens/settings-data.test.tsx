@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 // The Data section against the file and folder services' answers: a refused folder move says that
-// nothing changed; import and erase are refused while signed in.
+// nothing changed, the move is announced only once a folder is chosen, long work shows its progress,
+// and import and erase are refused while signed in.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { UiProvider } from '@/components';
@@ -19,6 +20,8 @@ vi.mock('@/platform/data-files', () => files);
 vi.mock('@/platform/shell', () => ({ isDesktopShell: () => true, invoke: vi.fn(async () => null) }));
 
 const { DataSection } = await import('@/screens/settings/DataSection');
+const { useLongWork } = await import('@/screens/settings/longWork');
+const { ProgressLine } = await import('@/screens/settings/ui');
 const toast = vi.fn();
 const mount = () => render(<UiProvider locale="en"><DataSection showToast={toast} /></UiProvider>);
 const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
@@ -41,6 +44,61 @@ test('a folder the host cannot move to: the toast says nothing changed, the row 
   expect(toast).toHaveBeenCalledWith('The database could not be moved: nothing changed and your data stays where it was. Permission denied (os error 13)');
   expect(screen.getByText('Default app folder')).toBeTruthy();
   expect(screen.queryByRole('button', { name: 'Reset' })).toBeNull();
+});
+
+test('"Moving the database..." shows once a folder is chosen, not while the folder dialog is open', async () => {
+  let answer!: (dir: string | null) => void;
+  let moved!: () => void;
+  files.chooseDataDir.mockImplementationOnce(async (onChosen?: (dir: string) => void) => {
+    const dir = await new Promise<string | null>((r) => (answer = r));
+    if (dir === null) return null;
+    onChosen?.(dir);
+    await new Promise<void>((r) => (moved = r));
+    return dir;
+  });
+  mount();
+  await settle();
+  press('Choose');
+  await settle();
+  expect(screen.queryByText('Moving the database...')).toBeNull();
+  await act(async () => answer('/data/new'));
+  expect(screen.getByText('Moving the database...')).toBeTruthy();
+  await act(async () => moved());
+  await settle();
+  expect(screen.queryByText('Moving the database...')).toBeNull();
+  expect(toast).toHaveBeenCalledWith('Folder: /data/new');
+});
+
+test('long work whose yields starve the page\'s timers still shows its progress once it has run a second', async () => {
+  // Timers never fire here, as under the key derivation's scheduler.yield in chromium; the clock moves on.
+  vi.useFakeTimers();
+  let clock = 0;
+  const seen: (string | null)[] = [];
+  function Probe() {
+    const work = useLongWork(() => clock);
+    return (
+      <button
+        onClick={() =>
+          void work.run('Working...', async (report) => {
+            report('Deriving the key...', 0.1);
+            seen.push(document.querySelector('[role=progressbar]')?.textContent ?? null);
+            clock = 1200;
+            report('Deriving the key...', 0.4);
+            seen.push(document.querySelector('[role=progressbar]')?.textContent ?? null);
+          })
+        }
+      >
+        {work.shown ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : 'idle'}
+      </button>
+    );
+  }
+  try {
+    render(<UiProvider locale="en"><Probe /></UiProvider>);
+    await act(async () => fireEvent.click(screen.getByRole('button')));
+    expect(seen).toEqual([null, 'Deriving the key... 40%']);
+  } finally {
+    vi.useRealTimers();
+  }
 });
 
 test('import and erase while signed in open nothing', async () => {

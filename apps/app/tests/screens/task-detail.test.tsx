@@ -75,6 +75,22 @@ describe.each([
     fireEvent.blur(est);
     expect([stored().xp, stored().estimatedMinutes]).toEqual([70, 1440]);
   });
+
+  it('an empty estimate shows its placeholder in the plain face; a value, typed or stored, carries its unit', () => {
+    mount();
+    const est = screen.getByLabelText('Time estimate', { selector: 'input' }) as HTMLInputElement;
+    const row = () => est.parentElement!.textContent;
+    expect([est.value, est.placeholder, row()]).toEqual(['', '90 min', '']);
+    expect(getComputedStyle(est).fontWeight).toBe('400');
+    fireEvent.focus(est);
+    fireEvent.change(est, { target: { value: '15' } });
+    expect(row()).toBe('min');
+    expect(getComputedStyle(est).fontWeight).toBe('600');
+    fireEvent.blur(est);
+    expect([stored().estimatedMinutes, est.value, row()]).toEqual([15, '15', 'min']);
+    const xp = screen.getByLabelText('XP', { selector: 'input' }) as HTMLInputElement;
+    expect([xp.value, xp.parentElement!.textContent]).toEqual(['25', 'XP']);
+  });
 });
 
 it('a subtask card asks how it went before completing a medium task', () => {

@@ -52,11 +52,14 @@ export const MessageBubble = memo(function MessageBubble({ message, streaming, o
     );
   }
   return (
-    <View style={styles.answer} {...({ dataSet: { chatItem: 'assistant', streaming: String(streaming) } } as object)}>
+    <View style={styles.answer} {...({ dataSet: { chatItem: 'assistant', streaming: String(streaming), ...(message.cutOff ? { cutOff: 'true' } : {}) } } as object)}>
       <View style={[styles.bubble, styles.assistant]}>
         <MarkdownText text={message.text} style={styles.bubbleText} />
       </View>
-      {streaming ? null : (
+      {/* A cut-off answer is not one to copy or report as finished: it says so instead. */}
+      {message.cutOff ? (
+        <Text style={styles.cutOff}>{tx.cutOff}</Text>
+      ) : streaming ? null : (
         <View style={styles.actions}>
           <Pressable
             role="button"
@@ -236,6 +239,7 @@ const styles = StyleSheet.create({
   actions: { flexDirection: 'row', gap: 4, alignSelf: 'flex-start' },
   action: { flexDirection: 'row', alignItems: 'center', gap: 4, minHeight: 28, paddingHorizontal: 8, borderRadius: 8 },
   actionText: { ...Typography.caption, color: TextColor.secondary },
+  cutOff: { ...Typography.caption, color: TextColor.secondary, paddingHorizontal: 8 },
   tool: {
     alignSelf: 'flex-start', maxWidth: '85%', minHeight: 44, flexDirection: 'row', alignItems: 'center', gap: 10, paddingHorizontal: 12,
     borderRadius: Radius.card, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hairline,
@@ -247,7 +251,7 @@ const styles = StyleSheet.create({
   option: { flexGrow: 1, minHeight: 44 },
   half: { opacity: 0.5 },
   confirm: { alignSelf: 'stretch', gap: 10, padding: 16, borderRadius: Radius.card, backgroundColor: Surface.card, borderWidth: 1, borderColor: withAlpha(Functional.xpGold, 0.5) },
-  confirmHeading: { ...Typography.h3, color: TextColor.primary },
+  confirmHeading: { ...Typography.h3, color: Functional.xpGold },
   note: { ...Typography.small, color: TextColor.secondary },
   confirmButtons: { flexDirection: 'row', justifyContent: 'flex-end', gap: 10, flexWrap: 'wrap' },
   approve: { minHeight: 40, paddingHorizontal: 18, borderRadius: 10, alignItems: 'center', justifyContent: 'center' },

@@ -28,6 +28,8 @@ export function KeySetup({ onClose, coach = true }: { onClose: () => void; coach
   const [forgetOpen, setForgetOpen] = useState(false);
   const present = keyState === 'present';
   const testing = keyTest === 'checking';
+  // Without a key, the reason the chat gave way to this card (a key the service rejected mid-chat).
+  const reason = useAgentStore((s) => (s.keyState === 'present' ? null : s.error));
   const problem = keyTest === 'idle' || keyTest === 'checking' ? null : checkText(keyTest, tx);
 
   useEffect(() => {
@@ -85,9 +87,9 @@ export function KeySetup({ onClose, coach = true }: { onClose: () => void; coach
         placeholderTextColor={TextColor.muted}
         style={styles.input}
       />
-      {problem ? (
+      {problem || reason ? (
         <Text role="alert" style={styles.problem}>
-          {problem}
+          {problem ?? reason}
         </Text>
       ) : null}
       <Pressable

@@ -13,6 +13,7 @@ const CHAT_EN = {
   fallbackName: 'Tool call', heading: 'Needs your confirmation', approve: 'Approve', reject: 'Reject', thinking: 'Thinking...',
   placeholder: 'Ask the agent...', send: 'Send', stop: 'Stop', newChat: 'New chat', empty: 'No conversations yet.', remove: 'Delete conversation',
   toolOk: 'done', toolFailed: 'failed',
+  cutOff: 'Cut off: this part of the answer was not saved, and the agent does not see it.',
   applied: (n: number) => (n === 1 ? 'This turn already applied 1 change.' : `This turn already applied ${n} changes.`),
 };
 export type ChatTexts = typeof CHAT_EN;
@@ -24,6 +25,7 @@ export const CHAT_TEXT: TextTable<ChatTexts> = {
     fallbackName: 'Вызов инструмента', heading: 'Нужно ваше подтверждение', approve: 'Одобрить', reject: 'Отклонить', thinking: 'Думает...',
     placeholder: 'Спросите агента...', send: 'Отправить', stop: 'Остановить', newChat: 'Новый чат', empty: 'Разговоров пока нет.', remove: 'Удалить разговор',
     toolOk: 'выполнено', toolFailed: 'не удалось',
+    cutOff: 'Ответ оборвался: эта часть не сохранена, и агент её не видит.',
     applied: (n) => `Изменений, уже внесённых за этот ход: ${n}.`,
   },
   uk: {
@@ -32,6 +34,7 @@ export const CHAT_TEXT: TextTable<ChatTexts> = {
     fallbackName: 'Виклик інструмента', heading: 'Потрібне ваше підтвердження', approve: 'Схвалити', reject: 'Відхилити', thinking: 'Думає...',
     placeholder: 'Запитайте агента...', send: 'Надіслати', stop: 'Зупинити', newChat: 'Новий чат', empty: 'Розмов поки немає.', remove: 'Видалити розмову',
     toolOk: 'виконано', toolFailed: 'не вдалося',
+    cutOff: 'Відповідь обірвалася: цю частину не збережено, і агент її не бачить.',
     applied: (n) => `Змін, уже внесених за цей хід: ${n}.`,
   },
   ro: {
@@ -40,6 +43,7 @@ export const CHAT_TEXT: TextTable<ChatTexts> = {
     fallbackName: 'Apel de unealtă', heading: 'Necesită confirmarea ta', approve: 'Aprobă', reject: 'Respinge', thinking: 'Se gândește...',
     placeholder: 'Întreabă agentul...', send: 'Trimite', stop: 'Oprește', newChat: 'Chat nou', empty: 'Încă nu ai conversații.', remove: 'Șterge conversația',
     toolOk: 'reușit', toolFailed: 'eșuat',
+    cutOff: 'Răspuns întrerupt: această parte nu a fost salvată, iar agentul nu o vede.',
     applied: (n) => `Modificări deja aplicate în această tură: ${n}.`,
   },
   de: {
@@ -48,6 +52,7 @@ export const CHAT_TEXT: TextTable<ChatTexts> = {
     fallbackName: 'Werkzeugaufruf', heading: 'Braucht deine Bestätigung', approve: 'Zustimmen', reject: 'Ablehnen', thinking: 'Denkt nach...',
     placeholder: 'Frag den Agenten...', send: 'Senden', stop: 'Stopp', newChat: 'Neuer Chat', empty: 'Noch keine Unterhaltungen.', remove: 'Unterhaltung löschen',
     toolOk: 'erledigt', toolFailed: 'fehlgeschlagen',
+    cutOff: 'Abgebrochen: Dieser Teil der Antwort wurde nicht gespeichert, und der Agent sieht ihn nicht.',
     applied: (n) => (n === 1 ? 'In diesem Durchgang wurde bereits 1 Änderung übernommen.' : `In diesem Durchgang wurden bereits ${n} Änderungen übernommen.`),
   },
   fr: {
@@ -56,6 +61,7 @@ export const CHAT_TEXT: TextTable<ChatTexts> = {
     fallbackName: 'Appel d’outil', heading: 'Votre confirmation est nécessaire', approve: 'Approuver', reject: 'Refuser', thinking: 'Réflexion...',
     placeholder: 'Demandez à l’agent...', send: 'Envoyer', stop: 'Arrêter', newChat: 'Nouveau chat', empty: 'Pas encore de conversations.', remove: 'Supprimer la conversation',
     toolOk: 'réussi', toolFailed: 'échoué',
+    cutOff: 'Réponse interrompue : cette partie n’a pas été enregistrée et l’agent ne la voit pas.',
     applied: (n) => (n <= 1 ? `Ce tour a déjà appliqué ${n} modification.` : `Ce tour a déjà appliqué ${n} modifications.`),
   },
   es: {
@@ -64,6 +70,7 @@ export const CHAT_TEXT: TextTable<ChatTexts> = {
     fallbackName: 'Llamada a herramienta', heading: 'Necesita tu confirmación', approve: 'Aprobar', reject: 'Rechazar', thinking: 'Pensando...',
     placeholder: 'Pregúntale al agente...', send: 'Enviar', stop: 'Detener', newChat: 'Nuevo chat', empty: 'Aún no hay conversaciones.', remove: 'Eliminar conversación',
     toolOk: 'hecho', toolFailed: 'falló',
+    cutOff: 'Respuesta cortada: esta parte no se guardó y el agente no la ve.',
     applied: (n) => (n === 1 ? 'En este turno ya se aplicó 1 cambio.' : `En este turno ya se aplicaron ${n} cambios.`),
   },
 };

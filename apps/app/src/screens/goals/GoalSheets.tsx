@@ -98,20 +98,23 @@ export function NewStageSheet({ planId, onClose }: { planId: string; onClose: ()
   );
 }
 
-// The plan sheet's texts stay for its next opening until a plan is created.
-let planDraft: { name: string; rows: string[] } = { name: '', rows: [''] };
+// The plan sheet's texts stay for the same goal's next opening until a plan is created; another goal's
+// sheet starts empty, so a draft never becomes a plan of the wrong goal.
+const planDrafts = new Map<string, { name: string; rows: string[] }>();
+const EMPTY_PLAN = { name: '', rows: [''] };
 
 export function NewPlanSheet({ goal, onClose, onCreated }: { goal: Goal; onClose: () => void; onCreated: () => void }) {
   const { locale } = useUi();
   const tx = t(DETAIL_TEXT, locale);
   const fx = t(FIELD_TEXT, locale);
   const method = t(STAGE_METHOD, locale);
-  const [name, setName] = useState(planDraft.name);
-  const [rows, setRows] = useState<string[]>(planDraft.rows);
+  const [name, setName] = useState((planDrafts.get(goal.id) ?? EMPTY_PLAN).name);
+  const [rows, setRows] = useState<string[]>((planDrafts.get(goal.id) ?? EMPTY_PLAN).rows);
   const [refused, setRefused] = useState(false);
   useEffect(() => {
-    planDraft = { name, rows };
-  }, [name, rows]);
+    if (name || rows.some((r) => r)) planDrafts.set(goal.id, { name, rows });
+    else planDrafts.delete(goal.id);
+  }, [goal.id, name, rows]);
   const listCoach = useCoachTarget('stageForm.title');
   const saveCoach = useCoachTarget('stageForm.save');
   const defaultTitle = joinLabel(tx.plan, goal.title, locale);
@@ -120,7 +123,7 @@ export function NewPlanSheet({ goal, onClose, onCreated }: { goal: Goal; onClose
     if (long) return;
     const r = useAppStore.getState().addPlan({ goalId: goal.id, title: name.trim() || defaultTitle, stageTitles: stageNames(rows) });
     if (isRefusal(r)) return setRefused(true);
-    planDraft = { name: '', rows: [''] };
+    planDrafts.delete(goal.id);
     onClose();
     onCreated();
   };

@@ -9,6 +9,7 @@ import { t } from '@/i18n';
 import { plural, STAGE_FORMS } from '@/rules';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
+import { useOverlayClose } from '@/chrome/OverlaySlot';
 import { useTodayKey } from '@/chrome/screen';
 import { isRefusal, useAppStore } from '@/store';
 import { Border, Scrim, Surface, TextColor, Typography } from '@/theme';
@@ -57,6 +58,8 @@ export function NewGoalForm() {
     if (!goBack()) replace('/goals');
   };
   const cancel = () => (entered ? setDiscard(true) : leave());
+  // Escape asks as Cancel does; with the question open it keeps editing.
+  useOverlayClose(() => (discard ? setDiscard(false) : cancel()));
   const create = () => {
     if (!ok) return setShowAll(true);
     const r = useAppStore.getState().addGoal({ ...goalPatchOf(v), createPlan: planNow, planStages: planNow ? names : undefined });

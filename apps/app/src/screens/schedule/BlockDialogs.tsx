@@ -289,13 +289,14 @@ export function ConflictDialog({ onClose, onConfirm }: { onClose: () => void; on
   );
 }
 
-/** Moving a block that has a Google event to another calendar deletes that event: asked first. */
-export function MoveCalendarDialog({ onClose, onConfirm }: { onClose: () => void; onConfirm: () => void }) {
+/** Moving a block that has a Google event to another calendar, or to none, deletes that event: asked first. */
+export function MoveCalendarDialog({ to, onClose, onConfirm }: { to: string | null; onClose: () => void; onConfirm: () => void }) {
   const { locale } = useUi();
   const tx = t(SCHEDULE_TEXT, locale);
+  const title = to === null ? tx.moveNoneTitle : tx.moveTitle;
   return (
-    <Dialog visible onDismiss={onClose} label={tx.moveTitle} maxWidth={380}>
-      <DialogBody title={tx.moveTitle} subtitle={tx.moveBody}>
+    <Dialog visible onDismiss={onClose} label={title} maxWidth={380}>
+      <DialogBody title={title} subtitle={to === null ? tx.moveNoneBody : fill(tx.moveBody, { name: to })}>
         <ButtonRow>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
           <Button label={tx.move} onPress={onConfirm} />

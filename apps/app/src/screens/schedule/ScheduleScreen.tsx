@@ -41,7 +41,7 @@ let remembered: { day: string; today: string } | null = null;
 type Pending =
   | { kind: 'scope'; mode: 'edit' | 'delete'; item: ScheduleItem; patch?: { start?: string; end?: string; title?: string } }
   | { kind: 'conflict'; run: () => void }
-  | { kind: 'move'; run: () => void };
+  | { kind: 'move'; run: () => void; to: string | null };
 
 export function ScheduleScreen() {
   const { locale, navigate, dayStartHour, timeFormat } = useUi();
@@ -291,7 +291,8 @@ export function ScheduleScreen() {
       };
       if (block?.googleEventId && (block.calendarId ?? null) !== (edit.calendarId ?? null)) {
         setEdit(null);
-        setPending({ kind: 'move', run: apply });
+        const to = edit.calendarId ? (calendars.find((c) => c.id === edit.calendarId)?.name ?? '') : null;
+        setPending({ kind: 'move', run: apply, to });
         return;
       }
       apply();
@@ -568,6 +569,7 @@ export function ScheduleScreen() {
       ) : null}
       {pending?.kind === 'move' ? (
         <MoveCalendarDialog
+          to={pending.to}
           onClose={() => setPending(null)}
           onConfirm={() => {
             pending.run();

@@ -32,6 +32,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   const [custom, setCustom] = useState(getCustomDataDir);
   const [path, setPath] = useState('');
   const [moving, setMoving] = useState(false);
+  const [picking, setPicking] = useState(false);
   const [exportOpen, setExportOpen] = useState(false);
   const [protect, setProtect] = useState(false);
   const [exportPw, setExportPw] = useState('');
@@ -54,9 +55,10 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   }, [desktop]);
 
   const choose = async () => {
-    setMoving(true);
+    // The move is announced once a folder is chosen, not while the dialog is still open.
+    setPicking(true);
     try {
-      const dir = await chooseDataDir();
+      const dir = await chooseDataDir(() => setMoving(true));
       if (dir === null) return showToast(tx.selectionCancelled);
       setFolder(dir);
       setCustom(dir);
@@ -66,6 +68,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
       // The folder is stored only after a successful move: nothing changed.
       showToast(fill(tx.folderMoveFailed, { reason: reasonOf(e) }));
     } finally {
+      setPicking(false);
       setMoving(false);
     }
   };
@@ -99,7 +102,10 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
         await nextFrame();
         let text = useAppStore.getState().exportState();
         tooLarge = exportLimitProblem(text, useAppStore.getState());
-        if (protect) text = await encryptExport(text, exportPw, (f) => report(tx.derivingKey, f));
+        if (protect) {
+          text = await encryptExport(text, exportPw, (f) => report(tx.derivingKey, f));
+          report(tx.working, null);
+        }
         const name = `tallowind-export-${todayKey(useAppStore.getState().settings.dayStartHour)}${protect ? '.tallowind.json' : '.json'}`;
         return exportToJsonFile(text, name);
       });
@@ -191,8 +197,8 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
             desc={folder}
             control={
               <View style={styles.buttons}>
-                <RowButton label={tx.choose} busy={moving} onPress={() => void choose()} />
-                {custom ? <RowButton label={tx.reset} disabled={moving} onPress={() => void resetFolder()} /> : null}
+                <RowButton label={tx.choose} busy={moving} disabled={picking} onPress={() => void choose()} />
+                {custom ? <RowButton label={tx.reset} disabled={moving || picking} onPress={() => void resetFolder()} /> : null}
               </View>
             }
           >

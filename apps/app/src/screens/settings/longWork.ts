@@ -1,5 +1,6 @@
 // Long work with a progress figure that shows only once the work has run for a second.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 
 export const PROGRESS_AFTER_MS = 1000;
 
@@ -9,13 +10,16 @@ export interface LongWork {
   run<T>(label: string, work: (report: (label: string, fraction: number | null) => void) => Promise<T>): Promise<T>;
 }
 
-export function useLongWork(): LongWork {
+const perfNow = () => performance.now();
+
+export function useLongWork(now: () => number = perfNow): LongWork {
   const [shown, setShown] = useState<LongWork['shown']>(null);
   const state = useRef<{ label: string; fraction: number | null; visible: boolean } | null>(null);
   const alive = useRef(true);
   useEffect(() => () => void (alive.current = false), []);
   const run = useCallback(async <T,>(label: string, work: (report: (label: string, fraction: number | null) => void) => Promise<T>) => {
-    const mine = { label, fraction: null as number | null, visible: false };
+    const mine = { label, fraction: null as number | null, visible: false, drawn: '' };
+    const start = now();
     state.current = mine;
     const timer = setTimeout(() => {
       mine.visible = true;
@@ -25,7 +29,15 @@ export function useLongWork(): LongWork {
       return await work((l, f) => {
         mine.label = l;
         mine.fraction = f;
-        if (mine.visible && alive.current && state.current === mine) setShown({ label: l, fraction: f });
+        // Work that yields through scheduler.yield (the key derivation in chromium) starves timers and
+        // React's own scheduling: its reports show the figure themselves once the second has passed,
+        // committed at once so the next frame paints it.
+        // Drawn again only when the figure as shown changes: the derivation reports thousands of times.
+        if (!mine.visible && now() - start >= PROGRESS_AFTER_MS) mine.visible = true;
+        const drawn = `${l}|${f === null ? '' : Math.round(f * 100)}`;
+        if (!mine.visible || drawn === mine.drawn || !alive.current || state.current !== mine) return;
+        mine.drawn = drawn;
+        flushSync(() => setShown({ label: l, fraction: f }));
       });
     } finally {
       clearTimeout(timer);
@@ -34,7 +46,7 @@ export function useLongWork(): LongWork {
         if (alive.current) setShown(null);
       }
     }
-  }, []);
+  }, [now]);
   return { shown, run };
 }
 

@@ -283,6 +283,12 @@ function Detail({ task }: { task: Task }) {
                 label={tx.estimateLabel}
                 write={(v) => update({ estimatedMinutes: parseEstimate(v) })}
                 style={[styles.numInput, { width: 80 }]}
+                around={(shown, input) => (
+                  <View style={styles.unitRow}>
+                    {input}
+                    {shown.trim() ? <Text style={styles.unit}>{unitOf(tx.estimatePlaceholder)}</Text> : null}
+                  </View>
+                )}
               />,
             )}
             {prop(
@@ -292,7 +298,13 @@ function Detail({ task }: { task: Task }) {
                 onBlurOnly={isMobile}
                 label={tx.xp}
                 write={(v) => update({ xp: Math.max(0, leadingInt(v) ?? 0) })}
-                style={(text) => [styles.numInput, { width: Math.max(1, text.length) * 10 + 12, color: Math.max(0, leadingInt(text) ?? 0) > 0 ? Functional.xpGold : TextColor.muted }]}
+                style={(text) => [styles.numInput, { width: Math.max(1, text.length) * 10 + 12, color: xpColor(text) }]}
+                around={(shown, input) => (
+                  <View style={styles.unitRow}>
+                    {input}
+                    <Text style={[styles.xpUnit, { color: xpColor(shown) }]}>XP</Text>
+                  </View>
+                )}
               />,
             )}
             {task.kind !== 'single' ? prop(tx.kindLabel, <Text style={styles.value}>{task.kind === 'recurring' ? tx.recurring : tx.streak}</Text>) : null}
@@ -335,13 +347,19 @@ function Detail({ task }: { task: Task }) {
  * A number written on every change, or (on the phone) a pending text that starts from the stored value
  * on focus and is written once the field is left.
  */
-function NumberField({ stored, onBlurOnly, write, label, placeholder, style }: {
+// The estimate's placeholder is a sample value with its unit ("90 min"): a value takes the same unit.
+const unitOf = (sample: string) => sample.replace(/^\d+\s*/, '');
+const xpColor = (text: string) => (Math.max(0, leadingInt(text) ?? 0) > 0 ? Functional.xpGold : TextColor.muted);
+
+/** A number edited in place; `around` sets its unit beside the shown text. */
+function NumberField({ stored, onBlurOnly, write, label, placeholder, style, around }: {
   stored: string; onBlurOnly: boolean; write: (text: string) => void; label: string; placeholder?: string;
   style: StyleProp<TextStyle> | ((text: string) => StyleProp<TextStyle>);
+  around: (shown: string, input: React.ReactNode) => React.ReactNode;
 }) {
   const [text, setText] = useState<string | null>(null);
   const shown = text ?? stored;
-  return (
+  return around(shown, (
     <TextInput
       value={shown}
       onFocus={() => setText(stored)}
@@ -357,9 +375,10 @@ function NumberField({ stored, onBlurOnly, write, label, placeholder, style }: {
       placeholderTextColor={TextColor.muted}
       inputMode="numeric"
       aria-label={label}
-      style={typeof style === 'function' ? style(shown) : style}
+      // An empty field shows its placeholder in the plain face, so it never reads as a value.
+      style={[typeof style === 'function' ? style(shown) : style, !shown && styles.numEmpty]}
     />
-  );
+  ));
 }
 
 function LinkRow({ label, title, onPress }: { label: string; title: string; onPress: () => void }) {
@@ -405,6 +424,10 @@ const styles = StyleSheet.create({
   value: { ...Typography.small, color: TextColor.primary },
   chosen: { fontWeight: '600' },
   numInput: { ...Typography.mono, fontWeight: '600', color: TextColor.primary, textAlign: 'right', width: 60, outlineStyle: 'none' } as never,
+  numEmpty: { ...Typography.small, fontWeight: '400' },
+  unitRow: { flexDirection: 'row', alignItems: 'baseline', gap: 4 },
+  unit: { ...Typography.small, color: TextColor.secondary },
+  xpUnit: { ...Typography.mono, fontWeight: '600' },
   menu: { backgroundColor: Surface.elevated, paddingVertical: 4, borderBottomWidth: StyleSheet.hairlineWidth, borderBottomColor: Border.hairline },
   menuItem: { flexDirection: 'row', alignItems: 'center', gap: 8, paddingHorizontal: 20, paddingVertical: 8 },
   dot: { width: 8, height: 8, borderRadius: 4 },

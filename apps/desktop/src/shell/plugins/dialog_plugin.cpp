@@ -26,6 +26,13 @@ std::string extension_pattern(std::string_view ext) {
   return out;
 }
 
+fs::path default_start_folder(const char* documents, const char* home) {
+  std::error_code ec;
+  for (const char* dir : {documents, home})
+    if (dir && *dir && fs::path(dir).is_absolute() && fs::is_directory(dir, ec)) return fs::path(dir);
+  return {};
+}
+
 Result<DialogRequest> parse_dialog_request(std::string_view command, const nlohmann::json& raw) {
   Args args(command, raw);
   DialogRequest req;
@@ -103,16 +110,22 @@ void DialogPlugin::show(const DialogRequest& req, Reply reply) {
     gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
   }
 
+  bool folder_given = false;
   if (req.default_path && !req.default_path->empty()) {
     fs::path def(*req.default_path);
     std::error_code ec;
     if (def.is_absolute() && fs::is_directory(def, ec)) {
-      gtk_file_chooser_set_current_folder(chooser, def.c_str());
+      folder_given = gtk_file_chooser_set_current_folder(chooser, def.c_str());
     } else {
       if (def.is_absolute() && fs::is_directory(def.parent_path(), ec))
-        gtk_file_chooser_set_current_folder(chooser, def.parent_path().c_str());
+        folder_given = gtk_file_chooser_set_current_folder(chooser, def.parent_path().c_str());
       if (req.save && !def.filename().empty()) gtk_file_chooser_set_current_name(chooser, def.filename().c_str());
     }
+  }
+  // Without a folder GTK would start in the program's working directory, which means nothing to the user.
+  if (!folder_given) {
+    fs::path start = default_start_folder(g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS), g_get_home_dir());
+    if (!start.empty()) gtk_file_chooser_set_current_folder(chooser, start.c_str());
   }
 
   picking_folder_ = req.folders;

@@ -1,6 +1,7 @@
 #pragma once
 // File and folder pickers (GtkFileChooserNative). The chosen path joins the fs scope for the
 // rest of the run; a cancelled dialog answers null.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ Result<DialogRequest> parse_dialog_request(std::string_view command, const nlohm
 
 // The case-insensitive glob GTK matches for one extension, e.g. "json" -> "*.[jJ][sS][oO][nN]".
 std::string extension_pattern(std::string_view extension);
+
+// Where a dialog given no folder of its own starts: the user's documents folder when it exists, else
+// home; empty when neither does (GTK then keeps its own choice).
+std::filesystem::path default_start_folder(const char* documents, const char* home);
 
 class DialogPlugin : public Plugin {
  public:
