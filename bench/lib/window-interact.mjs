@@ -42,6 +42,9 @@ const SET_VALUE = (selector, value) => `const input = document.querySelector(${J
   Object.getOwnPropertyDescriptor(Object.getPrototypeOf(input), 'value').set.call(input, ${value});
   input.dispatchEvent(new Event('input', { bubbles: true }));`;
 const BUTTON = (text) => `[...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === ${JSON.stringify(text)})`;
+// The first overdue row of a difficulty that is still open (the profile makes the odd-numbered tasks Easy).
+const OPEN_ROW = (difficulty) => `[...document.querySelectorAll('[data-section=overdue] [data-row-key]')].find((r) =>
+  Number(r.getAttribute('data-row-key').slice(1)) % 2 === ${difficulty === 'easy' ? 1 : 0} && r.querySelector('[role=checkbox][aria-checked=false]')).querySelector('[role=checkbox]')`;
 const ESCAPE = `document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
   document.dispatchEvent(new KeyboardEvent('keyup', { key: 'Escape', bubbles: true }));`;
 
@@ -51,11 +54,25 @@ const ESCAPE = `document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Esca
 // they go in first, as the store would write them, so that the store finds them and seeds none.
 const SPHERES = [['career', 'Career', 'briefcase'], ['health', 'Health', 'heart'], ['finance', 'Finance', 'coins'],
   ['relations', 'Relationships', 'users'], ['growth', 'Growth', 'book'], ['rest', 'Rest', 'leaf']];
+// Half the open tasks are Easy: a click completes one at once, with no question first.
+const EASY = { sql: "UPDATE tasks SET difficulty = 'easy', xp = 10 WHERE status = 'open' AND CAST(substr(id, 2) AS INTEGER) % 2 = 1", params: [] };
 const BARE_PROFILE = [
   { sql: `INSERT INTO spheres (id, name, color_key, icon, is_archived, sort_order, created_at, updated_at, dirty) VALUES ${SPHERES.map(() => '(?, ?, ?, ?, 0, ?, ?, ?, 0)').join(', ')}`,
     params: SPHERES.flatMap(([key, name, icon], i) => [`s-${key}`, name, key, icon, i, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z']) },
   ...LARGE_PROFILE,
+  EASY,
 ];
+
+// Each tab screen's content on the large profile, shown (a screen kept while hidden is out of the layout).
+const CONTENT = {
+  today: '[data-section=overdue] [role=checkbox]',
+  tasks: '[data-screen=tasks] [role=checkbox]',
+  goals: '[data-screen=goals] [data-goal-row]',
+  habits: '[data-screen=habits] [data-habit-row]',
+  schedule: '[data-screen=schedule] [data-drag-task]',
+};
+const SHOWN = (to) => `[...document.querySelectorAll(${JSON.stringify(CONTENT[to])})].some((e) => e.offsetParent !== null)`;
+const HOPS = [['tasks', 'goals'], ['habits', 'schedule'], ['schedule', 'today']];
 
 // A second X server for the second program, so that the two windows never cover each other.
 function ownDisplay() {
@@ -118,14 +135,26 @@ async function session(name, binary, args, fill, display) {
     await close();
     throw e;
   }
+  const hopTimes = Object.fromEntries(HOPS.map(([a, b]) => [`${a}-${b}`, []]));
   // The title is a multi-line field (a textarea) that keeps to one line.
   const title = '[data-screen=task-detail] [aria-label="Title"]';
   const groups = {
     checkBox: {
-      step: async (i) => {
-        const ms = await timed(`document.querySelectorAll('[data-section=overdue] [role=checkbox]')[${i}].click()`, `document.querySelector('[role=dialog]')`);
+      // A Medium row: its question paints first.
+      step: async () => {
+        const ms = await timed(`${OPEN_ROW('medium')}.click()`, `document.querySelector('[role=dialog]')`);
         await exec(ESCAPE);
         if (!(await until('return !document.querySelector("[role=dialog]")', 10000))) throw new Error('the dialog stayed');
+        return ms;
+      },
+    },
+    checkEasy: {
+      // An Easy row completes at once: to the paint of its box checked.
+      step: async () => {
+        const label = await exec(`return ${OPEN_ROW('easy')}.getAttribute('aria-label')`);
+        const box = `[data-section=overdue] [role=checkbox][aria-label=${JSON.stringify(label)}]`;
+        const ms = await timed(`document.querySelector(${JSON.stringify(box)}).click()`, `document.querySelector(${JSON.stringify(box)}).getAttribute('aria-checked') === 'true'`);
+        await sleep(200);
         return ms;
       },
     },
@@ -147,6 +176,25 @@ async function session(name, binary, args, fill, display) {
         return ms;
       },
     },
+    hops: {
+      // The sidebar's hops with a year of data, each to the new screen's content shown: Tasks -> Goals,
+      // Habits -> Schedule, Schedule -> Today. Each step makes the three hops, timed apart, and answers their sum;
+      // the figures of each are printed on their own.
+      prepare: async () => {
+        for (const to of ['tasks', 'goals', 'habits', 'schedule', 'today']) await go(`/${to}`, SHOWN(to));
+      },
+      step: async () => {
+        let sum = 0;
+        for (const [from, to] of HOPS) {
+          await go(`/${from}`, SHOWN(from));
+          await sleep(200);
+          const ms = await timed(`document.querySelector('[data-nav="/${to}"]').click()`, SHOWN(to));
+          hopTimes[`${from}-${to}`].push(ms);
+          sum += ms;
+        }
+        return sum;
+      },
+    },
     taskForm: {
       prepare: () => go('/tasks', 'document.querySelector("[data-screen=tasks] [role=checkbox]")'),
       step: async () => {
@@ -166,7 +214,7 @@ async function session(name, binary, args, fill, display) {
       },
     },
   };
-  return { name, groups, close };
+  return { name, groups, close, hopTimes };
 }
 
 // Runs every interaction in all the sessions, alternating between them at each step, so that the
@@ -197,6 +245,7 @@ async function measure(sessions) {
       }
     }
   }
+  sessions.forEach((ses, j) => { out[j].hopDetail = ses.hopTimes; });
   return out;
 }
 
@@ -222,13 +271,13 @@ async function run(specs) {
 }
 
 const fillHost = async ({ call }) => {
-  for (const { sql, params } of LARGE_PROFILE) {
+  for (const { sql, params } of [...LARGE_PROFILE, EASY]) {
     const r = await call('db_execute', { sql, params });
     if (!r.ok) throw new Error(`host: filling the large profile: ${JSON.stringify(r)}`);
   }
 };
 
-const names = { checkBox: 'check box on Today', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', key: "a key in the task detail's title" };
+const names = { checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', key: "a key in the task detail's title" };
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
 if (process.env.WEB_DIRS) {
   const dirs = process.env.WEB_DIRS.split(',');
@@ -262,4 +311,13 @@ for (const [k, label] of Object.entries(names)) {
   if (host && bare && host[k].length && bare[k].length) parts.push(`ratio ${(median(host[k]) / median(bare[k])).toFixed(2)}`);
   if (host && host[k].length) parts.push(`ratio to ${GOAL_MS} ms ${(median(host[k]) / GOAL_MS).toFixed(2)}`);
   console.log(`  ${label.padEnd(34)} ${parts.join('   ')}`);
+}
+for (const [from, to] of HOPS) {
+  const k = `${from}-${to}`;
+  const parts = [];
+  if (host) parts.push(`tallowind ${fmt(host.hopDetail[k])}`);
+  if (bare) parts.push(`bare window ${fmt(bare.hopDetail[k])}`);
+  if (host && bare && host.hopDetail[k].length && bare.hopDetail[k].length) parts.push(`ratio ${(median(host.hopDetail[k]) / median(bare.hopDetail[k])).toFixed(2)}`);
+  if (host && host.hopDetail[k].length) parts.push(`ratio to ${GOAL_MS} ms ${(median(host.hopDetail[k]) / GOAL_MS).toFixed(2)}`);
+  console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}`);
 }

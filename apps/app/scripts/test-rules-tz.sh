@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The store's day-bound actions (tasks, routines, payouts, recurrences), not its storage and transfer suites;
 # the schedule's maths, not its rendered screens (those run once, in the machine's zone).
-suites=(tests/rules tests/reminders tests/calendar tests/screens/schedule-grid.test.ts
+suites=(tests/rules tests/reminders tests/calendar/plan.test.ts tests/screens/schedule-grid.test.ts
   tests/store/actions.test.ts tests/store/payouts.test.ts tests/store/recurring-habits-rewards.test.ts)
 failed=()
 workers=$(../../scripts/test-workers)

@@ -237,6 +237,28 @@ function Shell() {
     if (!useAppStore.getState().ready && (path === '/today' || path === '/')) void import('../../app/today').catch(() => undefined);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
+  // The other tab screens' code loads while the page is idle after the first screen, so that a first
+  // switch to one does not wait for its chunk.
+  useEffect(() => {
+    if (!ready || !hasDom) return;
+    const idle = (window as { requestIdleCallback?: (cb: () => void, o?: { timeout: number }) => number }).requestIdleCallback;
+    const later = (cb: () => void) => (idle ? idle(cb, { timeout: 5000 }) : window.setTimeout(cb, 2000));
+    const loads = [() => import('../../app/tasks'), () => import('../../app/schedule'), () => import('../../app/habits'), () => import('../../app/goals'), () => import('../../app/today')];
+    let live = true;
+    // One chunk an idle period, each parsed apart from the others; only after the page's load event,
+    // which a script added before it would hold back.
+    const next = () => {
+      const load = loads.shift();
+      if (!live || !load) return;
+      later(() => void load().catch(() => undefined).then(next));
+    };
+    if (document.readyState === 'complete') next();
+    else window.addEventListener('load', next, { once: true });
+    return () => {
+      live = false;
+      window.removeEventListener('load', next);
+    };
+  }, [ready]);
   // Account and automatic sync start once the store is ready; their code loads apart from the first screen's.
   useEffect(() => {
     if (!ready) return;

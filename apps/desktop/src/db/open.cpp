@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,37 +57,43 @@ bool writable(const std::filesystem::path& p) {
   return ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
-std::string cannot_save(sqlite3* db, int rc, const std::filesystem::path& folder) {
-  const int err = sqlite3_system_errno(db);
+std::string cannot_save(const std::filesystem::path& folder, int rc, int err, const std::string& detail) {
   const char* why = "the disk could not be written";
   if ((rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT)
     why = "the disk is full";
   else if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_PERM || err == EROFS || err == EACCES ||
            err == EPERM || !writable(folder) || !writable(database_file(folder)))
     why = "the folder or the database file is read-only";
-  return "cannot save to the database in " + folder.string() + ": " + why + " (" + last_error(db) + ")";
+  return "cannot save to the database in " + folder.string() + ": " + why + " (" + detail + ")";
 }
 
-// A database that cannot take a change would open and read normally, and only the first change,
-// made in the middle of a session, would fail and be lost. So the opening writes first, in a
-// transaction it rolls back: with a cache of a few pages, the write's pages spill into the
-// write-ahead log at once (they would reach it only at a commit otherwise), and the rollback
-// leaves the database file as it was.
+std::string cannot_save(sqlite3* db, int rc, const std::filesystem::path& folder) {
+  return cannot_save(folder, rc, sqlite3_system_errno(db), last_error(db));
+}
+
+// Whether the folder's disk has room for a change (a few pages of the log), as its writer counts.
+bool room_for_a_change(const std::filesystem::path& folder) {
+  constexpr unsigned long long kRoom = 64 << 10;
+  struct statvfs vs{};
+  if (::statvfs(folder.c_str(), &vs) != 0) return true;  // unknown: the writes will tell
+  const unsigned long long blocks = ::geteuid() == 0 ? vs.f_bfree : vs.f_bavail;
+  return blocks * vs.f_frsize >= kRoom;
+}
+
+// A database that cannot take a change opens and reads normally, and only the first change, in
+// the middle of a session, would fail and be lost. So the opening makes sure a change can be saved:
+// the engine must get the write lock, which a read-only file or folder refuses, and the folder must
+// have room for a change; a write in a rolled-back transaction would not notice a full disk, as
+// the write-ahead log gets its pages only at a commit.
 Result<void> prove_writable(sqlite3* db, const std::filesystem::path& folder) {
-  int cache = 0;
-  {
-    Statement st;
-    if (!prepare(db, "PRAGMA cache_size", st) || sqlite3_step(st.get()) != SQLITE_ROW) return fail(last_error(db));
-    cache = sqlite3_column_int(st.get(), 0);
+  if (sqlite3_db_readonly(db, "main") == 1)
+    return fail(cannot_save(folder, SQLITE_READONLY, 0, "the database was opened read-only"));
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::string text = cannot_save(db, sqlite3_extended_errcode(db), folder);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return fail(text);
   }
-  int rc = sqlite3_exec(db,
-                        "PRAGMA cache_size = 10; BEGIN IMMEDIATE;"
-                        " CREATE TABLE __tallowind_probe (x); INSERT INTO __tallowind_probe VALUES (zeroblob(65536));",
-                        nullptr, nullptr, nullptr);
-  std::string text = rc == SQLITE_OK ? "" : cannot_save(db, sqlite3_extended_errcode(db), folder);
-  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, ("PRAGMA cache_size = " + std::to_string(cache)).c_str(), nullptr, nullptr, nullptr);
-  if (!text.empty()) return fail(text);
+  if (!room_for_a_change(folder)) return fail(cannot_save(folder, SQLITE_FULL, ENOSPC, "less than 64 KiB free"));
   return {};
 }
 

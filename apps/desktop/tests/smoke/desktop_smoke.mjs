@@ -131,6 +131,14 @@ async function main() {
     const calls = program.log().split('\n').filter((l) => l.startsWith('[bridge] '));
     check('the framed calls ran nothing', calls.some((l) => l.includes('44.2')) && !calls.some((l) => l.includes('999')),
       `${calls.length} calls logged`);
+
+    // A blank top-level page has no bridge: a call there is refused at once instead of never settling.
+    await wd('POST', s('/url'), { url: 'about:blank' });
+    const blank = await execAsync(`const done = arguments[arguments.length - 1];
+      const d = window.__TALLOWIND_DESKTOP__;
+      if (!d) return done('no marker');
+      d.invoke('db_query', { sql: 'SELECT 1', params: [] }).then(() => done('answered'), (e) => done(String(e)));`);
+    check('a call from a blank top-level page is refused at once', blank === 'no marker' || refused(blank), blank);
   } catch (e) {
     check('smoke run', false, e.message);
     if (program) console.log(program.log().split('\n').slice(-30).join('\n'));

@@ -127,7 +127,7 @@ export function MonthCalendar({ anchor, onAnchorChange, selected, todayKey, loca
             const isSel = key === selected;
             const isToday = key === todayKey;
             return (
-              <Pressable key={key} role="button" aria-label={key} aria-pressed={isSel} onPress={() => onPick(key)} style={styles.cell}>
+              <Pressable key={key} role="button" aria-label={key} aria-pressed={isSel} aria-current={isToday ? 'date' : undefined} onPress={() => onPick(key)} style={styles.cell}>
                 <View style={[styles.dayDot, isSel && { backgroundColor: accent.primary }]}>
                   <Text
                     style={[
