@@ -182,7 +182,8 @@ TEST_F(LoopbackFixture, ABrowserRunningThePageDeliversTheAddress) {
   ASSERT_TRUE(spawned);
   bool exited = false;
   g_child_watch_add(pid, +[](GPid p, gint, gpointer done) { *static_cast<bool*>(done) = true; g_spawn_close_pid(p); }, &exited);
-  bool got = spin_until([&] { return !events.seen.empty(); }, std::chrono::seconds(20));
+  // A browser's first start on a loaded machine can take most of a minute.
+  bool got = spin_until([&] { return !events.seen.empty(); }, std::chrono::seconds(60));
   if (!exited) kill(pid, SIGTERM);
   spin_until([&] { return exited; }, std::chrono::seconds(5));
   ASSERT_TRUE(got) << "the browser's report never arrived";

@@ -44,8 +44,11 @@ try {
   const focused = () => exec(FOCUSED);
   const tabTo = async (test, max = 60) => {
     for (let i = 0; i < max; i++) {
+      await exec(`window.__focusBefore = JSON.stringify((() => { ${FOCUSED} })()); return true`);
       await key('Tab');
-      const f = await focused();
+      // Read once the page has moved the focus for this Tab: a busy page read too early was a stop behind,
+      // and the stop sought went by unseen.
+      const f = (await until(`const f = (() => { ${FOCUSED} })(); return JSON.stringify(f) !== window.__focusBefore ? f : null`, 3000)) ?? (await focused());
       if (test(f)) return f;
     }
     return null;
