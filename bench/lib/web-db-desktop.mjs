@@ -1,7 +1,7 @@
 // The database workload of db-bridge sent from the page through the real window's bridge: 10,000
 // upserts sent in order without waiting (as the tracked write queue sends them), then five runs of
 // 50,000 inserts in one transaction (one call each, and batched as the page's back end sends them)
-// and a SELECT of all (the window's figure is their median, as the
+// and a SELECT of all on a connection opened after them (the window's figure is their median, as the
 // baseline's is of its seven runs). The baseline is the same statements on the SQLCipher C API in
 // one process (tallowind-db-bench bridge).
 //   node web-db-desktop.mjs <tallowind-automation> <tallowind-db-bench>
@@ -67,6 +67,8 @@ try {
         if ((await Promise.all(sentBatches)).flat().some((e) => e !== null)) throw new Error('a batched insert failed');
         await invoke('db_execute', { sql: 'COMMIT', params: [] });
         backEnd.push(performance.now() - t);
+        // A new connection, as the C API's select gets: nothing the inserts read stays cached.
+        await invoke('db_init', { customDir: null });
         t = performance.now();
         rows = (await invoke('db_query', { sql: 'SELECT id, title, xp, score, created_at FROM bench', params: [] })).length;
         selects.push(performance.now() - t);

@@ -1,15 +1,24 @@
 // The real exported app in headless chromium, with its own worker database: start to Today painted with
 // an empty and with the large profile, then, on the large profile, each interaction from its input event
 // to the next paint, and the task list scrolled to its end.
-//   node run-app.mjs [start] [complete] [interact] [scroll]   (all of them without arguments)
+//   node run-app.mjs [start] [complete] [interact] [routes] [scroll]   (all of them without arguments)
 // ISOLATED_MS, when set, is the same figure of the isolated page (bench/today-*): printed as a ratio.
-import { TODAY_PROBE, fillLargeProfile, median, start } from '../shell-lib.mjs';
+import { TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
 const ISOLATED_MS = process.env.ISOLATED_MS ? Number(process.env.ISOLATED_MS) : null;
 const toIsolated = (ms) => (ISOLATED_MS ? `; ratio to the isolated page's ${ISOLATED_MS.toFixed(1)} ms ${(ms / ISOLATED_MS).toFixed(2)}` : '');
-const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'scroll']);
+const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'routes', 'scroll']);
+// Each tab screen with what shows its content on the large profile.
+const SCREENS = {
+  today: '[data-section="overdue"] [role="checkbox"]',
+  tasks: '[data-screen="tasks"] [role="checkbox"]',
+  goals: '[data-screen="goals"] [data-goal-row]',
+  habits: '[data-screen="habits"] [data-habit-row]',
+  schedule: '[data-screen="schedule"] [data-drag-task]',
+};
+const HOPS = [['today', 'tasks'], ['tasks', 'today'], ['tasks', 'goals'], ['habits', 'schedule'], ['schedule', 'today']];
 
 
 // Arms a probe: the first trusted input event of `type` starts the clock, the frame after `done()` holds
@@ -64,17 +73,47 @@ try {
 
   const N = 9;
   if (want.has('complete')) {
-    // A check box on Today: a medium task opens its "how did it go" question; Escape closes it unanswered.
-    const clicks = [];
-    for (let i = 0; i < N; i++) {
-      const box = page.locator('[data-section="overdue"] [role="checkbox"]').nth(i);
-      await arm(page, 'click', `() => !!document.querySelector('[role="dialog"]')`);
-      await box.click();
-      clicks.push(await settled(page));
-      await page.keyboard.press('Escape');
-      await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
+    // Half the open tasks are Easy (they complete at once), the rest Medium (with the quality prompt
+    // on, their "how did it go" question paints first). Each click's figure runs to the paint that
+    // shows its answer: the question, or the row's box checked.
+    await workerQuery(page, "UPDATE tasks SET difficulty = 'easy', xp = 10 WHERE status = 'open' AND CAST(substr(id, 2) AS INTEGER) % 2 = 1");
+    const prompt = (on) => workerQuery(page, 'UPDATE settings SET quality_prompt_enabled = ?', [on ? 1 : 0]);
+    // The n-th overdue row of a difficulty that is still open, by its box's label (its title).
+    const pick = (difficulty, n) => page.evaluate(([difficulty, n]) => {
+      const rows = [...document.querySelectorAll('[data-section="overdue"] [data-row-key]')];
+      const open = rows.filter((r) => r.querySelector('[role="checkbox"][aria-checked="false"]')
+        && Number(r.getAttribute('data-row-key').slice(1)) % 2 === (difficulty === 'easy' ? 1 : 0));
+      return open[n]?.querySelector('[role="checkbox"]').getAttribute('aria-label');
+    }, [difficulty, n]);
+    const click = async (difficulty, asks) => {
+      const label = await pick(difficulty, 0);
+      if (!label) throw new Error(`no open ${difficulty} row on Today`);
+      const box = page.locator(`[data-section="overdue"] [role="checkbox"][aria-label="${label}"]`);
+      await arm(page, 'click', asks ? `() => !!document.querySelector('[role="dialog"]')`
+        : `() => document.querySelector('[data-section="overdue"] [role="checkbox"][aria-label="${label}"]')?.getAttribute('aria-checked') === 'true'`);
+      await box.click({ timeout: 120000 });
+      const ms = await settled(page);
+      if (asks) {
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
+      }
+      return ms;
+    };
+    const mounted = () => page.evaluate(() => document.querySelectorAll('[data-section="overdue"] [role="checkbox"]').length);
+    for (const on of [true, false]) {
+      await prompt(on);
+      await page.goto(base + '/today');
+      await page.locator('[data-section="overdue"] [role="checkbox"]').first().waitFor({ timeout: 180000 });
+      const rounds = { easy: [], medium: [] };
+      const first = await click('easy', false);
+      for (let i = 0; i < N; i++) for (const d of ['easy', 'medium']) rounds[d].push(await click(d, on && d === 'medium'));
+      const boxes = await mounted();
+      const what = (d) => (on && d === 'medium' ? 'to its question' : 'to the checked box');
+      console.log(`web-app completion on Today, quality prompt ${on ? 'on' : 'off'}, large profile: first click after start (Easy) ${first.toFixed(1)} ms; `
+        + `${boxes} overdue check boxes in the document after ${2 * N + 1} clicks`);
+      for (const d of ['easy', 'medium']) console.log(`  ${d === 'easy' ? 'Easy  ' : 'Medium'} ${what(d).padEnd(18)} ${fmt(rounds[d])}${toIsolated(median(rounds[d]))}`);
     }
-    console.log(`web-app check box on Today to next paint, large profile: ${fmt(clicks)}${toIsolated(median(clicks))}`);
+    await prompt(true);
   }
 
   if (want.has('interact')) {
@@ -127,6 +166,31 @@ try {
       keys.push(await settled(page));
     }
     console.log(`web-app a key in the task detail's title to next paint, large profile: ${fmt(keys)}`);
+  }
+
+  if (want.has('routes')) {
+    // A sidebar click to the frame after the new screen shows its content. Each hop starts on its first
+    // screen, reached through the sidebar too, so that the route's code is loaded and the screen it
+    // leaves has been visited, as in use.
+    const go = async (to) => {
+      await page.locator(`[data-nav="/${to}"]`).first().click();
+      await page.waitForFunction((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), SCREENS[to], { timeout: 120000 });
+    };
+    await page.goto(base + '/today');
+    await page.locator(SCREENS.today).first().waitFor({ timeout: 180000 });
+    for (const to of ['tasks', 'goals', 'habits', 'schedule', 'today']) await go(to);
+    const times = Object.fromEntries(HOPS.map(([a, b]) => [`${a}-${b}`, []]));
+    for (let i = 0; i < N; i++) {
+      for (const [from, to] of HOPS) {
+        if (!(await page.evaluate((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), SCREENS[from]))) await go(from);
+        await page.waitForTimeout(200);
+        // Shown: a screen kept while hidden stays in the document, out of the layout.
+        await arm(page, 'click', `() => [...document.querySelectorAll(${JSON.stringify(SCREENS[to])})].some((e) => e.offsetParent !== null)`);
+        await page.locator(`[data-nav="/${to}"]`).first().click();
+        times[`${from}-${to}`].push(await settled(page));
+      }
+    }
+    for (const [from, to] of HOPS) console.log(`web-app route ${from} -> ${to} to its content painted, large profile: ${fmt(times[`${from}-${to}`])}`);
   }
 
   if (want.has('scroll')) {

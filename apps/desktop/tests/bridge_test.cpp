@@ -149,6 +149,25 @@ TEST(MarkerScript, InvokeWaitsForTheBridgeAndSettlesFromItsAnswer) {
   EXPECT_NE(std::find(result.begin(), result.end(), json::array({"bigint", "string"})), result.end());
 }
 
+// A blank page (its origin is "null") or another origin has no bridge to answer: calls are
+// refused at once instead of never settling.
+TEST(MarkerScript, CallsOfADocumentOfAnotherOriginAreRefusedAtOnce) {
+  for (const char* origin : {"null", "https://evil.test"}) {
+    SCOPED_TRACE(origin);
+    Js js;
+    js.run(std::string("location.origin = '") + origin + "'; location.href = 'about:blank'; return null;");
+    js.eval(shell::marker_script(kOrigin));
+    js.run("window.result = []; const d = window.__TALLOWIND_DESKTOP__;"
+           "d.invoke('db_query', { sql: 'SELECT 1', params: [] }).then(v => result.push(['ok', v]), e => result.push(e));"
+           "d.invoke('plugin:fs|exists', { path: '/x' }).then(v => result.push(['ok', v]), e => result.push(e));"
+           "return null;");
+    EXPECT_EQ(js.run("return result"),
+              json::array({"Command db_query refused: calls are accepted only from the app's own page in window main",
+                           "Command plugin:fs|exists refused: calls are accepted only from the app's own page in window main"}));
+    EXPECT_EQ(js.run("return events.filter(e => e.type === '__tallowind_bridge__call').length"), 0);
+  }
+}
+
 TEST(MarkerScript, OwnCommandsOfOneTurnTravelTogetherInOrderAndSettleOneByOne) {
   Js js;
   js.eval(shell::marker_script(kOrigin));
@@ -278,6 +297,18 @@ TEST_F(BridgeTest, BatchIsAnsweredCallByCallInOrder) {
   EXPECT_NE(each[2]["error"].get<std::string>().find("expected a map of arguments"), std::string::npos);
   EXPECT_NE(each[3]["error"].get<std::string>().find("refused"), std::string::npos);
   EXPECT_EQ(send(R"({"batch":[]})"), "[]");
+}
+
+// The message is read without a tree: an argument the host cannot read is that call's answer,
+// named, and the other calls of the message are answered as usual.
+TEST_F(BridgeTest, AnUnreadableArgumentIsItsCallsAnswer) {
+  json each = json::parse(send(R"j({"batch":[{"cmd":"db_execute","args":{"sql":"x","params":["bad \ud83d title"]}},)j"
+                               R"j({"cmd":"seat_traffic_lights","args":{"barHeight":1}}]})j"));
+  ASSERT_EQ(each.size(), 2u);
+  EXPECT_NE(each[1]["error"].get<std::string>().find("refused"), std::string::npos);
+  // Not JSON at all (NaN): the call is answered with the argument's name.
+  json one = json::parse(send(R"j({"cmd":"db_query","args":{"sql":"SELECT ?1","params":[1, NaN]}})j"));
+  EXPECT_EQ(one["error"], "invalid args `params[1]` for command `db_query`: not a JSON value at byte 32 (`NaN]}}`)");
 }
 
 TEST_F(BridgeTest, NothingRunsWithoutThePagesOwnOrigin) {

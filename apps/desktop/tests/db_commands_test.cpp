@@ -149,9 +149,11 @@ TEST_F(CommandsTest, ValueMapping) {
       {"SELECT ?1", json::parse(R"([[1, "x", null, {"k": [true]}]])"), {R"([1,"x",null,{"k":[true]}])"}},
       {"SELECT ?1, typeof(?1)", {nullptr}, {nullptr, "null"}},
       {"SELECT ?1, typeof(?1)", {"it's; -- not SQL"}, {"it's; -- not SQL", "text"}},
+      // The page's JSON has no NaN or infinity (JSON.stringify writes null); the edges of a double.
       {"SELECT typeof(?1), ?1", {std::nan("")}, {"null", nullptr}},
-      {"SELECT typeof(?1), ?1", {std::numeric_limits<double>::infinity()}, {"real", nullptr}},
-      {"SELECT typeof(?1), ?1", {-std::numeric_limits<double>::infinity()}, {"real", nullptr}},
+      {"SELECT typeof(?1), ?1 = 1e308", json::parse("[1e308]"), {"real", 1}},
+      {"SELECT typeof(?1), ?1", json::parse("[1e-400]"), {"real", 0.0}},
+      {"SELECT typeof(?1), ?1", json::parse("[-0]"), {"integer", 0}},
       {"SELECT 9223372036854775807, 1e999, -1e999, x'00ff', x'', NULL, 'ü'",
        json::array(),
        {9223372036854775807LL, nullptr, nullptr, "00ff", "", nullptr, "ü"}},

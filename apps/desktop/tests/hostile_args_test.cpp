@@ -125,6 +125,95 @@ TEST_F(HostileArgs, DialogRequestsAreReadWithoutThrowing) {
     }
 }
 
+// Text the page's JSON can carry that the host cannot bind as it stands is that statement's error,
+// named by its argument: never a failure of the message or of the database, and the statements
+// around it are kept. Numbers bind as integers within the signed 64-bit range, else as reals.
+TEST_F(HostileArgs, UnreadableParametersAreTheStatementsOwnError) {
+  const auto call = [&](const std::string& command, const std::string& args) {
+    Answer a;
+    router->route_text(command, args, "main", true, into(a));
+    EXPECT_EQ(a.calls, 1) << args;
+    EXPECT_TRUE(tallowind::valid_utf8(a.error)) << args;
+    return a;
+  };
+  ASSERT_EQ(call("db_init", R"j({"customDir":null})j").error, "");
+  ASSERT_EQ(call("db_execute", R"j({"sql":"CREATE TABLE t (id TEXT PRIMARY KEY, v)","params":[]})j").error, "");
+  const std::string lone = "text with a lone UTF-16 surrogate (\\ud83d, half of a letter)";
+  const std::string mega(1 << 20, 'm');
+  struct Case {
+    std::string command, args;
+    std::string error;      // empty: answered
+    std::string rows = "";  // for a query: its rows
+  } cases[] = {
+      {"db_execute", R"j({"sql":"INSERT INTO t VALUES ('a', ?1)","params":["bad \ud83d title"]})j",
+       "invalid args `params[0]` for command `db_execute`: " + lone},
+      {"db_execute", R"j({"sql":"INSERT INTO t VALUES ('b', ?1)","params":["\udc00 low first"]})j",
+       "invalid args `params[0]` for command `db_execute`: text with a lone UTF-16 surrogate (\\udc00, half of a letter)"},
+      {"db_execute", R"j({"sql":"INSERT INTO t VALUES ('c', '\ud83d')","params":[]})j",
+       "invalid args `sql` for command `db_execute`: " + lone},
+      {"db_query", R"j({"sql":"SELECT ?1","params":[1e400]})j",
+       "invalid args `params[0]` for command `db_query`: number 1e400 beyond the range of a double"},
+      {"db_query", R"j({"sql":"SELECT ?1","params":[{"k":["\ud83d"]}]})j",
+       "invalid args `params[0].k[0]` for command `db_query`: " + lone},
+      // A whole emoji, U+2028, NUL and a megabyte are plain text.
+      {"db_query",
+       R"j({"sql":"SELECT ?1, length(CAST(?2 AS BLOB)), ?3, length(?4)","params":["\ud83d\ude00","a\u0000b","\u2028",")j" +
+           mega + R"j("]})j",
+       "", R"j([["\ud83d\ude00",3,"\u2028",1048576]])j"},
+      {"db_query",
+       R"j({"sql":"SELECT typeof(?1), ?1 = 9223372036854775808.0, typeof(?2), typeof(?3), ?3, ?4","params":[9223372036854775808,18446744073709551615,-0,1e308]})j",
+       "", R"j([["real",1,"real","integer",0,1e308]])j"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.substr(0, 160));
+    auto a = call(c.command, c.args);
+    EXPECT_EQ(a.error, c.error);
+    if (!c.rows.empty()) {
+      ASSERT_TRUE(a.value.has_value());
+      EXPECT_EQ(*a.value, json::parse(c.rows));
+    }
+  }
+  // In a batch the unreadable statement fails alone; its neighbours are written.
+  auto b = call("db_execute_batch", R"j({"statements":[{"sql":"INSERT INTO t VALUES ('x', 1)","params":[]},)j"
+                                    R"j({"sql":"INSERT INTO t VALUES (?1, ?2)","params":["y","bad \ud83d title"]},)j"
+                                    R"j({"sql":"INSERT INTO t VALUES ('z', 3)","params":[]}]})j");
+  ASSERT_EQ(b.error, "");
+  EXPECT_EQ(*b.value, json::array({nullptr, "invalid args `statements[1].params[1]` for command `db_execute_batch`: " + lone,
+                                   nullptr}));
+  auto rows = call("db_query", R"j({"sql":"SELECT id FROM t ORDER BY id","params":[]})j");
+  EXPECT_EQ(*rows.value, json::parse(R"j([["x"],["z"]])j"));
+}
+
+// Integer arguments are refused beyond the signed 64-bit range rather than wrapped (2^64 - 1 was
+// read as -1), and a real is never an integer.
+TEST(ArgsReader, IntegersOutOfRangeAreRefusedByName) {
+  const std::string refused = "invalid args `rid` for command `c`: invalid value: integer `";
+  struct Case {
+    const char* text;
+    std::string error;  // empty: read as `value`
+    std::int64_t value = 0;
+  } cases[] = {
+      {R"j({"rid":18446744073709551615})j", refused + "18446744073709551615`, expected an integer of at most 9223372036854775807"},
+      {R"j({"rid":9223372036854775808})j", refused + "9223372036854775808`, expected an integer of at most 9223372036854775807"},
+      {R"j({"rid":9223372036854775807})j", "", INT64_MAX},
+      {R"j({"rid":-9223372036854775808})j", "", INT64_MIN},
+      {R"j({"rid":-0})j", "", 0},
+      {R"j({"rid":1e308})j", "invalid args `rid` for command `c`: invalid type: floating point `1e+308`, expected an integer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto tree = tallowind::read_args("c", c.text);
+    ASSERT_TRUE(tree.ok()) << tree.error();
+    auto v = tallowind::Args("c", tree.value()).integer("rid");
+    EXPECT_EQ(v.ok() ? "" : v.error(), c.error);
+    if (v.ok()) EXPECT_EQ(v.value(), c.value);
+  }
+  // A value that cannot be read is named by its path.
+  auto bad = tallowind::read_args("c", R"j({"options":{"title":"a \ud800 b"}})j");
+  EXPECT_EQ(bad.ok() ? "" : bad.error(),
+            "invalid args `options.title` for command `c`: text with a lone UTF-16 surrogate (\\ud800, half of a letter)");
+}
+
 // The cut that used to end the program: a described string shortened inside a letter.
 TEST(DescribeJson, ShortensLongStringsAtALettersBoundary) {
   const json port = "a" + repeat("\u00e9", 40);

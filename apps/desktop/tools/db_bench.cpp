@@ -88,7 +88,11 @@ void check(int rc, sqlite3* db) {
 struct CApiTimes {
   double insert_ms, select_ms;
 };
-CApiTimes run_c_api(sqlite3* db, const std::vector<Row>& rows) {
+sqlite3* open_raw(const fs::path& dir, bool keyed);
+
+// The select runs on a connection opened after the inserts (as the window's does after its
+// db_init): its page cache holds nothing the inserts left there.
+CApiTimes run_c_api(sqlite3*& db, const std::vector<Row>& rows, const fs::path& dir, bool keyed) {
   check(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db);
   auto t0 = std::chrono::steady_clock::now();
   check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
@@ -108,6 +112,8 @@ CApiTimes run_c_api(sqlite3* db, const std::vector<Row>& rows) {
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   double ins = ms_since(t0);
 
+  sqlite3_close_v2(db);
+  db = open_raw(dir, keyed);
   t0 = std::chrono::steady_clock::now();
   sqlite3_stmt* st = nullptr;
   check(sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr), db);
@@ -132,8 +138,9 @@ CApiTimes run_c_api(sqlite3* db, const std::vector<Row>& rows) {
 constexpr const char* kUpsert =
     "INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(id) DO UPDATE SET title = excluded.title, xp = excluded.xp";
-double run_c_api_upserts(sqlite3* db, bool one_transaction) {
+double run_c_api_upserts(sqlite3* db, bool one_transaction, double* cpu = nullptr) {
   check(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db);
+  const double c0 = cpu_ms();
   auto t0 = std::chrono::steady_clock::now();
   if (one_transaction) check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* st = nullptr;
@@ -151,6 +158,7 @@ double run_c_api_upserts(sqlite3* db, bool one_transaction) {
   }
   sqlite3_finalize(st);
   if (one_transaction) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  if (cpu) *cpu = cpu_ms() - c0;
   return ms_since(t0);
 }
 
@@ -166,9 +174,10 @@ sqlite3* open_raw(const fs::path& dir, bool keyed) {
 
 int bridge() {
   const auto rows = make_rows();
-  std::vector<json> params;
+  // The parameters as the page's text, as the bridge hands them to the commands.
+  std::vector<std::string> params;
   params.reserve(rows.size());
-  for (const auto& r : rows) params.push_back(json::array({r.id, r.title, r.xp, r.score, r.created}));
+  for (const auto& r : rows) params.push_back(json::array({r.id, r.title, r.xp, r.score, r.created}).dump());
 
   std::vector<double> cmd_ins, cmd_sel, cmd_dump, api_ins, api_sel;
   for (int run = 0; run < kRuns; ++run) {
@@ -181,15 +190,19 @@ int bridge() {
       auto t0 = std::chrono::steady_clock::now();
       if (auto r = db_execute(state, "BEGIN", json::array()); !r.ok()) die(r.error());
       for (const auto& p : params)
-        if (auto r = db_execute(state, kInsert, p); !r.ok()) die(r.error());
+        if (auto r = db_execute_text(state, kInsert, ParamsText{p, "db_execute"}); !r.ok()) die(r.error());
       if (auto r = db_execute(state, "COMMIT", json::array()); !r.ok()) die(r.error());
       cmd_ins.push_back(ms_since(t0));
+      // Cold, as the C API's select below: a new connection.
+      if (auto again = db_init(app, state, std::nullopt); !again.ok()) die(again.error());
       t0 = std::chrono::steady_clock::now();
-      auto q = db_query(state, kSelect, json::array());
+      auto q = db_query_text(state, kSelect, ParamsText{"[]", "db_query"});
       cmd_sel.push_back(ms_since(t0));
-      if (!q.ok() || q.value().size() != rows.size()) die("query lost rows");
+      if (!q.ok() || std::count(q.value().begin(), q.value().end(), '[') != static_cast<long>(rows.size()) + 1)
+        die("query lost rows");
       t0 = std::chrono::steady_clock::now();
-      std::string text = q.value().dump();
+      auto tree = db_query(state, kSelect, json::array());
+      std::string text = tree.value().dump();
       cmd_dump.push_back(ms_since(t0));
       fs::remove_all(app);
     }
@@ -198,7 +211,7 @@ int bridge() {
       sqlite3* db = open_raw(dir, true);
       // The program's journal settings, as db_init sets them.
       check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), db);
-      auto t = run_c_api(db, rows);
+      auto t = run_c_api(db, rows, dir, true);
       sqlite3_close_v2(db);
       api_ins.push_back(t.insert_ms);
       api_sel.push_back(t.select_ms);
@@ -215,44 +228,50 @@ int bridge() {
   std::printf("best runs                : %8.1f ms   C API: %8.1f ms   ratio %.2fx\n",
               minimum(cmd_ins) + minimum(cmd_sel), minimum(api_ins) + minimum(api_sel),
               (minimum(cmd_ins) + minimum(cmd_sel)) / (minimum(api_ins) + minimum(api_sel)));
-  std::printf("(not in the mix) rows to JSON text for the bridge: %.1f ms\n", median(cmd_dump));
+  std::printf("(not in the mix) the same rows as a value tree, then dumped: %.1f ms\n", median(cmd_dump));
   // The same journal settings as the program's database (WAL, synchronous NORMAL).
-  std::vector<double> up_one, up_each;
+  std::vector<double> up_one, up_each, up_one_cpu;
   for (int run = 0; run < 3; ++run) {
     for (bool one : {true, false}) {
       fs::path dir = fresh_dir("upserts");
       sqlite3* db = open_raw(dir, true);
       check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), db);
-      (one ? up_one : up_each).push_back(run_c_api_upserts(db, one));
+      double cpu = 0;
+      (one ? up_one : up_each).push_back(run_c_api_upserts(db, one, &cpu));
+      if (one) up_one_cpu.push_back(cpu);
       sqlite3_close_v2(db);
       fs::remove_all(dir);
     }
   }
   // The host's share of the window's batched upserts: the command itself, 20 batches of 500.
-  std::vector<double> up_cmd;
+  std::vector<double> up_cmd, up_cmd_cpu;
   for (int run = 0; run < 3; ++run) {
     fs::path app = fresh_dir("batch");
     DbState state;
     if (auto ok = db_init(app, state, std::nullopt); !ok.ok()) die(ok.error());
     if (auto r = db_execute(state, kCreate, json::array()); !r.ok()) die(r.error());
-    std::vector<json> batches;
+    std::vector<std::string> batches;
     for (int b = 0; b < 10000; b += 500) {
       json st = json::array();
       for (int i = b; i < b + 500; ++i)
         st.push_back({{"sql", kUpsert},
                       {"params", {"u-" + std::to_string(i % 2000), "Upsert " + std::to_string(i), i % 97, i * 0.25,
                                   "2026-12-15T21:00:00.000Z"}}});
-      batches.push_back(std::move(st));
+      batches.push_back(st.dump());
     }
+    const double c0 = cpu_ms();
     auto t0 = std::chrono::steady_clock::now();
     for (const auto& b : batches)
-      if (auto r = db_execute_batch(state, b); !r.ok()) die(r.error());
+      if (auto r = db_execute_batch_text(state, b); !r.ok()) die(r.error());
     up_cmd.push_back(ms_since(t0));
+    up_cmd_cpu.push_back(cpu_ms() - c0);
     fs::remove_all(app);
   }
   std::printf("10000 upserts C API, one transaction: %8.1f ms; each committed alone: %8.1f ms (median of 3)\n",
               median(up_one), median(up_each));
   std::printf("10000 upserts as db_execute_batch x 20 of 500 (the host's share): %8.1f ms (median of 3)\n", median(up_cmd));
+  std::printf("CPU time of the upserts (less sensitive to a busy machine): host's share %.1f ms, C API in one transaction %.1f ms, ratio %.2fx\n",
+              median(up_cmd_cpu), median(up_one_cpu), median(up_cmd_cpu) / median(up_one_cpu));
   return 0;
 }
 
@@ -264,7 +283,7 @@ int cipher() {
       fs::path dir = fresh_dir("cipher");
       sqlite3* db = open_raw(dir, keyed);
       double c0 = cpu_ms();
-      auto t = run_c_api(db, rows);
+      auto t = run_c_api(db, rows, dir, keyed);
       (keyed ? enc_cpu : plain_cpu).push_back(cpu_ms() - c0);
       sqlite3_close_v2(db);
       (keyed ? enc : plain).push_back(t.insert_ms + t.select_ms);

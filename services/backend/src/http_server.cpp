@@ -1,10 +1,15 @@
 #include "http_server.hpp"
 
+#include "head_guard.hpp"
 #include "http_client.hpp"
 #include "pg.hpp"
 
 #include <libsoup/soup.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -17,6 +22,12 @@ namespace backend {
 namespace {
 const char* kFinished = "tallowind-finished";
 
+// Writing the headers of a 204 drops any length, which leaves libsoup taking the answer for one
+// that ends with the connection: it would close it under a client that sends its next request there.
+void keep_alive_without_body(SoupServerMessage* msg, gpointer) {
+  soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg), SOUP_ENCODING_NONE);
+}
+
 void apply(SoupServerMessage* msg, const Response& r) {
   soup_server_message_set_status(msg, guint(r.status), nullptr);
   SoupMessageHeaders* h = soup_server_message_get_response_headers(msg);
@@ -24,6 +35,10 @@ void apply(SoupServerMessage* msg, const Response& r) {
   if (!r.content_type.empty() || !r.body.empty())
     soup_server_message_set_response(msg, r.content_type.empty() ? "application/octet-stream" : r.content_type.c_str(),
                                      SOUP_MEMORY_COPY, r.body.data(), r.body.size());
+  else if (r.status == 204 || r.status == 304)
+    g_signal_connect(msg, "wrote-headers", G_CALLBACK(keep_alive_without_body), nullptr);
+  else
+    soup_message_headers_set_content_length(h, 0);
 }
 
 Response target_too_long() {
@@ -31,6 +46,27 @@ Response target_too_long() {
                                     {"details", nullptr}, {"hint", nullptr}});
   r.headers.push_back({"Access-Control-Allow-Origin", "*"});
   return r;
+}
+
+// libsoup keeps a connection open after an answer only while it has a listener of its own; the
+// port's connections come through the head guard instead, so it gets one that nobody can reach:
+// a local socket with a name the kernel makes up.
+bool listen_unreachable(SoupServer* server, GError** error) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sa_family_t family = AF_UNIX;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&family), sizeof family) != 0 || ::listen(fd, 1) != 0) {
+    g_set_error_literal(error, G_IO_ERROR, g_io_error_from_errno(errno), g_strerror(errno));
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  GSocket* sock = g_socket_new_from_fd(fd, error);
+  if (!sock) {
+    ::close(fd);
+    return false;
+  }
+  bool ok = soup_server_listen_socket(server, sock, SoupServerListenOptions(0), error);
+  g_object_unref(sock);
+  return ok;
 }
 
 Response too_large() {
@@ -47,6 +83,7 @@ struct HttpServer::Impl {
   GMainContext* context = nullptr;
   GMainLoop* loop = nullptr;
   SoupServer* server = nullptr;
+  GSocketService* service = nullptr;
   std::thread loop_thread;
   std::vector<std::thread> workers;
 
@@ -84,6 +121,23 @@ struct HttpServer::Impl {
     auto* impl = static_cast<Impl*>(data);
     goffset len = soup_message_headers_get_content_length(soup_server_message_get_request_headers(msg));
     if (len > goffset(impl->options.max_body)) apply(msg, too_large());
+  }
+
+  // Each connection reaches libsoup through the head guard.
+  static gboolean on_incoming(GSocketService*, GSocketConnection* conn, GObject*, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    HeadLimits limits;
+    limits.max_line = impl->options.max_target;
+    limits.server = "tallowind-backend";
+    GIOStream* guarded = guard_connection(conn, limits, impl->context);
+    GSocketAddress* local = g_socket_connection_get_local_address(conn, nullptr);
+    GSocketAddress* remote = g_socket_connection_get_remote_address(conn, nullptr);
+    GError* error = nullptr;
+    if (!soup_server_accept_iostream(impl->server, guarded, local, remote, &error)) g_clear_error(&error);
+    g_object_unref(guarded);
+    if (local) g_object_unref(local);
+    if (remote) g_object_unref(remote);
+    return TRUE;
   }
 
   static void on_request_started(SoupServer*, SoupServerMessage* msg, gpointer data) {
@@ -194,8 +248,17 @@ int HttpServer::start() {
   gboolean ok = sock != nullptr;
   if (ok) {
     g_socket_set_listen_backlog(sock, 4096);
-    ok = g_socket_bind(sock, sa, TRUE, &error) && g_socket_listen(sock, &error) &&
-         soup_server_listen_socket(impl->server, sock, SoupServerListenOptions(0), &error);
+    ok = g_socket_bind(sock, sa, TRUE, &error) && g_socket_listen(sock, &error) && listen_unreachable(impl->server, &error);
+  }
+  int port = 0;
+  if (ok) {
+    impl->service = g_socket_service_new();
+    g_signal_connect(impl->service, "incoming", G_CALLBACK(Impl::on_incoming), impl);
+    ok = g_socket_listener_add_socket(G_SOCKET_LISTENER(impl->service), sock, nullptr, &error);
+    if (GSocketAddress* bound = ok ? g_socket_get_local_address(sock, nullptr) : nullptr) {
+      port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+      g_object_unref(bound);
+    }
   }
   if (sock) g_object_unref(sock);
   g_object_unref(sa);
@@ -205,10 +268,6 @@ int HttpServer::start() {
     if (error) g_error_free(error);
     throw std::runtime_error(m);
   }
-  int port = 0;
-  GSList* uris = soup_server_get_uris(impl->server);
-  if (uris) port = g_uri_get_port(static_cast<GUri*>(uris->data));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
 
   for (int i = 0; i < impl->options.workers; ++i) impl->workers.emplace_back([impl] { impl->work(); });
   impl->loop_thread = std::thread([impl] {
@@ -238,6 +297,12 @@ void HttpServer::stop() {
       impl->loop);
   if (impl->loop_thread.joinable()) impl->loop_thread.join();
   g_main_context_push_thread_default(impl->context);
+  if (impl->service) {
+    g_socket_service_stop(impl->service);
+    g_socket_listener_close(G_SOCKET_LISTENER(impl->service));
+    g_object_unref(impl->service);
+    impl->service = nullptr;
+  }
   soup_server_disconnect(impl->server);
   g_object_unref(impl->server);
   g_main_context_pop_thread_default(impl->context);

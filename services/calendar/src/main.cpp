@@ -23,6 +23,13 @@ struct Held {
   calendar::Response response;
 };
 
+// A body-less answer (204) keeps the connection open, as the service's does. Writing its headers
+// drops any length, which leaves libsoup taking the answer for one that ends with the connection,
+// and closing it under a client that goes on to send its next request there.
+void keep_alive_without_body(SoupServerMessage* msg, gpointer) {
+  soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg), SOUP_ENCODING_NONE);
+}
+
 void apply(SoupServerMessage* msg, const calendar::Response& r) {
   soup_server_message_set_status(msg, guint(r.status), nullptr);
   SoupMessageHeaders* h = soup_server_message_get_response_headers(msg);
@@ -32,6 +39,10 @@ void apply(SoupServerMessage* msg, const calendar::Response& r) {
   for (const auto& [k, v] : r.headers) soup_message_headers_append(h, k.c_str(), v.c_str());
   if (!r.body.empty())
     soup_server_message_set_response(msg, r.content_type.c_str(), SOUP_MEMORY_COPY, r.body.data(), r.body.size());
+  else if (r.status == 204 || r.status == 304)
+    g_signal_connect(msg, "wrote-headers", G_CALLBACK(keep_alive_without_body), nullptr);
+  else
+    soup_message_headers_set_content_length(h, 0);
 }
 
 gboolean release(gpointer data) {

@@ -102,8 +102,10 @@ bool weekday_matches(const GDate* d, int ordinal, int wd) {
 
 }  // namespace
 
-int64_t parse_time_ms(const std::string& text, bool* ok) {
-  GDateTime* dt = g_date_time_new_from_iso8601(text.c_str(), nullptr);
+int64_t parse_time_ms(const std::string& text, bool* ok, const std::string& zone) {
+  GTimeZone* tz = zone.empty() ? nullptr : g_time_zone_new_identifier(zone.c_str());
+  GDateTime* dt = g_date_time_new_from_iso8601(text.c_str(), tz);
+  if (tz) g_time_zone_unref(tz);
   if (ok) *ok = dt != nullptr;
   if (!dt) return 0;
   int64_t ms = g_date_time_to_unix(dt) * 1000 + g_date_time_get_microsecond(dt) / 1000;

@@ -18,7 +18,8 @@ struct Occurrence {
 std::vector<Occurrence> expand(const std::vector<std::string>& lines, const std::string& start, bool all_day,
                                const std::string& zone, int64_t from_ms, int64_t to_ms, size_t cap = 5000);
 
-int64_t parse_time_ms(const std::string& rfc3339, bool* ok = nullptr);
+// A date-time without an offset is read in `zone` (an IANA name); without a zone it is refused.
+int64_t parse_time_ms(const std::string& rfc3339, bool* ok = nullptr, const std::string& zone = "");
 std::string format_time(int64_t ms, const std::string& zone);  // RFC 3339 with the zone's offset
 std::string format_utc_compact(int64_t ms);                    // 20260302T080000Z
 int64_t date_ms(const std::string& ymd, bool* ok = nullptr);   // midnight UTC

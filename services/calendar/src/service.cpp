@@ -130,13 +130,27 @@ std::string with_query(const std::string& uri, const std::map<std::string, std::
 
 bool is_all_day(const json& t) { return t.is_object() && t.contains("date") && t["date"].is_string() && !(t.contains("dateTime") && t["dateTime"].is_string()); }
 
-// Start instant of an event time ({date} or {dateTime}); false when neither is readable.
+std::string zone_name(const json& t) {
+  return t.is_object() && t.contains("timeZone") && t["timeZone"].is_string() ? t["timeZone"].get<std::string>() : "";
+}
+
+// Start instant of an event time ({date} or {dateTime}, a local one with its timeZone); false when
+// neither is readable.
 bool time_ms(const json& t, int64_t& ms) {
   if (!t.is_object()) return false;
   bool ok = false;
-  if (t.contains("dateTime") && t["dateTime"].is_string()) ms = parse_time_ms(t["dateTime"], &ok);
+  if (t.contains("dateTime") && t["dateTime"].is_string()) ms = parse_time_ms(t["dateTime"], &ok, zone_name(t));
   else if (t.contains("date") && t["date"].is_string()) ms = date_ms(t["date"], &ok);
   return ok;
+}
+
+// The service answers a local date-time given with a zone with the zone's offset.
+void with_offset(json& t) {
+  if (!t.is_object() || !t.contains("dateTime") || !t["dateTime"].is_string()) return;
+  bool has_offset = false;
+  parse_time_ms(t["dateTime"], &has_offset);
+  int64_t ms = 0;
+  if (!has_offset && time_ms(t, ms)) t["dateTime"] = format_time(ms, zone_name(t));
 }
 
 }  // namespace
@@ -531,6 +545,22 @@ bool Service::instance_of(Calendar& cal, const std::string& id, std::string& mas
   return true;
 }
 
+bool Service::occurrence(Calendar& cal, const std::string& id, json& out) {
+  std::string master_id;
+  json original;
+  if (!instance_of(cal, id, master_id, original)) return false;
+  int64_t at = 0;
+  if (!time_ms(original, at)) return false;
+  for (auto& inst : instances(cal, cal.events[master_id], at, at, true)) {
+    int64_t t = 0;
+    if (time_ms(inst["originalStartTime"], t) && t == at) {
+      out = std::move(inst);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<json> Service::instances(const Calendar& cal, const Event& master, int64_t from_ms, int64_t to_ms, bool show_deleted) {
   std::vector<json> out;
   const json& b = master.body;
@@ -604,8 +634,10 @@ Response Service::events(Calendar& cal, const std::vector<std::string>& parts, c
   if (parts.size() != 4) return api_error(404, "notFound", "Not Found");
   if (req.method == "GET") {
     auto it = cal.events.find(id);
-    if (it == cal.events.end()) return api_error(404, "notFound", "Not Found");
-    return Response::json_body(200, it->second.body);
+    if (it != cal.events.end()) return Response::json_body(200, it->second.body);
+    json inst;
+    if (!occurrence(cal, id, inst)) return api_error(404, "notFound", "Not Found");
+    return Response::json_body(200, inst);
   }
   if (req.method == "PATCH" || req.method == "PUT") return patch_event(cal, id, req);
   if (req.method == "DELETE") return delete_event(cal, id, req);
@@ -728,9 +760,11 @@ Response Service::insert_event(Calendar& cal, const Request& req) {
     id = new_id(26);
   }
   for (auto* k : {"start", "end"})
-    if (body[k].is_object())
+    if (body[k].is_object()) {
       for (auto it = body[k].begin(); it != body[k].end();)
         it = it.value().is_null() ? body[k].erase(it) : std::next(it);
+      with_offset(body[k]);
+    }
   Event ev;
   ev.body = body;
   ev.body["kind"] = "calendar#event";
@@ -754,16 +788,8 @@ Response Service::patch_event(Calendar& cal, const std::string& id, const Reques
   auto it = cal.events.find(id);
   if (it == cal.events.end()) {
     // the first change of one occurrence makes it an exception of its own
-    std::string master_id;
-    json original;
-    if (!instance_of(cal, id, master_id, original)) return api_error(404, "notFound", "Not Found");
     Event ev;
-    Event& master = cal.events[master_id];
-    for (auto& inst : instances(cal, master, INT64_MIN / 2, INT64_MAX / 2, true)) {
-      int64_t a = 0, b = 0;
-      if (time_ms(inst["originalStartTime"], a) && time_ms(original, b) && a == b) ev.body = inst;
-    }
-    if (ev.body.is_null()) return api_error(404, "notFound", "Not Found");
+    if (!occurrence(cal, id, ev.body)) return api_error(404, "notFound", "Not Found");
     touch(ev);
     it = cal.events.emplace(id, ev).first;
   }
@@ -785,9 +811,11 @@ Response Service::patch_event(Calendar& cal, const std::string& id, const Reques
     }
   }
   for (auto* k : {"start", "end"})
-    if (next.contains(k) && next[k].is_object())
+    if (next.contains(k) && next[k].is_object()) {
       for (auto x = next[k].begin(); x != next[k].end();)
         x = x.value().is_null() ? next[k].erase(x) : std::next(x);
+      with_offset(next[k]);
+    }
   int64_t s = 0, e = 0;
   if (!time_ms(next["start"], s) || !time_ms(next["end"], e)) return api_error(400, "required", "Missing time zone definition for start time.");
   if (e < s) return api_error(400, "timeRangeEmpty", "The specified time range is empty.");

@@ -111,6 +111,8 @@ class Service {
   void touch(Event& e);
   std::string new_id(size_t length);
   bool instance_of(Calendar& cal, const std::string& id, std::string& master_id, json& original_start);
+  // The occurrence of a series that an instance id names, as the instances listing shows it.
+  bool occurrence(Calendar& cal, const std::string& id, json& out);
   std::vector<json> instances(const Calendar& cal, const Event& master, int64_t from_ms, int64_t to_ms, bool show_deleted);
 
   Options options_;

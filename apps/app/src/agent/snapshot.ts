@@ -123,7 +123,8 @@ export function buildSnapshot(input: SnapshotInput): AgentSnapshot {
       openTasks,
       activeGoals: active.length,
       habits: input.habits.filter((x) => !x.isArchived).length,
-      unclaimedQuests: input.quests.filter((q) => q.status === 'active' && q.current >= q.target && !q.rewardClaimed).length,
+      // The quests come with their derived status, as `list_quests` shows them: a finished one is "done".
+      unclaimedQuests: input.quests.filter((q) => (q.status as string) === 'done' && !q.rewardClaimed).length,
     },
     todayTasks,
     todayBlocks,

@@ -36,6 +36,8 @@ export interface CalendarListEntry {
 
 interface EventPage {
   items?: GoogleEvent[];
+  /** the calendar's own zone */
+  timeZone?: string;
   nextPageToken?: string;
   nextSyncToken?: string;
 }

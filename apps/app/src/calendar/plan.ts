@@ -1,7 +1,7 @@
 // The pure steps of the calendar sync: what to push, what a pulled event does to the local row,
 // and the conversions between blocks and service events.
 import { sha256 } from '@noble/hashes/sha2.js';
-import { allDayIso, allDayKey, blockRuleText, googleRecurrence, isExpandableSeries, isSeriesMaster } from '@/rules/block-recurrence';
+import { allDayIso, allDayKey, blockRuleText, googleRecurrence, isExpandableSeries, isSeriesMaster, withExdate } from '@/rules/block-recurrence';
 import type { Block } from '@/rules/types';
 import type { NotificationPrefs } from '@/platform/notification-prefs';
 import type { EventInput, EventTime, GoogleEvent } from './api';
@@ -76,8 +76,22 @@ export interface PulledEvent {
   originalStart?: string;
 }
 
+const warnedZones = new Set<string>();
+
+/** The zone a series' wall times are read in when the service names one this platform does not know:
+ *  the calendar's own zone, else the device's. Its instants come with an offset and stay as they are. */
+function fallbackZone(zone: unknown, calendarZone: string | undefined): string {
+  const to = isKnownZone(calendarZone) ? calendarZone : deviceZone();
+  const name = String(zone ?? '');
+  if (!warnedZones.has(name)) {
+    warnedZones.add(name);
+    console.warn('[google-calendar] unknown time zone, wall times read in', to, JSON.stringify(name.slice(0, 80)));
+  }
+  return to;
+}
+
 /** A block's fields from a service event; nothing for an event that cannot be read safely. */
-export function fromGoogleEvent(e: GoogleEvent): PulledEvent | null {
+export function fromGoogleEvent(e: GoogleEvent, calendarZone?: string): PulledEvent | null {
   if (!e || typeof e !== 'object' || typeof e.id !== 'string' || !e.id) return null;
   const s = e.start, en = e.end;
   if (!s || !en || typeof s !== 'object' || typeof en !== 'object') return null;
@@ -107,12 +121,17 @@ export function fromGoogleEvent(e: GoogleEvent): PulledEvent | null {
   const out: PulledEvent = { start, end, allDay, isRecurring, recurrence };
   if (typeof e.summary === 'string') out.title = e.summary.slice(0, 500);
   if (isRecurring && !allDay) {
-    // a series without a zone we know is expanded in UTC rather than guessed
-    out.timeZone = isKnownZone(zone) ? zone : 'UTC';
+    out.timeZone = isKnownZone(zone) ? zone : fallbackZone(zone, calendarZone);
   }
   const key = occurrenceKey(e.originalStartTime);
   if (key) out.originalStart = key;
   return out;
+}
+
+/** A series rule after the service cancelled one occurrence: the full rule form plus its EXDATE, so a row
+ *  stored in a shorthand ("weekdays") stays a rule the engine reads. */
+export function cancelledOccurrenceRule(text: string, occurrenceKey: string): string {
+  return withExdate(blockRuleText(text), occurrenceKey);
 }
 
 export function remindersFromPrefs(p: NotificationPrefs | null | undefined): EventInput['reminders'] | undefined {

@@ -6,7 +6,7 @@ import { getDb } from '@/db/client';
 import { flushDb, tombstonePatch } from '@/db/persist';
 import * as schema from '@/db/schema';
 import { getNotificationPrefs } from '@/platform/prefs';
-import { isSeriesMaster, mergeRecurrence, needsInstances, withExdate, withInstances } from '@/rules/block-recurrence';
+import { isSeriesMaster, mergeRecurrence, needsInstances, withInstances } from '@/rules/block-recurrence';
 import { nowIso, uid } from '@/rules/ids';
 import { planDuplicateCleanup } from '@/rules/series-plans';
 import type { Block, Calendar } from '@/rules/types';
@@ -14,7 +14,7 @@ import * as api from './api';
 import { dropCachedToken, getValidGoogleAccessToken } from './auth';
 import { isGoogleCalendarConfigured } from './config';
 import { GoogleApiError, GoogleAuthExpiredError, GoogleSyncTokenInvalidError } from './errors';
-import { changedLocally, decidePullAction, decidePushAction, deviceZone, fromGoogleEvent, importedBlockId, isReadOnlySeries, occurrenceKey, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from './plan';
+import { cancelledOccurrenceRule, changedLocally, decidePullAction, decidePushAction, deviceZone, fromGoogleEvent, importedBlockId, isReadOnlySeries, occurrenceKey, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from './plan';
 import { getPullCursor, setPullCursor } from './storage';
 
 const B = schema.blocks;
@@ -304,6 +304,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
   let syncToken = cursor?.version === 2 ? cursor.syncToken : undefined;
   const items: api.GoogleEvent[] = [];
   let nextSync: string | undefined;
+  let calendarZone: string | undefined;
   for (let attempt = 0; ; attempt++) {
     items.length = 0;
     try {
@@ -313,6 +314,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
         const page = await api.listEvents(t, cal.googleCalendarId, { syncToken, pageToken, timeMin });
         if (Array.isArray(page?.items)) items.push(...page.items.filter((x) => x && typeof x === 'object' && typeof x.id === 'string'));
         if (page?.nextSyncToken) nextSync = page.nextSyncToken;
+        if (typeof page?.timeZone === 'string') calendarZone = page.timeZone;
         pageToken = page?.nextPageToken;
         if (!pageToken) break;
       }
@@ -369,7 +371,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
       }
     }
     const action = decidePullAction(event, !!row, !!row && changedLocally(row));
-    const pulled = fromGoogleEvent(event);
+    const pulled = fromGoogleEvent(event, calendarZone);
     switch (action) {
       case 'unlink': {
         const r = row!;
@@ -398,7 +400,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
         }
         if (master?.isRecurring && master.recurrenceRule && key) {
           const fresh = (await readBlock(master.id)) ?? master;
-          const text = withExdate(fresh.recurrenceRule ?? master.recurrenceRule, key);
+          const text = cancelledOccurrenceRule(fresh.recurrenceRule ?? master.recurrenceRule, key);
           if (text !== fresh.recurrenceRule) await patchRow(master.id, { recurrenceRule: text, ...bump(fresh, now) });
         }
         break;

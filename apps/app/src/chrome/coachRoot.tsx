@@ -95,13 +95,16 @@ function useTourRuntime(shell: Shell) {
       seen.current = step.id;
       return;
     }
-    if (seen.current === step.id) return report();
-    if (at !== route) return;
+    // A target that went away is given the same wait to come back: a busy page may mount its screen
+    // anew (a list drawing its rows again) between two frames.
+    const gone = seen.current === step.id;
+    if (!gone && at !== route) return;
     // A target that never showed moves the tour on: going back to its group's start would meet the
     // same missing form again and circle there for good.
     const skip = () => {
       const t2 = useTourStore.getState();
       if (t2.run?.stepId !== step.id || t2.targets[step.target!]) return;
+      if (gone) return report();
       console.warn(`[tour] step "${step.id}": target "${step.target}" never showed; the step is skipped`);
       t2.skipStep(step.id, currentSnapshot(), shell);
     };

@@ -7,8 +7,9 @@
 //   keep the height they were measured at, so the scroll height settles as the list is read.
 // - margin: px mounted above and below the view (default: one view height each way).
 // The list finds its nearest scrolling ancestor (a ScrollView, or the page) and listens to its scroll and
-// size, so other content may sit above and below it. Rows out of range are one spacer above and one below.
-// A focused row stays mounted. Every mounted row is painted normally: no lazy-paint styles, which one
+// size, so other content may sit above and below it. Rows out of range are spacers.
+// A focused row stays mounted, drawn alone at its place when it is out of range (a completed row that
+// moved to the end of the list keeps its focus without mounting every row between). Every mounted row is painted normally: no lazy-paint styles, which one
 // engine leaves blank until the row is clicked.
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { View, type ViewStyle } from 'react-native';
@@ -53,7 +54,9 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
   const heights = useRef(new Map<string, number>());
   const [measured, setMeasured] = useState(0);
   const [range, setRange] = useState<[number, number]>([0, hasDom ? 0 : Math.min(items.length, FIRST_ROWS)]);
+  // The focused row's key, as state too: a row that moves out of range while focused is drawn apart.
   const focused = useRef<string | null>(null);
+  const [kept, setKept] = useState<string | null>(null);
 
   const keys = useMemo(() => items.map(keyOf), [items, keyOf]);
   const offsets = useMemo(() => {
@@ -67,52 +70,54 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
 
   const latest = useRef({ offsets, keys, margin });
   latest.current = { offsets, keys, margin };
+  // Looked up once: reading the ancestors' styles and sizes in every scroll frame forced a layout each.
+  const scrollerOf = useRef<HTMLElement | null | undefined>(undefined);
+  const scroller = useCallback((el: HTMLElement) => {
+    const known = scrollerOf.current;
+    if (known === undefined || (known && !known.contains(el))) scrollerOf.current = scrollParent(el);
+    return scrollerOf.current ?? null;
+  }, []);
 
-  // The rows between the view's top and bottom, each widened by the margin; the focused row is kept.
+  // The rows between the view's top and bottom, each widened by the margin.
   const update = useCallback(() => {
     const el = box.current as unknown as HTMLElement | null;
     if (!el || !hasDom) return;
-    const { offsets: off, keys: ks, margin: m } = latest.current;
+    const { offsets: off, margin: m } = latest.current;
     const n = off.length - 1;
-    const scroller = scrollParent(el);
-    const view = scroller ? scroller.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    const sc = scroller(el);
+    const view = sc ? sc.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
     const top = el.getBoundingClientRect().top;
     const pad = m ?? view.bottom - view.top;
     const from = view.top - top - pad;
     const to = view.bottom - top + pad;
-    let a = firstEndingBelow(off, from);
+    const a = firstEndingBelow(off, from);
     let b = Math.min(n, firstEndingBelow(off, to) + 1);
     if (to < 0) b = Math.min(n, a + 1);
-    const f = focused.current === null ? -1 : ks.indexOf(focused.current);
-    if (f >= 0) {
-      a = Math.min(a, f);
-      b = Math.max(b, f + 1);
-    }
     setRange((r) => (r[0] === a && r[1] === b ? r : [a, b]));
-  }, []);
+  }, [scroller]);
 
   useLayoutEffect(update, [update, offsets]);
 
   useEffect(() => {
     const el = box.current as unknown as HTMLElement | null;
     if (!el || !hasDom) return;
-    const scroller = scrollParent(el);
+    const sc = scroller(el);
     let frame = 0;
     const soon = () => {
       if (!frame) frame = requestAnimationFrame(() => { frame = 0; update(); });
     };
-    const target: HTMLElement | Window = scroller ?? window;
+    const target: HTMLElement | Window = sc ?? window;
     target.addEventListener('scroll', soon, { passive: true });
     window.addEventListener('resize', soon);
     const ro = new ResizeObserver(soon);
-    if (scroller) ro.observe(scroller);
+    if (sc) ro.observe(sc);
     return () => {
       target.removeEventListener('scroll', soon);
       window.removeEventListener('resize', soon);
       ro.disconnect();
       cancelAnimationFrame(frame);
     };
-  }, [update]);
+  }, [update, scroller]);
 
   // Drawn rows report their height; a change moves the spacers once per frame, not per row.
   const pending = useRef(0);
@@ -126,20 +131,32 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
   const n = items.length;
   const a = Math.min(range[0], n);
   const b = Math.min(Math.max(range[1], a), n);
-  const rows: ReactNode[] = [];
-  for (let i = a; i < b; i++) {
-    rows.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight}>{renderItem(items[i], i)}</Measured>);
+  // The pieces in order: spacers, the rows in range, and the focused row alone where it lies outside it.
+  const f = kept === null ? -1 : keys.indexOf(kept);
+  const spans: [number, number][] = f < 0 || (f >= a && f < b) ? [[a, b]] : f < a ? [[f, f + 1], [a, b]] : [[a, b], [f, f + 1]];
+  const parts: ReactNode[] = [];
+  let at = 0;
+  for (const [from, to] of spans) {
+    if (from > at) parts.push(<View key={`gap-${at}`} style={{ height: offsets[from] - offsets[at] }} />);
+    for (let i = from; i < to; i++) {
+      parts.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight}>{renderItem(items[i], i)}</Measured>);
+    }
+    at = Math.max(at, to);
   }
+  if (at < n) parts.push(<View key={`gap-${at}`} style={{ height: offsets[n] - offsets[at] }} />);
   const onFocus = (e: { target: unknown }) => {
     const row = (e.target as HTMLElement | null)?.closest?.('[data-row-key]');
     focused.current = row?.getAttribute('data-row-key') ?? null;
+    if (focused.current !== kept) setKept(focused.current);
   };
-  const onBlur = () => { focused.current = null; };
+  const onBlur = () => {
+    focused.current = null;
+    // Focus going to another row sets it again in the same turn; only a focus that left the list drops it.
+    queueMicrotask(() => { if (focused.current === null) setKept(null); });
+  };
   return (
     <View ref={box} style={style} {...({ onFocus, onBlur } as object)}>
-      {a > 0 ? <View style={{ height: offsets[a] }} /> : null}
-      {rows}
-      {b < n ? <View style={{ height: offsets[n] - offsets[b] }} /> : null}
+      {parts}
     </View>
   );
 }

@@ -164,12 +164,15 @@ export function NotFound({ title, fallback }: { title: string; fallback: string 
   );
 }
 
+// Only the first letter: German nouns keep their capital ("keine Frist").
+const lowerFirst = (s: string, locale: string) => s.slice(0, 1).toLocaleLowerCase(locale) + s.slice(1);
+
 export function NoDeadline() {
   const { locale } = useUi();
   return (
     <View style={styles.inlineRow}>
       <Icon name="all_inclusive" size={14} color={TextColor.secondary} />
-      <Text style={styles.noDeadline}>{t(NO_DEADLINE, locale).toLocaleLowerCase(locale)}</Text>
+      <Text style={styles.noDeadline}>{lowerFirst(t(NO_DEADLINE, locale), locale)}</Text>
     </View>
   );
 }

@@ -289,8 +289,9 @@ export function planNotifications(input: NotificationPlanInput, prefs: Notificat
       if (!activeGoals.has(g.id) || marked.has(g.id)) continue;
       const plans = plansOfGoal.get(g.id) ?? [];
       const stages = plans.flatMap((p) => stagesOfPlan.get(p.id) ?? []);
-      // The goal's own tasks and its stages' tasks are all its progress can look at.
-      const tasks = [...(tasksOfGoal.get(g.id) ?? []), ...stages.flatMap((s) => tasksOfStage.get(s.id) ?? [])];
+      // The goal's own tasks and its stages' tasks are all its progress can look at; a stage task that
+      // also carries the goal's id is one task, counted once, as on the goal's own page.
+      const tasks = [...new Set([...(tasksOfGoal.get(g.id) ?? []), ...stages.flatMap((s) => tasksOfStage.get(s.id) ?? [])])];
       const progress = goalProgress(g, plans, stages, tasks, locale);
       if (progress.source === 'none' || !inRange(progress.percent)) continue;
       const times = [g.updatedAt, ...plans.map((p) => p.updatedAt), ...stages.map((s) => s.updatedAt), ...tasks.map((t) => t.updatedAt)];

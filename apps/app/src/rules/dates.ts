@@ -112,6 +112,53 @@ export function daysBetweenKeys(a: DayKey, b: DayKey): number {
   return roundHalfUp((noonMs(zb) - noonMs(za)) / DAY_MS);
 }
 
+const offsetMinutes = (ms: number) => -new Date(ms).getTimezoneOffset();
+
+/**
+ * The instant a local wall time names. A time the clocks skip (02:30 on a spring-forward night) gives
+ * the first instant after the gap, 03:00, with `skipped` set; the platform would read it as 03:30.
+ * A time that occurs twice reads as the first one.
+ */
+export function localWallTime(y: number, month1: number, d: number, h: number, mi: number): { ms: number; skipped: boolean } {
+  const t = localDate(y, month1, d, h, mi).getTime();
+  const back = new Date(t);
+  if ((back.getHours() === h && back.getMinutes() === mi) || !(h >= 0 && h < 24 && mi >= 0 && mi < 60)) return { ms: t, skipped: false };
+  // The offset jumps somewhere in the gap's length before t; find the first minute under the new offset.
+  const after = offsetMinutes(t);
+  const gap = Math.max(1, after - offsetMinutes(t - 2 * DAY_MS));
+  let lo = Math.floor((t - gap * 60_000) / 60_000);
+  let hi = Math.floor(t / 60_000);
+  while (lo < hi) {
+    const mid = Math.floor((lo + hi) / 2);
+    if (offsetMinutes(mid * 60_000) === after) hi = mid;
+    else lo = mid + 1;
+  }
+  return { ms: hi * 60_000, skipped: true };
+}
+
+/**
+ * Start and end of a span typed as wall times, the end on the next date when it is not after the start.
+ * The end keeps its typed wall time across a clock change; when the start falls in a skipped hour it moves
+ * to the end of the gap and the span keeps its typed length.
+ */
+export function wallSpan(y: number, month1: number, d: number, startMinute: number, endMinute: number): { start: string; end: string; skipped: boolean } {
+  const a = localWallTime(y, month1, d, Math.floor(startMinute / 60), startMinute % 60);
+  const length = (((endMinute - startMinute) % 1440) + 1440) % 1440 || 1440;
+  const next = endMinute <= startMinute ? 1 : 0;
+  const b = localWallTime(y, month1, d + next, Math.floor(endMinute / 60), endMinute % 60);
+  const endMs = a.skipped || b.ms <= a.ms ? a.ms + length * 60_000 : b.ms;
+  return { start: new Date(a.ms).toISOString(), end: new Date(endMs).toISOString(), skipped: a.skipped || b.skipped };
+}
+
+/** `wallSpan` on the logical day of a key: a start hour before the day start is on the next date. */
+export function wallSpanOnDay(key: DayKey, startMinute: number, endMinute: number, dayStartHour: number): { start: string; end: string; skipped: boolean } | null {
+  const z = daysOfKey(key);
+  if (Number.isNaN(z)) return null;
+  const day = Math.floor(startMinute / 60) < normalizeDayStartHour(dayStartHour) ? stepDays(z, 1) : z;
+  const [y, m, d] = civilFromDays(day);
+  return wallSpan(y, m, d, startMinute, endMinute);
+}
+
 /** Local hour:minute inside the key's logical day, as UTC text; '' for an unreadable key. */
 export function isoAt(key: DayKey, hour: number, minute: number, dayStartHour: number): string {
   const z = daysOfKey(key);
@@ -120,7 +167,7 @@ export function isoAt(key: DayKey, hour: number, minute: number, dayStartHour: n
   const mi = Number.isFinite(minute) ? Math.trunc(minute) : 0;
   const day = h < normalizeDayStartHour(dayStartHour) ? stepDays(z, 1) : z;
   const [y, m, d] = civilFromDays(day);
-  return localDate(y, m, d, h, mi, 0, 0).toISOString();
+  return new Date(localWallTime(y, m, d, h, mi).ms).toISOString();
 }
 
 /** The last minute that begins inside the logical day: 03:59 next date for 4, 23:59 for 0. */

@@ -222,7 +222,63 @@ export function ledgerTotals(ledger: readonly LedgerEntry[]): LedgerTotals {
   return { totalXp, totalCoinsEarned: earned, coinsSpent: spent, coinBalance: earned - spent, heldXp };
 }
 
-/** Positive paid XP per given day key, in the order of the keys. */
+export interface NetPayout {
+  /** The paid entry whose moment, sphere and goal the amounts count under. */
+  entry: LedgerEntry;
+  xp: number;
+  coins: number;
+}
+
+const netCache = new WeakMap<readonly LedgerEntry[], NetPayout[]>();
+
+/**
+ * Every paid entry with its reversals folded in, in ledger order: a reversal counts against the entry
+ * it names, at that entry's moment, sphere and goal, so a reopened task leaves nothing in any figure
+ * that sums earnings. A reversal whose entry is not in the ledger counts on its own. The XP summed
+ * over the list is the ledger's total XP. Ledger lists are never changed in place, so the result is
+ * kept per list.
+ */
+export function netPayouts(ledger: readonly LedgerEntry[]): readonly NetPayout[] {
+  const known = netCache.get(ledger);
+  if (known) return known;
+  const payouts = new Set<string>();
+  for (const e of ledger) if (e.status === 'paid' && e.sourceType !== 'reversal') payouts.add(e.id);
+  const out: NetPayout[] = [];
+  const at = new Map<string, NetPayout>();
+  const early = new Map<string, { xp: number; coins: number }>();
+  for (const e of ledger) {
+    if (e.status !== 'paid') continue;
+    const xp = wholeAmount(e.xpDelta);
+    const coins = wholeAmount(e.coinDelta);
+    if (e.sourceType === 'reversal') {
+      const target = typeof e.note === 'string' && e.note.startsWith('reversal:') ? e.note.slice(9) : '';
+      if (payouts.has(target)) {
+        const p = at.get(target);
+        if (p) {
+          p.xp += xp;
+          p.coins += coins;
+        } else {
+          // A reversal stored before the entry it names (merged from another device).
+          const q = early.get(target) ?? { xp: 0, coins: 0 };
+          early.set(target, { xp: q.xp + xp, coins: q.coins + coins });
+        }
+        continue;
+      }
+    }
+    const p: NetPayout = { entry: e, xp, coins };
+    const q = early.get(e.id);
+    if (q) {
+      p.xp += q.xp;
+      p.coins += q.coins;
+    }
+    at.set(e.id, p);
+    out.push(p);
+  }
+  netCache.set(ledger, out);
+  return out;
+}
+
+/** Net paid XP per given day key (a payout's day, its reversals included), in the order of the keys. */
 export function xpByDay(
   ledger: readonly LedgerEntry[],
   dayKeys: readonly DayKey[],
@@ -233,23 +289,29 @@ export function xpByDay(
     if (!index.has(k)) index.set(k, i);
   });
   const sums = dayKeys.map(() => 0);
-  for (const e of ledger) {
-    const xp = wholeAmount(e.xpDelta);
-    if (e.status !== 'paid' || !(xp > 0)) continue;
-    const i = index.get(keyOf(e.occurredAt));
-    if (i !== undefined) sums[i] += xp;
+  for (const p of netPayouts(ledger)) {
+    if (p.xp === 0) continue;
+    const i = index.get(keyOf(p.entry.occurredAt));
+    if (i !== undefined) sums[i] += p.xp;
   }
   // A key listed twice shows the same sum in both places.
   return dayKeys.map((k, i) => sums[index.get(k) ?? i]);
 }
 
-/** Positive paid XP per life-area id. */
+/** Net paid XP per life-area id. */
 export function xpBySphere(ledger: readonly LedgerEntry[]): Record<string, number> {
   const out: Record<string, number> = {};
-  for (const e of ledger) {
-    const xp = wholeAmount(e.xpDelta);
-    if (e.status !== 'paid' || !(xp > 0) || !e.sphereId) continue;
-    out[e.sphereId] = (out[e.sphereId] ?? 0) + xp;
+  for (const p of netPayouts(ledger)) {
+    const id = p.entry.sphereId;
+    if (p.xp === 0 || !id) continue;
+    out[id] = (out[id] ?? 0) + p.xp;
   }
   return out;
+}
+
+/** Net paid XP of a goal. */
+export function xpOfGoal(ledger: readonly LedgerEntry[], goalId: string): number {
+  let n = 0;
+  for (const p of netPayouts(ledger)) if (p.entry.goalId === goalId) n += p.xp;
+  return n;
 }

@@ -3,8 +3,8 @@
 import { dayKeyOf, endOfLogicalDay } from './dates';
 import { difficultyWeight } from './difficulty';
 import { finiteOr, roundHalfUp } from './math';
-import { plural } from './plural';
-import type { PluralForms } from './plural';
+import { pluralOf } from './plural';
+import type { OfForms, PluralForms } from './plural';
 import type { Goal, Locale, LocaleTable, Plan, ProgressSummary, Stage, Task } from './types';
 
 export const NO_DEADLINE: LocaleTable<string> = {
@@ -26,6 +26,10 @@ export const TASK_FORMS: PluralForms = {
   fr: ['tâche', 'tâches'],
   es: ['tarea', 'tareas'],
 };
+
+/** The nouns after "of {n}" in Russian and Ukrainian, which take the genitive (German's dative plural is its plain plural). */
+export const TASK_OF: OfForms = { ru: ['задачи', 'задач'], uk: ['завдання', 'завдань'] };
+export const STAGE_OF: OfForms = { ru: ['этапа', 'этапов'], uk: ['етапу', 'етапів'] };
 
 export const STAGE_FORMS: PluralForms = {
   en: ['stage', 'stages'],
@@ -71,7 +75,7 @@ function taskListProgress(tasks: readonly ProgressTask[], locale: Locale): Progr
     percent: roundHalfUp(100 * ratio(kept)),
     doneCount: kept.filter(isDone).length,
     totalCount: kept.length,
-    unit: plural(kept.length, locale, TASK_FORMS),
+    unit: pluralOf(kept.length, locale, TASK_FORMS, TASK_OF),
   };
 }
 
@@ -104,7 +108,7 @@ function progressOverStages(
     percent: roundHalfUp((100 * sum) / stages.length),
     doneCount: done,
     totalCount: stages.length,
-    unit: plural(stages.length, locale, STAGE_FORMS),
+    unit: pluralOf(stages.length, locale, STAGE_FORMS, STAGE_OF),
   };
 }
 

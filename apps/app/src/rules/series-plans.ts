@@ -102,7 +102,8 @@ function ordinalWindow(n: number, d: number): number[] | undefined {
  * the old occurrences each moved by dayDelta. Weekdays shift; a numbered weekday ("-1FR", the
  * last Friday) becomes a plain weekday inside the matching window of month days; month days move
  * with the month's ends in mind. A part whose move has no exact form in the dialect (a 5th weekday,
- * a day past the 28th, a move across a month boundary under BYMONTH) keeps its weekday shift only.
+ * a day past the 28th, a move across a month boundary under BYMONTH) keeps its weekday shift only;
+ * `movedRule` then finds the form wrong and looks for another.
  */
 function shiftRuleDays(text: string, dayDelta: number): string {
   if (dayDelta === 0) return text;
@@ -160,6 +161,122 @@ function shiftRuleDays(text: string, dayDelta: number): string {
       return `RRULE:${parts.map(([k, v]) => `${k}=${v}`).join(';')}`;
     })
     .join('\n');
+}
+
+/** An RRULE line's parts as [KEY, value] pairs, and back. */
+const ruleParts = (value: string) =>
+  value.split(';').map((p) => {
+    const eq = p.indexOf('=');
+    return [p.slice(0, eq).trim().toUpperCase(), p.slice(eq + 1).trim()] as [string, string];
+  });
+const joinParts = (parts: [string, string][]) => `RRULE:${parts.map(([k, v]) => `${k}=${v}`).join(';')}`;
+
+function mapRrule(text: string, fn: (parts: [string, string][]) => [string, string][] | undefined): string | undefined {
+  let ok = true;
+  const out = ruleLines(text).map((line) => {
+    const parsed = splitLine(line);
+    if (!parsed || parsed.name !== 'RRULE') return line;
+    const parts = fn(ruleParts(parsed.value));
+    if (!parts) ok = false;
+    return parts ? joinParts(parts) : line;
+  });
+  return ok ? out.join('\n') : undefined;
+}
+
+/** UNTIL moved with the series: a date by whole days, a date-time by the shift. */
+function shiftUntil(text: string, shift: number, dayDelta: number, zone: string): string {
+  if (shift === 0) return text;
+  return mapRrule(text, (parts) => parts.map(([k, v]) => {
+    if (k !== 'UNTIL') return [k, v];
+    const d = parseDateValue(v);
+    if (!d) return [k, v];
+    if (d.time) return [k, formatUtc(dateValueMs(d, zone) + shift)];
+    return [k, formatDate(allDayKey(Date.parse(allDayIso(dateValueKey(d))) + dayDelta * DAY_MS))];
+  }))!;
+}
+
+// How far a moved rule is compared with the old one, in periods of its frequency (times its interval).
+const CHECK_PERIODS: Record<string, [number, number]> = { DAILY: [1, 1500], WEEKLY: [7, 1500], MONTHLY: [31, 1200], YEARLY: [366, 400] };
+
+/** Day numbers of the RRULE of a text (COUNT and UNTIL left out) from a first day on, over its checking span. */
+function ruleDays(text: string, dtDay: number): number[] | undefined {
+  const line = ruleLines(text).find((l) => splitLine(l)?.name === 'RRULE');
+  if (!line) return undefined;
+  const value = splitLine(line)!.value.split(';').filter((p) => !/^\s*(UNTIL|COUNT)\s*=/i.test(p)).join(';');
+  const key = dateKeyOfDay(dtDay);
+  const frame = seriesFrame({ start: allDayIso(key), end: allDayIso(dateKeyOfDay(dtDay + 1)), allDay: true, isRecurring: true, recurrenceRule: `RRULE:${value}` } as Block);
+  const rule = frame?.recurrence.rule;
+  if (!frame || !rule || !frame.recurrence.supported) return undefined;
+  const [days, periods] = CHECK_PERIODS[rule.freq];
+  return expandRuleDays(rule, frame, frame.startOf(dtDay), frame.startOf(dtDay + days * periods * rule.interval));
+}
+
+function dateKeyOfDay(day: number): string {
+  return allDayKey(day * DAY_MS);
+}
+
+/** Whether the moved rule, from the moved first day, gives exactly the old days each moved by dayDelta. */
+function shiftHolds(oldText: string, newText: string, dtDay: number, dayDelta: number): boolean {
+  const before = ruleDays(oldText, dtDay);
+  const after = ruleDays(newText, dtDay + dayDelta);
+  if (!before || !after) return false;
+  // The two spans are as long, so an exact move gives the same days one for one.
+  return before.length === after.length && before.every((d, i) => d + dayDelta === after[i]);
+}
+
+/** Other exact forms of a moved rule tried when the plain move does not hold: a weekly rule moves its week
+ *  start with its days; a monthly or yearly rule on month days is rebuilt from the days it moves to. */
+function otherShiftForms(text: string, dayDelta: number, dtDay: number): string[] {
+  const out: string[] = [];
+  const wd = ((dayDelta % 7) + 7) % 7;
+  const weekly = mapRrule(shiftRuleDays(text, dayDelta), (parts) => {
+    const freq = parts.find(([k]) => k === 'FREQ')?.[1].toUpperCase();
+    if (freq !== 'WEEKLY') return undefined;
+    const wkst = parts.find(([k]) => k === 'WKST')?.[1].toUpperCase() ?? 'MO';
+    const at = RULE_WEEKDAYS.indexOf(wkst as (typeof RULE_WEEKDAYS)[number]);
+    if (at < 0) return undefined;
+    return [...parts.filter(([k]) => k !== 'WKST'), ['WKST', RULE_WEEKDAYS[(at + wd) % 7]]];
+  });
+  if (weekly) out.push(weekly);
+  // The n-th of one weekday written with BYSETPOS moves as the numbered weekday it is.
+  const numbered = mapRrule(text, (parts) => {
+    const day = parts.find(([k]) => k === 'BYDAY')?.[1];
+    const pos = parts.find(([k]) => k === 'BYSETPOS')?.[1];
+    if (!day || !pos || !/^[A-Za-z]{2}$/.test(day) || !/^[+-]?[1-4]$/.test(pos)) return undefined;
+    return parts.filter(([k]) => k !== 'BYSETPOS').map(([k, v]) => (k === 'BYDAY' ? [k, `${Number(pos)}${v.toUpperCase()}`] : [k, v]));
+  });
+  if (numbered) out.push(shiftRuleDays(numbered, dayDelta));
+  const before = ruleDays(text, dtDay);
+  const monthly = before && mapRrule(text, (parts) => {
+    const freq = parts.find(([k]) => k === 'FREQ')?.[1].toUpperCase();
+    if ((freq !== 'MONTHLY' && freq !== 'YEARLY') || parts.some(([k]) => k === 'BYDAY' || k === 'BYSETPOS')) return undefined;
+    const days = new Set<number>();
+    const months = new Set<number>();
+    for (const d of before) {
+      const key = dateKeyOfDay(d + dayDelta);
+      days.add(Number(key.slice(8, 10)));
+      months.add(Number(key.slice(5, 7)));
+    }
+    if (!days.size) return undefined;
+    const keep = parts.filter(([k]) => k !== 'BYMONTHDAY' && k !== 'BYMONTH');
+    const monthList = [...months].sort((a, b) => a - b);
+    return [...keep, ['BYMONTHDAY', [...days].sort((a, b) => a - b).join(',')], ...(monthList.length < 12 || freq === 'YEARLY' ? [['BYMONTH', monthList.join(',')] as [string, string]] : [])];
+  });
+  if (monthly) out.push(monthly);
+  return out;
+}
+
+/**
+ * The rule text of a series moved by whole days, or nothing when the dialect has no exact form for the move
+ * (the last Sunday of every second month, moved a day, can land on the 1st of a month outside the series).
+ * A form is taken only after expanding it shows the old occurrences, each moved by dayDelta.
+ */
+export function movedRule(text: string, dayDelta: number, dtDay: number): string | undefined {
+  if (dayDelta === 0) return text;
+  const plain = shiftRuleDays(text, dayDelta);
+  if (!ruleLines(text).some((l) => splitLine(l)?.name === 'RRULE')) return plain;
+  for (const form of [plain, ...otherShiftForms(text, dayDelta, dtDay)]) if (shiftHolds(text, form, dtDay, dayDelta)) return form;
+  return undefined;
 }
 
 /** The rule cut at an occurrence: "before" ends just before it, "after" starts with it. */
@@ -250,12 +367,16 @@ export function planOccurrenceEdit(
     return { insert: [override], update: [], remove: [] };
   }
 
+  const moved = movedSeriesRule(master, occ, scope, shift, dayDelta);
+  // No exact rule for the move: only the pressed occurrence moves, the series keeps its dates.
+  if (moved === null) return planOccurrenceEdit(blocks, occ, 'this', patch, now, newId);
+
   if (scope === 'following' && occ.originalStart !== firstKey(master)) {
-    const { before, after } = splitRule(master, occ.originalStart);
+    const { before } = splitRule(master, occ.originalStart);
     const keyAt = keyInstant(occ.originalStart);
     const start = master.allDay ? occ.start : new Date(keyAt + shift).toISOString();
     const end = master.allDay ? occ.end : new Date(Date.parse(start) + newLength).toISOString();
-    const rule = shiftRuleDays(shiftExdates(after, shift, master.timeZone ?? ''), dayDelta);
+    const rule = moved!;
     const series = clean({
       id: newId(), start, end, title, isRecurring: true, recurrenceRule: rule, timeZone: master.timeZone, ...copied,
       createdAt: now, updatedAt: now,
@@ -275,7 +396,7 @@ export function planOccurrenceEdit(
     masterPatch.start = new Date(Date.parse(master.start) + shift).toISOString();
     masterPatch.end = new Date(Date.parse(master.end) + shift + lengthChange).toISOString();
     if (shift !== 0) {
-      masterPatch.recurrenceRule = shiftRuleDays(shiftExdates(blockRuleText(master.recurrenceRule ?? ''), shift, master.timeZone ?? ''), dayDelta);
+      masterPatch.recurrenceRule = moved!;
       for (const o of overrides) {
         if (!o.originalStart || DAY_KEY_RE.test(o.originalStart)) continue;
         update.push({ id: o.id, patch: { originalStart: new Date(Date.parse(o.originalStart) + shift).toISOString(), updatedAt: now } });
@@ -283,6 +404,37 @@ export function planOccurrenceEdit(
     }
   }
   return { insert: [], update, remove: [] };
+}
+
+/**
+ * The rule text a series gets when an occurrence edit moves it (scope 'following' past the first occurrence,
+ * else 'all' on a timed series with a shift): undefined when the edit moves no rule, null when the move by
+ * whole days has no exact form.
+ */
+function movedSeriesRule(master: Block, occ: OccurrenceRef, scope: OccurrenceScope, shift: number, dayDelta: number): string | null | undefined {
+  if (scope === 'this') return undefined;
+  const zone = zoneOf(master);
+  const tz = master.timeZone ?? '';
+  if (scope === 'following' && occ.originalStart !== firstKey(master)) {
+    const { after } = splitRule(master, occ.originalStart);
+    const text = shiftUntil(shiftExdates(after, shift, tz), shift, dayDelta, zone);
+    return movedRule(text, dayDelta, wallDay(keyInstant(occ.originalStart), zone)) ?? null;
+  }
+  if (master.allDay || shift === 0) return undefined;
+  const text = shiftUntil(shiftExdates(blockRuleText(master.recurrenceRule ?? ''), shift, tz), shift, dayDelta, zone);
+  return movedRule(text, dayDelta, wallDay(Date.parse(master.start), zone)) ?? null;
+}
+
+/** Whether an occurrence edit of that scope can move its series exactly; when it cannot, the edit moves
+ *  only that occurrence, and the schedule says so before. */
+export function seriesMoveIsExact(blocks: readonly Block[], occ: OccurrenceRef, scope: OccurrenceScope, patch: Patch): boolean {
+  const master = masterOf(blocks, occ);
+  if (!master || scope === 'this') return true;
+  const zone = zoneOf(master);
+  const newStart = patch.start ?? occ.start;
+  const shift = Date.parse(newStart) - Date.parse(occ.start);
+  const dayDelta = shift === 0 ? 0 : wallDay(Date.parse(newStart), zone) - wallDay(Date.parse(occ.start), zone);
+  return movedSeriesRule(master, occ, scope, shift, dayDelta) !== null;
 }
 
 export function planOccurrenceDelete(blocks: readonly Block[], occ: OccurrenceRef, scope: OccurrenceScope, now: string): BlockPlan {

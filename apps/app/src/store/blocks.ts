@@ -1,7 +1,7 @@
 // Schedule actions: blocks and series occurrences, routines (day templates) and external calendars.
 import type { Block, Calendar, Routine } from '@/rules/types';
 import { isRefusal, type AppActions, type GetState, type SetState } from './types';
-import { isoAt, localDate, normalizeDayStartHour, nowIso, parseDayKey, uid } from '@/rules';
+import { normalizeDayStartHour, nowIso, parseDayKey, uid, wallSpanOnDay } from '@/rules';
 import { W } from './db';
 import { pushBlockDeletedToGoogle, pushBlockToGoogle } from './google-calendar';
 import { planCalendarRemoval, planOccurrenceDelete, planOccurrenceEdit, type BlockPlan } from '@/rules/series-plans';
@@ -18,17 +18,12 @@ function deviceTimeZone(): string {
 }
 
 /** A template block's times inside the logical day of dayKey, as new blocks are placed: a start before the day
- *  start hour falls on the next date. Both ends are built from date and time fields, never by adding
- *  milliseconds, so a DST change on that day keeps the wall times; an end at or before the start is on the
- *  date after the start's. */
+ *  start hour falls on the next date. The end keeps its wall time across a clock change; a start in a skipped
+ *  hour moves to the end of the gap and the block keeps the row's length. */
 export function routineBlockTimes(dayKey: string, startMinute: number, endMinute: number, dayStartHour: number): { start: string; end: string } | null {
   if (![startMinute, endMinute].every((m) => Number.isInteger(m) && m >= 0 && m < 1440)) return null;
-  const start = isoAt(dayKey, Math.floor(startMinute / 60), startMinute % 60, dayStartHour);
-  if (!start) return null;
-  const s = new Date(start);
-  const next = endMinute <= startMinute ? 1 : 0;
-  const end = localDate(s.getFullYear(), s.getMonth() + 1, s.getDate() + next, Math.floor(endMinute / 60), endMinute % 60).toISOString();
-  return { start, end };
+  const span = wallSpanOnDay(dayKey, startMinute, endMinute, dayStartHour);
+  return span && { start: span.start, end: span.end };
 }
 
 /** Fields a patch empties are written as NULL. */

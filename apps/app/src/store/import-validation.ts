@@ -45,6 +45,8 @@ export function checkImportData(value: unknown): ImportCheck {
     }
     (data as Record<string, unknown>)[key] = list;
   }
+  const mismatch = stageGoalMismatch(data);
+  if (mismatch) return { ok: false, reason: mismatch };
   if (own(value, 'profile')) {
     const p = value.profile;
     if (!isPlain(p) || typeof p.name !== 'string' || typeof p.createdAt !== 'string') return { ok: false, reason: 'the profile is malformed' };
@@ -66,6 +68,21 @@ export function checkImportData(value: unknown): ImportCheck {
   }
   if (own(value, 'locale') && typeof value.locale === 'string' && LOCALES.includes(value.locale)) data.locale = value.locale as Locale;
   return { ok: true, data };
+}
+
+/** A task filed under a stage of one goal and under another goal: no form can make one. */
+function stageGoalMismatch(data: PickedImport): string | null {
+  const tasks = data.tasks ?? [];
+  if (!tasks.length || !data.stages || !data.plans) return null;
+  const goalOfPlan = new Map(data.plans.map((p) => [p.id, p.goalId]));
+  const goalOfStage = new Map(data.stages.map((st) => [st.id, goalOfPlan.get(st.planId)]));
+  for (let i = 0; i < tasks.length; i++) {
+    const t = tasks[i];
+    if (!t.goalId || !t.stageId) continue;
+    const g = goalOfStage.get(t.stageId);
+    if (g && g !== t.goalId) return `tasks row ${i + 1}: its stage ${t.stageId} belongs to goal ${g}, not to goal ${t.goalId}`;
+  }
+  return null;
 }
 
 /** The picked data, or null when the backup must be refused as a whole. */

@@ -2,8 +2,9 @@
 import { describe, expect, it } from 'vitest';
 import { buildSnapshot, type AgentSnapshot, type SnapshotInput } from '@/agent/snapshot';
 import { systemPrompt } from '@/agent/prompt';
-import { DEFAULT_SETTINGS } from '@/rules';
-import type { Block, Goal, Plan, Stage } from '@/rules/types';
+import { DEFAULT_SETTINGS, makeEntry } from '@/rules';
+import { selectQuestsWithProgress } from '@/store/quests';
+import type { Block, Goal, LedgerEntry, Plan, Quest, Stage } from '@/rules/types';
 import { local, task } from '../rules/helpers';
 
 const input = (over: Partial<SnapshotInput> = {}): SnapshotInput => ({
@@ -63,6 +64,21 @@ describe('buildSnapshot', () => {
     }));
     expect(s.activeGoals.map((g) => g.currentStage)).toEqual([undefined, 's3a', undefined]);
     expect(s.activeGoals[0]).not.toHaveProperty('currentStage');
+  });
+
+  it('counts finished, unclaimed quests as the quest list shows them', () => {
+    const quest = (id: string, target: number, rewardClaimed = false, periodEnd = '2026-03-10T04:00:00'): Quest => ({
+      id, scope: 'daily', title: id, kind: 'earnXp', target, bonusXp: 10, bonusCoins: 2, status: 'active',
+      periodStart: '2026-03-09T04:00:00', periodEnd, rewardClaimed, createdAt: local(2026, 3, 9, 4),
+    });
+    const ledger = [makeEntry({ sourceType: 'task', sourceId: 't', xpDelta: 30 }, local(2026, 3, 9, 12))] as LedgerEntry[];
+    const now = new Date(local(2026, 3, 10, 2, 30));
+    const quests = selectQuestsWithProgress({
+      tasks: [], habits: [], ledger, settings: { dayStartHour: 4 },
+      quests: [quest('done', 20), quest('claimed', 20, true), quest('short', 50), quest('over', 20, false, '2026-03-09T05:00:00')],
+    }, now);
+    expect(quests.map((q) => q.status)).toEqual(['done', 'done', 'active', 'expired']);
+    expect(buildSnapshot(input({ quests, ledger, now })).counts.unclaimedQuests).toBe(1);
   });
 });
 

@@ -213,6 +213,7 @@ describe('argument checks', () => {
     ['create_habit', 'n on a daily cadence', { title: 'h', sphereId: '@sphere', cadence: { type: 'daily', n: 2 } }, 'cadence.n only goes with xPerWeek'],
     ['create_task', 'a goal that does not exist', { title: 't', difficulty: 'easy', goalId: 'nope' }, 'no goal with id nope'],
     ['create_task', 'a stage that does not exist', { title: 't', difficulty: 'easy', stageId: 'nope' }, 'no stage with id nope'],
+    ['create_task', 'a stage of another goal', { title: 't', difficulty: 'easy', goalId: '@doneGoal', stageId: '@stage' }, "stage @stage belongs to goal @goal, not to goal @doneGoal: give the stage's goal or leave goalId out"],
     ['create_task', 'a subtask as parent', { title: 't', difficulty: 'easy', parentTaskId: '@sub' }, `task @sub is itself a subtask and cannot be a parent`],
     ['create_task', 'a blank title', { title: '  ', difficulty: 'easy' }, 'title must not be blank'],
     ['create_task', 'a title too long', { title: 'x'.repeat(201), difficulty: 'easy' }, 'title must be at most 200 characters long'],

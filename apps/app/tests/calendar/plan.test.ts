@@ -1,7 +1,8 @@
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { createPullGate } from '@/calendar/gated-pull';
-import { changedLocally, decidePullAction, decidePushAction, fromGoogleEvent, importedBlockId, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from '@/calendar/plan';
+import { cancelledOccurrenceRule, changedLocally, decidePullAction, decidePushAction, fromGoogleEvent, importedBlockId, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from '@/calendar/plan';
 import { DEFAULT_NOTIFICATION_PREFS } from '@/platform/notification-prefs';
+import { expandBlocks, isExpandableSeries } from '@/rules/block-recurrence';
 import type { Block } from '@/rules/types';
 
 const T0 = '2030-01-01T10:00:00.000Z';
@@ -60,8 +61,36 @@ describe('events read from the service', () => {
     expect(fromGoogleEvent(event as never)).toBeNull();
   });
 
-  test('a series in an unknown zone is read in UTC instead of failing', () => {
-    expect(fromGoogleEvent({ ...timed, start: { ...timed.start, timeZone: 'Mars/Olympus' }, recurrence: ['RRULE:FREQ=DAILY'] } as never)!.timeZone).toBe('UTC');
+  test('a series in an unknown zone keeps its instants and reads wall times in the calendar\'s zone, else the device\'s, saying so once', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    try {
+      const event = { ...timed, start: { ...timed.start, timeZone: 'Mars/Olympus' }, recurrence: ['RRULE:FREQ=DAILY'] };
+      const inCalendar = fromGoogleEvent(event as never, 'America/New_York')!;
+      expect(inCalendar).toMatchObject({ start: '2030-01-02T09:00:00.000Z', end: '2030-01-02T10:00:00.000Z', timeZone: 'America/New_York' });
+      const device = Intl.DateTimeFormat().resolvedOptions().timeZone;
+      expect(fromGoogleEvent(event as never)!.timeZone).toBe(device);
+      expect(fromGoogleEvent(event as never, 'Nowhere/Else')!.timeZone).toBe(device);
+      expect(warn.mock.calls.filter((c) => String(c[0]).includes('unknown time zone'))).toHaveLength(1);
+    } finally {
+      warn.mockRestore();
+    }
+  });
+
+  test('an occurrence cancelled at the service leaves a rule in full form with its EXDATE, shorthands included', () => {
+    const master = block({ id: 'm', start: '2030-01-07T09:00:00.000Z', end: '2030-01-07T10:00:00.000Z', isRecurring: true, timeZone: 'UTC' });
+    const cases: [string, string][] = [
+      ['weekdays', 'RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\nEXDATE:20300108T090000Z'],
+      ['mon,wed', 'RRULE:FREQ=WEEKLY;BYDAY=MO,WE\nEXDATE:20300108T090000Z'],
+      ['RRULE:FREQ=DAILY', 'RRULE:FREQ=DAILY\nEXDATE:20300108T090000Z'],
+    ];
+    for (const [rule, want] of cases) {
+      const text = cancelledOccurrenceRule(rule, '2030-01-08T09:00:00.000Z');
+      expect(text, rule).toBe(want);
+      const row = { ...master, recurrenceRule: text };
+      expect(isExpandableSeries(row), rule).toBe(true);
+      const starts = expandBlocks([row], Date.parse('2030-01-07T00:00:00Z'), Date.parse('2030-01-10T00:00:00Z')).map((b) => b.start);
+      expect(starts, rule).not.toContain('2030-01-08T09:00:00.000Z');
+    }
   });
 });
 

@@ -50,7 +50,7 @@ try {
   await go(`/goals/${goalId}`, '[data-stage]');
   const [s1, s2] = await exec('return [...document.querySelectorAll("[data-stage]")].map((e) => e.dataset.stage)');
   await press('checkbox', 'Easy 5 km');
-  await sleep(300);
+  await until('return !!(window.__g.find("button", "Skip") || window.__g.find("button", "Later"))', 5000);
   await exec('window.__g.press("button", "Skip"); return true');
   await press('button', 'Later');
   const held = escrowOn ? Number(await until(`const e = document.querySelector('[data-stage="${s1}"] [data-stage-held]'); return e ? e.dataset.stageHeld : null`, 5000)) : 0;

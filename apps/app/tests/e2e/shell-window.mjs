@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { APP, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -39,22 +39,25 @@ try {
   // The window keeps its minimum size (1100 px wide), so asking for a narrower one must leave the
   // tier that matches the width it really has.
   for (const [name, width, height] of [['tablet', 900, 760], ['mobile', 420, 820]]) {
-    await wd('POST', s('/window/rect'), { width, height }).catch(() => {});
-    await sleep(600);
+    const rect = await wd('POST', s('/window/rect'), { width, height }).catch(() => null);
+    // The page has taken the window's new width and drawn the tier that fits it.
+    const fits = `const w = innerWidth, tier = document.querySelector("[data-tier]")?.dataset.tier;
+      return tier === (w < 768 ? 'mobile' : w < 1024 ? 'tablet' : 'desktop') && (${rect?.width ?? 0} === 0 || Math.abs(w - ${rect?.width ?? 0}) <= 2)`;
+    await until(fits, 5000);
     const got = await exec('return { w: innerWidth, tier: document.querySelector("[data-tier]")?.dataset.tier }');
     check(`window at ${width} px shows its tier`, got.tier === (got.w < 768 ? 'mobile' : got.w < 1024 ? 'tablet' : 'desktop'), JSON.stringify(got));
     await shot(`shell-window-${name}.png`);
   }
   // Through the page's own keys: the palette opens and takes the user to another screen.
   await wd('POST', s('/window/rect'), { width: 1280, height: 800 }).catch(() => {});
-  await sleep(400);
+  await until('return document.querySelector("[data-tier]")?.dataset.tier === "desktop"', 5000);
   await exec('document.querySelector("[data-palette-opener]").click()');
   const palette = await until('return !!document.querySelector("[data-command-palette] input")', 5000);
   check('the search field opens the palette', !!palette);
   await exec(`const input = document.querySelector("[data-command-palette] input");
     const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
     set.call(input, 'stats'); input.dispatchEvent(new Event('input', { bubbles: true }));`);
-  await sleep(200);
+  await until('return document.querySelector("[data-command-palette] [role=option][aria-selected=true]")?.textContent.includes("Stats")', 5000);
   await exec('window.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))');
   const moved = await until('return location.pathname === "/stats" ? "/stats" : null', 5000);
   check('the palette navigates', moved === '/stats');

@@ -5,8 +5,9 @@ import {
   COMEBACK, EVENING_DONE, EVENING_FUTURE, EVENING_NOTHING, FINISH_GOAL, FINISH_STAGE, MORNING_EMPTY, MORNING_TITLES,
   pick, planNotifications, type NotificationPlanInput, type PlannedNotification,
 } from '@/reminders/planner';
+import { goalProgress } from '@/rules/progress';
 import type { Block, Goal, Plan, Stage, Task } from '@/rules/types';
-import { habit as makeHabit, local } from '../rules/helpers';
+import { habit as makeHabit, inZone, local } from '../rules/helpers';
 
 const NOW = Date.parse(local(2026, 6, 10, 12, 0));
 const OFF: NotificationPrefs = {
@@ -105,6 +106,33 @@ describe('what is planned', () => {
     expect(list[1].title).toBe(pick(EVENING_FUTURE.en, 'dailyReview:future:2026-06-11')[0]);
   });
 
+  it('across a clock change: one plan and one review per logical day at their wall times, a skipped time at the end of the gap', () => {
+    const p = prefs({ dailyPlan: { enabled: true, time: '08:00' }, dailyReview: { enabled: true, time: '02:30' } });
+    const hmOf = (iso: string) => `${String(new Date(iso).getHours()).padStart(2, '0')}:${String(new Date(iso).getMinutes()).padStart(2, '0')}`;
+    for (const [zone, now, gap] of [
+      ['Europe/Berlin', '2026-03-26T11:00:00.000Z', { day: '2026-03-28', at: '2026-03-29T01:00:00.000Z' }],
+      ['Europe/Berlin', '2026-10-22T10:00:00.000Z', { day: '2026-10-24', at: '2026-10-25T00:30:00.000Z' }],
+      ['America/New_York', '2026-03-05T17:00:00.000Z', { day: '2026-03-07', at: '2026-03-08T07:00:00.000Z' }],
+    ] as const) {
+      inZone(zone, () => {
+        const list = planNotifications(input({ dayStartHour: 4 }), p, Date.parse(now));
+        const plans = list.filter((n) => n.kind === 'dailyPlan');
+        const reviews = list.filter((n) => n.kind === 'dailyReview');
+        expect(plans.map((n) => hmOf(n.at)), zone).toEqual(Array(plans.length).fill('08:00'));
+        // consecutive logical days, each once
+        const days = (ns: PlannedNotification[]) => ns.map((n) => n.id.split(':')[1]);
+        for (const ds of [days(plans), days(reviews)]) {
+          expect(new Set(ds).size, zone).toBe(ds.length);
+          ds.forEach((d, i) => i && expect(Date.parse(d) - Date.parse(ds[i - 1]), `${zone} ${d}`).toBe(86_400_000));
+        }
+        expect(reviews.length, zone).toBeGreaterThanOrEqual(6);
+        const night = reviews.find((n) => n.id.split(':')[1] === gap.day)!;
+        expect(night.at, zone).toBe(gap.at);
+        expect(reviews.filter((n) => n !== night && hmOf(n.at) !== '02:30'), zone).toEqual([]);
+      });
+    }
+  });
+
   it('streak body shows three titles and a count of the rest; the plan counts in the locale', () => {
     const habits = ['A', 'B', 'C', 'D'].map((title, i) => makeHabit({ id: `h${i}`, title }));
     const streak = planNotifications(input({ habits }), prefs({ streak: { enabled: true, time: '21:00' } }), NOW);
@@ -132,6 +160,23 @@ describe('what is planned', () => {
     ]);
     expect(list[0].body).toContain('"Read"');
     expect(list[0].body).toContain('80%');
+  });
+
+  it('finish line: a stage task that also carries its goal counts once, as the goal shows it', () => {
+    const p = prefs({ finishLine: { enabled: true, time: '18:00' } });
+    const activity = local(2026, 6, 9, 12, 0);
+    const goals = [{ id: 'g', title: 'Run', status: 'active', progressMode: 'auto', updatedAt: activity }] as Goal[];
+    const plans = [{ id: 'p', goalId: 'g', status: 'active', updatedAt: activity }] as Plan[];
+    const stages = [
+      { id: 's1', planId: 'p', order: 0, status: 'completed', gating: 'parallel', updatedAt: activity },
+      { id: 's2', planId: 'p', order: 1, status: 'active', gating: 'parallel', updatedAt: activity },
+    ] as Stage[];
+    const tasks = [task({ id: 'x', stageId: 's2', goalId: 'g', status: 'done', updatedAt: activity }), task({ id: 'y', stageId: 's2', updatedAt: activity })];
+    const data = input({ goals, plans, stages, tasks });
+    expect(goalProgress(goals[0], plans, stages, tasks, 'en').percent).toBe(75);
+    const list = planNotifications(data, p, NOW);
+    expect(list.map((n) => n.id.split(':').slice(0, 3).join(':'))).toContain('finishLine:goal:g');
+    expect(list.every((n) => n.body.includes('75%'))).toBe(true);
   });
 
   it('returns the 60 earliest, and the same state planned a minute later keeps its ids', () => {

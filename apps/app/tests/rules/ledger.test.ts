@@ -15,6 +15,7 @@ import {
   suggestCoins,
   suggestXp,
   unreversedEntries,
+  netPayouts,
   xpByDay,
   xpBySphere,
 } from '@/rules';
@@ -220,15 +221,19 @@ describe('totals', () => {
 });
 
 describe('aggregates', () => {
-  it('sums positive paid XP per day and per life area', () => {
+  it('sums net paid XP per day and per life area, a reversal on the day of what it reverses', () => {
+    const a = makeEntry({ sourceType: 'task', sourceId: 'a', xpDelta: 10, sphereId: 'x' }, local(2026, 3, 5, 9));
     const ledger = [
-      makeEntry({ sourceType: 'task', sourceId: 'a', xpDelta: 10, sphereId: 'x' }, local(2026, 3, 5, 9)),
+      a,
       makeEntry({ sourceType: 'task', sourceId: 'b', xpDelta: 7, sphereId: 'x' }, local(2026, 3, 6, 3)), // logical 5 March
-      makeEntry({ sourceType: 'reversal', sourceId: 'a', xpDelta: -10, sphereId: 'x' }, local(2026, 3, 5, 10)),
+      makeReversalEntry(a, local(2026, 3, 6, 10)),
       makeEntry({ sourceType: 'task', sourceId: 'c', xpDelta: 9, status: 'held', sphereId: 'y' }, local(2026, 3, 5, 10)),
       makeEntry({ sourceType: 'task', sourceId: 'd', xpDelta: 4, sphereId: 'y' }, local(2026, 3, 1, 10)),
+      // A reversal of an entry not in the ledger counts on its own.
+      makeEntry({ sourceType: 'reversal', sourceId: 'e', xpDelta: -3, sphereId: 'y', note: 'reversal:gone' }, local(2026, 3, 6, 12)),
     ];
-    expect(xpByDay(ledger, ['2026-03-04', '2026-03-05', '2026-03-06'])).toEqual([0, 17, 0]);
-    expect(xpBySphere(ledger)).toEqual({ x: 17, y: 4 });
+    expect(xpByDay(ledger, ['2026-03-04', '2026-03-05', '2026-03-06'])).toEqual([0, 7, -3]);
+    expect(xpBySphere(ledger)).toEqual({ x: 7, y: 1 });
+    expect(netPayouts(ledger).reduce((n, p) => n + p.xp, 0)).toBe(ledgerTotals(ledger).totalXp);
   });
 });

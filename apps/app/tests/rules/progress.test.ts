@@ -35,7 +35,8 @@ describe('progress', () => {
       task({ id: 'e', stageId: 'st', status: 'archived' }),
     ];
     expect(stageProgress(stage('st'), tasks, 'en')).toEqual({ percent: 57, doneCount: 2, totalCount: 4, unit: 'tasks' });
-    expect(stageProgress(stage('st'), tasks, 'ru')?.unit).toBe('задачи');
+    // The unit follows "of {total}": "2 из 4 задач".
+    expect(stageProgress(stage('st'), tasks, 'ru')?.unit).toBe('задач');
   });
 
   it('counts an open streak task by its check-ins and an unknown difficulty as medium', () => {

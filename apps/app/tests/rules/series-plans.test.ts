@@ -1,8 +1,8 @@
 // Series edits and removals, calendar removal and duplicate cleanup; moving a series is checked by
 // expanding it before and after the move.
 import { describe, expect, it } from 'vitest';
-import { expandBlocks, seriesOccurrences } from '@/rules/block-recurrence';
-import { planCalendarRemoval, planDuplicateCleanup, planOccurrenceDelete, planOccurrenceEdit, splitRule, type BlockPlan } from '@/rules/series-plans';
+import { dateOfDay, dayNumber, expandBlocks, seriesOccurrences, wallAt, wallToMs } from '@/rules/block-recurrence';
+import { planCalendarRemoval, planDuplicateCleanup, planOccurrenceDelete, planOccurrenceEdit, seriesMoveIsExact, splitRule, type BlockPlan } from '@/rules/series-plans';
 import type { Block } from '@/rules/types';
 
 const NOW = '2026-06-01T00:00:00.000Z';
@@ -103,6 +103,108 @@ describe('moving a series by whole days moves every occurrence by those days', (
       expect(after.map((t) => new Date(t).toISOString())).toEqual(before.map((t) => new Date(t).toISOString()));
     });
   }
+});
+
+describe('a series moved by whole days in a zone, or refused when no rule says it exactly', () => {
+  // A small seeded generator, so a failure names a case that can be run again.
+  function rng(seed: number) {
+    let x = seed >>> 0;
+    return () => ((x = (Math.imul(x ^ (x >>> 15), 0x2c1b3c6d) + 0x6d2b79f5) >>> 0) / 2 ** 32);
+  }
+  const pick = <T,>(r: () => number, xs: readonly T[]) => xs[Math.floor(r() * xs.length)];
+  const WD = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'];
+  function randomRule(r: () => number): string {
+    const freq = pick(r, ['DAILY', 'WEEKLY', 'MONTHLY', 'MONTHLY', 'YEARLY'] as const);
+    const parts = [`FREQ=${freq}`];
+    if (r() < 0.5) parts.push(`INTERVAL=${1 + Math.floor(r() * 3)}`);
+    const days = () => [...new Set(Array.from({ length: 1 + Math.floor(r() * 3) }, () => pick(r, WD)))].join(',');
+    if (freq === 'DAILY' || freq === 'WEEKLY') {
+      if (r() < 0.8) parts.push(`BYDAY=${days()}`);
+      if (freq === 'WEEKLY' && r() < 0.3) parts.push(`WKST=${pick(r, WD)}`);
+    } else {
+      if (freq === 'YEARLY') parts.push(`BYMONTH=${pick(r, [1, 2, 3, 10, 11, 12])}`);
+      const kind = pick(r, ['ordinal', 'monthday', 'setpos'] as const);
+      if (kind === 'ordinal') parts.push(`BYDAY=${pick(r, [1, 2, 4, 5, -1, -2, -5])}${pick(r, WD)}`);
+      else if (kind === 'monthday') parts.push(`BYMONTHDAY=${pick(r, [1, 2, 15, 28, 29, 30, 31, -1, -2, 27])}`);
+      else parts.push(`BYDAY=${pick(r, ['MO,TU,WE,TH,FR', 'SA,SU', 'FR'])}`, `BYSETPOS=${pick(r, [1, -1, 2])}`);
+    }
+    if (r() < 0.2) parts.push(`COUNT=${5 + Math.floor(r() * 20)}`);
+    return `RRULE:${parts.join(';')}`;
+  }
+
+  const wallDayOf = (ms: number, zone: string) => {
+    const w = wallAt(ms, zone);
+    return dayNumber(w.year, w.month, w.day);
+  };
+  /** The series as wall dates in its zone over a window, and the edit that moves it by n days at 10:00. */
+  function check(rule: string, zone: string, n: number, scope: 'all' | 'following') {
+    const from = Date.parse('2026-01-01T03:00:00Z');
+    const to = Date.parse('2029-01-01T03:00:00Z');
+    const probe = block({ recurrenceRule: rule, timeZone: zone, start: new Date(wallToMs({ year: 2025, month: 12, day: 1, hour: 10, minute: 0, second: 0 }, zone)).toISOString() });
+    probe.end = new Date(Date.parse(probe.start) + 3_600_000).toISOString();
+    const first = seriesOccurrences(probe, 0, to)!;
+    if (first.length < 4) return 'few';
+    // the probe's own start always counts; the series starts on the rule's first day after it
+    const master = block({ recurrenceRule: rule, timeZone: zone, start: first[1].start, end: first[1].end });
+    const occurrences = seriesOccurrences(master, 0, to)!;
+    const pressed = scope === 'all' ? occurrences[0] : occurrences[2];
+    const w = wallAt(Date.parse(pressed.start), zone);
+    const d = dateOfDay(dayNumber(w.year, w.month, w.day) + n);
+    const moved = new Date(wallToMs({ ...d, hour: 10, minute: 0, second: 0 }, zone)).toISOString();
+    const patch = { start: moved, end: new Date(Date.parse(moved) + 3_600_000).toISOString() };
+    const ref = { seriesId: 'm', ...pressed };
+    const exact = seriesMoveIsExact([master], ref, scope, patch);
+    const after = apply([master], planOccurrenceEdit([master], ref, scope, patch, NOW, newId));
+    const days = (bs: Block[], a: number, b: number) => expandBlocks(bs, a, b).map((o) => wallDayOf(Date.parse(o.start), zone)).sort((x, y) => x - y);
+    const cut = wallDayOf(Date.parse(pressed.start), zone);
+    const old = days([master], from, to);
+    const label = `${rule} ${zone} ${scope} by ${n}`;
+    if (!exact) {
+      // refused: the series keeps every date and only the pressed occurrence moves
+      expect(days(after, from, to).filter((x) => x !== wallDayOf(Date.parse(moved), zone)), label).toEqual(old.filter((x) => x !== cut));
+      return 'refused';
+    }
+    const [kept, ...added] = after;
+    const shifted = days(scope === 'all' ? [kept] : added, from + n * DAY, to + n * DAY);
+    expect(shifted, label).toEqual(old.filter((x) => scope === 'all' || x >= cut).map((x) => x + n));
+    if (scope === 'following') expect(days([kept], from, to), label).toEqual(old.filter((x) => x < cut));
+    return 'moved';
+  }
+
+  it('keeps the dates of random rules moved by -7..+7 days in three zones, or refuses the move', () => {
+    const r = rng(32);
+    const tally = { moved: 0, refused: 0, few: 0 };
+    for (let i = 0; i < 120; i++) {
+      const rule = randomRule(r);
+      const zone = pick(r, ['Europe/Berlin', 'America/New_York', 'Pacific/Apia']);
+      const n = Math.floor(r() * 15) - 7 || 1;
+      tally[check(rule, zone, n, r() < 0.7 ? 'all' : 'following')]++;
+    }
+    // most moves have an exact form; the refusals are the month-end cases below
+    expect(tally.moved).toBeGreaterThan(tally.refused);
+  });
+
+  it.each([
+    // [rule, days, exact]
+    ['RRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=-1SU', 1, false],
+    ['RRULE:FREQ=MONTHLY;BYDAY=-1SU', 1, true],
+    ['RRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=2WE', 1, true],
+    ['RRULE:FREQ=MONTHLY;BYDAY=5FR', 1, false],
+    ['RRULE:FREQ=MONTHLY;BYMONTHDAY=31', 1, true],
+    ['RRULE:FREQ=MONTHLY;BYMONTHDAY=31', -1, true],
+    ['RRULE:FREQ=MONTHLY;BYMONTHDAY=28', 1, false],
+    ['RRULE:FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=30', 2, false],
+    ['RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1', 1, false],
+    ['RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1', -1, false],
+    ['RRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=FR;BYSETPOS=2', 3, true],
+    ['RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SA,SU', 1, true],
+    ['RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28', 1, false],
+    ['RRULE:FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=31', 1, true],
+  ] as const)('%s by %i day(s): exact %s', (rule, n, exact) => {
+    for (const zone of ['Europe/Berlin', 'Pacific/Apia']) {
+      expect(check(rule, zone, n, 'all'), `${zone}`).toBe(exact ? 'moved' : 'refused');
+    }
+  });
 });
 
 describe('calendar removal and duplicates', () => {

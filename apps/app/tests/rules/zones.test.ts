@@ -95,8 +95,10 @@ describe.runIf(ZONE === 'Europe/Berlin')('Berlin daylight saving', () => {
     expect(daysBetweenKeys('2026-10-24', '2026-10-26')).toBe(2);
   });
 
-  it('moves a time inside the skipped hour forward, as the clock does', () => {
-    expect(isoAt('2026-03-28', 2, 30, 4)).toBe('2026-03-29T01:30:00.000Z');
+  it('moves a time inside the skipped hour to the first time after it', () => {
+    expect(isoAt('2026-03-28', 2, 30, 4)).toBe('2026-03-29T01:00:00.000Z');
+    expect(isoAt('2026-03-28', 3, 0, 4)).toBe('2026-03-29T01:00:00.000Z');
+    expect(isoAt('2026-03-28', 1, 59, 4)).toBe('2026-03-29T00:59:00.000Z');
   });
 
   it('keeps a daily 09:00 at 09:00 local across both switches', () => {

@@ -8,6 +8,7 @@ import type { Goal, LedgerEntry, Plan, Stage, Task } from '@/rules/types';
 import { initialData, useAppStore } from '@/store';
 import { GoalDetailScreen } from '@/screens/goals/GoalDetailScreen';
 import { ArchiveScreen } from '@/screens/goals/ArchiveScreen';
+import { StageDetailScreen } from '@/screens/goals/StageDetailScreen';
 import { setupStore } from '../store/harness';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
@@ -77,6 +78,48 @@ describe('paths that reverse a payout ask first, with the amount', () => {
     mount(<ArchiveScreen />);
     fireEvent.click(button('Restore: Run 21 km'));
     expect(screen.getByLabelText('Restore this goal?').textContent).toContain('+40 XP');
+  });
+});
+
+describe('the restore dialog says what is taken back', () => {
+  it.each([
+    ['goal page', () => mount(<GoalDetailScreen />), 'Back to active'],
+    ['archive', () => mount(<ArchiveScreen />), 'Restore: Run 21 km'],
+  ] as const)('on the %s, when the bonus coins were spent, it says nothing is taken back, and nothing is', (_where, open, label) => {
+    useAppStore.setState({
+      goals: [goal({ status: 'abandoned', completedAt: T0 })],
+      ledger: [entry({ id: 'b1', sourceType: 'goal', sourceId: 'g1', goalId: 'g1', xpDelta: 40, coinDelta: 8 }), entry({ id: 'r1', sourceType: 'reward', sourceId: 'w', coinDelta: -6 })],
+    });
+    open();
+    fireEvent.click(button(label));
+    const text = screen.getByLabelText('Restore this goal?').textContent;
+    expect(text).toContain('Nothing is taken back');
+    expect(text).not.toContain('taken back until');
+    expect(text).not.toContain('Coins taken back');
+    fireEvent.click(button('Restore'));
+    expect(st().goals[0].status).toBe('active');
+    expect(st().ledger.some((e) => e.sourceType === 'reversal')).toBe(false);
+  });
+});
+
+describe('one toast host per screen', () => {
+  it.each([
+    ['goal page', () => mount(<GoalDetailScreen />)],
+    ['stage page', () => mount(<StageDetailScreen />)],
+  ] as const)('on the %s, closing a stage just after ticking its task shows one toast, the newer', (where, open) => {
+    params.stageId = 's1';
+    useAppStore.setState({ goals: [goal()], plans: [plan], stages: [stage({ bonusXp: 20 })], tasks: [task({ status: 'open' })] });
+    open();
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Easy 5 km' }));
+    expect(screen.getAllByRole('status')).toHaveLength(1);
+    fireEvent.click(button('Later'));
+    if (where === 'goal page') {
+      fireEvent.click(button('Actions'));
+      fireEvent.click(screen.getByRole('menuitem', { name: 'Close stage' }));
+    } else fireEvent.click(button('Close stage'));
+    const shown = screen.getAllByRole('status');
+    expect(shown).toHaveLength(1);
+    expect(shown[0].textContent).toContain('Stage closed · +20 XP');
   });
 });
 

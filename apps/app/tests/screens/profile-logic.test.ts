@@ -34,10 +34,14 @@ describe('achievements', () => {
     expect(byId({ plans: [], stages }).strategist.progress).toBe(0);
   });
 
-  it('master of focus counts completed stages holding a task whose escrow was released', () => {
-    const stages = [{ id: 's1', planId: 'p', status: 'completed' }, { id: 's2', planId: 'p', status: 'completed' }, { id: 's3', planId: 'p', status: 'active' }] as Stage[];
-    const tasks = [task({ id: 't1', stageId: 's1' }), task({ id: 't2', stageId: 's2' }), task({ id: 't3', stageId: 's3' })];
-    const ledger = [entry({ sourceType: 'escrow_release', sourceId: 't1' }), entry({ sourceType: 'escrow_release', sourceId: 't3' }), entry({ sourceType: 'task', sourceId: 't2' })];
+  it('master of focus counts completed stages holding a task whose escrow was released and not taken back', () => {
+    const stages = [{ id: 's1', planId: 'p', status: 'completed' }, { id: 's2', planId: 'p', status: 'completed' }, { id: 's3', planId: 'p', status: 'active' }, { id: 's4', planId: 'p', status: 'completed' }] as Stage[];
+    const tasks = [task({ id: 't1', stageId: 's1' }), task({ id: 't2', stageId: 's2' }), task({ id: 't3', stageId: 's3' }), task({ id: 't4', stageId: 's4' })];
+    const reopened = entry({ sourceType: 'escrow_release', sourceId: 't4', xpDelta: 10 });
+    const ledger = [
+      entry({ sourceType: 'escrow_release', sourceId: 't1', xpDelta: 10 }), entry({ sourceType: 'escrow_release', sourceId: 't3', xpDelta: 10 }), entry({ sourceType: 'task', sourceId: 't2', xpDelta: 10 }),
+      reopened, entry({ sourceType: 'reversal', sourceId: 't4', xpDelta: -10, note: `reversal:${reopened.id}` }),
+    ];
     expect(byId({ stages, tasks, ledger })['master-of-focus'].progress).toBe(1);
   });
 });
@@ -52,7 +56,7 @@ describe('profile figures', () => {
     expect([g.goalsCompleted, g.activeGoals, g.activeHabits]).toEqual([1, 2, 1]);
   });
 
-  it('XP by sphere: largest first, ties in order of first appearance, deleted spheres skipped, held and negative ignored', () => {
+  it('XP by sphere: largest first, ties in order of first appearance, deleted spheres skipped, held ignored, a sphere at or below 0 left out', () => {
     const spheres = [{ id: 'a' }, { id: 'b' }, { id: 'c' }] as LifeSphere[];
     const rows = xpBySphereRows([
       entry({ sphereId: 'b', xpDelta: 10 }), entry({ sphereId: 'gone', xpDelta: 99 }), entry({ sphereId: 'a', xpDelta: 10 }), entry({ sphereId: 'c', xpDelta: 30, status: 'held' }),

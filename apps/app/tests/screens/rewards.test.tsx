@@ -129,3 +129,22 @@ describe('history dates', () => {
     expect(screen.getByText('7 March')).toBeTruthy();
   });
 });
+
+describe('words agree with their counts', () => {
+  it.each([
+    ['en', 1, '1 coin', 'Need 1 more', '-1 coin, Tea'],
+    ['en', 2, '2 coins', 'Need 2 more', '-1 coin, Tea'],
+    ['ru', 1, '1 монета', 'Не хватает 1', '−1 монета, Tea'],
+    ['ru', 22, '22 монеты', 'Не хватает 22', '−1 монета, Tea'],
+    ['es', 1, '1 moneda', 'Falta 1', '-1 moneda, Tea'],
+    ['es', 2, '2 monedas', 'Faltan 2', '-1 moneda, Tea'],
+  ] as const)('%s with %i coins: the balance, the missing coins and the spend toast', (locale, n, chip, need, toast) => {
+    useAppStore.setState({ ledger: [coins(n)], rewards: [reward({ id: 'big', title: 'Trip', cost: 2 * n }), reward({ id: 'tea', title: 'Tea', cost: 1 })] });
+    render(<UiProvider locale={locale}><RewardsScreen /></UiProvider>);
+    expect(document.body.textContent).toContain(chip);
+    expect(document.body.textContent).toContain(need);
+    const buyFor = { en: 'Buy for 1', ru: 'Купить за 1', es: 'Comprar por 1' }[locale];
+    fireEvent.click(screen.getByRole('button', { name: buyFor }));
+    expect(screen.getByRole('status').textContent).toContain(toast);
+  });
+});

@@ -1,7 +1,9 @@
 // The schedule grid's maths: lanes on drawn boxes, slots and snapping of drags and nudges, grid minutes in a
 // logical day, typed block times (an end across midnight and across a DST change), and template rows.
 import { describe, expect, it } from 'vitest';
-import { isoAt, localDate } from '@/rules';
+import { dayKeyOf, expandBlocks, isoAt, localDate, weekdayOfKey } from '@/rules';
+import type { Block } from '@/rules/types';
+import { inZone } from '../rules/helpers';
 import {
   assignLanes, chipBox, durationMinutes, firstFreeHour, formatDuration, hmAtGridMinute, initialAnchorDay, isDraggable, isoAtGridMinute, lanesForItems,
   maskTimeDigits, movedStart, nextFullHour, nudgedStart, parseHm, rangeKeys, resizedDuration, slotRange, splitOverflow, stepAnchorKey, visibleChipCount,
@@ -171,6 +173,61 @@ describe('typed block times', () => {
     const r = repeatRules(localDate(2026, 3, 13, 9).toISOString(), '2026-03-10', 4);
     expect([r.weekly, r.monthly]).toEqual(['RRULE:FREQ=WEEKLY;BYDAY=FR', 'RRULE:FREQ=MONTHLY;BYMONTHDAY=13']);
     expect(repeatRules(null, '2026-03-10', 4).weekly).toBe('RRULE:FREQ=WEEKLY;BYDAY=TU');
+  });
+});
+
+describe('a night with a clock change (Europe/Berlin)', () => {
+  // 2026-03-29 has no 02:00-02:59; 2026-10-25 has 02:00-02:59 twice. Day start 4: both nights belong to the 28th / 24th.
+  it('moves a start the clocks skip to the end of the gap and keeps the typed length', () => {
+    const span = (iso: { startIso: string; endIso: string } | { start: string; end: string }) =>
+      'startIso' in iso ? [iso.startIso, iso.endIso] : [iso.start, iso.end];
+    inZone('Europe/Berlin', () => {
+      const cases: [string, string, string, string, string][] = [
+        // day, from, to, start, end (UTC)
+        ['2026-03-28', '02:30', '03:00', '2026-03-29T01:00:00.000Z', '2026-03-29T01:30:00.000Z'],
+        ['2026-03-28', '02:30', '03:30', '2026-03-29T01:00:00.000Z', '2026-03-29T02:00:00.000Z'],
+        ['2026-03-28', '02:00', '02:15', '2026-03-29T01:00:00.000Z', '2026-03-29T01:15:00.000Z'],
+        // only the end is skipped: it moves to the first time after the gap
+        ['2026-03-28', '01:00', '02:30', '2026-03-29T00:00:00.000Z', '2026-03-29T01:00:00.000Z'],
+        // across the gap both ends exist and keep their wall times
+        ['2026-03-28', '01:00', '05:00', '2026-03-29T00:00:00.000Z', '2026-03-29T03:00:00.000Z'],
+        // the autumn night reads a repeated time as its first
+        ['2026-10-24', '02:30', '03:30', '2026-10-25T00:30:00.000Z', '2026-10-25T02:30:00.000Z'],
+      ];
+      for (const [day, from, to, start, end] of cases) {
+        const b = blockTimes(day, from, to, 4)!;
+        expect(span(b), `${from}-${to}`).toEqual([start, end]);
+        expect(b.skipped, `${from}-${to}`).toBe(from.startsWith('02') || to.startsWith('02') ? day === '2026-03-28' : false);
+        const mins = (h: string) => Number(h.slice(0, 2)) * 60 + Number(h.slice(3));
+        expect(span(routineBlockTimes(day, mins(from), mins(to), 4)!), `template ${from}-${to}`).toEqual([start, end]);
+      }
+    });
+  });
+
+  it('names the logical day in the repeat labels and the start\'s calendar date in the rule', () => {
+    for (const zone of ['Europe/Berlin', 'America/New_York', 'Pacific/Apia', 'UTC']) {
+      inZone(zone, () => {
+        // Wednesday 16 December, 02:00: the calendar date is Thursday the 17th
+        const night = blockTimes('2026-12-16', '02:00', '03:00', 4)!;
+        const r = repeatRules(night.startIso, '2026-12-16', 4);
+        expect([r.weekday, r.monthDay], zone).toEqual([2, 16]);
+        expect([r.weekly, r.monthly], zone).toEqual(['RRULE:FREQ=WEEKLY;BYDAY=TH', 'RRULE:FREQ=MONTHLY;BYMONTHDAY=17']);
+        const evening = blockTimes('2026-12-16', '21:00', '22:00', 4)!;
+        const e = repeatRules(evening.startIso, '2026-12-16', 4);
+        expect([e.weekday, e.monthDay, e.weekly], zone).toEqual([2, 16, 'RRULE:FREQ=WEEKLY;BYDAY=WE']);
+      });
+    }
+  });
+
+  it('repeats a night block on the logical day its label names', () => {
+    inZone('Europe/Berlin', () => {
+      const night = blockTimes('2026-12-16', '02:00', '03:00', 4)!;
+      const r = repeatRules(night.startIso, '2026-12-16', 4);
+      const master = { id: 'm', start: night.startIso, end: night.endIso, type: 'free', isRecurring: true, recurrenceRule: r.weekly, timeZone: 'Europe/Berlin' } as Block;
+      const days = expandBlocks([master], Date.parse('2026-12-15T00:00:00Z'), Date.parse('2027-01-15T00:00:00Z')).map((b) => dayKeyOf(b.start, 4));
+      expect(days).toEqual(['2026-12-16', '2026-12-23', '2026-12-30', '2027-01-06', '2027-01-13']);
+      expect(days.every((k) => weekdayOfKey(k) === r.weekday)).toBe(true);
+    });
   });
 });
 

@@ -1,7 +1,7 @@
 // The statistics figures against sums taken straight from the ledger rows and the task list, over a
 // seeded fixture that crosses the window's edges, the day start, held entries and reversals.
 import { describe, expect, it } from 'vitest';
-import { barAxisTop, barLayout, gridLabel, lineAxisTop, lineLayout } from '@/components/charts/scale';
+import { barAxisTop, barLayout, CHAR_WIDTH, gridLabel, lineAxisTop, lineLayout } from '@/components/charts/scale';
 import { addDaysKey, dayKeyOf, ledgerTotals } from '@/rules';
 import type { DifficultyLevel, Goal, LedgerEntry, LifeSphere, Task } from '@/rules/types';
 import { nearestDifficulty, statsBase, statsForPeriod } from '@/screens/stats/logic';
@@ -60,13 +60,14 @@ describe('figures equal sums taken straight from the rows', () => {
     const base = statsBase({ ledger, tasks, spheres: SPHERES, goals, dayStartHour, today: TODAY });
     const day = (ts: string) => dayKeyOf(ts, dayStartHour);
     const first30 = addDaysKey(TODAY, -29);
-    const positivePaid = ledger.filter((e) => e.status === 'paid' && e.xpDelta > 0);
+    // The fixture's reversals name no entry, so each counts on its own day and sphere.
+    const paid = ledger.filter((e) => e.status === 'paid');
     for (const period of ['7d', '30d'] as const) {
       const p = statsForPeriod(base, period);
       const first = period === '7d' ? addDaysKey(TODAY, -6) : first30;
       expect(p.days[0]).toBe(first);
       expect(p.days.at(-1)).toBe(TODAY);
-      p.days.forEach((k, i) => expect(p.xp[i], k).toBe(positivePaid.filter((e) => day(e.occurredAt) === k).reduce((a, e) => a + e.xpDelta, 0)));
+      p.days.forEach((k, i) => expect(p.xp[i], k).toBe(paid.filter((e) => day(e.occurredAt) === k).reduce((a, e) => a + e.xpDelta, 0)));
       expect(p.xpTotal).toBe(p.xp.reduce((a, b) => a + b, 0));
       const created = tasks.filter((t) => day(t.createdAt) >= first).length;
       const doneTasks = tasks.filter((t) => t.status === 'done' && t.completedAt && day(t.completedAt) >= first);
@@ -75,7 +76,7 @@ describe('figures equal sums taken straight from the rows', () => {
       expect(p.doneVsCreated).toBe(Math.round((doneTasks.length * 100) / created));
       expect(p.averageDifficulty).toBe(nearestDifficulty(doneTasks.reduce((a, t) => a + WEIGHT[t.difficulty], 0) / doneTasks.length));
     }
-    const sphereSum = (id: string) => positivePaid.filter((e) => e.sphereId === id && day(e.occurredAt) >= first30).reduce((a, e) => a + e.xpDelta, 0);
+    const sphereSum = (id: string) => paid.filter((e) => e.sphereId === id && day(e.occurredAt) >= first30).reduce((a, e) => a + e.xpDelta, 0);
     const expected = SPHERES.map((s) => ({ id: s.id, xp: sphereSum(s.id) })).filter((r) => r.xp > 0).sort((x, y) => y.xp - x.xp);
     expect(base.balance.map((r) => ({ id: r.sphere.id, xp: r.xp }))).toEqual(expected);
     // d has an active goal and no XP; b's goal is completed, a has XP.
@@ -167,5 +168,18 @@ describe('chart scales', () => {
     expect(lineLayout([1, 2, 3], 289).labelDays).toHaveLength(2);
     expect(lineLayout([1, 2, 3], 290).labelDays).toHaveLength(3);
     expect(lineLayout([5, 40, 2], 400).peak).toMatchObject({ text: '40 XP', x: 215 });
+  });
+
+  it.each([[37], [3000], [8000], [12_000], [250_000], [4_000_000]])('grid labels fit their margin with a largest value of %i', (max) => {
+    for (const l of [barLayout([0, max, 3], 400), lineLayout([0, max, 3], 400)]) {
+      const longest = Math.max(...l.grid.map((g) => g.label.length));
+      // Right-aligned at labelX, the longest label starts inside the chart and ends before the plot.
+      expect(l.labelX - longest * CHAR_WIDTH, l.grid[0].label).toBeGreaterThanOrEqual(0);
+      expect(l.labelX).toBeLessThan(l.left);
+      const first = 'bars' in l ? l.bars[0].x : l.points[0].x;
+      expect(first).toBeGreaterThanOrEqual(l.left);
+      // Up to four digits the margin stays as it was.
+      if (longest <= 4) expect(l.left).toBe(40);
+    }
   });
 });

@@ -95,6 +95,21 @@ describe('import refusals', () => {
     if (!r.ok) expect(r.reason).toBeTruthy();
   });
 
+  test('a task under a stage of one goal and under another goal is refused with the reason; the stage\'s own goal passes', async () => {
+    const h = await populated();
+    const s = h.store.getState();
+    const other = s.addGoal({ title: 'other', primarySphereId: s.spheres[0].id });
+    if (typeof other === 'string') throw new Error(other);
+    const stage = s.stages[0];
+    const own = s.plans.find((p) => p.id === stage.planId)!.goalId;
+    s.addTask({ title: 'staged', stageId: stage.id, goalId: own });
+    const backup = JSON.parse(s.exportState());
+    expect(checkImportData(backup).ok).toBe(true);
+    const row = backup.tasks.findIndex((t: Task) => t.stageId === stage.id);
+    backup.tasks[row].goalId = other.id;
+    expect(checkImportData(backup)).toEqual({ ok: false, reason: `tasks row ${row + 1}: its stage ${stage.id} belongs to goal ${own}, not to goal ${other.id}` });
+  });
+
   test('quietly dropped: a mistyped setting and an unknown language; 100000 rows pass', () => {
     const r = checkImportData({ ledger: Array.from({ length: 100_000 }, (_, i) => ({ ...entry, id: `e${i}` })), settings: { theme: 3, dayStartHour: 6 }, locale: 'it' });
     expect(r.ok && r.data.settings).toEqual({ dayStartHour: 6 });

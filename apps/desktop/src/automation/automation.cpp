@@ -14,6 +14,7 @@
 
 #include "automation/bench_probes.hpp"
 #include "common/owners.hpp"
+#include "common/utf8.hpp"
 #include "shell/asset_pack.hpp"
 #include "shell/bridge.hpp"
 
@@ -29,9 +30,9 @@ class CallLog {
     static CallLog* log = new CallLog;  // lives until the process ends
     return *log;
   }
-  void add(std::string_view command, const nlohmann::json& args) {
-    std::string shown = args.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
+  void add(std::string_view command, std::string_view args) {
+    std::string shown(utf8_head(args, 200));
+    if (shown.size() < args.size()) shown += "...";
     std::lock_guard lock(mutex_);
     pending_ += "[bridge] ";
     pending_ += command;
@@ -121,7 +122,7 @@ class Automation : public shell::ShellExtension {
 
   bool controls_view() const override { return driver; }
   std::string start_path() const override { return bench_page; }
-  void on_call(std::string_view command, const nlohmann::json& args) override {
+  void on_call(std::string_view command, std::string_view args) override {
     if (driver) CallLog::get().add(command, args);
   }
   void on_message_done() override {

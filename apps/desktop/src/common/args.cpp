@@ -1,6 +1,7 @@
 #include "common/args.hpp"
 
 #include "common/base64.hpp"
+#include "common/json_text.hpp"
 #include "common/utf8.hpp"
 
 namespace tallowind {
@@ -15,6 +16,18 @@ std::string prefix(std::string_view command, std::string_view key) {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
 }
 }  // namespace
+
+std::string invalid_arg(std::string_view command, std::string_view key, std::string_view reason) {
+  if (key.empty()) return "invalid args for command `" + std::string(command) + "`: " + std::string(reason);
+  return prefix(command, key) + std::string(reason);
+}
+
+Result<json> read_args(std::string_view command, std::string_view text) {
+  jsontext::ReadError error;
+  auto v = jsontext::parse(text, error);
+  if (!v) return fail(invalid_arg(command, error.path, error.reason));
+  return v;
+}
 
 Error command_not_found(std::string_view name) { return fail("Command " + std::string(name) + " not found"); }
 
@@ -99,9 +112,14 @@ Result<std::int64_t> Args::integer(std::string_view key) const {
 Result<std::optional<std::int64_t>> Args::opt_integer(std::string_view key) const {
   const json* v = find(key);
   if (!v) return std::optional<std::int64_t>{};
-  if (v->is_number_integer()) return std::optional<std::int64_t>{v->get<std::int64_t>()};
-  if (v->is_number_unsigned() && v->get<std::uint64_t>() <= INT64_MAX)
+  // Checked first: an unsigned value read as signed would wrap (2^64 - 1 became -1).
+  if (v->is_number_unsigned()) {
+    if (v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+      return fail(prefix(command_, key) + "invalid value: " + describe_json(*v) +
+                  ", expected an integer of at most 9223372036854775807");
     return std::optional<std::int64_t>{static_cast<std::int64_t>(v->get<std::uint64_t>())};
+  }
+  if (v->is_number_integer()) return std::optional<std::int64_t>{v->get<std::int64_t>()};
   return mistyped(key, *v, "an integer");
 }
 

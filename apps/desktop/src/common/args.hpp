@@ -22,6 +22,14 @@ std::string describe_json(const nlohmann::json& value);
 // The error for a call whose arguments are not a JSON object.
 std::string not_an_object_error(std::string_view command, const nlohmann::json& value);
 
+// "invalid args `<key>` for command `<command>`: <reason>", the error of one argument (key may be
+// a path: "params[2]", "statements[0].sql"); without a key, of the arguments as a whole. The page
+// tells an argument the host could not read from a failed database by this start.
+std::string invalid_arg(std::string_view command, std::string_view key, std::string_view reason);
+
+// A call's arguments (JSON text) as a value tree; an unreadable value is named by its path.
+Result<nlohmann::json> read_args(std::string_view command, std::string_view text);
+
 class Args {
  public:
   // `command` is how errors name the call; args need not be an object (then every key is missing).

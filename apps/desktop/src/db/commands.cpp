@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "common/args.hpp"
+#include "common/json_text.hpp"
 #include "common/owners.hpp"
 #include "db/key_file.hpp"
 #include "db/open.hpp"
@@ -88,10 +90,20 @@ Result<T> with_statement(DbState& state, const std::string& sql, Body&& body) {
 
 }  // namespace
 
+namespace {
+
+// The tree forms serve the host's own callers and tests; the page's calls come as text.
+std::string params_text(const json& params) {
+  return params.is_array() ? params.dump(-1, ' ', false, json::error_handler_t::replace) : "[]";
+}
+
+}  // namespace
+
 Result<json> db_query(DbState& state, const std::string& sql, const json& params) {
+  const std::string text = params_text(params);
   return with_statement<json>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<json> {
     std::vector<std::string> texts;
-    if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
+    if (auto b = bind_params_text(st, text, texts, "db_query", "params"); !b) return fail(b.error());
     json::array_t rows;
     for (;;) {
       int rc = sqlite3_step(st);
@@ -113,9 +125,14 @@ Result<json> db_query(DbState& state, const std::string& sql, const json& params
 }
 
 Result<std::string> db_query_text(DbState& state, const std::string& sql, const json& params) {
+  const std::string text = params_text(params);
+  return db_query_text(state, sql, ParamsText{text, "db_query"});
+}
+
+Result<std::string> db_query_text(DbState& state, const std::string& sql, ParamsText params) {
   return with_statement<std::string>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<std::string> {
     std::vector<std::string> texts;
-    if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
+    if (auto b = bind_params_text(st, params.text, texts, params.command, "params"); !b) return fail(b.error());
     std::string out = "[";
     for (bool first = true;; first = false) {
       int rc = sqlite3_step(st);
@@ -139,10 +156,10 @@ namespace {
 
 // A statement with result columns (SELECT, RETURNING, a reporting PRAGMA) is refused before it
 // runs, so a refused write is never done behind the page's back.
-Result<void> run_write(sqlite3* db, sqlite3_stmt* st, const json& params) {
+Result<void> run_write(sqlite3* db, sqlite3_stmt* st, ParamsText params, std::string_view path) {
   if (sqlite3_column_count(st) > 0) return fail(kExecuteReturnsRows);
   std::vector<std::string> texts;
-  if (auto b = bind_params(st, params, texts); !b) return fail(b.error());
+  if (auto b = bind_params_text(st, params.text, texts, params.command, path); !b) return fail(b.error());
   int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) return fail(kExecuteReturnsRows);
   if (rc != SQLITE_DONE) return fail(last_error(db));
@@ -169,28 +186,68 @@ bool is_row_write(const std::string& sql) {
 }  // namespace
 
 Result<void> db_execute(DbState& state, const std::string& sql, const json& params) {
-  return with_statement<void>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) { return run_write(db, st, params); });
+  const std::string text = params_text(params);
+  return db_execute_text(state, sql, ParamsText{text, "db_execute"});
+}
+
+Result<void> db_execute_text(DbState& state, const std::string& sql, ParamsText params) {
+  return with_statement<void>(state, sql,
+                              [&](sqlite3* db, sqlite3_stmt* st) { return run_write(db, st, params, "params"); });
 }
 
 Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state, const json& statements) {
+  if (!statements.is_array()) return fail(kBatchShape);
+  return db_execute_batch_text(state, statements.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+namespace {
+
+// One statement of a batch as the page's text holds it: its SQL (the string's JSON text, read
+// when its turn comes) and its parameters.
+struct BatchItem {
+  std::string_view sql, params;
+};
+
+// The batch's shape, checked before anything runs.
+Result<std::vector<BatchItem>> read_batch(std::string_view statements) {
+  jsontext::Reader r(statements);
+  if (!r.eat('[')) return fail(kBatchShape);
+  std::vector<BatchItem> items;
+  if (r.eat(']')) return items;
+  for (;;) {
+    if (r.peek() != '{') return fail(kBatchShape);
+    auto one = r.skip();
+    if (!one) return fail(kBatchShape);
+    BatchItem item;
+    auto members = jsontext::each_member(one.value(), [&](std::string_view key, std::string_view value) -> Result<void> {
+      if (key == "sql") item.sql = value;
+      else if (key == "params") item.params = value;
+      return {};
+    });
+    if (!members || item.sql.empty() || item.sql[0] != '"' || item.params.empty() || item.params[0] != '[')
+      return fail(kBatchShape);
+    items.push_back(item);
+    if (r.eat(',')) continue;
+    if (r.eat(']') && r.at_end()) return items;
+    return fail(kBatchShape);
+  }
+}
+
+}  // namespace
+
+Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& state, std::string_view statements,
+                                                                      std::string_view command) {
   using Out = std::vector<std::optional<std::string>>;
   return guarded([&]() -> Result<Out> {
-    if (!statements.is_array()) return fail(kBatchShape);
-    for (const auto& s : statements) {
-      if (!s.is_object()) return fail(kBatchShape);
-      auto sql = s.find("sql");
-      auto params = s.find("params");
-      if (sql == s.end() || !sql->is_string() || params == s.end() || !params->is_array()) return fail(kBatchShape);
-    }
+    auto items = read_batch(statements);
+    if (!items) return fail(items.error());
     StateLock lk(state);
     if (lk.poisoned()) return fail(kPoisoned);
     if (!state.open) return fail(kNotInitialized);
     sqlite3* db = state.open->conn.get();
     auto& cache = state.open->statements;
-    // The batch's own savepoints run for every statement: kept prepared too.
-    const auto own = [&](const char* sql) { return cache.run_own(db, sql); };
-    Out out(statements.size());
-    if (statements.empty()) return out;
+    Out out(items.value().size());
+    if (out.empty()) return out;
     // Inside a transaction the page opened (a whole-state write), the batch joins it as a savepoint,
     // so the page's own commit or rollback decides for all of it.
     const bool joined = !sqlite3_get_autocommit(db);
@@ -199,37 +256,32 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state,
       if (!sqlite3_get_autocommit(db) && exec_plain(db, "ROLLBACK TO batch")) exec_plain(db, "RELEASE batch");
     };
     if (auto b = exec_plain(db, joined ? "SAVEPOINT batch" : "BEGIN IMMEDIATE"); !b) return fail(b.error());
-    for (size_t i = 0; i < statements.size(); ++i) {
-      const auto& sql = statements[i]["sql"].get_ref<const std::string&>();
+    std::string sql;
+    for (size_t i = 0; i < out.size(); ++i) {
+      const auto& item = items.value()[i];
+      const std::string at = "statements[" + std::to_string(i) + "]";
+      jsontext::Reader sql_reader(item.sql);
+      auto text = sql_reader.string(sql);
+      if (!text) {
+        out[i] = invalid_arg(command, at + ".sql", text.error());
+        continue;
+      }
+      if (text.value().data() != sql.data()) sql.assign(text.value());
       if (!is_row_write(sql)) {
         out[i] = kBatchRowWritesOnly;
         continue;
       }
-      // Each statement in a savepoint of its own: one that fails leaves no trace and the others
-      // stand, as when each ran alone.
-      if (auto b = own("SAVEPOINT one"); !b) {
-        undo();
-        return fail(b.error());
-      }
+      // Each statement fares as it would alone, without a savepoint of its own: a statement that
+      // fails is undone by SQLite itself (its conflict resolution aborts that statement only), and
+      // an error that ends the whole transaction fails the batch below.
       Result<void> r;
       {
         auto st = cache.lend(db, sql);
-        r = st ? run_write(db, st.value().get(), statements[i]["params"]) : Result<void>(fail(st.error()));
+        r = st ? run_write(db, st.value().get(), ParamsText{item.params, command}, at + ".params")
+               : Result<void>(fail(st.error()));
       }
       if (sqlite3_get_autocommit(db)) return fail(r ? std::string("the batch's transaction ended") : r.error());
-      if (r) {
-        if (auto b = own("RELEASE one"); !b) {
-          undo();
-          return fail(b.error());
-        }
-      } else {
-        out[i] = r.error();
-        // Some errors end the whole transaction themselves: then nothing of the batch is kept.
-        if (auto b = own("ROLLBACK TO one"); !b || !own("RELEASE one")) {
-          undo();
-          return fail(r.error());
-        }
-      }
+      if (!r) out[i] = r.error();
     }
     if (auto c = exec_plain(db, joined ? "RELEASE batch" : "COMMIT"); !c) {
       undo();

@@ -1,7 +1,10 @@
 #include "db/open.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -33,6 +36,58 @@ bool has_plain_sqlite_header(const std::filesystem::path& file) {
   char head[16] = {};
   std::ifstream in(file, std::ios::binary);
   return in.read(head, sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+}
+
+// A failure of the disk or of its permissions rather than of the file's contents.
+bool is_storage_fault(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool writable(const std::filesystem::path& p) {
+  return ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+std::string cannot_save(sqlite3* db, int rc, const std::filesystem::path& folder) {
+  const int err = sqlite3_system_errno(db);
+  const char* why = "the disk could not be written";
+  if ((rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT)
+    why = "the disk is full";
+  else if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_PERM || err == EROFS || err == EACCES ||
+           err == EPERM || !writable(folder) || !writable(database_file(folder)))
+    why = "the folder or the database file is read-only";
+  return "cannot save to the database in " + folder.string() + ": " + why + " (" + last_error(db) + ")";
+}
+
+// A database that cannot take a change would open and read normally, and only the first change,
+// made in the middle of a session, would fail and be lost. So the opening writes first, in a
+// transaction it rolls back: with a cache of a few pages, the write's pages spill into the
+// write-ahead log at once (they would reach it only at a commit otherwise), and the rollback
+// leaves the database file as it was.
+Result<void> prove_writable(sqlite3* db, const std::filesystem::path& folder) {
+  int cache = 0;
+  {
+    Statement st;
+    if (!prepare(db, "PRAGMA cache_size", st) || sqlite3_step(st.get()) != SQLITE_ROW) return fail(last_error(db));
+    cache = sqlite3_column_int(st.get(), 0);
+  }
+  int rc = sqlite3_exec(db,
+                        "PRAGMA cache_size = 10; BEGIN IMMEDIATE;"
+                        " CREATE TABLE __tallowind_probe (x); INSERT INTO __tallowind_probe VALUES (zeroblob(65536));",
+                        nullptr, nullptr, nullptr);
+  std::string text = rc == SQLITE_OK ? "" : cannot_save(db, sqlite3_extended_errcode(db), folder);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, ("PRAGMA cache_size = " + std::to_string(cache)).c_str(), nullptr, nullptr, nullptr);
+  if (!text.empty()) return fail(text);
+  return {};
 }
 
 }  // namespace
@@ -79,6 +134,10 @@ Result<Connection> open_and_migrate(const std::filesystem::path& data_dir, const
     if (rc == SQLITE_OK) rc = sqlite3_step(st.get());
     std::string err = rc == SQLITE_ROW ? "" : (rc == SQLITE_DONE ? "no row" : last_error(db));
     if (rc != SQLITE_ROW) {
+      // In a folder that cannot be written, the first read already fails (the write-ahead log's
+      // index is a file of its own): that is no sign of a wrong key.
+      if (const int code = sqlite3_extended_errcode(db); is_storage_fault(code))
+        return fail(cannot_save(db, code, data_dir));
       std::string text = kWrongKeyPrefix + err;
       if (has_plain_sqlite_header(file))
         text += " (" + file.string() +
@@ -94,6 +153,7 @@ Result<Connection> open_and_migrate(const std::filesystem::path& data_dir, const
   if (sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr) !=
       SQLITE_OK)
     return fail(last_error(db));
+  if (auto w = prove_writable(db, data_dir); !w) return fail(w.error());
 
   auto migrated = run_migrations(db, steps);
   if (!migrated) return fail(migrated.error());

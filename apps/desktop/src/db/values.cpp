@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+#include "common/args.hpp"
+#include "common/json_text.hpp"
 #include "common/utf8.hpp"
 
 #include "db/key_file.hpp"
@@ -20,53 +22,78 @@ namespace {
 
 using json = nlohmann::json;
 
-int bind_one(sqlite3_stmt* st, int pos, const json& v, std::vector<std::string>& texts) {
-  switch (v.type()) {
-    case json::value_t::null:
-    case json::value_t::discarded:
-      return sqlite3_bind_null(st, pos);
-    case json::value_t::boolean:
-      return sqlite3_bind_int64(st, pos, v.get<bool>() ? 1 : 0);
-    case json::value_t::number_integer:
-      return sqlite3_bind_int64(st, pos, v.get<std::int64_t>());
-    case json::value_t::number_unsigned: {
-      auto u = v.get<std::uint64_t>();
-      if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return sqlite3_bind_int64(st, pos, static_cast<std::int64_t>(u));
-      return sqlite3_bind_double(st, pos, static_cast<double>(u));
-    }
-    case json::value_t::number_float:
-      return sqlite3_bind_double(st, pos, v.get<double>());
-    case json::value_t::string: {
-      const auto& s = v.get_ref<const std::string&>();
-      return sqlite3_bind_text64(st, pos, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
-    }
-    case json::value_t::array:
-    case json::value_t::object:
-    case json::value_t::binary: {
-      // nlohmann::json keeps object members sorted by key, byte by byte; dump() is compact.
-      texts.push_back(v.dump(-1, ' ', false, json::error_handler_t::replace));
-      const auto& s = texts.back();
-      return sqlite3_bind_text64(st, pos, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
-    }
-  }
-  return sqlite3_bind_null(st, pos);
-}
-
 }  // namespace
 
-Result<void> bind_params(sqlite3_stmt* st, const json& params, std::vector<std::string>& texts) {
-  const size_t given = params.is_array() ? params.size() : 0;
+Result<void> bind_params_text(sqlite3_stmt* st, std::string_view params, std::vector<std::string>& texts,
+                              std::string_view command, std::string_view path) {
   const int needed = sqlite3_bind_parameter_count(st);
+  // Decoded texts are bound where they lie in `texts`: room for all of them first.
+  texts.reserve(texts.size() + static_cast<size_t>(needed));
+  const auto arg_error = [&](size_t i, std::string_view sub, std::string_view why) {
+    return fail(invalid_arg(command, std::string(path) + "[" + std::to_string(i) + "]" + std::string(sub), why));
+  };
+  jsontext::Reader r(params);
+  if (!r.eat('[')) return fail(invalid_arg(command, path, "expected a sequence"));
+  size_t given = 0;
+  std::string scratch;
+  if (!r.eat(']')) {
+    for (;; ++given) {
+      const int pos = static_cast<int>(given + 1);
+      const bool bound = given < static_cast<size_t>(needed);
+      int rc = SQLITE_OK;
+      const char c = r.peek();
+      if (c == '"') {
+        auto v = r.string(scratch);
+        if (!v) return arg_error(given, "", v.error());
+        if (bound) {
+          std::string_view text = v.value();
+          if (text.data() == scratch.data() && !text.empty()) {
+            texts.push_back(std::move(scratch));
+            scratch = std::string();
+            text = texts.back();
+          }
+          rc = sqlite3_bind_text64(st, pos, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+      } else if (c == '-' || (c >= '0' && c <= '9')) {
+        auto n = r.number();
+        if (!n) return arg_error(given, "", n.error());
+        if (bound) {
+          // Integers of the signed 64-bit range stay exact; every other number is a real.
+          const auto& v = n.value();
+          if (v.kind == jsontext::Number::integer) rc = sqlite3_bind_int64(st, pos, v.i);
+          else rc = sqlite3_bind_double(st, pos, v.kind == jsontext::Number::big_unsigned ? static_cast<double>(v.u) : v.d);
+        }
+      } else if (c == '[' || c == '{') {
+        // Arrays and objects bind as their compact JSON text, keys sorted.
+        jsontext::ReadError error;
+        auto v = r.value(error);
+        if (!v) return arg_error(given, error.path, error.reason);
+        if (bound) {
+          texts.push_back(v.value().dump(-1, ' ', false, json::error_handler_t::replace));
+          const auto& t = texts.back();
+          rc = sqlite3_bind_text64(st, pos, t.data(), t.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+      } else {
+        auto v = r.skip();
+        if (!v) return arg_error(given, "", v.error());
+        const auto word = v.value();
+        if (bound) {
+          if (word == "null") rc = sqlite3_bind_null(st, pos);
+          else rc = sqlite3_bind_int64(st, pos, word == "true" ? 1 : 0);
+        }
+      }
+      if (rc != SQLITE_OK) return fail(sqlite3_errmsg(sqlite3_db_handle(st)));
+      if (r.eat(',')) continue;
+      if (r.eat(']')) {
+        ++given;
+        break;
+      }
+      return fail(invalid_arg(command, path, "expected ',' or ']' in the sequence"));
+    }
+  }
   if (given != static_cast<size_t>(needed))
     return fail("Wrong number of parameters passed to query. Got " + std::to_string(given) + ", needed " +
                 std::to_string(needed));
-  // Bound texts point into `texts`; keep it from reallocating.
-  texts.reserve(given);
-  for (size_t i = 0; i < given; ++i) {
-    if (bind_one(st, static_cast<int>(i + 1), params[i], texts) != SQLITE_OK)
-      return fail(sqlite3_errmsg(sqlite3_db_handle(st)));
-  }
   return {};
 }
 

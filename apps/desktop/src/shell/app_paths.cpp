@@ -1,7 +1,12 @@
 #include "shell/app_paths.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
+
+#include "common/os_error.hpp"
 
 namespace tallowind::shell {
 
@@ -49,6 +54,20 @@ Result<std::filesystem::path> AppPaths::directory(std::string_view name) const {
   }
   if (!p) return fail(kUnknownPath);
   return *p;
+}
+
+Result<void> make_private_folder(const std::filesystem::path& dir) {
+  std::filesystem::path at;
+  for (const auto& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return fail(os_error(errno));
+  }
+  struct stat st{};
+  if (::stat(dir.c_str(), &st) != 0) return fail(os_error(errno));
+  if (!S_ISDIR(st.st_mode)) return fail(os_error(ENOTDIR));
+  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), st.st_mode & 0700) != 0)
+    return fail(os_error(errno));
+  return {};
 }
 
 }  // namespace tallowind::shell

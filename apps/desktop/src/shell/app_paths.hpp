@@ -20,4 +20,8 @@ class AppPaths {
   std::string identifier_;
 };
 
+// Makes dir, and the parents it lacks, for the user alone (0700); a dir that exists and that
+// others may enter is tightened to the user alone, its parents are left as they are.
+Result<void> make_private_folder(const std::filesystem::path& dir);
+
 }  // namespace tallowind::shell

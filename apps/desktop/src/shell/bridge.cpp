@@ -6,10 +6,27 @@
 
 #include <webkit2/webkit2.h>
 
+#include "common/args.hpp"
+#include "common/json_text.hpp"
 #include "common/owners.hpp"
 #include "shell/page_scripts.hpp"
 
 namespace tallowind::shell {
+
+std::string encode_answer(Result<Answer>&& r) {
+  // Rows written as text are wrapped where they lie: a large answer is not copied again.
+  if (r.ok()) {
+    if (auto* text = std::get_if<JsonText>(&r.value())) {
+      static constexpr std::string_view kHead = R"({"ok":true,"value":)";
+      std::string out = std::move(text->text);
+      out.reserve(out.size() + kHead.size() + 1);
+      out.insert(0, kHead);
+      out += '}';
+      return out;
+    }
+  }
+  return encode_answer(static_cast<const Result<Answer>&>(r));
+}
 
 std::string encode_answer(const Result<Answer>& r) {
   // The same text as dumping {"ok":true,"value":v} or {"error":e,"ok":false} (keys sorted),
@@ -58,7 +75,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     return TRUE;
   }
   GStr text(jsc_value_to_string(value));
-  bridge->on_message(text.get(), std::move(answer));
+  bridge->on_message(text.get() ? std::string_view(text.get()) : std::string_view(), std::move(answer));
   return TRUE;
 }
 
@@ -95,26 +112,16 @@ bool Bridge::own_page() const {
 
 namespace {
 
-struct Parsed {
-  std::string command;
-  nlohmann::json args;
-};
-
-// One call of a message: {"cmd": "...", "args": {...}}; args absent counts as {}.
-bool take_call(nlohmann::json& msg, Parsed& out) {
-  if (!msg.is_object()) return false;
-  auto cmd = msg.find("cmd");
-  if (cmd == msg.end() || !cmd->is_string()) return false;
-  out.command = std::move(cmd->get_ref<std::string&>());
-  auto args = msg.find("args");
-  out.args = args != msg.end() ? std::move(*args) : nlohmann::json::object();
-  return true;
-}
-
-// The answers of a message carrying several calls, sent as one array once the last is in.
-// Own commands answer at once and in order, so each answer is usually appended as it comes.
+// The answers of a message carrying several calls, sent as one array once the last is in. Calls
+// are run as they are read; own commands answer at once and in order, so each answer is usually
+// appended as it comes.
 struct BatchAnswers {
-  explicit BatchAnswers(size_t n, std::function<void(std::string)> a) : late(n), left(n), answer(std::move(a)) {}
+  explicit BatchAnswers(std::function<void(std::string)> a) : answer(std::move(a)) {}
+  size_t expect() {
+    late.emplace_back();
+    ++left;
+    return late.size() - 1;
+  }
   void put(size_t i, std::string text) {
     if (i == next) {
       append(std::move(text));
@@ -122,10 +129,19 @@ struct BatchAnswers {
     } else {
       late[i] = std::move(text);
     }
-    if (--left == 0) {
-      out += ']';
-      answer(std::move(out));
-    }
+    --left;
+    send_when_done();
+  }
+  // No more calls come.
+  void close() {
+    closed = true;
+    send_when_done();
+  }
+  void send_when_done() {
+    if (!closed || left || sent) return;
+    sent = true;
+    out += out.empty() ? "[]" : "]";
+    answer(std::move(out));
   }
   void append(std::string text) {
     out += next++ ? ',' : '[';
@@ -133,52 +149,124 @@ struct BatchAnswers {
   }
   std::string out;
   std::vector<std::optional<std::string>> late;
-  size_t next = 0, left;
+  size_t next = 0, left = 0;
+  bool closed = false, sent = false;
   std::function<void(std::string)> answer;
 };
 
+// One call of a message: {"cmd": "...", "args": {...}}; args absent counts as {}. The arguments
+// stay text, checked for their syntax.
+struct PageCall {
+  std::string command;
+  std::string_view args = "{}";
+  bool has_command = false;
+};
+
+// Reads the call object that comes next. A call of the wrong shape is read to its end and
+// answered "malformed bridge message" (`shaped` false); text that is not JSON fails, with its
+// answer: the arguments' error when the command was read, else "malformed bridge message".
+Result<PageCall> read_call(jsontext::Reader& r, bool& shaped) {
+  PageCall call;
+  shaped = true;
+  const auto unreadable = [&](const std::string& why) -> Error {
+    if (!call.has_command) return fail("malformed bridge message");
+    return fail(invalid_arg(call.command, "", why));
+  };
+  if (r.peek() != '{') {
+    shaped = false;
+    if (auto v = r.skip(); !v) return fail("malformed bridge message");
+    return call;
+  }
+  r.eat('{');
+  bool empty = r.eat('}');
+  std::string scratch;
+  while (!empty) {
+    auto key = r.string(scratch);
+    if (!key || !r.eat(':')) return unreadable(key ? "expected ':' after a key" : key.error());
+    if (key.value() == "cmd" && r.peek() == '"') {
+      auto cmd = r.string(call.command);
+      if (!cmd) return fail("malformed bridge message");
+      if (cmd.value().data() != call.command.data()) call.command.assign(cmd.value());
+      call.has_command = true;
+    } else if (key.value() == "args") {
+      const size_t start = r.at();
+      auto v = r.skip();
+      if (!v) {
+        // Name the value that could not be read, as the argument reader would.
+        if (!call.has_command) return fail("malformed bridge message");
+        jsontext::ReadError error;
+        jsontext::Reader again(r.text().substr(start));
+        (void)again.value(error);
+        if (!error.path.empty() && error.path[0] == '.') error.path.erase(0, 1);
+        return fail(invalid_arg(call.command, error.path, error.reason.empty() ? v.error() : error.reason));
+      }
+      call.args = v.value();
+    } else {
+      if (key.value() == "cmd") shaped = false;
+      if (auto v = r.skip(); !v) return unreadable(v.error());
+    }
+    if (r.eat(',')) continue;
+    if (r.eat('}')) break;
+    return unreadable("expected ',' or '}' in the call");
+  }
+  if (!call.has_command) shaped = false;
+  return call;
+}
+
 }  // namespace
 
-void Bridge::on_message(const std::string& text, std::function<void(std::string)> answer) {
+void Bridge::on_message(std::string_view text, std::function<void(std::string)> answer) {
   // The bridge script holds calls to the limit; this is for anything that got past it.
   if (text.size() > kMaxArgsBytes + 1024) {
     answer(encode_answer(fail("invalid args: " + std::to_string(text.size()) + " bytes of arguments, at most " +
                               std::to_string(kMaxArgsBytes))));
     return;
   }
-  nlohmann::json msg = nlohmann::json::parse(text, nullptr, false);
-  Parsed call;
-  if (take_call(msg, call)) {
-    if (extension_) {
-      extension_->on_call(call.command, call.args);
-      extension_->on_message_done();
-    }
-    router_.route(std::move(call.command), std::move(call.args), window_label_, own_page(),
-                  [answer = std::move(answer)](Result<Answer> r) { answer(encode_answer(r)); });
-    return;
-  }
-  // {"batch": [call, ...]}: the page's calls of one turn, run in order, each answered on its own.
-  auto batch = msg.is_object() && !msg.contains("cmd") ? msg.find("batch") : msg.end();
-  if (batch == msg.end() || !batch->is_array()) {
-    answer(encode_answer(fail("malformed bridge message")));
-    return;
-  }
-  auto& calls = batch->get_ref<nlohmann::json::array_t&>();
-  if (calls.empty()) {
-    answer("[]");
-    return;
-  }
-  auto answers = std::make_shared<BatchAnswers>(calls.size(), std::move(answer));
-  for (size_t i = 0; i < calls.size(); ++i) {
-    if (!take_call(calls[i], call)) {
-      answers->put(i, encode_answer(fail("malformed bridge message")));
-      continue;
-    }
+  // The message is read as it goes: no value tree of it is ever built. {"cmd": ...} is one call;
+  // {"batch": [call, ...]} the page's calls of one turn, run in order, each answered on its own.
+  jsontext::Reader r(text);
+  const auto route = [&](PageCall& call, AnswerReply reply) {
     if (extension_) extension_->on_call(call.command, call.args);
-    router_.route(std::move(call.command), std::move(call.args), window_label_, own_page(),
-                  [answers, i](Result<Answer> r) { answers->put(i, encode_answer(r)); });
+    router_.route_text(std::move(call.command), call.args, window_label_, own_page(), std::move(reply));
+  };
+  const auto single = [&](jsontext::Reader& from) {
+    bool shaped = true;
+    auto call = read_call(from, shaped);
+    if (call && (!shaped || !from.at_end())) call = fail("malformed bridge message");
+    if (!call) return answer(encode_answer(fail(call.error())));
+    route(call.value(), [answer](Result<Answer> a) { answer(encode_answer(std::move(a))); });
+    if (extension_) extension_->on_message_done();
+  };
+  // A batch is an object whose only key is "batch"; anything else is read as one call.
+  jsontext::Reader probe(text);
+  std::string key;
+  auto first = probe.eat('{') ? probe.string(key) : Result<std::string_view>(fail(""));
+  if (!first || first.value() != "batch" || !probe.eat(':') || probe.peek() != '[') return single(r);
+  r = probe;
+  r.eat('[');
+  auto answers = std::make_shared<BatchAnswers>(std::move(answer));
+  if (!r.eat(']')) {
+    for (;;) {
+      const size_t i = answers->expect();
+      bool shaped = true;
+      auto call = read_call(r, shaped);
+      if (call && !shaped) {
+        answers->put(i, encode_answer(fail("malformed bridge message")));
+      } else if (!call) {
+        // Nothing after a call that cannot be read can be found: the page's later calls of this
+        // message get no answer of their own and fail as a malformed answer.
+        answers->put(i, encode_answer(fail(call.error())));
+        break;
+      } else {
+        route(call.value(), [answers, i](Result<Answer> a) { answers->put(i, encode_answer(std::move(a))); });
+      }
+      if (r.eat(',')) continue;
+      if (!r.eat(']') || !r.eat('}') || !r.at_end()) answers->put(answers->expect(), encode_answer(fail("malformed bridge message")));
+      break;
+    }
   }
   if (extension_) extension_->on_message_done();
+  answers->close();
 }
 
 void Bridge::deliver_event(const std::string& event, const std::string& payload_json) {

@@ -27,7 +27,7 @@ class Bridge {
   bool own_page() const;
 
   // One message from the bridge script: {"cmd": ..., "args": ...} as JSON text.
-  void on_message(const std::string& text, std::function<void(std::string)> answer);
+  void on_message(std::string_view text, std::function<void(std::string)> answer);
 
  private:
   Router& router_;
@@ -43,5 +43,6 @@ void add_page_script(WebKitUserContentManager* manager, const std::string& sourc
 // The JSON text the bridge script hands back to the page: {"ok":true,"value":...} or
 // {"ok":false,"error":"..."}.
 std::string encode_answer(const Result<Answer>& result);
+std::string encode_answer(Result<Answer>&& result);
 
 }  // namespace tallowind::shell

@@ -28,8 +28,8 @@ class ShellExtension {
   virtual void attach(const ViewParts&) {}
   // The page to open instead of the start page ("/path"), or empty.
   virtual std::string start_path() const { return {}; }
-  // Every call the bridge passes on, as the page sent it.
-  virtual void on_call(std::string_view, const nlohmann::json&) {}
+  // Every call the bridge passes on, as the page sent it (its arguments' JSON text).
+  virtual void on_call(std::string_view, std::string_view) {}
   // Calls of one message have all been passed on.
   virtual void on_message_done() {}
 };

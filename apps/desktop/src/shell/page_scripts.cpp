@@ -126,6 +126,11 @@ const invoke = (command, args) => new Promise((resolve, reject) => {
     reject('invalid args for command `' + cmd + '`: ' + text.length + ' bytes of arguments, at most ' + LIMIT);
     return;
   }
+  // Only the app's own document gets the bridge; another one (a blank page) would wait forever.
+  if (location.origin !== ORIGIN) {
+    reject('Command ' + cmd + ' refused: calls are accepted only from the app\'s own page in window main');
+    return;
+  }
   pending.set(id, { resolve, reject });
   // Plugin commands may answer late (a dialog waits for the user), so each goes alone; the own
   // commands answer at once and travel together, except reads: an answer of one message arrives

@@ -33,6 +33,12 @@ struct OnceReply {
 
 void Router::route(std::string command, nlohmann::json args, std::string window_label, bool own_page,
                    AnswerReply reply) {
+  const std::string text = args.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  route_text(std::move(command), text, std::move(window_label), own_page, std::move(reply));
+}
+
+void Router::route_text(std::string command, std::string_view args, std::string window_label, bool own_page,
+                        AnswerReply reply) {
   auto once = std::make_shared<OnceReply>(std::move(reply));
   AnswerReply answer = [once](Result<Answer> r) { once->send(std::move(r)); };
   // The one place where a fault of a command becomes its error: nothing a page sends may end
@@ -46,10 +52,16 @@ void Router::route(std::string command, nlohmann::json args, std::string window_
   }
 }
 
-void Router::dispatch(const std::string& command, nlohmann::json args, std::string window_label, bool own_page,
+void Router::dispatch(const std::string& command, std::string_view args, std::string window_label, bool own_page,
                       const AnswerReply& reply) {
-  if (args.is_null()) args = nlohmann::json::object();
-  if (!args.is_object()) return reply(fail(not_an_object_error(command, args)));
+  while (!args.empty() && (args.front() == ' ' || args.front() == '\n' || args.front() == '\r' || args.front() == '\t'))
+    args.remove_prefix(1);
+  if (args.empty() || args.starts_with("null")) args = "{}";
+  if (args.front() != '{') {
+    auto v = read_args(command, args);
+    if (!v) return reply(fail(v.error()));
+    return reply(fail(not_an_object_error(command, v.value())));
+  }
   // Nothing runs for a page that is not the app's own, own commands included.
   if (!own_page || window_label != grants_.window_label)
     return reply(
@@ -63,7 +75,9 @@ void Router::dispatch(const std::string& command, nlohmann::json args, std::stri
     std::string_view plugin = rest.substr(0, bar), name = rest.substr(bar + 1);
     auto granted = check_grant(grants_, plugin, name, window_label, own_page);
     if (!granted) return reply(fail(granted.error()));
-    Call call{std::string(name), std::move(args), [reply](Result<nlohmann::json> r) { reply(std::move(r)); }};
+    auto tree = read_args(command, args);
+    if (!tree) return reply(fail(tree.error()));
+    Call call{std::string(name), std::move(tree.value()), [reply](Result<nlohmann::json> r) { reply(std::move(r)); }};
     if (is_core_module(plugin)) {
       if (core_) return core_->handle(plugin, std::move(call));
       return reply(command_not_found(command));
@@ -74,7 +88,7 @@ void Router::dispatch(const std::string& command, nlohmann::json args, std::stri
     return reply(command_not_found(command));
   }
 
-  InvokeRequest req{command, std::move(args), std::move(window_label), &states_, &paths_, reply};
+  InvokeRequest req{command, args, std::move(window_label), &states_, &paths_, reply};
   if (!handler_ || !handler_(req)) reply(command_not_found(command));
 }
 

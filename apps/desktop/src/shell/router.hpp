@@ -26,8 +26,8 @@ using Answer = std::variant<nlohmann::json, JsonText>;
 using AnswerReply = std::function<void(Result<Answer>)>;
 
 struct InvokeRequest {
-  std::string command;  // as the page sent it
-  nlohmann::json args;  // a JSON object
+  std::string command;    // as the page sent it
+  std::string_view args;  // the JSON text of an object, as the page sent it; valid during the call
   std::string window_label;
   const StateRegistry* states = nullptr;
   const AppPaths* paths = nullptr;
@@ -56,9 +56,13 @@ class Router {
   // own_page: the call came from the app's own top-level page. Every call is answered exactly
   // once; a command that throws is answered with the exception's text as its error.
   void route(std::string command, nlohmann::json args, std::string window_label, bool own_page, AnswerReply reply);
+  // The same with the arguments as the page sent them (JSON text, checked for its syntax), which
+  // own commands read without building a value tree. The text need only last for the call.
+  void route_text(std::string command, std::string_view args, std::string window_label, bool own_page,
+                  AnswerReply reply);
 
  private:
-  void dispatch(const std::string& command, nlohmann::json args, std::string window_label, bool own_page,
+  void dispatch(const std::string& command, std::string_view args, std::string window_label, bool own_page,
                 const AnswerReply& reply);
 
   const GrantTable& grants_;

@@ -8,6 +8,7 @@
 #include "common/owners.hpp"
 #include "shell/asset_server.hpp"
 #include "shell/bridge.hpp"
+#include "shell/input_order.hpp"
 #include "shell/core_commands.hpp"
 #include "shell/events.hpp"
 #include "shell/window.hpp"
@@ -34,6 +35,7 @@ struct AppImpl {
   std::unique_ptr<Router> router;
   std::unique_ptr<Bridge> bridge;
   std::unique_ptr<AssetServer> assets;
+  InputOrder input_order;
   WebKitWebContext* web_context = nullptr;
   WebKitWebView* view = nullptr;
   GtkWindow* window = nullptr;
@@ -85,6 +87,13 @@ Result<void> App::run() {
   // Web storage of the page (local storage, IndexedDB) lives in the per-app folders.
   auto data_dir = d.paths.directory("AppData");
   auto cache_dir = d.paths.directory("AppCache");
+  // They hold the user's data as the database does: made for the user alone before WebKit makes
+  // them (for all to read), and tightened at every start.
+  for (const auto* dir : {&data_dir, &cache_dir}) {
+    if (!*dir) continue;
+    if (auto made = make_private_folder(dir->value()); !made)
+      g_warning("cannot make %s private: %s", dir->value().c_str(), made.error().c_str());
+  }
   GObj<WebKitWebsiteDataManager> data(
       data_dir && cache_dir
           ? webkit_website_data_manager_new("base-data-directory", (data_dir.value() / "webview").c_str(),
@@ -96,12 +105,14 @@ Result<void> App::run() {
   {
     GObj<WebKitUserContentManager> manager(webkit_user_content_manager_new());
     d.bridge->install(manager.get());
+    d.input_order.install(manager.get());
     // Plugin scripts (the link opener's click interception) call through the marker.
     for (const auto& p : d.plugins)
       if (auto script = p->page_script(); !script.empty()) add_page_script(manager.get(), std::string(script));
     d.view = create_web_view(d.web_context, manager.get(), d.inputs.window, driver);
   }
   d.bridge->attach(d.view);
+  d.input_order.attach(d.view);
   restrict_navigation(d.view, d.inputs.app_origin);
   // A new document starts without listeners.
   g_signal_connect(d.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent ev, gpointer self) {

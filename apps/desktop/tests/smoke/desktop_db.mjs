@@ -65,6 +65,13 @@ async function main() {
     check('the file on disk has no plain SQLite header', head !== 'SQLite format 3\0');
   }
   check('the key file is owner-only', fs.existsSync(keyFile) && (fs.statSync(keyFile).mode & 0o777) === 0o600);
+  // The web view's storage lives in the per-app folders too: they are the user's alone, and a
+  // folder made wider is tightened at the next start.
+  const appCache = path.join(home, 'cache', 'com.holbrecken.tallowind');
+  const mode = (p) => (fs.existsSync(p) ? (fs.statSync(p).mode & 0o777).toString(8) : 'missing');
+  check('the app data folder is owner-only', mode(appData) === '700', mode(appData));
+  check('the app cache folder is owner-only', mode(appCache) === '700', mode(appCache));
+  fs.chmodSync(appData, 0o755);
 
   await withProgram(async (call, screenshot) => {
     const init = await call('db_init', {});
@@ -75,6 +82,7 @@ async function main() {
     await sleep(1000);  // the page's own start-up opens the same database
     await screenshot('desktop-db.png');
   });
+  check('a widened app data folder is owner-only again after a start', mode(appData) === '700', mode(appData));
 }
 
 main().then(

@@ -51,6 +51,16 @@ const endProblem = (start: unknown, end: unknown) =>
   typeof start === 'string' && typeof end === 'string' && Date.parse(end) < Date.parse(start) ? 'end must not be before start' : null;
 
 // "HH:MM" or "H:MM", hours 0 to 23.
+/** A task can sit under a goal or under one of its stages, not under a stage of another goal. */
+function stageOfOtherGoal(a: Args): string | null {
+  if (a.goalId === undefined || a.stageId === undefined) return null;
+  const stage = find('stage', a.stageId);
+  const goalId = stage && find('plan', stage.planId)?.goalId;
+  return goalId && goalId !== a.goalId
+    ? `stage ${String(a.stageId)} belongs to goal ${goalId}, not to goal ${String(a.goalId)}: give the stage's goal or leave goalId out`
+    : null;
+}
+
 const CLOCK = /^([01]?\d|2[0-3]):([0-5]\d)$/;
 
 /** Why one item of a scheduling call is refused; `who` names the task in the texts of a list. */
@@ -102,7 +112,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     check: (a) => (a.parentTaskId !== undefined && find('task', a.parentTaskId)?.parentTaskId
       ? `task ${String(a.parentTaskId)} is itself a subtask and cannot be a parent`
-      : null),
+      : stageOfOtherGoal(a)),
     run: (a) => stored(st().addTask(a as never), (t) => t),
   }),
   tool({

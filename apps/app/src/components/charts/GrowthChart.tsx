@@ -7,7 +7,7 @@ import { formatDayKeyAbbr } from '@/rules';
 import { AccentColor, Border, Fonts, Functional, Surface, TextColor } from '@/theme';
 import { useUi } from '../UiContext';
 import { describeDays, type DayChartProps } from './XpBarChart';
-import { CHART_HEIGHT, lineLayout, PLOT_HEIGHT, PLOT_LEFT, PLOT_TOP, plotWidth, yOf } from './scale';
+import { CHART_HEIGHT, lineLayout, PLOT_HEIGHT, PLOT_TOP, plotWidth, yOf } from './scale';
 import { paint, stroke } from './paint';
 import { useChartWidth } from './useChartWidth';
 
@@ -19,18 +19,18 @@ export function GrowthChart({ values, days, title, mode = 'graph' }: DayChartPro
   const layout = useMemo(() => lineLayout(values, width), [values, width]);
   const label = useMemo(() => describeDays(values, days, title, locale), [values, days, title, locale]);
   const mono = { fontFamily: Fonts.mono, fontSize: 12 } as object;
-  const pw = plotWidth(width);
+  const pw = plotWidth(width, layout.left);
   const slot = values.length ? pw / values.length : 0;
   return (
     <View ref={ref} onLayout={onLayout} role="img" aria-label={label} style={{ width: '100%', height: CHART_HEIGHT }} {...({ dataSet: { chart: `growth-${mode}` } } as object)}>
       {width > 0 ? (
         <Svg width={width} height={CHART_HEIGHT} aria-hidden>
-          <Rect x={PLOT_LEFT} y={PLOT_TOP} width={pw} height={PLOT_HEIGHT} rx={8} ry={8} {...paint(Surface.canvas)} />
+          <Rect x={layout.left} y={PLOT_TOP} width={pw} height={PLOT_HEIGHT} rx={8} ry={8} {...paint(Surface.canvas)} />
           {layout.grid.map((g, i) => (
-            <Line key={`g${i}`} x1={PLOT_LEFT} x2={width - 10} y1={g.y} y2={g.y} {...stroke(Border.hairline)} strokeWidth={1} />
+            <Line key={`g${i}`} x1={layout.left} x2={width - 10} y1={g.y} y2={g.y} {...stroke(Border.hairline)} strokeWidth={1} />
           ))}
           {layout.grid.map((g, i) => (
-            <SvgText key={`l${i}`} x={32} y={g.y + 4} textAnchor="end" {...paint(TextColor.secondary)} {...mono}>
+            <SvgText key={`l${i}`} x={layout.labelX} y={g.y + 4} textAnchor="end" {...paint(TextColor.secondary)} {...mono}>
               {g.label}
             </SvgText>
           ))}
@@ -46,7 +46,7 @@ export function GrowthChart({ values, days, title, mode = 'graph' }: DayChartPro
               const y1 = yOf(Math.max(v, open), layout.top);
               const y2 = yOf(Math.min(v, open), layout.top);
               const bw = Math.min(14, Math.max(2, slot - 4));
-              const x = PLOT_LEFT + slot * i + (slot - bw) / 2;
+              const x = layout.left + slot * i + (slot - bw) / 2;
               return (
                 <Rect
                   key={`c${i}`}

@@ -7,7 +7,7 @@ import { formatDayKeyAbbr } from '@/rules';
 import type { DayKey } from '@/rules/types';
 import { AccentColor, Border, Fonts, Functional, TextColor } from '@/theme';
 import { useUi } from '../UiContext';
-import { barLayout, CHART_HEIGHT, groupThin, PLOT_LEFT } from './scale';
+import { barLayout, CHART_HEIGHT, groupThin } from './scale';
 import { CHART_TEXT } from './texts';
 import { paint, stroke } from './paint';
 import { useChartWidth } from './useChartWidth';
@@ -49,10 +49,10 @@ export function XpBarChart({ values, days, title }: DayChartProps) {
       {width > 0 ? (
         <Svg width={width} height={CHART_HEIGHT} aria-hidden>
           {layout.grid.map((g, i) => (
-            <Line key={`g${i}`} x1={PLOT_LEFT} x2={width - 10} y1={g.y} y2={g.y} {...stroke(Border.hairline)} strokeWidth={1} />
+            <Line key={`g${i}`} x1={layout.left} x2={width - 10} y1={g.y} y2={g.y} {...stroke(Border.hairline)} strokeWidth={1} />
           ))}
           {layout.grid.map((g, i) => (
-            <SvgText key={`l${i}`} x={32} y={g.y + 4} textAnchor="end" {...paint(TextColor.secondary)} {...mono}>
+            <SvgText key={`l${i}`} x={layout.labelX} y={g.y + 4} textAnchor="end" {...paint(TextColor.secondary)} {...mono}>
               {g.label}
             </SvgText>
           ))}

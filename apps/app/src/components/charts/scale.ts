@@ -48,7 +48,19 @@ export const gridLabel = (v: number) => (Number.isInteger(v) ? String(v) : v.toF
 
 export const yOf = (v: number, top: number) => PLOT_TOP + PLOT_HEIGHT * (1 - v / top);
 
-export const plotWidth = (width: number) => Math.max(0, width - PLOT_LEFT - PLOT_RIGHT);
+export const plotWidth = (width: number, left: number = PLOT_LEFT) => Math.max(0, width - left - PLOT_RIGHT);
+
+/** Space between a grid label's end and the plot. */
+export const LABEL_GAP = 8;
+
+/**
+ * The plot's left edge: the usual margin, widened until the longest grid label fits before it
+ * ("10000" is wider than the margin, and was cut at the chart's edge).
+ */
+export function plotLeftFor(labels: readonly string[]): number {
+  const longest = labels.reduce((n, l) => Math.max(n, l.length), 0);
+  return Math.max(PLOT_LEFT, Math.ceil(longest * CHAR_WIDTH) + LABEL_GAP + 2);
+}
 
 export interface BarShape {
   x: number;
@@ -62,6 +74,9 @@ export interface BarShape {
 
 export interface BarLayout {
   top: number;
+  /** The plot's left edge and where the grid labels end. */
+  left: number;
+  labelX: number;
   grid: { y: number; label: string }[];
   bars: BarShape[];
   /** The peak label, when some day holds XP. */
@@ -74,12 +89,13 @@ export function barLayout(values: readonly number[], width: number): BarLayout {
   const n = values.length;
   const max = n ? Math.max(0, ...values) : 0;
   const top = barAxisTop(max);
-  const pw = plotWidth(width);
   const grid = [1, 0.75, 0.5, 0.25, 0].map((f) => ({ y: yOf(top * f, top), label: gridLabel(top * f) }));
+  const left = plotLeftFor(grid.map((g) => g.label));
+  const pw = plotWidth(width, left);
   const slot = n ? pw / n : 0;
   const bw = Math.min(24, Math.max(2, slot - 4));
   const bars = values.map((v, i) => {
-    const x = PLOT_LEFT + slot * i + (slot - bw) / 2;
+    const x = left + slot * i + (slot - bw) / 2;
     if (!(v > 0)) return { x, y: PLOT_BOTTOM - 2, width: bw, height: 2, radius: 0, stub: true };
     const y = yOf(v, top);
     return { x, y, width: bw, height: PLOT_BOTTOM - y, radius: Math.min(3, bw / 2), stub: false };
@@ -88,25 +104,27 @@ export function barLayout(values: readonly number[], width: number): BarLayout {
   if (max > 0) {
     const i = values.indexOf(max);
     const text = `${max} XP`;
-    const cx = PLOT_LEFT + slot * i + slot / 2;
+    const cx = left + slot * i + slot / 2;
     const half = (text.length * CHAR_WIDTH) / 2;
     const y = bars[i].y - 8;
     if (cx + half > width - PLOT_RIGHT) peak = { x: width - PLOT_RIGHT, y, text, anchor: 'end' };
-    else if (cx - half < PLOT_LEFT) peak = { x: PLOT_LEFT, y, text, anchor: 'start' };
+    else if (cx - half < left) peak = { x: left, y, text, anchor: 'start' };
     else peak = { x: cx, y, text, anchor: 'middle' };
   }
   const labelDays: BarLayout['labelDays'] = n
     ? [
-        { index: 0, x: PLOT_LEFT, anchor: 'start' },
-        { index: Math.floor((n - 1) / 2), x: PLOT_LEFT + pw / 2, anchor: 'middle' },
+        { index: 0, x: left, anchor: 'start' },
+        { index: Math.floor((n - 1) / 2), x: left + pw / 2, anchor: 'middle' },
         { index: n - 1, x: width - PLOT_RIGHT, anchor: 'end' },
       ]
     : [];
-  return { top, grid, bars, peak, labelDays };
+  return { top, left, labelX: left - LABEL_GAP, grid, bars, peak, labelDays };
 }
 
 export interface LineLayout {
   top: number;
+  left: number;
+  labelX: number;
   grid: { y: number; label: string }[];
   points: { x: number; y: number }[];
   /** SVG path of the line and of the filled area under it. */
@@ -122,9 +140,10 @@ export function lineLayout(values: readonly number[], width: number): LineLayout
   const n = values.length;
   const f = Math.max(1, ...values.map((v) => (Number.isFinite(v) ? v : 0)));
   const top = lineAxisTop(f);
-  const pw = plotWidth(width);
   const grid = [1, 0.5, 0].map((s) => ({ y: yOf(top * s, top), label: String(Math.round(top * s)) }));
-  const points = values.map((v, i) => ({ x: n === 1 ? PLOT_LEFT + pw / 2 : PLOT_LEFT + (pw * i) / (n - 1), y: yOf(Math.max(0, v), top) }));
+  const left = plotLeftFor(grid.map((g) => g.label));
+  const pw = plotWidth(width, left);
+  const points = values.map((v, i) => ({ x: n === 1 ? left + pw / 2 : left + (pw * i) / (n - 1), y: yOf(Math.max(0, v), top) }));
   const line = points.map((p, i) => `${i ? 'L' : 'M'}${two(p.x)} ${two(p.y)}`).join(' ');
   const area = points.length ? `${line} L${two(points[points.length - 1].x)} ${two(PLOT_BOTTOM)} L${two(points[0].x)} ${two(PLOT_BOTTOM)} Z` : '';
   let peak: LineLayout['peak'] = null;
@@ -132,7 +151,7 @@ export function lineLayout(values: readonly number[], width: number): LineLayout
   if (i >= 0) {
     const text = `${f} XP`;
     const w = (text.length * CHAR_WIDTH) / 2;
-    const x = Math.min(Math.max(points[i].x, PLOT_LEFT + w), width - PLOT_RIGHT - w);
+    const x = Math.min(Math.max(points[i].x, left + w), width - PLOT_RIGHT - w);
     peak = { x, y: Math.max(22, points[i].y - 8), text };
   }
   const labelDays: LineLayout['labelDays'] = [];
@@ -142,5 +161,5 @@ export function lineLayout(values: readonly number[], width: number): LineLayout
     if (pw >= 240 && mid > 0 && mid < n - 1) labelDays.push({ index: mid, x: points[mid].x, anchor: 'middle' });
     if (n > 1) labelDays.push({ index: n - 1, x: points[n - 1].x, anchor: 'end' });
   }
-  return { top, grid, points, line, area, peak, labelDays };
+  return { top, left, labelX: left - LABEL_GAP, grid, points, line, area, peak, labelDays };
 }

@@ -59,7 +59,7 @@ export const CHAT_TEXT: TextTable<ChatTexts> = {
     applied: (n) => (n <= 1 ? `Ce tour a déjà appliqué ${n} modification.` : `Ce tour a déjà appliqué ${n} modifications.`),
   },
   es: {
-    title: 'Agente', emptyTitle: 'Pregúntale al agente lo que quieras', emptySubtitle: 'Puede leer y cambiar tus tareas, metas, hábitos y horario.',
+    title: 'Agente', emptyTitle: 'Pregúntale al agente lo que quieras', emptySubtitle: 'Puede leer y cambiar tus tareas, objetivos, hábitos y horario.',
     conversations: 'Conversaciones', copy: 'Copiar', copied: 'Copiado', copyAnswer: 'Copiar respuesta', report: 'Reportar', reportAnswer: 'Reportar esta respuesta',
     fallbackName: 'Llamada a herramienta', heading: 'Necesita tu confirmación', approve: 'Aprobar', reject: 'Rechazar', thinking: 'Pensando...',
     placeholder: 'Pregúntale al agente...', send: 'Enviar', stop: 'Detener', newChat: 'Nuevo chat', empty: 'Aún no hay conversaciones.', remove: 'Eliminar conversación',
@@ -139,7 +139,7 @@ export const KEY_TEXT: TextTable<KeyTexts> = {
   },
   es: {
     title: 'Conectar OpenRouter',
-    desc: 'El agente llama a OpenRouter con tu propia clave API, guardada solo en este dispositivo. Lo que preguntas, y las metas y tareas que lee para responder, van a OpenRouter y al proveedor del modelo. Solo se usan proveedores que, según OpenRouter, no los guardan ni entrenan con ellos.',
+    desc: 'El agente llama a OpenRouter con tu propia clave API, guardada solo en este dispositivo. Lo que preguntas, y los objetivos y tareas que lee para responder, van a OpenRouter y al proveedor del modelo. Solo se usan proveedores que, según OpenRouter, no los guardan ni entrenan con ellos.',
     placeholder: `${KEY_PREFIX}...`, save: 'Guardar clave', keyLabel: 'Clave API de OpenRouter', saving: 'Comprobando...',
     invalid: 'Esa clave fue rechazada. Revísala e inténtalo de nuevo.',
     unreachable: 'No se pudo contactar con OpenRouter para comprobar la clave. Revisa la conexión e inténtalo de nuevo.',

@@ -125,7 +125,7 @@ export function ArchiveScreen() {
         {pending ? (
           <DialogBody title={tx.restoreGoalTitle}>
             <Text style={styles.sub} {...({ dataSet: { amount: String(pending.xp) } } as object)}>
-              {fill(tx.restoreGoalSubtitle, { xp: formatXpAmount(pending.xp) })}
+              {pending.xp > 0 || pending.coins > 0 ? fill(tx.restoreGoalSubtitle, { xp: formatXpAmount(pending.xp) }) : tx.restoreNothing}
             </Text>
             {pending.coins > 0 ? <Text style={styles.sub}>{fill(tx.restoreCoins, { coins: pending.coins })}</Text> : null}
             <ButtonRow>

@@ -5,11 +5,11 @@ import { createContext, memo, useCallback, useContext, useMemo, useRef, useState
 import { FlatList, Pressable, StyleSheet, Text, View, type ScrollView } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useToast, useUi, XPBadge, Toast, DropdownLayer, Card,
+  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card,
 } from '@/components';
 import { DAY_FORMS } from '@/components/task/texts';
 import { t } from '@/i18n';
-import { daysBetweenKeys, dayKeyOf, DIFFICULTY_LABELS, formatDateShort, formatDueDate, formatXpAmount, planProgress, plural, STAGE_FORMS, stageProgress, TASK_FORMS } from '@/rules';
+import { daysBetweenKeys, dayKeyOf, DIFFICULTY_LABELS, formatDateShort, formatDueDate, formatXpAmount, planProgress, plural, pluralOf, STAGE_FORMS, STAGE_OF, stageProgress, TASK_FORMS, TASK_OF, type OfForms } from '@/rules';
 import type { Goal, LedgerEntry, Locale, Stage, Task } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
@@ -39,8 +39,8 @@ export function GoalDetailScreen() {
   return <GoalPage goal={goal} />;
 }
 
-/** The noun after a count: the plural whatever the count in en, ru, uk; by the total elsewhere. */
-const unitFor = (n: number, locale: Locale, forms: typeof TASK_FORMS) => plural(n, locale, forms);
+/** The noun after "of {total}": by the total, in the genitive in ru and uk. */
+const unitFor = (n: number, locale: Locale, forms: typeof TASK_FORMS, genitive: OfForms) => pluralOf(n, locale, forms, genitive);
 
 type Row =
   | { type: 'header'; key: string }
@@ -67,8 +67,10 @@ function GoalPage({ goal }: { goal: Goal }) {
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const today = useTodayKey(dayStartHour);
   const progress = useAppStore((s) => selectGoalProgress(s, goal.id))!;
-  const { toast, showToast } = useToast();
   const flow = useCompletionFlow(LIST_FLOW_TEXT);
+  // One toast host per screen: the completion flow's, so a stage closed just after ticking its task
+  // replaces that toast instead of stacking a second one over it.
+  const { showToast } = flow;
   const listRef = useRef<FlatList<Row>>(null);
   // The remembered offset is restored through the list's own scrolling call.
   const adapter = useRef({ scrollTo: ({ y, animated }: { y: number; animated?: boolean }) => listRef.current?.scrollToOffset({ offset: y, animated: !!animated }) });
@@ -170,7 +172,7 @@ function GoalPage({ goal }: { goal: Goal }) {
             <ProgressBar
               percent={pp?.percent ?? 0}
               done={done}
-              label={<ProgressLabel percent={pp?.percent ?? 0} percentColor={done ? Functional.success : TextColor.primary} detail={pp && pp.totalCount > 0 ? fill(tx.doneOfStages, { done: pp.doneCount, total: pp.totalCount, unit: unitFor(pp.totalCount, locale, STAGE_FORMS) }) : undefined} />}
+              label={<ProgressLabel percent={pp?.percent ?? 0} percentColor={done ? Functional.success : TextColor.primary} detail={pp && pp.totalCount > 0 ? fill(tx.doneOfStages, { done: pp.doneCount, total: pp.totalCount, unit: unitFor(pp.totalCount, locale, STAGE_FORMS, STAGE_OF) }) : undefined} />}
             />
           </View>
         );
@@ -255,7 +257,6 @@ function GoalPage({ goal }: { goal: Goal }) {
       {sheet === 'stage' && plan ? <NewStageSheet planId={plan.id} onClose={() => setSheet(null)} /> : null}
       {sheet === 'plan' ? <NewPlanSheet goal={goal} onClose={() => setSheet(null)} onCreated={() => showToast(tx.planCreated)} /> : null}
       {flow.overlays}
-      <Toast toast={toast} />
     </View>
   );
 }
@@ -428,7 +429,7 @@ const StageRow = memo(function StageRow({ goalId, stage, locked, held, index, co
         <ProgressBar
           percent={sp.percent}
           done={completed}
-          label={<ProgressLabel percent={sp.percent} percentColor={completed ? Functional.success : TextColor.primary} detail={fill(tx.doneOfTasks, { done: sp.doneCount, total: sp.totalCount, unit: unitFor(sp.totalCount, locale, TASK_FORMS) })} />}
+          label={<ProgressLabel percent={sp.percent} percentColor={completed ? Functional.success : TextColor.primary} detail={fill(tx.doneOfTasks, { done: sp.doneCount, total: sp.totalCount, unit: unitFor(sp.totalCount, locale, TASK_FORMS, TASK_OF) })} />}
         />
       ) : null}
       {held > 0 ? (

@@ -56,7 +56,8 @@ export function GoalDialogs({ goal, dialog, setDialog, showToast, onDeleted }: {
       title = tx.restoreGoalTitle;
       body = (
         <>
-          <Sub text={fill(tx.restoreGoalSubtitle, { xp: formatXpAmount(back.xp) })} data={String(back.xp)} />
+          {/* Coins already spent keep the bonus where it is: then say that nothing is taken back. */}
+          <Sub text={back.xp > 0 || back.coins > 0 ? fill(tx.restoreGoalSubtitle, { xp: formatXpAmount(back.xp) }) : tx.restoreNothing} data={String(back.xp)} />
           {back.coins > 0 ? <Sub text={fill(tx.restoreCoins, { coins: back.coins })} /> : null}
         </>
       );

@@ -2,7 +2,7 @@
 import { useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import {
-  EmptyState, FilterRow, Icon, NoDeadline, PressableScale, ProgressBar, ProgressLabel, SectionHeader, Segmented, useThemeColors, useUi, XPBadge,
+  EmptyState, FilterRow, Icon, NoDeadline, PressableScale, ProgressBar, ProgressLabel, SectionHeader, Segmented, useThemeColors, useUi, WindowedList, XPBadge,
 } from '@/components';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, formatDueDate } from '@/rules';
@@ -18,6 +18,10 @@ import { groupGoalsBySphere } from './logic';
 import { fill, LIST_TEXT } from './texts';
 
 type Status = 'active' | 'completed';
+
+// A group's goals are a windowed list: a life area can hold hundreds. A row with its divider, measured once drawn.
+const goalKey = (g: Goal) => g.id;
+const GOAL_ROW = 112;
 
 export function GoalListScreen() {
   const { locale, navigate } = useUi();
@@ -61,12 +65,17 @@ export function GoalListScreen() {
           <SectionHeader title={gr.sphere?.name ?? tx.noSphere} count={gr.goals.length} />
         </View>
         <View style={styles.card}>
-          {gr.goals.map((g, i) => (
-            <View key={g.id}>
-              {i > 0 ? <View style={styles.hairline} /> : null}
-              <GoalCard goal={g} coach={g.id === tourGoal} onPress={g.status === 'active' ? () => navigate(`/goals/${g.id}`) : undefined} />
-            </View>
-          ))}
+          <WindowedList
+            items={gr.goals}
+            keyOf={goalKey}
+            estimate={GOAL_ROW}
+            renderItem={(g, i) => (
+              <View>
+                {i > 0 ? <View style={styles.hairline} /> : null}
+                <GoalCard goal={g} coach={g.id === tourGoal} onPress={g.status === 'active' ? () => navigate(`/goals/${g.id}`) : undefined} />
+              </View>
+            )}
+          />
         </View>
       </View>
     ));

@@ -3,10 +3,10 @@ import { useMemo, useState } from 'react';
 import { FlatList, Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, Toast, useThemeColors, useToast, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
+  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, useThemeColors, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
 } from '@/components';
 import { t } from '@/i18n';
-import { formatDueDate, formatXpAmount, plural, stageProgress, TASK_FORMS } from '@/rules';
+import { formatDueDate, formatXpAmount, pluralOf, stageProgress, TASK_FORMS, TASK_OF } from '@/rules';
 import type { Goal, Stage, StageGating } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, TopBarTitleText, useTodayKey, useTopBarTitle } from '@/chrome/screen';
@@ -46,8 +46,9 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
   const spheres = useAppStore((s) => s.spheres);
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const today = useTodayKey(dayStartHour);
-  const { toast, showToast } = useToast();
   const flow = useCompletionFlow(LIST_FLOW_TEXT);
+  // One toast host per screen, the completion flow's: two would stack in the same place.
+  const { showToast } = flow;
   const [confirmDelete, setConfirmDelete] = useState(false);
   const [editing, setEditing] = useState(false);
 
@@ -97,7 +98,7 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
           <ProgressBar
             percent={progress.percent}
             done={completed}
-            label={<ProgressLabel size="lg" percent={progress.percent} percentColor={completed ? Functional.success : TextColor.primary} detail={fill(tx.ofTasks, { done: progress.doneCount, total: progress.totalCount, unit: plural(progress.totalCount, locale, TASK_FORMS) })} />}
+            label={<ProgressLabel size="lg" percent={progress.percent} percentColor={completed ? Functional.success : TextColor.primary} detail={fill(tx.ofTasks, { done: progress.doneCount, total: progress.totalCount, unit: pluralOf(progress.totalCount, locale, TASK_FORMS, TASK_OF) })} />}
           />
         ) : null}
       </Card>
@@ -172,7 +173,6 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
       </Dialog>
       {editing ? <EditStageSheet stage={stage} onClose={() => setEditing(false)} /> : null}
       {flow.overlays}
-      <Toast toast={toast} />
     </View>
   );
 }

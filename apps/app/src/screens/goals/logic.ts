@@ -1,6 +1,6 @@
 // Pure rules of the goal screens: grouping, the goal check, the form's readings, the plan's stage
 // order and gating, the XP a goal has earned, holds and would lose.
-import { daysBetweenKeys, dayKeyOf, unreversedEntries } from '@/rules';
+import { daysBetweenKeys, dayKeyOf, unreversedEntries, xpOfGoal } from '@/rules';
 import type { Goal, LedgerEntry, LifeSphere, Plan, Stage, Task } from '@/rules/types';
 import { MAX_NAME, MAX_XP } from '@/store/validate';
 
@@ -167,15 +167,11 @@ export function heldOfStages(ledger: readonly LedgerEntry[], stageIds: Iterable<
   return ledger.reduce((n, e) => (e.status === 'held' && e.note && notes.has(e.note) ? n + e.xpDelta : n), 0);
 }
 
+/** XP the goal has earned, net of reversals, and holds. */
 export function goalXp(ledger: readonly LedgerEntry[], goalId: string) {
-  let earned = 0;
   let held = 0;
-  for (const e of ledger) {
-    if (e.goalId !== goalId) continue;
-    if (e.status === 'paid' && e.xpDelta > 0) earned += e.xpDelta;
-    else if (e.status === 'held') held += e.xpDelta;
-  }
-  return { earned, held };
+  for (const e of ledger) if (e.goalId === goalId && e.status === 'held') held += e.xpDelta;
+  return { earned: xpOfGoal(ledger, goalId), held };
 }
 
 /**

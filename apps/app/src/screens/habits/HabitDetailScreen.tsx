@@ -18,7 +18,7 @@ import { markSlip, slipCostText, toggleToday } from './habitActions';
 import { HabitFormModal } from './HabitForm';
 import { DayStrip, SlipButton } from './HabitParts';
 import { cadenceText, last30Completion, streakToday, stripToday } from './logic';
-import { checkInUnit, COMMON_TEXT, dayUnit, DETAIL_TEXT } from './texts';
+import { checkInOfUnit, COMMON_TEXT, dayOfUnit, dayUnit, DETAIL_TEXT } from './texts';
 
 const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v);
 
@@ -64,7 +64,7 @@ function HabitPage({ habit: h }: { habit: Habit }) {
   const best = Math.max(h.bestStreak, state.streak);
   const daysText = (n: number) => fill(cx.streakDays, { n, unit: dayUnit(n, locale) });
   const detail = fill(fig.n !== null ? tx.doneOfCheckIns : tx.doneOfDays, {
-    done: fig.done, target: fig.target, unit: fig.n !== null ? checkInUnit(fig.target, locale) : dayUnit(fig.target, locale),
+    done: fig.done, target: fig.target, unit: fig.n !== null ? checkInOfUnit(fig.target, locale) : dayOfUnit(fig.target, locale),
   });
   const remove = () => {
     setDeleting(false);

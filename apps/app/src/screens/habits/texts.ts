@@ -1,7 +1,7 @@
 // Texts of the habit screens, in all seven locales. {name} marks a value filled in; {unit} is the counted
 // word where a locale picks it by the number (locales with one fixed word write it into the text).
 import type { TextTable } from '@/i18n';
-import { plural, pluralRo, type Locale, type PluralForms } from '@/rules';
+import { plural, pluralOf, pluralRo, type OfForms, type Locale, type PluralForms } from '@/rules';
 import { DAY_FORMS } from '@/components/task/texts';
 import { COIN_FORMS } from '@/screens/today/texts';
 
@@ -28,6 +28,11 @@ export function timesUnit(n: number, locale: Locale): string {
 }
 export const dayUnit = (n: number, locale: Locale) => plural(n, locale, DAY_FORMS);
 export const checkInUnit = (n: number, locale: Locale) => plural(n, locale, CHECKIN_FORMS);
+const DAY_OF: OfForms = { ru: ['дня', 'дней'], uk: ['дня', 'днів'], de: ['Tag', 'Tagen'] };
+const CHECKIN_OF: OfForms = { ru: ['отметки', 'отметок'], uk: ['відмітки', 'відміток'] };
+/** The nouns after "of {target}" ("3 of 7 days"): the genitive in ru and uk, the dative in de. */
+export const dayOfUnit = (n: number, locale: Locale) => pluralOf(n, locale, DAY_FORMS, DAY_OF);
+export const checkInOfUnit = (n: number, locale: Locale) => pluralOf(n, locale, CHECKIN_FORMS, CHECKIN_OF);
 
 // ---- shared by list, detail and form ----
 const COMMON_EN = {
@@ -112,7 +117,7 @@ export const LIST_TEXT: TextTable<typeof LIST_EN> = {
   },
   es: {
     title: 'Hábitos', newHabit: 'Nuevo hábito', emptyTitle: 'Aún no hay hábitos',
-    emptySubtitle: 'Un hábito es una acción que se repite sin fin. Alimenta una esfera y tus estadísticas, no el progreso de una meta',
+    emptySubtitle: 'Un hábito es una acción que se repite sin fin. Alimenta una esfera y tus estadísticas, no el progreso de un objetivo',
     doneToday: 'Hecho hoy {done} de {due}', record: 'Récord: {n}', saverReady: 'Salvavidas de racha listo', last30: 'Últimos 30 días',
   },
 };

@@ -311,7 +311,7 @@ const de: GuideWords = {
     ],
     xp: [
       'Bleib bei einer Skala. Aufgaben bringen XP nach Schwierigkeit; alles darüber bekommt einen Bonus von etwa einem Viertel dessen, was darin steckt.',
-      'Stufe 2 braucht 500 XP, jede weitere Stufe 400 mehr als die vorige (900, dann 1.300). Ein gewöhnlicher Tag bringt 60 bis 100 XP.',
+      'Level 2 braucht 500 XP, jedes weitere Level 400 mehr als das vorige (900, dann 1.300). Ein gewöhnlicher Tag bringt 60 bis 100 XP.',
     ],
     repeats: ['Es gibt vier Arten von Dingen, die wiederkommen, und jede endet anders.'],
     schedule: [
@@ -319,7 +319,7 @@ const de: GuideWords = {
       'Pausen werden geplant wie Arbeit: Sie sind kostenlos und bringen eigene XP.',
     ],
     rewards: [
-      'XP sind Geschichte: Sie ergeben deine Stufe und sinken nie. Münzen sind ein Guthaben, das mit den XP wächst und für selbst gewählte Belohnungen ausgegeben wird.',
+      'XP sind Geschichte: Sie ergeben dein Level und sinken nie. Münzen sind ein Guthaben, das mit den XP wächst und für selbst gewählte Belohnungen ausgegeben wird.',
       'Strafen betreffen nur Münzen. Sie sind von Haus aus aus, und ob du sie einschaltest, bleibt deine Entscheidung.',
     ],
   },

@@ -163,11 +163,11 @@ export const WELCOME_TEXT: TextTable<Texts> = {
     nameTitle: 'Bienvenido a tallowind',
     nameBody: 'Aquí lo que quieres de la vida se convierte en lo que haces hoy. Nada es obligatorio, puedes omitir cada paso.',
     method:
-      'Funciona en tres movimientos: una meta con línea de llegada, etapas que terminan cada una en algo visible y pequeños pasos cada día. Tras la configuración, un breve recorrido muestra cómo funciona cada pantalla.',
+      'Funciona en tres movimientos: un objetivo con línea de llegada, etapas que terminan cada una en algo visible y pequeños pasos cada día. Tras la configuración, un breve recorrido muestra cómo funciona cada pantalla.',
     namePlaceholder: '¿Cómo te llamamos?', nameShort: 'Tu nombre',
     spheresTitle: 'Tus esferas',
     spheresBody:
-      'Las esferas son las áreas de tu vida en las que se agrupan las metas. Desactiva las que no apliquen, podrás recuperarlas más tarde en Ajustes. El descanso siempre queda activo, paga tus bloques de descanso.',
+      'Las esferas son las áreas de tu vida en las que se agrupan los objetivos. Desactiva las que no apliquen, podrás recuperarlas más tarde en Ajustes. El descanso siempre queda activo, paga tus bloques de descanso.',
     remindersTitle: 'Recordatorios',
     remindersBody: 'tallowind puede recordarte cuándo empieza una tarea, antes de los plazos, los hábitos aún sin marcar y con un plan cada mañana.',
     remindersSettings: 'Qué recordatorios y a qué hora lo decides tú, en Ajustes.',
@@ -176,7 +176,7 @@ export const WELCOME_TEXT: TextTable<Texts> = {
     remindersDenied: 'Las notificaciones no están permitidas. Puedes activarlas más tarde en Ajustes.',
     accountTitle: 'Tu cuenta',
     accountBody:
-      'Inicia sesión para traer tus metas y tareas de otro dispositivo, o crea una cuenta para sincronizar este. Tus datos están cifrados, y una frase de contraseña lo hace de extremo a extremo.',
+      'Inicia sesión para traer tus objetivos y tareas de otro dispositivo, o crea una cuenta para sincronizar este. Tus datos están cifrados, y una frase de contraseña lo hace de extremo a extremo.',
     accountLater: 'Puedes omitir esto: la aplicación funciona sin cuenta y puedes iniciar sesión más tarde en Cuenta.',
     signedInAs: 'Sesión iniciada como {email}.',
     credits: 'Hecho con cariño por el equipo de tallowind',

@@ -1,5 +1,5 @@
 // The profile's figures and the achievements, as pure functions of the store's data.
-import { habitStreak, ledgerTotals, levelFromTotalXp, wholeAmount } from '@/rules';
+import { habitStreak, ledgerTotals, levelFromTotalXp, netPayouts, wholeAmount } from '@/rules';
 import type { DayKey, Goal, Habit, LedgerEntry, LevelInfo, LifeSphere, PauseRange, Plan, Stage, Task } from '@/rules/types';
 import { dayWindow, xpPerDay } from '../stats/logic';
 
@@ -41,7 +41,8 @@ export function deriveAchievements({ goals, plans, stages, tasks, habits, ledger
   const perStage = new Map<string, number>();
   for (const s of stages) perStage.set(s.planId, (perStage.get(s.planId) ?? 0) + 1);
   const strategist = plans.reduce((m, p) => Math.max(m, perStage.get(p.id) ?? 0), 0);
-  const released = new Set(ledger.filter((e) => e.sourceType === 'escrow_release').map((e) => e.sourceId));
+  // A release that a reopen took back does not count.
+  const released = new Set(netPayouts(ledger).filter((p) => p.entry.sourceType === 'escrow_release' && p.xp > 0).map((p) => p.entry.sourceId));
   const focusStages = new Set(tasks.filter((t) => t.stageId && released.has(t.id)).map((t) => t.stageId!));
   const values: Record<AchievementId, number> = {
     'first-goal': goals.filter((g) => g.status === 'completed').length,
@@ -65,14 +66,15 @@ export interface SphereXpRow {
   xp: number;
 }
 
-/** All-time positive paid XP per sphere still present, largest first; ties in order of first appearance. */
+/** All-time net paid XP per sphere still present, above 0, largest first; ties in order of first appearance. */
 export function xpBySphereRows(ledger: readonly LedgerEntry[], spheres: readonly LifeSphere[]): SphereXpRow[] {
   const sums = new Map<string, number>();
-  for (const e of ledger) {
-    const xp = wholeAmount(e.xpDelta);
-    if (e.status !== 'paid' || !(xp > 0) || !e.sphereId) continue;
-    sums.set(e.sphereId, (sums.get(e.sphereId) ?? 0) + xp);
+  for (const p of netPayouts(ledger)) {
+    const id = p.entry.sphereId;
+    if (p.xp === 0 || !id) continue;
+    sums.set(id, (sums.get(id) ?? 0) + p.xp);
   }
+  for (const [id, xp] of sums) if (!(xp > 0)) sums.delete(id);
   const byId = new Map(spheres.map((s) => [s.id, s]));
   return [...sums.entries()]
     .map(([id, xp], order) => ({ id, xp, order }))

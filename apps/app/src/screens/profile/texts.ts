@@ -62,8 +62,8 @@ export const PROFILE_TEXT: TextTable<typeof EN> = {
   es: {
     title: 'Perfil', addName: 'Añade tu nombre', level: 'Nivel', xpLine: '{into} / {next} XP', remaining: 'Te faltan {remaining} XP para el nivel {level}',
     totalXp: 'XP total', editProfile: 'Editar perfil', growth: 'Crecimiento de XP', graph: 'Gráfico', candles: 'Velas', bySphere: 'XP por esfera, desde siempre',
-    noXp: 'Aún no hay XP', statistics: 'Estadísticas', coins: 'Monedas', goalsCompleted: 'Metas completadas', tasksClosed: 'Tareas cerradas',
-    activeGoals: 'Metas activas', activeHabits: 'Hábitos activos', achievements: 'Logros', earnedOf: '{earned} / {all}',
+    noXp: 'Aún no hay XP', statistics: 'Estadísticas', coins: 'Monedas', goalsCompleted: 'Objetivos completados', tasksClosed: 'Tareas cerradas',
+    activeGoals: 'Objetivos activos', activeHabits: 'Hábitos activos', achievements: 'Logros', earnedOf: '{earned} / {all}',
     progressOf: '{progress} / {target}', nameTitle: 'Nombre', namePlaceholder: '¿Cómo te llamamos?', cancel: 'Cancelar', save: 'Guardar',
     levelRing: 'Nivel {level}, {percent} del camino al siguiente', streak: 'Mejor racha en curso', growthChart: 'Crecimiento de XP', earned: 'conseguido',
   },
@@ -133,7 +133,7 @@ export const ACHIEVEMENT_TEXT: TextTable<AchievementText> = {
     'master-of-focus': { title: 'Maître de la concentration', description: '10 étapes closes avec des XP retenus' },
   },
   es: {
-    'first-goal': { title: 'Primera meta', description: 'Completa tu primera meta' },
+    'first-goal': { title: 'Primer objetivo', description: 'Completa tu primer objetivo' },
     marathoner: { title: 'Maratonista', description: 'Una racha de 30 días' },
     'early-bird': { title: 'Madrugador', description: '20 tareas antes de las {hour}' },
     perfectionist: { title: 'Perfeccionista', description: '50 tareas valoradas «genial»' },

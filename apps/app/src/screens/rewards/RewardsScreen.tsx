@@ -5,7 +5,7 @@ import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Button, ButtonRow, Dialog, DialogBody, EmptyState, Icon, SectionHeader, Toast, useThemeColors, useToast, useUi, XPInline } from '@/components';
 import { groupThin } from '@/components/charts';
 import { t } from '@/i18n';
-import { formatDayKeyShort, formatXpAmount, REST_BLOCK_XP } from '@/rules';
+import { formatDayKeyShort, formatXpAmount, plural, REST_BLOCK_XP, type Locale } from '@/rules';
 import type { Reward } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
@@ -16,6 +16,9 @@ import { selectCoinBalance, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Fonts, Functional, Surface, TextColor, Typography } from '@/theme';
 import { historyRows, restSphereName, rewardRowState } from './logic';
 import { fill, SHOP_TEXT } from './texts';
+import { COIN_FORMS } from '@/screens/today/texts';
+
+const coinWord = (n: number, locale: Locale) => plural(n, locale, COIN_FORMS);
 
 /** How long a second press on the same reward is taken as the same press (a double click or a bounce). */
 export const REDEEM_SETTLE_MS = 800;
@@ -49,14 +52,14 @@ export function RewardsScreen() {
     settling.current.add(r.id);
     setTimeout(() => settling.current.delete(r.id), REDEEM_SETTLE_MS);
     const res = useAppStore.getState().redeemReward(r.id);
-    if (res.ok) showToast(res.coinsSpent > 0 ? fill(tx.spent, { coinsSpent: res.coinsSpent, title: r.title }) : fill(tx.credited, { xp: formatXpAmount(res.xpEarned) }));
+    if (res.ok) showToast(res.coinsSpent > 0 ? fill(tx.spent, { coinsSpent: res.coinsSpent, unit: coinWord(res.coinsSpent, locale), title: r.title }) : fill(tx.credited, { xp: formatXpAmount(res.xpEarned) }));
     else if (res.reason === 'not-enough-coins') showToast(tx.notEnough);
   };
 
   const chip = (
     <View style={styles.balance} {...({ dataSet: { coinBalance: String(balance) } } as object)}>
       <Icon name="paid" size={16} color={Functional.xpGold} />
-      <Text style={styles.balanceText}>{fill(tx.coins, { balance })}</Text>
+      <Text style={styles.balanceText}>{fill(tx.coins, { balance, unit: coinWord(balance, locale) })}</Text>
     </View>
   );
 
@@ -180,11 +183,11 @@ function RewardRow({ reward, balance, rest, coach, onRedeem, onDelete }: RowProp
             <Text style={[styles.sub, { color: Functional.success }]}>{rest ? fill(tx.toSphere, { xp, sphere: rest }) : xp}</Text>
           </>
         ) : !st.usedUp && !st.affordable ? (
-          <Text style={styles.sub}>{fill(tx.need, { n: st.missing })}</Text>
+          <Text style={styles.sub}>{fill(st.missing === 1 ? tx.needOne : tx.need, { n: st.missing })}</Text>
         ) : null}
       </View>
       {!isRecovery ? (
-        <View style={styles.cost} aria-label={fill(tx.costCoins, { cost: reward.cost })}>
+        <View style={styles.cost} aria-label={fill(tx.costCoins, { cost: reward.cost, unit: coinWord(reward.cost, locale) })}>
           <Icon name="paid" size={14} color={Functional.xpGold} />
           <Text style={styles.costText}>{groupThin(reward.cost)}</Text>
         </View>

@@ -1,65 +1,66 @@
-// Texts of the rewards shop and the new-reward form, in all seven locales. {name} marks a value filled in.
+// Texts of the rewards shop and the new-reward form, in all seven locales. {name} marks a value filled in;
+// {unit} is the coin word for the count (`plural` of COIN_FORMS).
 import type { TextTable } from '@/i18n';
 
 export { fill } from '@/i18n';
 
 const SHOP_EN = {
-  title: 'Rewards', newReward: 'New reward', coins: '{balance} coins', balance: 'Coin balance',
+  title: 'Rewards', newReward: 'New reward', coins: '{balance} {unit}', balance: 'Coin balance',
   emptyTitle: 'No rewards yet', emptySubtitle: 'Recovery: free and always available. Bonuses are bought with coins',
   recovery: 'Recovery', bonuses: 'Bonuses', history: 'History', recoveryFree: 'Recovery, free', toSphere: '{xp} to the {sphere} sphere',
-  need: 'Need {n} more', used: 'Used', checkOff: 'Check off', buy: 'Buy', buyFor: 'Buy for {cost}', delete: 'Delete',
-  spent: '-{coinsSpent} coins, {title}', credited: 'Credited, {xp}', notEnough: 'Not enough coins',
-  deleteTitle: 'Delete this reward?', deleteText: 'This cannot be undone', cancel: 'Cancel', costCoins: '{cost} coins',
+  need: 'Need {n} more', needOne: 'Need {n} more', used: 'Used', checkOff: 'Check off', buy: 'Buy', buyFor: 'Buy for {cost}', delete: 'Delete',
+  spent: '-{coinsSpent} {unit}, {title}', credited: 'Credited, {xp}', notEnough: 'Not enough coins',
+  deleteTitle: 'Delete this reward?', deleteText: 'This cannot be undone', cancel: 'Cancel', costCoins: '{cost} {unit}',
 };
 export const SHOP_TEXT: TextTable<typeof SHOP_EN> = {
   en: SHOP_EN,
   ru: {
-    title: 'Награды', newReward: 'Новая награда', coins: '{balance} монет', balance: 'Баланс монет',
+    title: 'Награды', newReward: 'Новая награда', coins: '{balance} {unit}', balance: 'Баланс монет',
     emptyTitle: 'Наград пока нет', emptySubtitle: 'Восстановление: бесплатно и всегда доступно. Бонусы покупаются за монеты',
     recovery: 'Восстановление', bonuses: 'Бонусы', history: 'История', recoveryFree: 'Восстановление, бесплатно', toSphere: '{xp} в сферу «{sphere}»',
-    need: 'Не хватает {n}', used: 'Получено', checkOff: 'Отметить', buy: 'Купить', buyFor: 'Купить за {cost}', delete: 'Удалить',
-    spent: '−{coinsSpent} монет, {title}', credited: 'Начислено, {xp}', notEnough: 'Недостаточно монет',
-    deleteTitle: 'Удалить эту награду?', deleteText: 'Это нельзя отменить', cancel: 'Отмена', costCoins: '{cost} монет',
+    need: 'Не хватает {n}', needOne: 'Не хватает {n}', used: 'Получено', checkOff: 'Отметить', buy: 'Купить', buyFor: 'Купить за {cost}', delete: 'Удалить',
+    spent: '−{coinsSpent} {unit}, {title}', credited: 'Начислено, {xp}', notEnough: 'Недостаточно монет',
+    deleteTitle: 'Удалить эту награду?', deleteText: 'Это нельзя отменить', cancel: 'Отмена', costCoins: '{cost} {unit}',
   },
   uk: {
-    title: 'Нагороди', newReward: 'Нова нагорода', coins: '{balance} монет', balance: 'Баланс монет',
+    title: 'Нагороди', newReward: 'Нова нагорода', coins: '{balance} {unit}', balance: 'Баланс монет',
     emptyTitle: 'Нагород поки немає', emptySubtitle: 'Відновлення: безкоштовно й завжди доступно. Бонуси купуються за монети',
     recovery: 'Відновлення', bonuses: 'Бонуси', history: 'Історія', recoveryFree: 'Відновлення, безкоштовно', toSphere: '{xp} у сферу «{sphere}»',
-    need: 'Бракує {n}', used: 'Отримано', checkOff: 'Відмітити', buy: 'Купити', buyFor: 'Купити за {cost}', delete: 'Видалити',
-    spent: '−{coinsSpent} монет, {title}', credited: 'Зараховано, {xp}', notEnough: 'Недостатньо монет',
-    deleteTitle: 'Видалити цю нагороду?', deleteText: 'Це не можна скасувати', cancel: 'Скасувати', costCoins: '{cost} монет',
+    need: 'Бракує {n}', needOne: 'Бракує {n}', used: 'Отримано', checkOff: 'Відмітити', buy: 'Купити', buyFor: 'Купити за {cost}', delete: 'Видалити',
+    spent: '−{coinsSpent} {unit}, {title}', credited: 'Зараховано, {xp}', notEnough: 'Недостатньо монет',
+    deleteTitle: 'Видалити цю нагороду?', deleteText: 'Це не можна скасувати', cancel: 'Скасувати', costCoins: '{cost} {unit}',
   },
   ro: {
-    title: 'Recompense', newReward: 'Recompensă nouă', coins: '{balance} monede', balance: 'Sold de monede',
+    title: 'Recompense', newReward: 'Recompensă nouă', coins: '{balance} {unit}', balance: 'Sold de monede',
     emptyTitle: 'Încă nu ai recompense', emptySubtitle: 'Refacere: gratuită și mereu disponibilă. Bonusurile se cumpără cu monede',
     recovery: 'Refacere', bonuses: 'Bonusuri', history: 'Istoric', recoveryFree: 'Refacere, gratuită', toSphere: '{xp} în sfera {sphere}',
-    need: 'Mai trebuie {n}', used: 'Folosită', checkOff: 'Bifează', buy: 'Cumpără', buyFor: 'Cumpără cu {cost}', delete: 'Șterge',
-    spent: '-{coinsSpent} monede, {title}', credited: 'Creditat, {xp}', notEnough: 'Nu ai destule monede',
-    deleteTitle: 'Ștergi această recompensă?', deleteText: 'Acțiunea nu poate fi anulată', cancel: 'Anulează', costCoins: '{cost} monede',
+    need: 'Mai trebuie {n}', needOne: 'Mai trebuie {n}', used: 'Folosită', checkOff: 'Bifează', buy: 'Cumpără', buyFor: 'Cumpără cu {cost}', delete: 'Șterge',
+    spent: '-{coinsSpent} {unit}, {title}', credited: 'Creditat, {xp}', notEnough: 'Nu ai destule monede',
+    deleteTitle: 'Ștergi această recompensă?', deleteText: 'Acțiunea nu poate fi anulată', cancel: 'Anulează', costCoins: '{cost} {unit}',
   },
   de: {
-    title: 'Belohnungen', newReward: 'Neue Belohnung', coins: '{balance} Münzen', balance: 'Münzstand',
+    title: 'Belohnungen', newReward: 'Neue Belohnung', coins: '{balance} {unit}', balance: 'Münzstand',
     emptyTitle: 'Noch keine Belohnungen', emptySubtitle: 'Erholung: kostenlos und immer verfügbar. Boni kauft man mit Münzen',
     recovery: 'Erholung', bonuses: 'Boni', history: 'Verlauf', recoveryFree: 'Erholung, kostenlos', toSphere: '{xp} für den Bereich {sphere}',
-    need: 'Noch {n} nötig', used: 'Eingelöst', checkOff: 'Abhaken', buy: 'Kaufen', buyFor: 'Für {cost} kaufen', delete: 'Löschen',
-    spent: '-{coinsSpent} Münzen, {title}', credited: 'Gutgeschrieben, {xp}', notEnough: 'Nicht genug Münzen',
-    deleteTitle: 'Diese Belohnung löschen?', deleteText: 'Das lässt sich nicht rückgängig machen', cancel: 'Abbrechen', costCoins: '{cost} Münzen',
+    need: 'Noch {n} nötig', needOne: 'Noch {n} nötig', used: 'Eingelöst', checkOff: 'Abhaken', buy: 'Kaufen', buyFor: 'Für {cost} kaufen', delete: 'Löschen',
+    spent: '-{coinsSpent} {unit}, {title}', credited: 'Gutgeschrieben, {xp}', notEnough: 'Nicht genug Münzen',
+    deleteTitle: 'Diese Belohnung löschen?', deleteText: 'Das lässt sich nicht rückgängig machen', cancel: 'Abbrechen', costCoins: '{cost} {unit}',
   },
   fr: {
-    title: 'Récompenses', newReward: 'Nouvelle récompense', coins: '{balance} pièces', balance: 'Solde de pièces',
+    title: 'Récompenses', newReward: 'Nouvelle récompense', coins: '{balance} {unit}', balance: 'Solde de pièces',
     emptyTitle: 'Pas encore de récompenses', emptySubtitle: 'Récupération : gratuite et toujours disponible. Les bonus s\'achètent avec des pièces',
     recovery: 'Récupération', bonuses: 'Bonus', history: 'Historique', recoveryFree: 'Récupération, gratuite', toSphere: '{xp} pour la sphère {sphere}',
-    need: 'Encore {n}', used: 'Utilisée', checkOff: 'Cocher', buy: 'Acheter', buyFor: 'Acheter pour {cost}', delete: 'Supprimer',
-    spent: '-{coinsSpent} pièces, {title}', credited: 'Crédité, {xp}', notEnough: 'Pas assez de pièces',
-    deleteTitle: 'Supprimer cette récompense ?', deleteText: 'C\'est irréversible', cancel: 'Annuler', costCoins: '{cost} pièces',
+    need: 'Encore {n}', needOne: 'Encore {n}', used: 'Utilisée', checkOff: 'Cocher', buy: 'Acheter', buyFor: 'Acheter pour {cost}', delete: 'Supprimer',
+    spent: '-{coinsSpent} {unit}, {title}', credited: 'Crédité, {xp}', notEnough: 'Pas assez de pièces',
+    deleteTitle: 'Supprimer cette récompense ?', deleteText: 'C\'est irréversible', cancel: 'Annuler', costCoins: '{cost} {unit}',
   },
   es: {
-    title: 'Recompensas', newReward: 'Nueva recompensa', coins: '{balance} monedas', balance: 'Saldo de monedas',
+    title: 'Recompensas', newReward: 'Nueva recompensa', coins: '{balance} {unit}', balance: 'Saldo de monedas',
     emptyTitle: 'Aún no hay recompensas', emptySubtitle: 'Recuperación: gratis y siempre disponible. Los bonos se compran con monedas',
     recovery: 'Recuperación', bonuses: 'Bonos', history: 'Historial', recoveryFree: 'Recuperación, gratis', toSphere: '{xp} para la esfera {sphere}',
-    need: 'Faltan {n}', used: 'Usada', checkOff: 'Marcar', buy: 'Comprar', buyFor: 'Comprar por {cost}', delete: 'Eliminar',
-    spent: '-{coinsSpent} monedas, {title}', credited: 'Abonado, {xp}', notEnough: 'No hay suficientes monedas',
-    deleteTitle: '¿Eliminar esta recompensa?', deleteText: 'No se puede deshacer', cancel: 'Cancelar', costCoins: '{cost} monedas',
+    need: 'Faltan {n}', needOne: 'Falta {n}', used: 'Usada', checkOff: 'Marcar', buy: 'Comprar', buyFor: 'Comprar por {cost}', delete: 'Eliminar',
+    spent: '-{coinsSpent} {unit}, {title}', credited: 'Abonado, {xp}', notEnough: 'No hay suficientes monedas',
+    deleteTitle: '¿Eliminar esta recompensa?', deleteText: 'No se puede deshacer', cancel: 'Cancelar', costCoins: '{cost} {unit}',
   },
 };
 

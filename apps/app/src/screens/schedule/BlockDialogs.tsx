@@ -38,9 +38,9 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
   restSphere: string | null;
   dayStartHour: number;
   onClose: () => void;
-  onAdd: (s: NewBlockState, times: { startIso: string; endIso: string; minutes: number }, repeat: string | undefined, title: string) => void;
+  onAdd: (s: NewBlockState, times: { startIso: string; endIso: string; minutes: number; skipped: boolean }, repeat: string | undefined, title: string) => void;
 }) {
-  const { locale } = useUi();
+  const { locale, timeFormat } = useUi();
   const tx = t(SCHEDULE_TEXT, locale);
   const [name, setName] = useState('');
   const [repeat, setRepeat] = useState<RepeatId>('none');
@@ -130,6 +130,11 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
               {fill(tx.restCaption, { xp: formatXpAmount(REST_BLOCK_XP) })}
               {restSphere ? fill(tx.restSphere, { sphere: restSphere }) : ''}
               {tx.restIfNoTask}
+            </Text>
+          ) : null}
+          {times?.skipped ? (
+            <Text style={styles.caption} {...({ dataSet: { skipped: 'time' } } as object)}>
+              {fill(tx.skippedTime, { from: formatTime(times.startIso, timeFormat), to: formatTime(times.endIso, timeFormat) })}
             </Text>
           ) : null}
           {conflict ? <Text style={styles.warn}>{tx.overlapsRest}</Text> : null}
@@ -232,11 +237,18 @@ export function EditDialog({ state, setState, readOnly, block, calendars, daySta
 
 const dayKeyOfItem = (item: ScheduleItem, dayStartHour: number) => dayKeyOf(item.startIso, dayStartHour);
 
-export function ScopeDialog({ kind, onClose, onConfirm }: { kind: 'edit' | 'delete'; onClose: () => void; onConfirm: (scope: OccurrenceScope) => void }) {
+export function ScopeDialog({ kind, onClose, onConfirm, exact }: {
+  kind: 'edit' | 'delete';
+  onClose: () => void;
+  onConfirm: (scope: OccurrenceScope) => void;
+  /** Whether an edit of that scope moves the series exactly; when not, the dialog offers to move only this event. */
+  exact?: (scope: OccurrenceScope) => boolean;
+}) {
   const { locale } = useUi();
   const { accent } = useThemeColors();
   const tx = t(SCHEDULE_TEXT, locale);
   const [scope, setScope] = useState<OccurrenceScope>('this');
+  const detach = scope !== 'this' && !!exact && !exact(scope);
   const title = kind === 'edit' ? tx.editRecurring : tx.deleteRecurring;
   const options: [OccurrenceScope, string][] = [['this', tx.scopeThis], ['following', tx.scopeFollowing], ['all', tx.scopeAll]];
   return (
@@ -252,9 +264,10 @@ export function ScopeDialog({ kind, onClose, onConfirm }: { kind: 'edit' | 'dele
             </Pressable>
           ))}
         </View>
+        {detach ? <Text style={styles.warn} {...({ dataSet: { inexact: 'move' } } as object)}>{tx.noExactMove}</Text> : null}
         <ButtonRow>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-          <Button label={tx.ok} onPress={() => onConfirm(scope)} />
+          <Button label={detach ? tx.moveOnlyThis : tx.ok} onPress={() => onConfirm(detach ? 'this' : scope)} />
         </ButtonRow>
       </DialogBody>
     </Dialog>

@@ -2,7 +2,7 @@
 // deadlines, the day templates with their dialog, and the list of linked calendars.
 import { useEffect, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
-import { Button, ButtonRow, Dialog, DialogBody, Icon, Segmented, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, Dialog, DialogBody, Icon, Segmented, useThemeColors, useUi, WindowedList } from '@/components';
 import { dataSet } from '@/components/web';
 import { t } from '@/i18n';
 import { formatDayKeyShort, formatTime, formatXpAmount } from '@/rules';
@@ -18,6 +18,11 @@ import { deleteCalendarInGoogle, type DeleteErrorKind } from './google-delete';
 import { fill, SCHEDULE_TEXT } from './texts';
 
 export interface Placing { taskId?: string; rest?: boolean }
+
+// A year of open tasks can all be unscheduled: the list mounts only the rows in view. The rows keep the
+// section's 6 px gap as their own top padding, so that a measured row includes it.
+const taskKey = (task: Task) => task.id;
+const UNSCHEDULED_ROW = 42;
 
 export function SchedulePanel({ load, unscheduled, placing, onPick, deadlines, anchor, isToday, routines, onApply, onDeleteRoutine, onNewTemplate }: {
   load: { weight: number; norm: number; over: boolean } | null;
@@ -52,24 +57,31 @@ export function SchedulePanel({ load, unscheduled, placing, onPick, deadlines, a
           {tx.unscheduled} <Text style={styles.count}>{unscheduled.length}</Text>
         </Text>
         {unscheduled.length === 0 ? <Text style={styles.muted}>{tx.noUnscheduled}</Text> : null}
-        {unscheduled.map((task) => {
-          const on = placing?.taskId === task.id;
-          return (
-            <View key={task.id}>
-              <Pressable
-                role="button"
-                aria-pressed={on}
-                onPress={() => onPick(on ? null : { taskId: task.id })}
-                style={[styles.row, on && { backgroundColor: tint }]}
-                {...dataSet({ dragTask: task.id, dragMinutes: String(task.estimatedMinutes || 60), dragTitle: task.title })}
-              >
-                <Text numberOfLines={2} style={styles.rowTitle}>{task.title}</Text>
-                <Text style={styles.xp}>{formatXpAmount(task.xp)}</Text>
-              </Pressable>
-              {on ? <Text style={styles.hint}>{tx.pickHour}</Text> : null}
-            </View>
-          );
-        })}
+        {unscheduled.length ? (
+          <WindowedList
+            items={unscheduled}
+            keyOf={taskKey}
+            estimate={UNSCHEDULED_ROW}
+            renderItem={(task, i) => {
+              const on = placing?.taskId === task.id;
+              return (
+                <View style={i > 0 && styles.listGap}>
+                  <Pressable
+                    role="button"
+                    aria-pressed={on}
+                    onPress={() => onPick(on ? null : { taskId: task.id })}
+                    style={[styles.row, on && { backgroundColor: tint }]}
+                    {...dataSet({ dragTask: task.id, dragMinutes: String(task.estimatedMinutes || 60), dragTitle: task.title })}
+                  >
+                    <Text numberOfLines={2} style={styles.rowTitle}>{task.title}</Text>
+                    <Text style={styles.xp}>{formatXpAmount(task.xp)}</Text>
+                  </Pressable>
+                  {on ? <Text style={styles.hint}>{tx.pickHour}</Text> : null}
+                </View>
+              );
+            }}
+          />
+        ) : null}
         <Pressable role="button" aria-pressed={!!placing?.rest} onPress={() => onPick(placing?.rest ? null : { rest: true })} style={[styles.row, placing?.rest && { backgroundColor: tint }]}>
           <View style={[styles.dot, { backgroundColor: Functional.success }]} />
           <Text style={styles.rowTitle}>{tx.restBlock}</Text>
@@ -280,6 +292,7 @@ export function CalendarList({ onVisibilityChange, connectedEmail }: { onVisibil
 const styles = StyleSheet.create({
   panel: { gap: 20 },
   section: { gap: 6 },
+  listGap: { paddingTop: 6 },
   heading: { ...Typography.smallMed, color: TextColor.primary, fontWeight: '700' },
   count: { color: TextColor.secondary, fontWeight: '400' },
   caption: { ...Typography.caption, color: TextColor.secondary, fontWeight: '600' },

@@ -8,8 +8,9 @@ import { BottomSheet, Button, Icon, Segmented, Toast, useThemeColors, useToast, 
 import { dataSet } from '@/components/web';
 import { t } from '@/i18n';
 import {
-  dayKeyOf, expandBlocks, formatDayKeyShort, formatMonthNom, hasRestConflict, isExpandableSeries, isoWeekNumber, localDate, rangeOverview, weekdayShort,
+  dayKeyOf, expandBlocks, formatDayKeyShort, formatMonthNom, formatTime, hasRestConflict, isExpandableSeries, isoWeekNumber, localDate, rangeOverview, weekdayShort,
 } from '@/rules';
+import { seriesMoveIsExact } from '@/rules/series-plans';
 import type { Block } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useShortcutHandlers } from '@/chrome/ShortcutsHost';
@@ -43,7 +44,7 @@ type Pending =
   | { kind: 'move'; run: () => void };
 
 export function ScheduleScreen() {
-  const { locale, navigate, dayStartHour } = useUi();
+  const { locale, navigate, dayStartHour, timeFormat } = useUi();
   const router = useRouter();
   const { accent } = useThemeColors();
   const tx = t(SCHEDULE_TEXT, locale);
@@ -239,7 +240,8 @@ export function ScheduleScreen() {
       if (typeof r === 'string') return;
     }
     setNewBlock(null);
-    showToast(tx.added);
+    // A start the clocks skip was moved: say where the block went.
+    showToast(times.skipped ? fill(tx.skippedTime, { from: formatTime(times.startIso, timeFormat), to: formatTime(times.endIso, timeFormat) }) : tx.added);
   };
 
   // ---- pressing and editing ----
@@ -553,6 +555,7 @@ export function ScheduleScreen() {
         <ScopeDialog
           kind={pending.mode}
           onClose={() => setPending(null)}
+          exact={pending.mode === 'edit' ? (scope) => seriesMoveIsExact(blocks, occurrenceOf(pending.item), scope, pending.patch ?? {}) : undefined}
           onConfirm={(scope) => {
             const st = useAppStore.getState();
             const occ = occurrenceOf(pending.item);

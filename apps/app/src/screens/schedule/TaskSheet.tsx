@@ -2,7 +2,7 @@
 // from the task's estimate.
 import { useEffect, useRef, useState } from 'react';
 import { Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
-import { AmPmToggle, BottomSheet, Button, Icon, useUi } from '@/components';
+import { AmPmToggle, BottomSheet, Button, Icon, useUi, WindowedList } from '@/components';
 import { t } from '@/i18n';
 import { formatDayKeyLong, formatTime, formatXpAmount, hasRestConflict, isoAt } from '@/rules';
 import type { Block, Task } from '@/rules/types';
@@ -18,6 +18,9 @@ export interface DayContent {
 }
 
 const estimateOf = (task: Task) => task.estimatedMinutes ?? 60;
+// The sheet's list mounts only the rows in view: every open task can be unscheduled.
+const taskKey = (task: Task) => task.id;
+const SHEET_ROW = 62;
 
 export function ScheduleTaskSheet({ open, onClose, tasks, anchor, todayKey, dayStartHour, dayContent, onSchedule }: {
   open: boolean;
@@ -63,15 +66,20 @@ function TaskChoices({ tasks, onChoose }: { tasks: readonly Task[]; onChoose: (i
   if (!tasks.length) return <Text style={[styles.caption, styles.pad]}>{tx.noUnscheduled}</Text>;
   return (
     <View style={styles.list} {...({ dataSet: { sheetTasks: String(tasks.length) } } as object)}>
-      {tasks.map((tk) => {
-        const line = `${formatDuration(estimateOf(tk), locale)} · ${formatXpAmount(tk.xp)}`;
-        return (
-          <Pressable key={tk.id} role="button" aria-label={`${tk.title}, ${line}`} onPress={() => onChoose(tk.id)} style={styles.row}>
-            <Text numberOfLines={2} style={styles.rowTitle}>{tk.title}</Text>
-            <Text style={styles.caption}>{line}</Text>
-          </Pressable>
-        );
-      })}
+      <WindowedList
+        items={tasks}
+        keyOf={taskKey}
+        estimate={SHEET_ROW}
+        renderItem={(tk) => {
+          const line = `${formatDuration(estimateOf(tk), locale)} · ${formatXpAmount(tk.xp)}`;
+          return (
+            <Pressable role="button" aria-label={`${tk.title}, ${line}`} onPress={() => onChoose(tk.id)} style={styles.row}>
+              <Text numberOfLines={2} style={styles.rowTitle}>{tk.title}</Text>
+              <Text style={styles.caption}>{line}</Text>
+            </Pressable>
+          );
+        }}
+      />
     </View>
   );
 }

@@ -378,11 +378,24 @@ export function prepareItems(ctx: ItemContext) {
       .map(blockItem);
   }
 
+  // The open tasks due on each day, read once for all the days shown rather than once a day.
+  let dueByDay: Map<string, Task[]> | null = null;
+  function deadlinesByDay(): Map<string, Task[]> {
+    if (dueByDay) return dueByDay;
+    dueByDay = new Map();
+    for (const t of open) {
+      if (t.scheduledStart || t.parentTaskId || !t.deadline) continue;
+      const k = dayKeyOf(t.deadline, ctx.dayStartHour);
+      const list = dueByDay.get(k);
+      if (list) list.push(t);
+      else dueByDay.set(k, [t]);
+    }
+    return dueByDay;
+  }
+
   function allDayForDay(day: string): AllDayEntry[] {
     const out: AllDayEntry[] = allDayBlocksForDay(day).map((it) => ({ key: it.key, title: it.title, color: it.color, block: it }));
-    const deadlines = open
-      .filter((t) => !t.scheduledStart && !t.parentTaskId && t.deadline && dayKeyOf(t.deadline, ctx.dayStartHour) === day)
-      .sort((a, b) => (a.deadline! < b.deadline! ? -1 : 1));
+    const deadlines = [...(deadlinesByDay().get(day) ?? [])].sort((a, b) => (a.deadline! < b.deadline! ? -1 : 1));
     for (const t of deadlines) out.push({ key: `t-${t.id}`, title: t.title, color: ctx.colorOf(t.sphereId), taskId: t.id, recurring: t.kind === 'recurring' });
     if (day >= ctx.todayKey) {
       for (const t of open) {

@@ -1,47 +1,41 @@
 // The schedule screen's readings: block times from typed wall times, the repeat choices, template rows and
 // the stored view preferences.
-import { dayKeyOf, isoAt, localDate, weekdayOfKey } from '@/rules';
+import { dayKeyOf, localKeyOf, wallSpanOnDay, weekdayOfKey } from '@/rules';
 import { readLocal, writeLocal } from '@/platform/env';
 import { clampHourHeight, DAY_MINUTES, durationMinutes, firstFreeHour, hourHeightFor, isViewMode, nextFullHour, parseHm, typedMinutes, type ViewMode } from './grid';
 
 /** Start and end of a block typed as wall times on a logical day; an end before the start is on the next date.
- *  The end is built from its own date and time fields, never as start + milliseconds, so a block across a DST
- *  change ends at the wall time typed. */
-export function blockTimes(day: string, from: string, to: string, dayStartHour: number): { startIso: string; endIso: string; minutes: number } | null {
+ *  The end keeps its typed wall time across a clock change; a start the clocks skip moves to the end of the
+ *  gap with the typed length kept (`skipped` then tells the user). */
+export function blockTimes(day: string, from: string, to: string, dayStartHour: number): { startIso: string; endIso: string; minutes: number; skipped: boolean } | null {
   const a = parseHm(from);
   const b = parseHm(to);
   const minutes = durationMinutes(from, to);
   if (!a || !b || minutes === null) return null;
-  const startIso = isoAt(day, a.h, a.m, dayStartHour);
-  const s = new Date(startIso);
-  const wraps = b.h * 60 + b.m <= a.h * 60 + a.m;
-  const endIso = localDate(s.getFullYear(), s.getMonth() + 1, s.getDate() + (wraps ? 1 : 0), b.h, b.m).toISOString();
-  return { startIso, endIso, minutes };
+  const span = wallSpanOnDay(day, a.h * 60 + a.m, b.h * 60 + b.m, dayStartHour);
+  return span && { startIso: span.start, endIso: span.end, minutes, skipped: span.skipped };
 }
 
 const WEEKDAY_CODES = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'];
 export type RepeatId = 'none' | 'daily' | 'weekdays' | 'weekly' | 'monthly';
 
-/** The repeat choices of a busy block, read from its start (or the dialog's day while the times are invalid). */
+/**
+ * The repeat choices of a busy block, read from its start (or the dialog's day while the times are invalid).
+ * The labels name the logical day the block is on; the rule names the calendar date of its start, which is
+ * the next date for a start before the day start hour (a block at 02:00 of Wednesday repeats on Thursdays).
+ */
 export function repeatRules(startIso: string | null, day: string, dayStartHour: number): Record<RepeatId, string | undefined> & { weekday: number; monthDay: number } {
-  const key = startIso ? localDateKey(startIso) : day;
-  void dayStartHour;
-  const weekday = weekdayOfKey(key);
-  const monthDay = Number(key.slice(8));
+  const logical = startIso ? dayKeyOf(startIso, dayStartHour) : day;
+  const calendar = startIso ? localKeyOf(startIso) : day;
   return {
     none: undefined,
     daily: 'RRULE:FREQ=DAILY',
     weekdays: 'RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR',
-    weekly: `RRULE:FREQ=WEEKLY;BYDAY=${WEEKDAY_CODES[weekday]}`,
-    monthly: `RRULE:FREQ=MONTHLY;BYMONTHDAY=${monthDay}`,
-    weekday,
-    monthDay,
+    weekly: `RRULE:FREQ=WEEKLY;BYDAY=${WEEKDAY_CODES[weekdayOfKey(calendar)]}`,
+    monthly: `RRULE:FREQ=MONTHLY;BYMONTHDAY=${Number(calendar.slice(8))}`,
+    weekday: weekdayOfKey(logical),
+    monthDay: Number(logical.slice(8)),
   };
-}
-
-function localDateKey(iso: string): string {
-  const d = new Date(iso);
-  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 }
 
 /** 24-hour "HH:MM" of an instant. */

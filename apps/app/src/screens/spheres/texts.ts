@@ -52,8 +52,8 @@ export const SPHERES_TEXT: TextTable<typeof EN> = {
     career: 'Bleu', health: 'Vert', finance: 'Jaune', relations: 'Violet', growth: 'Orange',
   },
   es: {
-    title: 'Esferas', subtitle: 'Las áreas de tu vida en las que se archivan metas, tareas y hábitos.',
-    hidden: 'Oculta: no se ofrece para metas, tareas y hábitos nuevos.', rest: 'Siempre visible: los bloques de descanso pagan su XP a esta esfera.',
+    title: 'Esferas', subtitle: 'Las áreas de tu vida en las que se archivan objetivos, tareas y hábitos.',
+    hidden: 'Oculta: no se ofrece para objetivos, tareas y hábitos nuevos.', rest: 'Siempre visible: los bloques de descanso pagan su XP a esta esfera.',
     lastVisible: 'La última esfera visible no se puede ocultar.', add: 'Añadir esfera', edit: 'Editar esfera', create: 'Nueva esfera',
     name: 'Nombre', namePlaceholder: 'Nombre de la esfera', taken: 'Ya existe una esfera con este nombre y color.', color: 'Color',
     description: 'Descripción', descriptionPlaceholder: 'Qué pertenece aquí', cancel: 'Cancelar', save: 'Guardar', shown: 'Visible',

@@ -1,6 +1,6 @@
 // The statistics figures, computed straight from the ledger and the tasks. The work that does not depend
 // on the period is done once (`statsBase`); switching between 7 and 30 days only re-sums 30 day slots.
-import { addDaysKey, dateFromKey, dayKeyOf, DIFFICULTY_LEVELS, DIFFICULTY_WEIGHT, difficultyOf, ledgerTotals, roundHalfUp, wholeAmount } from '@/rules';
+import { addDaysKey, dateFromKey, dayKeyOf, DIFFICULTY_LEVELS, DIFFICULTY_WEIGHT, difficultyOf, ledgerTotals, netPayouts, roundHalfUp } from '@/rules';
 import type { DayKey, DifficultyLevel, Goal, LedgerEntry, LedgerTotals, LifeSphere, Quality, Task } from '@/rules/types';
 
 export type Period = '7d' | '30d';
@@ -32,19 +32,17 @@ export function recentDayReader(first: DayKey, dayStartHour: number) {
   };
 }
 
-/** Positive paid XP per day of `days` (consecutive, oldest first); later days are not counted. */
+/** Net paid XP per day of `days` (consecutive, oldest first), by the payout's day; later days are not counted. */
 export function xpPerDay(ledger: readonly LedgerEntry[], days: readonly DayKey[], dayStartHour: number): number[] {
   const out = days.map(() => 0);
   if (!days.length) return out;
   const index = new Map(days.map((k, i) => [k, i]));
   const read = recentDayReader(days[0], dayStartHour);
-  for (const e of ledger) {
-    if (e.status !== 'paid') continue;
-    const xp = wholeAmount(e.xpDelta);
-    if (!(xp > 0)) continue;
-    const k = read(e.occurredAt);
+  for (const p of netPayouts(ledger)) {
+    if (p.xp === 0) continue;
+    const k = read(p.entry.occurredAt);
     const i = k === null ? undefined : index.get(k);
-    if (i !== undefined) out[i] += xp;
+    if (i !== undefined) out[i] += p.xp;
   }
   return out;
 }
@@ -93,15 +91,14 @@ export function statsBase({ ledger, tasks, spheres, goals, dayStartHour, today }
 
   const xp = days.map(() => 0);
   const sphereXp = new Map<string, number>();
-  for (const e of ledger) {
-    if (e.status !== 'paid') continue;
-    const v = wholeAmount(e.xpDelta);
-    if (!(v > 0)) continue;
-    const k = read(e.occurredAt);
+  for (const p of netPayouts(ledger)) {
+    if (p.xp === 0) continue;
+    const k = read(p.entry.occurredAt);
     if (k === null) continue;
     const i = index.get(k);
-    if (i !== undefined) xp[i] += v;
-    if (e.sphereId) sphereXp.set(e.sphereId, (sphereXp.get(e.sphereId) ?? 0) + v);
+    if (i !== undefined) xp[i] += p.xp;
+    const sid = p.entry.sphereId;
+    if (sid) sphereXp.set(sid, (sphereXp.get(sid) ?? 0) + p.xp);
   }
 
   const balance = spheres

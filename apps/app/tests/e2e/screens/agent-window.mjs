@@ -25,13 +25,13 @@ try {
   const ask = async (text) => {
     await until('return !!window.__g.find("button", "Send")', 10000);
     await type('Ask the agent...', text);
-    await sleep(100);
+    await until('const b = window.__g.find("button", "Send"); return !!b && b.getAttribute("aria-disabled") !== "true"', 5000);
     await press('button', 'Send');
   };
 
   await go('/agent', '[aria-label="OpenRouter API key"]');
   await type('OpenRouter API key', STAND_IN_KEY);
-  await sleep(100);
+  await until('const b = window.__g.find("button", "Save key"); return !!b && b.getAttribute("aria-disabled") !== "true"', 5000);
   await press('button', 'Save key');
   check('the stand-in accepts the key and the chat opens', !!(await until('return !!document.querySelector(\'textarea[aria-label="Ask the agent..."]\')', 10000)));
 

@@ -52,10 +52,11 @@ try {
   await type('XP per check-in', '-3');
   check('a negative XP per check-in is refused with its reason', !!(await until('return [...document.querySelectorAll("[role=alert]")].some((e) => e.textContent.includes("digits only"))', 3000)));
   await press('button', 'Create', '[data-screen="habit-form"]');
-  await sleep(300);
-  check('nothing is created while the form names a problem', await exec('return location.pathname') === '/habits/new');
+  check('nothing is created while the form names a problem', !!(await until('const b = window.__g.find("button", "Create", \'[data-screen="habit-form"]\'); return b?.getAttribute("aria-disabled") === "true"', 3000))
+    && await exec('return location.pathname') === '/habits/new');
   await type('XP per check-in', '10');
-  await sleep(100);
+  // The form has taken the mended figure: Create is offered again.
+  await until('const b = window.__g.find("button", "Create", \'[data-screen="habit-form"]\'); return !!b && b.getAttribute("aria-disabled") !== "true"', 3000);
   await press('button', 'Create', '[data-screen="habit-form"]');
   await until('return !document.querySelector(\'[data-screen="habit-form"]\')', 8000);
   await press('button', 'New habit');
@@ -63,7 +64,7 @@ try {
   await type('Name', 'Late snacks');
   await press('button', 'Negative', '[data-screen="habit-form"]');
   await type('Penalty, coins', '7');
-  await sleep(100);
+  await until('const b = window.__g.find("button", "Create", \'[data-screen="habit-form"]\'); return !!b && b.getAttribute("aria-disabled") !== "true"', 3000);
   await press('button', 'Create', '[data-screen="habit-form"]');
   await until('return !document.querySelector(\'[data-screen="habit-form"]\')', 8000);
 
@@ -97,7 +98,7 @@ try {
   await press('button', 'Add sphere');
   await type('Name', 'Garden');
   await press('radio', 'Orange');
-  await sleep(100);
+  await until('return window.__g.find("radio", "Orange")?.getAttribute("aria-checked") === "true"', 3000);
   await press('button', 'Save');
   await until('return document.querySelector(\'[data-screen="spheres"]\').innerText.includes("Garden")', 5000);
   await press('button', 'Add sphere');

@@ -147,8 +147,9 @@ try {
       && !!(await has('[data-day-templates="1"]')));
 
   for (const [name, width, height] of [['desktop', 1440, 900], ['tablet', 1000, 800], ['mobile', 420, 820]]) {
-    await wd('POST', s('/window/rect'), { width, height }).catch(() => {});
-    await sleep(500);
+    const rect = await wd('POST', s('/window/rect'), { width, height }).catch(() => null);
+    // The page has taken the window's new width (the window keeps its own minimum).
+    await until(`return ${rect?.width ?? 0} === 0 || Math.abs(innerWidth - ${rect?.width ?? 0}) <= 2`, 5000);
     for (const [view, label] of [['day', 'Day'], ['week', 'Week'], ['month', 'Month'], ['year', 'Year']]) {
       await exec(HELPERS);
       await until(`return window.__s.press('tab', ${JSON.stringify(label)}, '[data-schedule-header]') || window.__s.press('tab', ${JSON.stringify(label[0])}, '[data-schedule-header]')`, 5000);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
-import { DESKTOP_WALK, RING_CHECK, STEP_LOG } from './tour-walk.mjs';
+import { DESKTOP_WALK, RING_CHECK, RING_STILL, STEP_LOG } from './tour-walk.mjs';
 
 test('the tour walks every desktop step with its target ringed, pauses and resumes', async () => {
   const { context, page } = await open(1280, 900, '/today', { now: new Date(2026, 2, 10, 9, 0) });
@@ -24,9 +24,10 @@ test('the tour walks every desktop step with its target ringed, pauses and resum
     const seen = await page.evaluate(() => [...document.querySelectorAll('[data-tour-bubble]')].map((b) => b.dataset.tourBubble));
     throw new Error(`step ${id} not ringed (bubbles: ${seen.join(', ') || 'none'}): ${e.message}`);
   });
-  // Taken once the ring has stayed on its target a moment (a grid may still scroll under it).
+  // Taken once the ring has stayed on its target between two reads (a grid may still scroll under it).
   const shot = async (name, id) => {
-    await page.waitForTimeout(300);
+    await at(id);
+    await page.waitForFunction(RING_STILL, null, { polling: 150, timeout: 5000 });
     await at(id);
     await page.screenshot({ path: path.join(shots, `tour-${name}.png`) });
   };

@@ -21,6 +21,8 @@ export const DESKTOP_WALK = [
  * it, the spring settled) with the target inside the window; the closing step has a bubble and no ring.
  */
 export function RING_CHECK(id) {
+  // The step the stored run is at: a bubble still fading out of a step the tour has left does not count.
+  if (JSON.parse(localStorage.getItem('tallowind-tour') ?? 'null')?.stepId !== id) return false;
   const bubble = document.querySelector(`[data-tour-bubble="${id}"]`);
   if (!bubble || getComputedStyle(bubble).opacity !== '1') return false;
   const b = bubble.getBoundingClientRect();
@@ -36,6 +38,15 @@ export function RING_CHECK(id) {
     const inside = e.top >= -1 && e.left >= -1 && e.bottom <= innerHeight + 1 && e.right <= innerWidth + 1;
     return inside && near(r.left, e.left - m) && near(r.top, e.top - m) && near(r.right, e.right + m) && near(r.bottom, e.bottom + m);
   });
+}
+
+/** Page side: the ring is where it was at the last call (polled, it has stayed put; a grid may still scroll under it). */
+export function RING_STILL() {
+  const r = document.querySelector('[data-tour-ring]')?.getBoundingClientRect();
+  const at = r ? [r.left, r.top, r.width, r.height].join() : '';
+  const was = window.__tourRingAt;
+  window.__tourRingAt = at;
+  return at === was;
 }
 
 /** Page side, before the app runs: keeps the order of the steps the stored run goes through (in the tab's session). */

@@ -8,9 +8,9 @@
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
-import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
-import { DESKTOP_WALK, RING_CHECK, STEP_LOG } from './tour-walk.mjs';
+import { DESKTOP_WALK, RING_CHECK, RING_STILL, STEP_LOG } from './tour-walk.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('tour-window');
 
@@ -30,6 +30,7 @@ const HELPERS = `
     console.warn = (...a) => { if (String(a[0]).startsWith('[tour]')) window.__tourWarnings.push(String(a[0])); warn.apply(console, a); };
   }
   window.__ringed = ${RING_CHECK};
+  window.__ringStill = ${RING_STILL};
 ` + pageHelpers(`
   clickText(within, text) {
     const root = document.querySelector(within);
@@ -60,10 +61,9 @@ let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
   const { exec, until } = program;
-  // Taken once the ring has stayed on its target a moment (a grid may still scroll under it).
+  // Taken once the ring has stayed on its target between two polls (a grid may still scroll under it).
   const shot = async (name, id) => {
-    await sleep(300);
-    await until(`return window.__ringed(${JSON.stringify(id)})`, 5000);
+    await until(`return window.__ringed(${JSON.stringify(id)}) && window.__ringStill() && window.__ringed(${JSON.stringify(id)})`, 5000);
     await program.screenshot(path.join(artifacts, `tour-window-${name}.png`));
   };
   const { go, press, type } = pageActions(program, HELPERS);
@@ -78,7 +78,8 @@ try {
         return [[...document.querySelectorAll('[data-tour-bubble]')].map((b) => b.dataset.tourBubble).join(',') || 'no bubble',
           ring ? 'ring ' + ring.dataset.tourFor + ' ' + box(ring) : 'no ring',
           ...[...document.querySelectorAll('[data-tour-target]')].map((e) => e.dataset.tourTarget + ' ' + box(e))].join('; ')`);
-      check(`step ${id} is ringed on its target`, false, String(seen));
+      const stored = await exec('return JSON.parse(localStorage.getItem("tallowind-tour") ?? "null")?.stepId ?? "no run"');
+      check(`step ${id} is ringed on its target`, false, `run at ${stored}; ${seen}`);
     }
     return ok;
   };

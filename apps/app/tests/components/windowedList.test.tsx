@@ -1,0 +1,59 @@
+// @vitest-environment jsdom
+import { act, cleanup, render } from '@testing-library/react';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+
+// The list measures its scrolling view and itself: a 600 px view at the top of the page, the list at its
+// top, and rows whose measured height is their estimate.
+const VIEW = 600;
+// Before the list's module loads: it looks for an observer to tell a laid-out page from a bare one.
+globalThis.ResizeObserver = class { observe() {} unobserve() {} disconnect() {} } as never;
+beforeAll(() => {
+  vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+    const h = this.dataset.scroller !== undefined ? VIEW : 0;
+    return { top: 0, bottom: h, left: 0, right: 0, width: 0, height: h, x: 0, y: 0, toJSON() {} } as DOMRect;
+  });
+});
+afterEach(cleanup);
+
+const { WindowedList } = await import('@/components/WindowedList');
+
+type Item = { id: string; done?: boolean };
+const many = (n: number): Item[] => Array.from({ length: n }, (_, i) => ({ id: `t${i}` }));
+function List({ items }: { items: Item[] }) {
+  return (
+    <div data-scroller="" style={{ overflowY: 'auto' }}>
+      <WindowedList items={items} keyOf={(t) => t.id} estimate={65} renderItem={(t) => <button type="button">{t.id}</button>} />
+    </div>
+  );
+}
+const mounted = (c: HTMLElement) => Array.from(c.querySelectorAll('[data-row-key]')).map((e) => e.getAttribute('data-row-key'));
+
+describe('WindowedList', () => {
+  it('mounts only the rows near the view of a long list', () => {
+    const { container } = render(<List items={many(5000)} />);
+    // The view and a margin of one view below it, rows of 65 px.
+    const rows = mounted(container);
+    expect(rows[0]).toBe('t0');
+    expect(rows.length).toBeGreaterThanOrEqual((2 * VIEW) / 65);
+    expect(rows.length).toBeLessThanOrEqual((2 * VIEW) / 65 + 2);
+  });
+
+  // A completed row that a sticky list moves to its end keeps the focus it had: it stays mounted, alone
+  // after the rows in view, and the thousands between stay unmounted.
+  it('keeps a focused row that moved to the end mounted without the rows between', async () => {
+    const items = many(5000);
+    const { container, rerender } = render(<List items={items} />);
+    const shown = mounted(container).length;
+    act(() => (container.querySelector('[data-row-key="t1"] button') as HTMLElement).focus());
+    const moved = [items[0], ...items.slice(2), { ...items[1], done: true }];
+    rerender(<List items={moved} />);
+    expect(mounted(container)).toEqual([...moved.slice(0, shown), items[1]].map((t) => t.id));
+    // The spacer keeps the row at its place, below the height of all the rows before it.
+    const spacer = container.querySelector('[data-row-key="t1"]')!.previousElementSibling as HTMLElement;
+    expect(spacer.style.height).toBe(`${(4999 - shown) * 65}px`);
+    // Focus leaving the list lets the row go.
+    act(() => (container.querySelector('[data-row-key="t1"] button') as HTMLElement).blur());
+    await act(async () => {});
+    expect(mounted(container)).not.toContain('t1');
+  });
+});
