@@ -93,7 +93,7 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
               empty={tx.noActiveHabits}
             />
           ) : (
-            <LabeledInput label={tx.name} value={name} onChange={setName} placeholder={s.type === 'rest' ? tx.restPlaceholder : tx.busyPlaceholder} />
+            <LabeledInput label={tx.name} value={name} onChange={setName} placeholder={s.type === 'rest' ? tx.restPlaceholder : tx.busyPlaceholder} isName />
           )}
           {showCalendar ? (
             <ChoiceList
@@ -185,7 +185,7 @@ export function EditDialog({ state, setState, readOnly, block, calendars, daySta
     <Dialog visible onDismiss={onClose} label={title} maxWidth={420}>
       <DialogBody title={title}>
         <View style={styles.form} {...({ dataSet: { screen: 'block-edit' } } as object)}>
-          {named ? <LabeledInput label={tx.name} value={state.title} onChange={(v) => setState({ ...state, title: v })} /> : <Text style={styles.static}>{item.title}</Text>}
+          {named ? <LabeledInput label={tx.name} value={state.title} onChange={(v) => setState({ ...state, title: v })} isName /> : <Text style={styles.static}>{item.title}</Text>}
           {!series && calendars.length > 0 && block ? (
             <ChoiceList
               label={tx.calendar}

@@ -133,12 +133,12 @@ export function RoutineModal({ onClose, onSave }: { onClose: () => void; onSave:
     <Dialog visible onDismiss={onClose} label={tx.newDayTemplate} maxWidth={480} maxHeight="90%">
       <DialogBody title={tx.newDayTemplate}>
         <View style={styles.form} {...dataSet({ screen: 'routine-form' })}>
-          <LabeledInput label={tx.templateName} value={name} onChange={setName} placeholder={tx.templatePlaceholder} autoFocus />
+          <LabeledInput label={tx.templateName} value={name} onChange={setName} placeholder={tx.templatePlaceholder} autoFocus isName />
           {rows.map((r, i) => (
             <View key={i} style={styles.tRow} role="group" aria-label={fill(tx.rowN, { n: i + 1 })}>
               <View style={styles.tHead}>
                 <View style={styles.grow}>
-                  <LabeledInput label={`${tx.blockField} ${i + 1}`} value={r.title} onChange={(v) => setRow(i, { title: v })} placeholder={tx.blockPlaceholder} />
+                  <LabeledInput label={`${tx.blockField} ${i + 1}`} value={r.title} onChange={(v) => setRow(i, { title: v })} placeholder={tx.blockPlaceholder} isName />
                 </View>
                 {rows.length > 1 ? (
                   <Pressable role="button" aria-label={tx.removeRow} onPress={() => setRows(rows.filter((_, j) => j !== i))} style={styles.icon}>

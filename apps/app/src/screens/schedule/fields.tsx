@@ -2,12 +2,18 @@
 // format) and a single-choice list spoken as a radio group.
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { AmPmToggle, useThemeColors, useUi } from '@/components';
+import { t } from '@/i18n';
+import { NAME_TOO_LONG } from '@/i18n/names';
 import { HM12_PLACEHOLDER, joinHm12, splitHm12 } from '@/rules';
+import { nameTooLong } from '@/store/validate';
 import { Border, Surface, TextColor, Typography } from '@/theme';
 
-export function LabeledInput({ label, value, onChange, placeholder, maxLength, autoFocus }: {
-  label: string; value: string; onChange: (v: string) => void; placeholder?: string; maxLength?: number; autoFocus?: boolean;
+/** `isName`: the field names something, so a name past the limit is said under it. */
+export function LabeledInput({ label, value, onChange, placeholder, maxLength, autoFocus, isName }: {
+  label: string; value: string; onChange: (v: string) => void; placeholder?: string; maxLength?: number; autoFocus?: boolean; isName?: boolean;
 }) {
+  const { locale } = useUi();
+  const long = !!isName && nameTooLong(value.trim());
   return (
     <View style={styles.field}>
       <Text style={styles.label}>{label}</Text>
@@ -19,8 +25,10 @@ export function LabeledInput({ label, value, onChange, placeholder, maxLength, a
         placeholderTextColor={TextColor.muted}
         maxLength={maxLength}
         autoFocus={autoFocus}
+        aria-invalid={long || undefined}
         style={styles.input}
       />
+      {long ? <Text role="alert" style={styles.label}>{t(NAME_TOO_LONG, locale)}</Text> : null}
     </View>
   );
 }

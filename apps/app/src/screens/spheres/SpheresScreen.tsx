@@ -5,11 +5,13 @@ import { useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { Button, ButtonRow, Dialog, FieldLabel, Icon, RowDivider, SettingsGroup, Toggle, useUi } from '@/components';
 import { t } from '@/i18n';
+import { NAME_TOO_LONG } from '@/i18n/names';
 import type { ColorKey, LifeSphere } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory } from '@/chrome/screen';
 import { canHideSphere, CUSTOM_SPHERE_COLORS, nextSphereColor, sphereKey, sphereKeyTaken, useAppStore } from '@/store';
 import { Border, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
+import { nameTooLong } from '@/store/validate';
 import { SPHERES_TEXT } from './texts';
 
 interface Entry {
@@ -93,10 +95,12 @@ export function SpheresScreen() {
 }
 
 function SphereDialog({ entry: e, onChange, onClose, tx }: { entry: Entry; onChange: (e: Entry) => void; onClose: () => void; tx: Texts }) {
+  const { locale } = useUi();
   const spheres = useAppStore((s) => s.spheres);
   const edited = e.id ? spheres.find((s) => s.id === e.id) : undefined;
   const taken = entryTaken(spheres, e);
-  const ok = !!e.name.trim() && !taken;
+  const long = nameTooLong(e.name.trim());
+  const ok = !!e.name.trim() && !taken && !long;
   const set = (patch: Partial<Entry>) => onChange({ ...e, ...patch });
   const save = () => {
     if (!ok) return;
@@ -119,17 +123,16 @@ function SphereDialog({ entry: e, onChange, onClose, tx }: { entry: Entry; onCha
           <TextInput
             value={e.name}
             onChangeText={(name) => set({ name })}
-            maxLength={40}
             autoFocus
             placeholder={tx.namePlaceholder}
             placeholderTextColor={TextColor.muted}
             aria-label={tx.name}
-            aria-invalid={taken}
-            style={[styles.input, taken && { borderColor: Functional.danger }]}
+            aria-invalid={taken || long}
+            style={[styles.input, (taken || long) && { borderColor: Functional.danger }]}
           />
-          {taken ? (
+          {taken || long ? (
             <Text role="alert" style={styles.error}>
-              {tx.taken}
+              {taken ? tx.taken : t(NAME_TOO_LONG, locale)}
             </Text>
           ) : null}
         </View>
