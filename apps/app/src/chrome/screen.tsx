@@ -197,6 +197,10 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
       st.target = null;
     },
     onLayout: (e: LayoutChangeEvent) => {
+      // Overscrolling is off on the screen's own scroller only: set on every element, it made each
+      // clipping card a scroll container that kept the wheel from the page.
+      const node = (ref.current as { getScrollableNode?: () => HTMLElement | null } | null)?.getScrollableNode?.();
+      if (node?.style) node.style.overscrollBehavior = 'none';
       st.viewH = e.nativeEvent.layout.height;
       tryRestore();
     },
