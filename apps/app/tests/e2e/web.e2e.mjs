@@ -7,6 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchChromium } from './chromium.mjs';
 import { createServer } from '../../scripts/serve.mjs';
+import { workerQuery } from './worker-query.mjs';
 
 const dist = process.env.TALLOWIND_DIST ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../dist');
 const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-e2e-'));
@@ -47,25 +48,6 @@ const waitForInterface = (page) =>
 const confirmStartFresh = '[data-confirm-start-fresh]';
 
 // Sends one request straight into the page's database worker and waits for its answer.
-async function workerQuery(page, sql, params, method) {
-  const worker = page.workers()[0] ?? (await page.waitForEvent('worker', { timeout: 10000 }));
-  return worker.evaluate(
-    ([sql, params, method]) =>
-      new Promise((resolve, reject) => {
-        const id = 900000 + Math.floor(Math.random() * 1000);
-        const original = self.postMessage;
-        self.postMessage = (msg) => {
-          if (msg && msg.id === id) {
-            self.postMessage = original;
-            return msg.ok ? resolve(msg.json !== undefined ? JSON.parse(msg.json) : msg.rows) : reject(new Error(msg.error.message));
-          }
-          return original.call(self, msg);
-        };
-        self.onmessage({ data: { id, op: 'query', sql, params, method } });
-      }),
-    [sql, params, method],
-  );
-}
 
 test('a row written to the browser database is there after a reload', async () => {
   const page = await context.newPage();

@@ -7,26 +7,17 @@ import { UiProvider } from '@/components';
 import { localDate } from '@/rules';
 import { initialData, useAppStore } from '@/store';
 import { setupStore } from '../store/harness';
+import { giveLayoutsASize } from './schedule-layout';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
 vi.mock('expo-router', () => ({ useLocalSearchParams: () => ({ view: 'day', day: '2026-05-31' }), usePathname: () => '/schedule', useRouter: () => ({ push() {}, replace() {}, back() {}, canGoBack: () => false, setParams() {} }) }));
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
-class SizedObserver {
-  constructor(private cb: (e: { target: Element }[]) => void) {}
-  observe(target: Element) {
-    setTimeout(() => this.cb([{ target }]), 0);
-  }
-  unobserve() {}
-  disconnect() {}
-}
 const T0 = '2026-05-01T08:00:00.000Z';
 const ZONE = Intl.DateTimeFormat().resolvedOptions().timeZone;
 
 beforeAll(async () => {
-  (window as unknown as { ResizeObserver: unknown }).ResizeObserver = SizedObserver;
-  Object.defineProperty(HTMLElement.prototype, 'offsetWidth', { configurable: true, get: () => 900 });
-  Object.defineProperty(HTMLElement.prototype, 'offsetHeight', { configurable: true, get: () => 700 });
+  giveLayoutsASize();
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(localDate(2026, 5, 31, 12));
   await setupStore({ hydrate: false });

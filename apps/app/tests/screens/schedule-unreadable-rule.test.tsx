@@ -5,25 +5,16 @@ import { afterAll, beforeAll, expect, it, vi } from 'vitest';
 import { UiProvider } from '@/components';
 import { initialData, useAppStore } from '@/store';
 import { setupStore } from '../store/harness';
+import { giveLayoutsASize } from './schedule-layout';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
 vi.mock('expo-router', () => ({ useLocalSearchParams: () => ({}), usePathname: () => '/schedule', useRouter: () => ({ push() {}, replace() {}, back() {}, canGoBack: () => false, setParams() {} }) }));
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
-class SizedObserver {
-  constructor(private cb: (e: { target: Element }[]) => void) {}
-  observe(target: Element) {
-    setTimeout(() => this.cb([{ target }]), 0);
-  }
-  unobserve() {}
-  disconnect() {}
-}
 const T0 = '2026-03-10T08:00:00.000Z';
 
 beforeAll(async () => {
-  (window as unknown as { ResizeObserver: unknown }).ResizeObserver = SizedObserver;
-  Object.defineProperty(HTMLElement.prototype, 'offsetWidth', { configurable: true, get: () => 900 });
-  Object.defineProperty(HTMLElement.prototype, 'offsetHeight', { configurable: true, get: () => 700 });
+  giveLayoutsASize();
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date('2026-03-10T07:00:00.000Z'));
   await setupStore({ hydrate: false });

@@ -5,24 +5,11 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
+import { workerQuery } from '../worker-query.mjs';
 
 const nav = (page, href) => page.locator(`[data-nav="${href}"]`).first().click();
 
-async function sql(page, query) {
-  const worker = page.workers()[0];
-  return worker.evaluate((query) => new Promise((resolve, reject) => {
-    const id = 910000 + Math.floor(Math.random() * 1000);
-    const original = self.postMessage;
-    self.postMessage = (msg) => {
-      if (msg && msg.id === id) {
-        self.postMessage = original;
-        return msg.ok ? resolve(msg.json !== undefined ? JSON.parse(msg.json) : msg.rows) : reject(new Error(msg.error.message));
-      }
-      return original.call(self, msg);
-    };
-    self.onmessage({ data: { id, op: 'query', sql: query, params: [], method: 'all' } });
-  }), query);
-}
+const sql = (page, query, params = [], method = 'all') => workerQuery(page, query, params, method);
 const one = async (page, query) => {
   const r = (await sql(page, query))[0];
   return Number(Array.isArray(r) ? r[0] : Object.values(r)[0]) || 0;

@@ -8,26 +8,12 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
+import { workerQuery } from '../worker-query.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const nav = (page, href) => page.locator(`[data-nav="${href}"]`).first().click();
 
-async function sql(page, query, params = [], method = 'all') {
-  const worker = page.workers()[0];
-  const reply = await worker.evaluate(([query, params, method]) => new Promise((resolve, reject) => {
-    const id = 900000 + Math.floor(Math.random() * 1000);
-    const original = self.postMessage;
-    self.postMessage = (msg) => {
-      if (msg && msg.id === id) {
-        self.postMessage = original;
-        return msg.ok ? resolve(msg.json !== undefined ? JSON.parse(msg.json) : msg.rows) : reject(new Error(msg.error.message));
-      }
-      return original.call(self, msg);
-    };
-    self.onmessage({ data: { id, op: 'query', sql: query, params, method } });
-  }), [query, params, method]);
-  return reply;
-}
+const sql = (page, query, params = [], method = 'all') => workerQuery(page, query, params, method);
 const one = async (page, query) => {
   const rows = await sql(page, query);
   const r = rows[0];

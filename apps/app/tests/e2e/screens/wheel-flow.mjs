@@ -5,22 +5,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { open } from '../shell-harness.mjs';
+import { workerQuery } from '../worker-query.mjs';
 
-async function sql(page, query, params = [], method = 'run') {
-  const worker = page.workers()[0];
-  return worker.evaluate(([query, params, method]) => new Promise((resolve, reject) => {
-    const id = 910000 + Math.floor(Math.random() * 1000);
-    const original = self.postMessage;
-    self.postMessage = (msg) => {
-      if (msg && msg.id === id) {
-        self.postMessage = original;
-        return msg.ok ? resolve(msg.rows) : reject(new Error(msg.error.message));
-      }
-      return original.call(self, msg);
-    };
-    self.onmessage({ data: { id, op: 'query', sql: query, params, method } });
-  }), [query, params, method]);
-}
+const sql = (page, query, params = [], method = 'run') => workerQuery(page, query, params, method);
 
 const T0 = '2026-03-01T00:00:00.000Z';
 const range = (n) => `WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ${n - 1})`;
