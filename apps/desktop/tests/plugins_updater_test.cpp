@@ -274,7 +274,8 @@ TEST(Minisign, AcceptsSignaturesOfTheMinisignTool) {
   std::string sig = read_file(tmp / "release.minisig");
   auto key = parse_minisign_public_key(base64_encode(pub));
   ASSERT_TRUE(key) << key.error();
-  EXPECT_EQ(base64_encode(pub).size(), 152u);
+  // the comment names the key id in hex without leading zeros, so the file's length varies with the key
+  EXPECT_EQ(pub.rfind("untrusted comment: minisign public key ", 0), 0u) << pub;
   EXPECT_TRUE(verify_minisign(key.value(), read_file(tmp / "release"), base64_encode(sig)));
   EXPECT_TRUE(verify_minisign(key.value(), read_file(tmp / "release"), sig));  // the file text as is
   EXPECT_FALSE(verify_minisign(key.value(), read_file(tmp / "release") + " ", base64_encode(sig)));
