@@ -2,7 +2,7 @@
 // context, with the browser's own zone option and a page clock set before the first load.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { test } from 'node:test';
+import { describe, it } from 'node:test';
 import { NIGHTS, localHm, nightChecks } from './night-checks.mjs';
 import { open, shots } from './shell-harness.mjs';
 
@@ -28,12 +28,15 @@ function driver(page) {
   };
 }
 
-for (const night of NIGHTS.filter((n) => n.zone === 'Europe/Berlin')) {
-  for (const clock of night.clocks) {
-    test(`${night.name} night at ${localHm(clock, night.zone)} ${night.zone}`, async () => {
-      const { context, page } = await open(1440, 900, '/today', { now: new Date(clock), timezoneId: night.zone });
-      await nightChecks(driver(page), night, clock);
-      await context.close();
-    });
+// Each test has a context of its own: three run side by side, so the six clocks are not the stage's longest file.
+describe('at night', { concurrency: 3 }, () => {
+  for (const night of NIGHTS.filter((n) => n.zone === 'Europe/Berlin')) {
+    for (const clock of night.clocks) {
+      it(`${night.name} night at ${localHm(clock, night.zone)} ${night.zone}`, async () => {
+        const { context, page } = await open(1440, 900, '/today', { now: new Date(clock), timezoneId: night.zone });
+        await nightChecks(driver(page), night, clock);
+        await context.close();
+      });
+    }
   }
-}
+});

@@ -1,6 +1,7 @@
 // The night checks (night-checks.mjs) in the real desktop window: one program per zone, run with TZ set to it
-// and the automation build's page clock, set again for each later night. Europe/Berlin on an ordinary night
-// and on the spring-forward night, America/New_York on its spring-forward night, each at both clocks.
+// and the automation build's page clock, set again for each later clock. Kept to four clocks, each about half
+// a minute of the stage: Europe/Berlin on an ordinary night and on the spring-forward night before and after its
+// gap, America/New_York on its spring-forward night before the gap.
 //   node night-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME per zone; never the user's data.
 import fs from 'node:fs';
@@ -12,9 +13,13 @@ import { NIGHTS, nightChecks, tagOf } from '../night-checks.mjs';
 import { pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, check, finish } = windowRound('night-window');
+const nightOf = (zone, name) => NIGHTS.find((n) => n.zone === zone && n.name === name);
+const ordinary = nightOf('Europe/Berlin', 'ordinary');
+const spring = nightOf('Europe/Berlin', 'spring-forward');
+const newYork = nightOf('America/New_York', 'spring-forward');
 const ZONES = [
-  ['Europe/Berlin', NIGHTS.filter((n) => n.zone === 'Europe/Berlin' && n.name !== 'fall-back')],
-  ['America/New_York', NIGHTS.filter((n) => n.zone === 'America/New_York')],
+  ['Europe/Berlin', [[ordinary, ordinary.clocks[0]], [spring, spring.clocks[0]], [spring, spring.clocks[1]]]],
+  ['America/New_York', [[newYork, newYork.clocks[0]]]],
 ];
 const q = JSON.stringify;
 const HELPERS = pageHelpers(`
@@ -62,19 +67,18 @@ function driver(program) {
   };
 }
 
-for (const [zone, nights] of ZONES) {
+for (const [zone, runs] of ZONES) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-night-window-'));
   let program = null;
   try {
-    const [first, ...later] = nights.flatMap((night) => night.clocks.map((clock) => [night, clock]));
-    program = await startProgram({ binary, env: { ...testEnv(home), TZ: zone }, args: ['--page-clock', first[1]] });
+    program = await startProgram({ binary, env: { ...testEnv(home), TZ: zone }, args: ['--page-clock', runs[0][1]] });
     const d = driver(program);
     await d.goto('/today', 'today');
     const pageZone = await program.exec('return Intl.DateTimeFormat().resolvedOptions().timeZone');
     check(`${zone}: the page runs in the zone of the program's TZ`, pageZone === zone, pageZone);
-    for (const [night, clock] of [first, ...later]) {
+    for (const [night, clock] of runs) {
       try {
-        if (clock !== first[1]) await program.exec(`return window.__tallowindSetPageClock(${q(clock)})`);
+        if (clock !== runs[0][1]) await program.exec(`return window.__tallowindSetPageClock(${q(clock)})`);
         await nightChecks(d, night, clock);
       } catch (e) {
         check(`${tagOf(night, clock)} run`, false, e.message);

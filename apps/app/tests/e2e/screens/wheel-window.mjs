@@ -6,8 +6,8 @@
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
-import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, windowRound } from '../window-round.mjs';
+import { APP, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { windowRound } from '../window-round.mjs';
 import { NOW, ROUTES, SCROLLER, SEED, gridPoints } from './wheel-grid.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('wheel-window');
@@ -17,11 +17,19 @@ const RESET = `const el = window.__scroller; el.scrollTop = 0;
   return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(el.scrollTop === 0))));`;
 
 let program = null;
+let step = 'start';
 try {
   program = await startProgram({ binary, env: testEnv(home), args: ['--page-clock', NOW.toISOString()] });
-  const { exec, until, call } = program;
-  const { go } = pageActions(program, undefined, 30000);
-  await go('/today', '[data-tier]');
+  const { until, call, wd, s } = program;
+  // The first load of a cold program on a loaded machine can take longer than a command's usual bound.
+  const go = async (route) => {
+    await wd('POST', s('/url'), { url: `${APP}${route}` }, 90000);
+    if (!(await until('return !!document.querySelector("[data-tier]")', 30000))) throw new Error(`${route} was not shown`);
+  };
+  // The size of chromium's round, where every screen of the seed has something to scroll.
+  await wd('POST', s('/window/rect'), { width: 1280, height: 720 });
+  step = 'seed';
+  await go('/today');
   for (const [sql, params] of SEED) {
     const r = await call('db_execute', { sql, params });
     if (!r.ok) throw new Error(`seeding: ${JSON.stringify(r.error)}`);
@@ -29,7 +37,8 @@ try {
   const win = xdo('search', '--onlyvisible', '--name', 'tallowind').split('\n').filter(Boolean).pop();
   const missed = [];
   for (const route of ROUTES) {
-    await go(route, '[data-tier]');
+    step = route;
+    await go(route);
     const box = await until(`const el = (${SCROLLER})(); window.__scroller = el;
       if (!el) return null; const r = el.getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height };`, 10000);
     check(`${route} has something to scroll`, !!box);
@@ -45,7 +54,7 @@ try {
   }
   check('an X wheel click scrolled the screen at every point', missed.length === 0, missed.join('; '));
 } catch (e) {
-  check('wheel window run', false, e.message);
+  check(`wheel window run, at ${step}`, false, e.message);
 } finally {
   if (program) await program.close();
 }
