@@ -28,8 +28,8 @@ function driver(page) {
   };
 }
 
-// Each test has a context of its own: three run side by side, so the six clocks are not the stage's longest file.
-describe('at night', { concurrency: 3 }, () => {
+// One clock after another: three side by side each took over 30 s to load the app on a loaded machine.
+describe('at night', () => {
   for (const night of NIGHTS.filter((n) => n.zone === 'Europe/Berlin')) {
     for (const clock of night.clocks) {
       it(`${night.name} night at ${localHm(clock, night.zone)} ${night.zone}`, async () => {

@@ -48,7 +48,8 @@ try {
       await until(RESET, 4000);
       xdo('mousemove', '--window', win, String(x), String(y));
       xdo('click', '5');
-      if (!(await until('return window.__scroller.scrollTop > 0', 4000))) missed.push(`${route} at ${x},${y}`);
+      // Bounded well past a frame: right after a load the busy page may take its time to answer the click.
+      if (!(await until('return window.__scroller.scrollTop > 0', 15000))) missed.push(`${route} at ${x},${y}`);
     }
     await program.screenshot(path.join(artifacts, `wheel-${route.split('/').filter(Boolean).join('-')}.png`));
   }
