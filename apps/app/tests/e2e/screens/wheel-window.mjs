@@ -35,7 +35,6 @@ try {
     if (!r.ok) throw new Error(`seeding: ${JSON.stringify(r.error)}`);
   }
   const win = xdo('search', '--onlyvisible', '--name', 'tallowind').split('\n').filter(Boolean).pop();
-  const missed = [];
   for (const route of ROUTES) {
     step = route;
     await go(route);
@@ -43,17 +42,18 @@ try {
       if (!el) return null; const r = el.getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height };`, 10000);
     check(`${route} has something to scroll`, !!box);
     if (!box) continue;
+    const missed = [];
     for (const [x, y] of gridPoints(box)) {
       // Two frames after the reset: a smooth scroll still running from the last click would show by then.
       await until(RESET, 4000);
       xdo('mousemove', '--window', win, String(x), String(y));
       xdo('click', '5');
       // Bounded well past a frame: right after a load the busy page may take its time to answer the click.
-      if (!(await until('return window.__scroller.scrollTop > 0', 15000))) missed.push(`${route} at ${x},${y}`);
+      if (!(await until('return window.__scroller.scrollTop > 0', 15000))) missed.push(`${x},${y}`);
     }
+    check(`an X wheel click scrolled ${route} at every point`, missed.length === 0, missed.length ? `missed at ${missed.join(' ')}` : '');
     await program.screenshot(path.join(artifacts, `wheel-${route.split('/').filter(Boolean).join('-')}.png`));
   }
-  check('an X wheel click scrolled the screen at every point', missed.length === 0, missed.join('; '));
 } catch (e) {
   check(`wheel window run, at ${step}`, false, e.message);
 } finally {
