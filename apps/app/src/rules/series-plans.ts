@@ -3,7 +3,7 @@
 // and the store applies a plan in one step.
 import {
   allDayIso, allDayKey, blockRuleText, DAY_KEY_RE, dateValueKey, dateValueMs, expandRuleDays, formatDate, formatUtc,
-  parseDateValue, ruleLines, seriesFrame, splitLine, wallAt, RULE_WEEKDAYS, withExdate,
+  parseDateValue, ruleLines, seriesFrame, splitLine, wallAt, wallToMs, RULE_WEEKDAYS, withExdate,
 } from './block-recurrence';
 import { daysFromCivil } from './calendar';
 import type { Block } from './types';
@@ -45,18 +45,51 @@ function wallDay(ms: number, zone: string): number {
 // ---------------------------------------------------------------------------------------------
 // Rule text edits
 
-/** Timed EXDATE values moved by shift ms, written in UTC; date values stay. */
-function shiftExdates(text: string, shift: number, zone: string): string {
-  if (shift === 0) return text;
+/** How a series moves: a change of its wall clock in its zone (whole days and the time of day), the same on
+ *  every date, so an occurrence across a clock change keeps its hour. */
+interface Move {
+  zone: string;
+  /** Milliseconds of wall time. */
+  wall: number;
+  days: number;
+}
+
+const wallMs = (ms: number, zone: string) => {
+  const w = wallAt(ms, zone);
+  return Date.UTC(w.year, w.month - 1, w.day, w.hour, w.minute, w.second) + (((ms % 1000) + 1000) % 1000);
+};
+
+function moveOf(fromMs: number, toMs: number, zone: string): Move {
+  if (fromMs === toMs) return { zone, wall: 0, days: 0 };
+  return { zone, wall: wallMs(toMs, zone) - wallMs(fromMs, zone), days: wallDay(toMs, zone) - wallDay(fromMs, zone) };
+}
+
+function moveInstant(ms: number, move: Move): number {
+  if (move.wall === 0) return ms;
+  const target = wallMs(ms, move.zone) + move.wall;
+  return wallToMs(wallAt(target - (target % 1000), 'UTC'), move.zone) + (target % 1000);
+}
+
+const moveIso = (iso: string, move: Move) => new Date(moveInstant(Date.parse(iso), move)).toISOString();
+const moveDateKey = (key: string, days: number) => allDayKey(Date.parse(allDayIso(key)) + days * DAY_MS);
+
+/** EXDATE and RDATE values moved with the series: a date by its whole days, a date-time by the wall move
+ *  (written in UTC). */
+function shiftDateLines(text: string, move: Move): string {
+  if (move.wall === 0) return text;
   return ruleLines(text)
     .map((line) => {
       const parsed = splitLine(line);
-      if (!parsed || parsed.name !== 'EXDATE' || parsed.params.VALUE?.toUpperCase() === 'DATE') return line;
+      if (!parsed || (parsed.name !== 'EXDATE' && parsed.name !== 'RDATE')) return line;
+      const kind = parsed.params.VALUE?.toUpperCase();
+      // A period keeps its text: its two ends would need a form of their own.
+      if (kind && kind !== 'DATE' && kind !== 'DATE-TIME') return line;
       const values = parsed.value.split(',').map((v) => {
         const d = parseDateValue(v, parsed.params.TZID);
-        return d?.time ? formatUtc(dateValueMs(d, zone) + shift) : v.trim();
+        if (!d) return v.trim();
+        return d.time ? formatUtc(moveInstant(dateValueMs(d, move.zone), move)) : formatDate(moveDateKey(dateValueKey(d), move.days));
       });
-      return `EXDATE:${values.join(',')}`;
+      return `${parsed.name}${kind === 'DATE' ? ';VALUE=DATE' : ''}:${values.join(',')}`;
     })
     .join('\n');
 }
@@ -183,15 +216,15 @@ function mapRrule(text: string, fn: (parts: [string, string][]) => [string, stri
   return ok ? out.join('\n') : undefined;
 }
 
-/** UNTIL moved with the series: a date by whole days, a date-time by the shift. */
-function shiftUntil(text: string, shift: number, dayDelta: number, zone: string): string {
-  if (shift === 0) return text;
+/** UNTIL moved with the series: a date by whole days, a date-time by the wall move. */
+function shiftUntil(text: string, move: Move): string {
+  if (move.wall === 0) return text;
   return mapRrule(text, (parts) => parts.map(([k, v]) => {
     if (k !== 'UNTIL') return [k, v];
     const d = parseDateValue(v);
     if (!d) return [k, v];
-    if (d.time) return [k, formatUtc(dateValueMs(d, zone) + shift)];
-    return [k, formatDate(allDayKey(Date.parse(allDayIso(dateValueKey(d))) + dayDelta * DAY_MS))];
+    if (d.time) return [k, formatUtc(moveInstant(dateValueMs(d, move.zone), move))];
+    return [k, formatDate(moveDateKey(dateValueKey(d), move.days))];
   }))!;
 }
 
@@ -347,9 +380,8 @@ export function planOccurrenceEdit(
   const zone = zoneOf(master);
   const newStart = patch.start ?? occ.start;
   const newEnd = patch.end ?? occ.end;
-  const shift = Date.parse(newStart) - Date.parse(occ.start);
   const newLength = Date.parse(newEnd) - Date.parse(newStart);
-  const dayDelta = shift === 0 ? 0 : wallDay(Date.parse(newStart), zone) - wallDay(Date.parse(occ.start), zone);
+  const move = moveOf(Date.parse(occ.start), Date.parse(newStart), zone);
   const title = patch.title ?? master.title;
   const copied = { type: master.type, taskId: master.taskId, habitId: master.habitId, calendarId: master.calendarId, allDay: master.allDay };
   const clean = (b: Block) => {
@@ -367,14 +399,14 @@ export function planOccurrenceEdit(
     return { insert: [override], update: [], remove: [] };
   }
 
-  const moved = movedSeriesRule(master, occ, scope, shift, dayDelta);
+  const moved = movedSeriesRule(master, occ, scope, move);
   // No exact rule for the move: only the pressed occurrence moves, the series keeps its dates.
   if (moved === null) return planOccurrenceEdit(blocks, occ, 'this', patch, now, newId);
 
   if (scope === 'following' && occ.originalStart !== firstKey(master)) {
     const { before } = splitRule(master, occ.originalStart);
     const keyAt = keyInstant(occ.originalStart);
-    const start = master.allDay ? occ.start : new Date(keyAt + shift).toISOString();
+    const start = master.allDay ? occ.start : new Date(moveInstant(keyAt, move)).toISOString();
     const end = master.allDay ? occ.end : new Date(Date.parse(start) + newLength).toISOString();
     const rule = moved!;
     const series = clean({
@@ -392,14 +424,14 @@ export function planOccurrenceEdit(
   const masterPatch: Partial<Block> = { updatedAt: now, ...(patch.title !== undefined ? { title: patch.title } : {}) };
   const update: BlockPlan['update'] = [{ id: master.id, patch: masterPatch }];
   const lengthChange = newLength - (Date.parse(occ.end) - Date.parse(occ.start));
-  if (!master.allDay && (shift !== 0 || lengthChange !== 0)) {
-    masterPatch.start = new Date(Date.parse(master.start) + shift).toISOString();
-    masterPatch.end = new Date(Date.parse(master.end) + shift + lengthChange).toISOString();
-    if (shift !== 0) {
+  if (!master.allDay && (move.wall !== 0 || lengthChange !== 0)) {
+    masterPatch.start = moveIso(master.start, move);
+    masterPatch.end = new Date(Date.parse(masterPatch.start) + Date.parse(master.end) - Date.parse(master.start) + lengthChange).toISOString();
+    if (move.wall !== 0) {
       masterPatch.recurrenceRule = moved!;
       for (const o of overrides) {
         if (!o.originalStart || DAY_KEY_RE.test(o.originalStart)) continue;
-        update.push({ id: o.id, patch: { originalStart: new Date(Date.parse(o.originalStart) + shift).toISOString(), updatedAt: now } });
+        update.push({ id: o.id, patch: { originalStart: moveIso(o.originalStart, move), updatedAt: now } });
       }
     }
   }
@@ -411,18 +443,17 @@ export function planOccurrenceEdit(
  * else 'all' on a timed series with a shift): undefined when the edit moves no rule, null when the move by
  * whole days has no exact form.
  */
-function movedSeriesRule(master: Block, occ: OccurrenceRef, scope: OccurrenceScope, shift: number, dayDelta: number): string | null | undefined {
+function movedSeriesRule(master: Block, occ: OccurrenceRef, scope: OccurrenceScope, move: Move): string | null | undefined {
   if (scope === 'this') return undefined;
   const zone = zoneOf(master);
-  const tz = master.timeZone ?? '';
   if (scope === 'following' && occ.originalStart !== firstKey(master)) {
     const { after } = splitRule(master, occ.originalStart);
-    const text = shiftUntil(shiftExdates(after, shift, tz), shift, dayDelta, zone);
-    return movedRule(text, dayDelta, wallDay(keyInstant(occ.originalStart), zone)) ?? null;
+    const text = shiftUntil(shiftDateLines(after, move), move);
+    return movedRule(text, move.days, wallDay(keyInstant(occ.originalStart), zone)) ?? null;
   }
-  if (master.allDay || shift === 0) return undefined;
-  const text = shiftUntil(shiftExdates(blockRuleText(master.recurrenceRule ?? ''), shift, tz), shift, dayDelta, zone);
-  return movedRule(text, dayDelta, wallDay(Date.parse(master.start), zone)) ?? null;
+  if (master.allDay || move.wall === 0) return undefined;
+  const text = shiftUntil(shiftDateLines(blockRuleText(master.recurrenceRule ?? ''), move), move);
+  return movedRule(text, move.days, wallDay(Date.parse(master.start), zone)) ?? null;
 }
 
 /** Whether an occurrence edit of that scope can move its series exactly; when it cannot, the edit moves
@@ -432,9 +463,7 @@ export function seriesMoveIsExact(blocks: readonly Block[], occ: OccurrenceRef, 
   if (!master || scope === 'this') return true;
   const zone = zoneOf(master);
   const newStart = patch.start ?? occ.start;
-  const shift = Date.parse(newStart) - Date.parse(occ.start);
-  const dayDelta = shift === 0 ? 0 : wallDay(Date.parse(newStart), zone) - wallDay(Date.parse(occ.start), zone);
-  return movedSeriesRule(master, occ, scope, shift, dayDelta) !== null;
+  return movedSeriesRule(master, occ, scope, moveOf(Date.parse(occ.start), Date.parse(newStart), zone)) !== null;
 }
 
 export function planOccurrenceDelete(blocks: readonly Block[], occ: OccurrenceRef, scope: OccurrenceScope, now: string): BlockPlan {

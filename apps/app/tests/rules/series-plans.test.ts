@@ -105,6 +105,40 @@ describe('moving a series by whole days moves every occurrence by those days', (
   }
 });
 
+describe('a series moved across a clock change keeps its wall hour, its added dates and its exclusions', () => {
+  const ZONE = 'Europe/Berlin';
+  const at = (y: number, mo: number, d: number, h = 10) => new Date(wallToMs({ year: y, month: mo, day: d, hour: h, minute: 0, second: 0 }, ZONE)).toISOString();
+  const p2 = (n: number) => String(n).padStart(2, '0');
+  const key = (d: { year: number; month: number; day: number }) => `${d.year}-${p2(d.month)}-${p2(d.day)}`;
+  const wall = (iso: string) => {
+    const w = wallAt(Date.parse(iso), ZONE);
+    return `${key(w)} ${p2(w.hour)}:${p2(w.minute)}`;
+  };
+  const plusDay = (s: string) => {
+    const [y, m, d] = s.slice(0, 10).split('-').map(Number);
+    return key(dateOfDay(dayNumber(y, m, d) + 1)) + s.slice(10);
+  };
+  // Saturdays 10:00 from 7 March, plus two dates of their own (a Wednesday at 10:00 in summer time, one by date),
+  // minus one Saturday in summer time; the Saturday before the clocks change is moved to Sunday 10:00.
+  const rule = ['RRULE:FREQ=WEEKLY;BYDAY=SA;COUNT=8', 'RDATE;TZID=Europe/Berlin:20260408T100000', 'RDATE;VALUE=DATE:20260415', 'EXDATE:20260411T080000Z'].join('\n');
+  const master = block({ timeZone: ZONE, recurrenceRule: rule, start: at(2026, 3, 7), end: at(2026, 3, 7, 11) });
+  const from = Date.parse('2026-03-01T00:00:00Z');
+  const to = Date.parse('2026-06-01T00:00:00Z');
+  const walls = (bs: Block[]) => expandBlocks(bs, from, to).map((b) => wall(b.start)).sort();
+
+  it.each(['all', 'following'] as const)('%s: every occurrence one day later at the same wall time', (scope) => {
+    const before = walls([master]);
+    expect(before).toContain('2026-04-08 10:00');
+    expect(before).toContain('2026-04-15 10:00');
+    expect(before).not.toContain('2026-04-11 10:00');
+    const pressed = seriesOccurrences(master, from, to)!.find((o) => wall(o.start) === '2026-03-28 10:00')!;
+    const patch = { start: at(2026, 3, 29), end: at(2026, 3, 29, 11) };
+    const after = walls(apply([master], planOccurrenceEdit([master], { seriesId: 'm', ...pressed }, scope, patch, NOW, newId)));
+    const moved = before.map((w) => (scope === 'all' || w >= '2026-03-28' ? plusDay(w) : w)).sort();
+    expect(after).toEqual(moved);
+  });
+});
+
 describe('a series moved by whole days in a zone, or refused when no rule says it exactly', () => {
   // A small seeded generator, so a failure names a case that can be run again.
   function rng(seed: number) {

@@ -1,11 +1,13 @@
 #include "automation/automation.hpp"
 
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -112,6 +114,49 @@ constexpr const char* kTodayProbe = R"JS(
 })();
 )JS";
 
+// --page-clock ISO: the page's clock reads ISO when the program starts and runs on from there, for the rounds
+// that check the app at a given hour. A round may set it again (window.__tallowindSetPageClock(iso)); the
+// tab keeps that for its next documents. Date, Date.now and Intl's formatting of "now" follow it; timers
+// and performance.now keep real time, as the page's idle work needs.
+constexpr const char* kPageClock = R"JS(
+(() => {
+  const key = 'tallowind-page-clock';
+  const RealDate = Date;
+  const realNow = RealDate.now.bind(RealDate);
+  let shift = SHIFT;
+  try {
+    const kept = sessionStorage.getItem(key);
+    if (kept !== null && Number.isFinite(Number(kept))) shift = Number(kept);
+  } catch (_) {}
+  const now = () => realNow() + shift;
+  Object.defineProperty(window, '__tallowindSetPageClock', {
+    value: (iso) => {
+      const at = RealDate.parse(iso);
+      if (!Number.isFinite(at)) throw new TypeError('not a time: ' + iso);
+      shift = at - realNow();
+      sessionStorage.setItem(key, String(shift));
+      return true;
+    },
+  });
+  window.Date = new Proxy(RealDate, {
+    construct: (target, args, newTarget) => Reflect.construct(target, args.length ? args : [now()], newTarget),
+    apply: () => new RealDate(now()).toString(),
+    get: (target, prop, receiver) => (prop === 'now' ? now : Reflect.get(target, prop, receiver)),
+  });
+  const dtf = Intl.DateTimeFormat.prototype;
+  const format = Object.getOwnPropertyDescriptor(dtf, 'format').get;
+  Object.defineProperty(dtf, 'format', {
+    configurable: true,
+    get() {
+      const f = format.call(this);
+      return (d) => f(d === undefined ? now() : d);
+    },
+  });
+  const toParts = dtf.formatToParts;
+  dtf.formatToParts = function (d) { return toParts.call(this, d === undefined ? now() : d); };
+})();
+)JS";
+
 class Automation : public shell::ShellExtension {
  public:
   bool driver = false;       // --automation
@@ -119,6 +164,7 @@ class Automation : public shell::ShellExtension {
   bool bench_today = false;  // --bench-today: print "today" when Today is painted
   int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
   std::string bench_page;    // --bench-page PATH
+  std::optional<int64_t> clock_shift_ms;  // --page-clock ISO: the page's clock less the real one
 
   bool controls_view() const override { return driver; }
   std::string start_path() const override { return bench_page; }
@@ -134,6 +180,11 @@ class Automation : public shell::ShellExtension {
     if (driver) {
       shell::add_page_script(manager, kViolationLog);
       allow_driver(parts);
+    }
+    if (clock_shift_ms) {
+      std::string script = kPageClock;
+      script.replace(script.find("SHIFT"), 5, std::to_string(*clock_shift_ms));
+      shell::add_page_script(manager, script);
     }
     if (bench_paint || bench_today) {
       shell::add_page_script(manager, bench_paint ? paint_probe("tallowindBench") : std::string(kTodayProbe));
@@ -193,6 +244,16 @@ bool options_from_args(int argc, char** argv, app::RunOptions& out) {
     else if (a == "--bench-today") ext->bench_today = true;
     else if (a == "--bench-bridge" && i + 1 < argc) ext->bench_bridge = std::atoi(argv[++i]);
     else if (a == "--bench-page" && i + 1 < argc) ext->bench_page = argv[++i];
+    else if (a == "--page-clock" && i + 1 < argc) {
+      GDateTime* at = g_date_time_new_from_iso8601(argv[++i], nullptr);
+      if (!at) {
+        std::cerr << "--page-clock: not an ISO 8601 time with a zone: " << argv[i] << "\n";
+        return false;
+      }
+      const int64_t ms = g_date_time_to_unix(at) * 1000 + g_date_time_get_microsecond(at) / 1000;
+      g_date_time_unref(at);
+      ext->clock_shift_ms = ms - g_get_real_time() / 1000;
+    }
     else if (a == "--web-dir" && i + 1 < argc) {
       // An export built against the test stand-ins, served without rebuilding the program.
       static std::unique_ptr<shell::LoadedAssets> loaded;

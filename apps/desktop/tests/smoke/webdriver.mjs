@@ -62,7 +62,7 @@ export async function startProgram({ binary, env, args = [] }) {
     // A missing display or flag makes session start hang rather than fail: bound it.
     session = (await wd('POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } },
-    }, 30000)).sessionId;
+    }, 90000)).sessionId;
   } catch (e) {
     await close(session);
     throw new Error(`${e.message}\n${log}`);
