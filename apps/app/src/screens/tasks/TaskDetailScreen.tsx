@@ -144,7 +144,7 @@ function Detail({ task }: { task: Task }) {
   const prop = (label: string, value: React.ReactNode, m?: Exclude<Menu, null>) => (
     <View {...(m ? ({ dataSet: { chipMenu: m } } as object) : {})}>
       {m ? (
-        <Pressable role="button" aria-expanded={menu === m} aria-label={label} onPress={() => toggleMenu(m)} style={styles.prop}>
+        <Pressable role="button" aria-expanded={menu === m} onPress={() => toggleMenu(m)} style={styles.prop}>
           <Text style={styles.propLabel}>{label}</Text>
           <View style={styles.propValue}>{value}</View>
         </Pressable>
