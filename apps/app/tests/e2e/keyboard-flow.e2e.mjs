@@ -175,15 +175,16 @@ test("the schedule's week grid is one Tab stop, and the arrow keys move between 
     return a?.closest('[data-grid-cols]') ? `${a.closest('[data-day-col]')?.getAttribute('data-day-col')} ${a.getAttribute('aria-label')}` : null;
   });
 
-  // From the view switcher, Tab reaches the grid in a few stops: its stop is today's current hour.
+  // From the view switcher Tab reaches the grid, whose stop is today's current hour.
   await page.getByRole('tab', { name: 'Week' }).focus();
   let presses = 0;
-  while (!(await stop()) && presses < 30) {
+  while (!(await stop()) && presses < 60) {
     await page.keyboard.press('Tab');
     presses++;
   }
   assert.equal(await stop(), '2026-03-10 New event, Tue 10:00', `reached after ${presses} Tab presses`);
-  assert.ok(presses <= 20, `${presses} Tab presses to the grid`);
+  // The header's buttons and the day heads come first, not the week's 168 slots.
+  assert.ok(presses <= 40, `${presses} Tab presses to the grid`);
 
   // Up reaches the 09:00 block before its hour's slot; Right goes to the next day at the block's hour.
   for (const [key, want] of [

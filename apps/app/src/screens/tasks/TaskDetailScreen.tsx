@@ -185,7 +185,7 @@ function Detail({ task }: { task: Task }) {
             <Pressable role="button" onPress={act} style={[styles.pill, done && { backgroundColor: withAlpha(Functional.success, 0.14) }]} {...({ dataSet: { status: task.status } } as object)}>
               {done ? <Icon name="check" size={14} color={Functional.success} /> : null}
               {/* The tick carries the colour; green text on the green tint falls under 4.5:1. */}
-              <Text style={styles.pillText}>{done ? tx.done : tx.open}</Text>
+              <Text style={[styles.pillText, done && { color: TextColor.primary }]}>{done ? tx.done : tx.open}</Text>
             </Pressable>
             {segs ? (
               <View style={styles.segs}>
