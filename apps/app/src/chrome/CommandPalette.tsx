@@ -1,5 +1,5 @@
 // The command palette: one search over tasks, habits and goals plus the fixed actions.
-import { Fragment, useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useId, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, useWindowDimensions } from 'react-native';
 import { useRouter } from 'expo-router';
 import { ModalLayer, useFocusTrap, useThemeColors, useUi } from '@/components';
@@ -47,6 +47,18 @@ function Palette({ close }: { close: () => void }) {
     [query, locale, tasks, habits, goals, today, dayStartHour],
   );
   const needle = query.trim().toLowerCase();
+  const ids = useId();
+  const optionId = (i: number) => `${ids}-o${i}`;
+  // Rows in runs of one group each: a listbox holds options, or groups of them named by their label.
+  const groups = useMemo(() => {
+    const out: { group: PaletteRow['group']; rows: { row: PaletteRow; i: number }[] }[] = [];
+    rows.forEach((row, i) => {
+      const last = out[out.length - 1];
+      if (last && last.group === row.group) last.rows.push({ row, i });
+      else out.push({ group: row.group, rows: [{ row, i }] });
+    });
+    return out;
+  }, [rows]);
 
   const run = (row: PaletteRow | undefined) => {
     if (!row) return;
@@ -87,7 +99,6 @@ function Palette({ close }: { close: () => void }) {
 
   const zoom = uiScale > 0 ? uiScale : 1;
   const hints = hasFinePointer && win.width >= 768;
-  let lastGroup = '';
   return (
     <View style={[styles.zoom, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]}>
       <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={close} {...dataSet({ backdrop: '' })} />
@@ -106,50 +117,57 @@ function Palette({ close }: { close: () => void }) {
               placeholderTextColor={TextColor.muted}
               style={styles.input}
               aria-label={tx.placeholder}
+              role="combobox"
+              aria-expanded={rows.length > 0}
+              aria-controls={`${ids}-list`}
+              aria-autocomplete="list"
+              aria-activedescendant={rows.length ? optionId(sel) : undefined}
             />
             {hasFinePointer ? <Text style={styles.cap}>esc</Text> : null}
           </View>
-          <ScrollView style={styles.list} keyboardShouldPersistTaps="handled">
-            {rows.map((row, i) => {
-              const on = i === sel;
-              const label = row.group !== lastGroup ? tx.groups[row.group] : null;
-              lastGroup = row.group;
-              const fg = on ? accent.onPrimary : TextColor.primary;
-              return (
-                <Fragment key={row.key}>
-                  {label ? <Text style={styles.groupLabel}>{label}</Text> : null}
-                  <Pressable
-                    role="option"
-                    aria-selected={on}
-                    onHoverIn={() => setSel(i)}
-                    onPress={() => run(row)}
-                    style={[styles.row, row.meta ? styles.rowMeta : null, on && { backgroundColor: accent.primary }]}
-                    {...dataSet({ paletteRow: row.key })}
-                  >
-                    {row.check !== undefined ? (
-                      <ShellIcon name={row.check ? 'check_circle' : 'radio_button_unchecked'} size={20} color={on ? fg : row.check ? Functional.success : TextColor.muted} />
-                    ) : row.icon ? (
-                      <ShellIcon name={row.icon} size={20} color={on ? fg : accent.primary} />
-                    ) : null}
-                    <View style={styles.rowText}>
-                      <Highlight text={row.title} needle={row.highlight ? needle : ''} style={[styles.title, { color: fg }, on && styles.titleOn] as never} />
-                      {row.meta ? (
-                        <Text numberOfLines={1} style={[styles.meta, on && { color: fg }]}>
-                          {row.meta}
-                          {row.due ? (
-                            <Text style={row.due.overdue && !on ? { color: Functional.danger } : null}>{` \u00b7 ${row.due.text}`}</Text>
-                          ) : null}
-                        </Text>
+          <ScrollView style={styles.list} keyboardShouldPersistTaps="handled" id={`${ids}-list`} aria-label={tx.placeholder} {...({ role: 'listbox' } as object)}>
+            {groups.map(({ group, rows: members }) => (
+              <View key={`${group}:${members[0].row.key}`} role="group" aria-labelledby={`${ids}-g${members[0].i}`}>
+                <Text id={`${ids}-g${members[0].i}`} style={styles.groupLabel}>{tx.groups[group]}</Text>
+                {members.map(({ row, i }) => {
+                  const on = i === sel;
+                  const fg = on ? accent.onPrimary : TextColor.primary;
+                  return (
+                    <Pressable
+                      key={row.key}
+                      id={optionId(i)}
+                      role="option"
+                      aria-selected={on}
+                      onHoverIn={() => setSel(i)}
+                      onPress={() => run(row)}
+                      style={[styles.row, row.meta ? styles.rowMeta : null, on && { backgroundColor: accent.primary }]}
+                      {...dataSet({ paletteRow: row.key })}
+                    >
+                      {row.check !== undefined ? (
+                        <ShellIcon name={row.check ? 'check_circle' : 'radio_button_unchecked'} size={20} color={on ? fg : row.check ? Functional.success : TextColor.muted} />
+                      ) : row.icon ? (
+                        <ShellIcon name={row.icon} size={20} color={on ? fg : accent.primary} />
                       ) : null}
-                    </View>
-                    {row.xp !== undefined ? <Text style={[styles.xp, on && { color: fg }]}>{`+${row.xp} XP`}</Text> : null}
-                    {row.keyHint && hints ? <Text style={[styles.cap, on && { color: fg }]}>{row.keyHint}</Text> : null}
-                    {row.shortcut && hasFinePointer ? <Text style={[styles.cap, on && { color: fg }]}>{row.shortcut}</Text> : null}
-                    {on && !row.shortcut && hasFinePointer ? <Text style={[styles.cap, { color: fg }]}>↵</Text> : null}
-                  </Pressable>
-                </Fragment>
-              );
-            })}
+                      <View style={styles.rowText}>
+                        <Highlight text={row.title} needle={row.highlight ? needle : ''} style={[styles.title, { color: fg }, on && styles.titleOn] as never} />
+                        {row.meta ? (
+                          <Text numberOfLines={1} style={[styles.meta, on && { color: fg }]}>
+                            {row.meta}
+                            {row.due ? (
+                              <Text style={row.due.overdue && !on ? { color: Functional.danger } : null}>{` \u00b7 ${row.due.text}`}</Text>
+                            ) : null}
+                          </Text>
+                        ) : null}
+                      </View>
+                      {row.xp !== undefined ? <Text style={[styles.xp, on && { color: fg }]}>{`+${row.xp} XP`}</Text> : null}
+                      {row.keyHint && hints ? <Text style={[styles.cap, on && { color: fg }]}>{row.keyHint}</Text> : null}
+                      {row.shortcut && hasFinePointer ? <Text style={[styles.cap, on && { color: fg }]}>{row.shortcut}</Text> : null}
+                      {on && !row.shortcut && hasFinePointer ? <Text style={[styles.cap, { color: fg }]}>↵</Text> : null}
+                    </Pressable>
+                  );
+                })}
+              </View>
+            ))}
           </ScrollView>
           {hasFinePointer ? (
             <View style={styles.footer}>

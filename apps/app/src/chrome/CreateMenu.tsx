@@ -2,7 +2,7 @@
 import { useCallback } from 'react';
 import { StyleSheet, Text, View } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
-import { BottomSheet, PressableScale, useThemeColors, useUi } from '@/components';
+import { BottomSheet, PressableScale, useMenuKeys, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
 import { Surface, TextColor, Typography } from '@/theme';
 import { ShellIcon } from './icons/ShellIcon';
@@ -32,8 +32,9 @@ export function CreateMenuList({ onPick, compact }: { onPick: (kind: CreateKind)
   const path = usePathname();
   const { locale } = useUi();
   const { accent } = useThemeColors();
+  const keys = useMenuKeys();
   return (
-    <View role="menu">
+    <View ref={keys as never} role="menu">
       {createMenuOrder(path).map((kind) => (
         <PressableScale
           key={kind}

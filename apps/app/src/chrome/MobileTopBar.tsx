@@ -4,7 +4,7 @@ import { memo, useEffect, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
 import { useSafeAreaInsets } from 'react-native-safe-area-context';
-import { DropdownLayer, PressableScale, RevealView, useUi } from '@/components';
+import { DropdownLayer, PressableScale, RevealView, useMenuKeys, useUi } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
 import { addWindowListener, hasDom } from '@/platform/env';
 import { t } from '@/i18n';
@@ -48,6 +48,7 @@ export const MobileTopBar = memo(function MobileTopBar() {
   const name = useAppStore((s) => s.profile.name.trim());
   const createRef = useCoachTarget('create');
   const [menu, setMenu] = useState(false);
+  const menuKeys = useMenuKeys();
   useEffect(() => {
     if (!menu || !hasDom) return;
     const onKey = (e: KeyboardEvent) => e.key === 'Escape' && setMenu(false);
@@ -95,7 +96,7 @@ export const MobileTopBar = memo(function MobileTopBar() {
         <>
           <Pressable aria-hidden style={styles.backdrop} onPress={() => setMenu(false)} {...dataSet({ shortcutsBlock: '' })} />
           <DropdownLayer onClose={() => setMenu(false)}>
-            <RevealView fromY={-8} fromScale={0.96} duration={120} role="menu" aria-label={tx.accountMenu} style={[styles.menu, { top: barH + 4 }]}>
+            <RevealView ref={menuKeys as never} fromY={-8} fromScale={0.96} duration={120} role="menu" aria-label={tx.accountMenu} style={[styles.menu, { top: barH + 4 }]}>
               {[archiveItem(locale), ...bottomItems(locale)].map((item) => (
                 <Pressable key={item.href} role="menuitem" onPress={() => { setMenu(false); go(item.href); }} style={(({ hovered }: { hovered?: boolean }) => [styles.menuRow, hovered && styles.menuHover]) as never}>
                   <ShellIcon name={item.symbol.web} size={20} color={AccentColor} />

@@ -11,7 +11,7 @@ export function NotFoundScreen() {
   const tx = t(NAV_TEXT, locale);
   return (
     <View style={styles.fill} {...({ dataSet: { notFound: '' } } as object)}>
-      <EmptyState icon="search_off" title={tx.notFound} subtitle={tx.notFoundHint} actionLabel={tx.goHome} accent onAction={() => router.replace('/')} />
+      <EmptyState icon="search_off" pageTitle title={tx.notFound} subtitle={tx.notFoundHint} actionLabel={tx.goHome} accent onAction={() => router.replace('/')} />
     </View>
   );
 }

@@ -145,7 +145,8 @@ export function ShortcutsSheet() {
           <Text style={styles.closeText}>{tx.close}</Text>
         </Pressable>
       </View>
-      <ScrollView contentContainerStyle={styles.body}>
+      {/* A Tab stop of its own, so the arrow and page keys scroll the list on a small screen. */}
+      <ScrollView contentContainerStyle={styles.body} focusable aria-label={tx.title} {...({ role: 'region' } as object)}>
         <View style={styles.columns}>
           {COLUMNS.map((groups) => (
             <View key={groups.join()} style={styles.column}>

@@ -62,7 +62,7 @@ function Entry({ item, collapsed, active, count, onNavigate }: { item: NavItem; 
         <Text numberOfLines={1} style={[styles.entryLabel, active && styles.entryLabelActive, collapsed && styles.faded]}>
           {item.label}
         </Text>
-        {count && !collapsed ? <Text style={styles.count}>{count}</Text> : null}
+        {count && !collapsed ? <Text style={[styles.count, active && styles.countActive]}>{count}</Text> : null}
       </PressableScale>
   );
 }
@@ -191,6 +191,8 @@ const styles = StyleSheet.create({
   entryLabel: { flex: 1, fontSize: 15, lineHeight: 19, fontWeight: '400', fontFamily: Fonts.sans, color: TextColor.primary },
   entryLabelActive: { fontWeight: '500' },
   count: { ...Typography.caption, fontWeight: '600', color: TextColor.secondary },
+  // The secondary colour falls under 4.5:1 on the selected entry's fill.
+  countActive: { color: TextColor.primary },
   profile: { height: 52, paddingHorizontal: 2 },
   // Icons keep their size while the folded rail leaves no room for the (transparent) labels beside them.
   entryIcon: { width: 20, height: 20, flexShrink: 0 },

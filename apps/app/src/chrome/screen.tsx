@@ -64,7 +64,7 @@ export function TopBarTitleText({ children }: { children: ReactNode }) {
     return () => removeWindowListener('resize', fit);
   }, [children]);
   return (
-    <Text ref={ref} role="heading" numberOfLines={1} style={styles.topTitle}>
+    <Text ref={ref} role="heading" aria-level={1} numberOfLines={1} style={styles.topTitle}>
       {children}
     </Text>
   );

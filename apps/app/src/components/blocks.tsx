@@ -3,13 +3,14 @@ import type { ReactNode } from 'react';
 import { StyleSheet, Text, View } from 'react-native';
 import { PressableScale } from './motion';
 import { useThemeColors } from './UiContext';
-import { Border, Functional, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import { Border, Functional, onFill, Radius, Surface, TextColor, Typography } from '@/theme';
 
 export function Button({ label, onPress, tone = 'accent', disabled }: { label: string; onPress: () => void; tone?: 'accent' | 'ghost' | 'tint' | 'danger'; disabled?: boolean }) {
-  const { accent, tint } = useThemeColors();
-  const bg = tone === 'accent' ? accent.primary : tone === 'tint' ? tint : tone === 'danger' ? withAlpha(Functional.danger, 0.14) : 'transparent';
+  const { accent, tint, palette } = useThemeColors();
+  // A destructive button is filled: the danger colour on its own tint is under 4.5:1 in the dark palettes.
+  const bg = tone === 'accent' ? accent.primary : tone === 'tint' ? tint : tone === 'danger' ? Functional.danger : 'transparent';
   // Tinted buttons write in the text colour: accent text on its own tint is under 4.5:1 in the dark palettes.
-  const fg = tone === 'accent' ? accent.onPrimary : tone === 'danger' ? Functional.danger : tone === 'tint' ? TextColor.primary : TextColor.secondary;
+  const fg = tone === 'accent' ? accent.onPrimary : tone === 'danger' ? onFill(palette.functional.danger) : tone === 'tint' ? TextColor.primary : TextColor.secondary;
   return (
     <PressableScale role="button" aria-disabled={disabled || undefined} onPress={onPress} style={[styles.btn, { backgroundColor: bg }, disabled && styles.disabled]}>
       <Text style={[styles.btnText, { color: fg }]}>{label}</Text>

@@ -158,6 +158,12 @@ export interface SegmentedProps<K extends string> {
   height?: number;
 }
 
+/** A segment's spoken name holds the text it shows (an abbreviation is read first, then the full words). */
+export function segmentName(it: { label: string; a11y?: string }): string | undefined {
+  if (!it.a11y || it.a11y === it.label) return undefined;
+  return it.a11y.toLocaleLowerCase().includes(it.label.toLocaleLowerCase()) ? it.a11y : `${it.label}, ${it.a11y}`;
+}
+
 export function Segmented<K extends string>({ items, value, onChange, height }: SegmentedProps<K>) {
   const [hover, setHover] = useState<K | null>(null);
   return (
@@ -169,7 +175,7 @@ export function Segmented<K extends string>({ items, value, onChange, height }: 
             key={it.id}
             role="tab"
             aria-selected={active}
-            aria-label={it.a11y}
+            aria-label={segmentName(it)}
             onPress={() => onChange(it.id)}
             onHoverIn={() => setHover(it.id)}
             onHoverOut={() => setHover((h) => (h === it.id ? null : h))}

@@ -1,7 +1,7 @@
 // Keyboard focus of the layers that float above a screen: each open layer takes focus, keeps Tab
 // inside, answers Escape and gives focus back to its opener when it closes. Layers stack: only the
 // newest one listens.
-import { useEffect, useRef, type ReactNode, type RefObject } from 'react';
+import { useCallback, useEffect, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Modal, StyleSheet, View } from 'react-native';
 
@@ -119,6 +119,44 @@ export function followLinkOnEnter(e: KeyboardEvent) {
   if (el.getAttribute('aria-disabled') === 'true') return;
   e.preventDefault();
   el.click();
+}
+
+const MENU_ITEMS = '[role="menuitem"], [role="menuitemradio"], [role="menuitemcheckbox"]';
+
+/** Where a menu key moves focus among `count` items from `at` (-1: none focused yet); null for another key. */
+export function menuKeyTarget(key: string, at: number, count: number): number | null {
+  if (count === 0) return null;
+  if (key === 'ArrowDown') return at < 0 ? 0 : (at + 1) % count;
+  if (key === 'ArrowUp') return at < 0 ? count - 1 : (at - 1 + count) % count;
+  if (key === 'Home') return 0;
+  if (key === 'End') return count - 1;
+  return null;
+}
+
+/**
+ * The arrow keys, Home and End of an open menu: focus moves between its items and wraps at the ends.
+ * Escape and Tab stay with the layer that holds the menu. Give the returned callback as the ref of the
+ * element with role "menu" (it may mount later than its owner).
+ */
+export function useMenuKeys(): (node: unknown) => void {
+  const detach = useRef<(() => void) | null>(null);
+  return useCallback((node: unknown) => {
+    detach.current?.();
+    detach.current = null;
+    const root = node as HTMLElement | null;
+    if (!hasDom || !root || typeof root.addEventListener !== 'function') return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.altKey || e.ctrlKey || e.metaKey || e.isComposing) return;
+      const items = Array.from(root.querySelectorAll<HTMLElement>(MENU_ITEMS)).filter((el) => el.getAttribute('aria-disabled') !== 'true');
+      const next = menuKeyTarget(e.key, items.indexOf(document.activeElement as HTMLElement), items.length);
+      if (next === null) return;
+      e.preventDefault();
+      e.stopPropagation();
+      items[next].focus();
+    };
+    root.addEventListener('keydown', onKey);
+    detach.current = () => root.removeEventListener('keydown', onKey);
+  }, []);
 }
 
 /**

@@ -31,8 +31,8 @@ export interface ProgressBarProps {
   color?: string;
   done?: boolean;
   label?: ReactNode;
-  /** Spoken name of the bar. */
-  name?: string;
+  /** Spoken name of the bar: an unnamed progress bar says nothing of what it measures. */
+  name: string;
 }
 
 export function ProgressBar({ percent, color, done, label, name }: ProgressBarProps) {

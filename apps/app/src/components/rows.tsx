@@ -127,14 +127,18 @@ export interface EmptyStateProps {
   actionLabel?: string;
   onAction?: () => void;
   accent?: boolean;
+  /** The title is the page's own heading (a page with nothing else on it). */
+  pageTitle?: boolean;
 }
 
-export function EmptyState({ icon = 'inbox', title, subtitle, actionLabel, onAction, accent }: EmptyStateProps) {
+export function EmptyState({ icon = 'inbox', title, subtitle, actionLabel, onAction, accent, pageTitle }: EmptyStateProps) {
   const { accent: pair } = useThemeColors();
   return (
     <RevealView duration={260} style={styles.empty}>
       <Icon name={icon} size={32} color={TextColor.dim} />
-      <Text style={styles.emptyTitle}>{title}</Text>
+      <Text style={styles.emptyTitle} {...(pageTitle ? { role: 'heading' as const, 'aria-level': 1 } : {})}>
+        {title}
+      </Text>
       {subtitle ? <Text style={styles.emptySubtitle}>{subtitle}</Text> : null}
       {actionLabel && onAction ? (
         <Pressable role="button" onPress={onAction} style={styles.emptyAction}>
@@ -146,6 +150,15 @@ export function EmptyState({ icon = 'inbox', title, subtitle, actionLabel, onAct
 }
 
 /** The page of a detail screen whose item is gone. */
+/** A page's level-one heading that is not drawn (the page shows its title in another form, such as a field). */
+export function HiddenHeading({ children }: { children: string }) {
+  return (
+    <Text role="heading" aria-level={1} style={styles.hidden}>
+      {children}
+    </Text>
+  );
+}
+
 export function NotFound({ title, fallback }: { title: string; fallback: string }) {
   const { locale, goBack, replace } = useUi();
   const tx = t(TEXT, locale);
@@ -154,6 +167,7 @@ export function NotFound({ title, fallback }: { title: string; fallback: string 
       <EmptyState
         icon="search_off"
         title={title}
+        pageTitle
         subtitle={tx.notFoundSubtitle}
         actionLabel={tx.goBack}
         onAction={() => {
@@ -211,6 +225,7 @@ export function PanelGlyph() {
 }
 
 const styles = StyleSheet.create({
+  hidden: { position: 'absolute', width: 1, height: 1, overflow: 'hidden', opacity: 0 },
   h2: { ...Typography.h2, color: TextColor.primary },
   h2Phone: { fontSize: 20, lineHeight: 25 },
   sectionHeader: { flexDirection: 'row', alignItems: 'baseline', gap: 8 },

@@ -125,8 +125,8 @@ describe('progress and XP', () => {
   it('clamps the bar and formats the label per locale', () => {
     render(
       <UiProvider locale="fr">
-        <ProgressBar percent={130} />
-        <ProgressBar percent={NaN} />
+        <ProgressBar name="a" percent={130} />
+        <ProgressBar name="b" percent={NaN} />
         <ProgressLabel percent={40} detail="3 sur 8" />
       </UiProvider>,
     );

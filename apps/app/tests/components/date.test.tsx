@@ -67,11 +67,13 @@ function Calendar(props: { selected?: string; onPick?: (k: string) => void; anch
 describe('MonthCalendar', () => {
   it('shows six Monday-first weeks', () => {
     render(<Calendar />);
-    const cells = screen.getAllByRole('grid')[0].querySelectorAll('[aria-label]');
+    const cells = screen.getByRole('group', { name: 'March 2026' }).querySelectorAll('[data-pick-day]');
     expect(cells).toHaveLength(42);
     // March 2026 begins on a Sunday: the grid starts on Monday 23 February.
-    expect(cells[0].getAttribute('aria-label')).toBe('2026-02-23');
-    expect(cells[6].getAttribute('aria-label')).toBe('2026-03-01');
+    expect(cells[0].getAttribute('data-pick-day')).toBe('2026-02-23');
+    expect(cells[6].getAttribute('data-pick-day')).toBe('2026-03-01');
+    // Each day is named by its date, starting with the number it shows.
+    expect(cells[0].getAttribute('aria-label')).toBe('23 February 2026');
     expect(screen.getByText('Mon')).toBeTruthy();
   });
 
@@ -132,7 +134,7 @@ const openField = (label: RegExp | string) => {
   fireEvent.click(screen.getByRole('button', { name: label }));
   settleModal();
 };
-const dayCell = (key: string) => document.querySelector(`[aria-label="${key}"]`)!;
+const dayCell = (key: string) => document.querySelector(`[data-pick-day="${key}"]`)!;
 
 describe('DateField', () => {
   it('opens with the time split for the 12-hour clock', () => {

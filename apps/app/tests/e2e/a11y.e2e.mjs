@@ -1,66 +1,30 @@
-// Accessibility of the built app in chromium: axe-core over every route in the light and the dark
-// palette, and the document's language in every locale.
+// Accessibility of the built app in chromium: axe-core over every route in the light and the dark palette,
+// on an empty profile and on a lived-in one (detail pages and open layers too, at desktop and phone width,
+// in English and Russian), and the document's language in every locale.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
+import { ALSO_FAIL, audit, auditWithData, AXE, trackRequests, visit } from './a11y-audit.mjs';
 import { open } from './shell-harness.mjs';
 
-const require = createRequire(import.meta.url);
-const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-// Besides every serious or critical finding, the landmark rules the chrome keeps to.
-const ALSO_FAIL = new Set(['landmark-one-main', 'landmark-unique', 'landmark-no-duplicate-main', 'meta-viewport', 'bypass']);
-
-/** Moves the app to a route in the page, without a reload, and waits until the page has been quiet. */
-async function visit(page, route) {
-  // A route may redirect, so the address is not waited for; the quiet page is.
-  await page.evaluate((p) => {
-    history.pushState(null, '', p);
-    dispatchEvent(new PopStateEvent('popstate', { state: null }));
-  }, route);
-  await page.evaluate(
-    () =>
-      new Promise((done) => {
-        let timer = setTimeout(finish, 200);
-        const seen = new MutationObserver(() => {
-          clearTimeout(timer);
-          timer = setTimeout(finish, 200);
-        });
-        function finish() {
-          seen.disconnect();
-          done();
-        }
-        seen.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
-      }),
-  );
-}
-
-/** The findings that fail the test; with a modal layer open, only the layer is audited (the page behind it is out of reach). */
-async function audit(page, context = 'document', alsoFail = ALSO_FAIL) {
-  const { violations } = await page.evaluate(
-    (c) => window.axe.run(c === 'document' ? document : { include: [c] }, { resultTypes: ['violations'] }),
-    context,
-  );
-  return violations
-    .filter((v) => v.impact === 'serious' || v.impact === 'critical' || alsoFail.has(v.id))
-    .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => `${n.target.join(' ')} ${n.failureSummary?.split('\n')[1]?.trim() ?? ''}`).join(' | ')}`);
-}
-
-async function auditPalette(scheme) {
-  const { context, page } = await open(1280, 860, '/today', { colorScheme: scheme, reducedMotion: 'reduce' });
-  await page.evaluate(AXE);
+test('axe finds nothing serious on any route of an empty profile, light or dark', async () => {
   const found = [];
-  for (const route of A11Y_ROUTES) {
-    await visit(page, route);
-    for (const f of await audit(page)) found.push(`${scheme} ${route}: ${f}`);
+  for (const scheme of ['light', 'dark']) {
+    const { context, page } = await open(1280, 860, '/today', { colorScheme: scheme, reducedMotion: 'reduce' });
+    trackRequests(page);
+    await page.evaluate(AXE);
+    for (const route of A11Y_ROUTES) {
+      await visit(page, route);
+      for (const f of await audit(page)) found.push(`${scheme} ${route}: ${f}`);
+    }
+    await context.close();
   }
-  await context.close();
-  return found;
-}
+  assert.deepEqual(found, []);
+});
 
-test('axe finds nothing serious on any route, light or dark', async () => {
-  const found = [...(await auditPalette('light')), ...(await auditPalette('dark'))];
+test('axe finds nothing serious with data on every route and layer (en)', async () => {
+  const found = await auditWithData('en');
+  for (const f of found) console.log(f);
   assert.deepEqual(found, []);
 });
 

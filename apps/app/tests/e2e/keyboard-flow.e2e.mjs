@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { open, shots } from './shell-harness.mjs';
+import { open, settles, shots } from './shell-harness.mjs';
+import { seedProfile } from './seed-profile.mjs';
 
 const focused = (page) =>
   page.evaluate(() => {
@@ -107,10 +108,21 @@ test('plan a day by keyboard alone', async () => {
   await page.waitForFunction(() => location.pathname !== '/tasks/new', null, { timeout: 10000 }).catch(() => {});
   assert.notEqual(await page.evaluate(() => location.pathname), '/tasks/new');
 
-  // The title bar's Create menu holds Tab too and gives focus back to its button.
+  // The title bar's Create menu: the arrow keys, Home and End move through its items and wrap at the ends;
+  // it holds Tab too and gives focus back to its button.
   await page.getByRole('button', { name: 'Create', exact: true }).focus();
   await page.keyboard.press('Enter');
   await page.getByRole('menu').waitFor();
+  const items = await page.getByRole('menu').getByRole('menuitem').evaluateAll((els) => els.map((e) => e.textContent.trim()));
+  assert.ok(items.length >= 3, JSON.stringify(items));
+  await settles(() => focused(page).then((f) => f.text), items[0]);
+  for (const [key, want] of [
+    ['ArrowDown', items[1]], ['ArrowDown', items[2]], ['ArrowUp', items[1]], ['End', items.at(-1)], ['ArrowDown', items[0]],
+    ['ArrowUp', items.at(-1)], ['Home', items[0]],
+  ]) {
+    await page.keyboard.press(key);
+    assert.deepEqual(await focused(page).then((f) => [f.role, f.text]), ['menuitem', want], `after ${key}`);
+  }
   for (let i = 0; i < 12; i++) {
     await page.keyboard.press(i % 4 ? 'Tab' : 'Shift+Tab');
     assert.equal((await focused(page)).role, 'menuitem', `Tab ${i} left the Create menu`);
@@ -146,5 +158,65 @@ test("the phone's account menu holds Tab, closes on Escape and gives focus back"
   await page.keyboard.press('Escape');
   await page.getByRole('menu').waitFor({ state: 'detached' });
   assert.equal((await focused(page)).label, 'Account menu');
+  await context.close();
+});
+
+test("the schedule's week grid is one Tab stop, and the arrow keys move between its slots and blocks", async () => {
+  const now = new Date(2026, 2, 10, 10, 0); // Tuesday 10 March, 10:00
+  const { context, page } = await open(1440, 900, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  await page.goto(new URL('/schedule?view=week', page.url()).href);
+  await page.locator('[data-screen="schedule"][data-view="week"]').waitFor();
+  const grid = page.locator('[data-grid-cols]');
+  await grid.locator('[data-item-key="b-b0"]').waitFor();
+  assert.equal(await grid.locator('[tabindex="0"]').count(), 1, 'one Tab stop in the grid');
+  const stop = () => page.evaluate(() => {
+    const a = document.activeElement;
+    return a?.closest('[data-grid-cols]') ? `${a.closest('[data-day-col]')?.getAttribute('data-day-col')} ${a.getAttribute('aria-label')}` : null;
+  });
+
+  // From the view switcher Tab reaches the grid, whose stop is today's current hour.
+  await page.getByRole('tab', { name: 'Week' }).focus();
+  let presses = 0;
+  while (!(await stop()) && presses < 60) {
+    await page.keyboard.press('Tab');
+    presses++;
+  }
+  assert.equal(await stop(), '2026-03-10 New event, Tue 10:00', `reached after ${presses} Tab presses`);
+  // The header's buttons and the day heads come first, not the week's 168 slots.
+  assert.ok(presses <= 40, `${presses} Tab presses to the grid`);
+
+  // Up reaches the 09:00 block before its hour's slot; Right goes to the next day at the block's hour.
+  for (const [key, want] of [
+    ['ArrowUp', '2026-03-10 Task 1, 09:00-10:00'],
+    ['ArrowUp', '2026-03-10 New event, Tue 09:00'],
+    ['ArrowDown', '2026-03-10 Task 1, 09:00-10:00'],
+    ['ArrowRight', '2026-03-11 New event, Wed 09:00'],
+    ['ArrowLeft', '2026-03-10 New event, Tue 09:00'],
+    ['ArrowDown', '2026-03-10 Task 1, 09:00-10:00'],
+  ]) {
+    await page.keyboard.press(key);
+    await settles(stop, want);
+  }
+  assert.equal(await grid.locator('[tabindex="0"]').count(), 1, 'still one Tab stop');
+
+  // Enter opens the block; Escape closes it with focus back on the block.
+  await page.keyboard.press('Enter');
+  await page.getByRole('dialog').first().waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByRole('dialog').first().waitFor({ state: 'detached' });
+  await settles(stop, '2026-03-10 Task 1, 09:00-10:00');
+
+  // Tab leaves the grid at once; Shift+Tab comes back to the stop last reached.
+  await page.keyboard.press('Tab');
+  assert.equal(await stop(), null, 'Tab left the grid');
+  await page.keyboard.press('Shift+Tab');
+  await settles(stop, '2026-03-10 Task 1, 09:00-10:00');
+  // Enter on a slot opens a new block at its hour.
+  await page.keyboard.press('ArrowRight');
+  await settles(stop, '2026-03-11 New event, Wed 09:00');
+  await page.keyboard.press('Enter');
+  await page.getByRole('dialog', { name: 'New block, 11 March' }).waitFor();
+  assert.equal(await page.getByLabel('Start', { exact: true }).inputValue(), '09:00');
   await context.close();
 });

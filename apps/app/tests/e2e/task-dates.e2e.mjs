@@ -74,7 +74,7 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   await page.getByText('Book the dentist').click();
   await page.locator('[data-screen="task-detail"]').waitFor();
   await field(page, 'Deadline').click();
-  await page.getByRole('button', { name: '2026-03-14' }).click();
+  await page.getByRole('button', { name: '14 March 2026', exact: true }).click();
   await page.screenshot({ path: path.join(shots, 'task-detail-date-1440.png') });
   await page.getByRole('button', { name: 'Done' }).click();
   await settles(() => label(field(page, 'Deadline')), 'Deadline, 14 Mar 2026, 09:30');
@@ -138,7 +138,7 @@ test('phone: the detail fits 390 px, waits for Done and Apply; the filter pills 
 
   await newTask(page, 'Renew the passport');
   await field(page, 'Deadline').click();
-  await page.getByRole('button', { name: '2026-03-20' }).click();
+  await page.getByRole('button', { name: '20 March 2026', exact: true }).click();
   await page.screenshot({ path: path.join(shots, 'task-form-date-390.png') });
   await page.getByRole('button', { name: 'Done' }).click();
   await page.getByRole('button', { name: 'Create task' }).click();
@@ -154,12 +154,12 @@ test('phone: the detail fits 390 px, waits for Done and Apply; the filter pills 
   // Confirm mode: a picked day waits for Done; Escape drops it.
   const before = await label(field(page, 'Deadline'));
   await field(page, 'Deadline').click();
-  await page.getByRole('button', { name: '2026-03-24' }).click();
+  await page.getByRole('button', { name: '24 March 2026', exact: true }).click();
   await page.screenshot({ path: path.join(shots, 'task-detail-date-390.png') });
   await page.keyboard.press('Escape');
   await settles(() => label(field(page, 'Deadline')), before);
   await field(page, 'Deadline').click();
-  await page.getByRole('button', { name: '2026-03-24' }).click();
+  await page.getByRole('button', { name: '24 March 2026', exact: true }).click();
   await page.getByRole('button', { name: 'Done' }).click();
   await page.getByRole('button', { name: /^Deadline, 24 Mar 2026/ }).waitFor();
 

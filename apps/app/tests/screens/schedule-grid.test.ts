@@ -5,7 +5,7 @@ import { dayKeyOf, expandBlocks, isoAt, localDate, weekdayOfKey } from '@/rules'
 import type { Block } from '@/rules/types';
 import { inZone } from '../rules/helpers';
 import {
-  assignLanes, chipBox, durationMinutes, firstFreeHour, formatDuration, hmAtGridMinute, initialAnchorDay, isDraggable, isoAtGridMinute, lanesForItems,
+  assignLanes, chipBox, columnStops, durationMinutes, gridKeyTarget, firstFreeHour, formatDuration, hmAtGridMinute, initialAnchorDay, isDraggable, isoAtGridMinute, lanesForItems,
   maskTimeDigits, movedStart, nextFullHour, nudgedStart, parseHm, rangeKeys, resizedDuration, slotRange, splitOverflow, stepAnchorKey, visibleChipCount,
   type ScheduleItem,
 } from '@/screens/schedule/grid';
@@ -285,5 +285,32 @@ describe('the task sheet start', () => {
     ];
     for (const [text, twelve, pm, want] of typed) expect(typedStart(text, twelve, pm), `${text} ${twelve} ${pm}`).toBe(want);
     expect([startText(30, true), startText(750, true), startText(570, false), startText(0, false)]).toEqual(['12:30', '12:30', '9:30', '0:00']);
+  });
+});
+
+describe('keyboard movement in the grid', () => {
+  const days = ['2026-03-09', '2026-03-10'];
+  // Two blocks in the 09:00 row (minute 300 from a 04:00 start) out of order, one before the grid's first hour.
+  const items = { '2026-03-09': [], '2026-03-10': [{ key: 'b', minute: 330 }, { key: 'a', minute: 300 }, { key: 'early', minute: -30 }] };
+  const move = (key: string, day: string, at: string) => gridKeyTarget(key, { day, at }, days, (d) => items[d as keyof typeof items]);
+  it('orders each hour as its slot, then its blocks by start', () => {
+    expect(columnStops(items['2026-03-10']).slice(0, 2)).toEqual(['s:0', 'i:early']);
+    expect(columnStops(items['2026-03-10']).slice(6, 10)).toEqual(['s:5', 'i:a', 'i:b', 's:6']);
+    expect(columnStops([])).toHaveLength(24);
+  });
+  it.each([
+    ['ArrowDown', '2026-03-10', 's:5', { day: '2026-03-10', at: 'i:a' }],
+    ['ArrowUp', '2026-03-10', 's:6', { day: '2026-03-10', at: 'i:b' }],
+    ['ArrowUp', '2026-03-10', 's:0', null],
+    ['ArrowDown', '2026-03-10', 's:23', null],
+    ['ArrowLeft', '2026-03-10', 'i:b', { day: '2026-03-09', at: 's:5' }],
+    ['ArrowRight', '2026-03-09', 's:7', { day: '2026-03-10', at: 's:7' }],
+    ['ArrowRight', '2026-03-10', 's:7', null],
+    ['ArrowLeft', '2026-03-09', 's:7', null],
+    ['Home', '2026-03-10', 'i:b', { day: '2026-03-10', at: 's:0' }],
+    ['End', '2026-03-09', 's:3', { day: '2026-03-09', at: 's:23' }],
+    ['Enter', '2026-03-10', 's:3', null],
+  ])('%s from %s %s', (key, day, at, want) => {
+    expect(move(key, day, at)).toEqual(want);
   });
 });

@@ -47,7 +47,7 @@ it('starts at the first free hour, keeps a changed start across days, and schedu
 
   const pick = (key: string) => {
     fireEvent.click(screen.getByRole('button', { name: /^On, / }));
-    fireEvent.click(screen.getByRole('button', { name: key }));
+    fireEvent.click(document.querySelector(`[data-pick-day="${key}"]`)!);
   };
   // Another day: from 09:00, past the rest block.
   pick('2026-03-12');

@@ -34,7 +34,7 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 const mount = () => render(<UiProvider locale="en" isMobile={tier.mobile}><TaskDetailScreen /></UiProvider>);
-const difficultyRow = () => screen.getByRole('button', { name: 'Difficulty' });
+const difficultyRow = () => screen.getByRole('button', { name: /^Difficulty/ });
 
 describe.each([
   ['phone', true],

@@ -105,8 +105,8 @@ function Gallery() {
         />
       </Section>
       <Section title="Progress and XP">
-        <ProgressBar percent={65} label={<ProgressLabel percent={65} detail="13 of 20" />} />
-        <ProgressBar percent={100} done />
+        <ProgressBar name="Run 21 km" percent={65} label={<ProgressLabel percent={65} detail="13 of 20" />} />
+        <ProgressBar name="Read 12 books" percent={100} done />
         <View style={styles.row}>
           <ProgressRing progress={72} size={96}>
             <Text style={styles.ringText}>72</Text>

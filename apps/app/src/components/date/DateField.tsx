@@ -126,12 +126,8 @@ export function DateField({ value, onChangeText, includeTime = false, compact = 
 
   return (
     <>
-      <Pressable
-        role="button"
-        aria-expanded={open}
-        aria-invalid={broken}
-        aria-label={name ? `${name}, ${shown}` : shown}
-        onPress={() => (open ? setOpenState(false) : openDialog())}
+      {/* The clear button sits beside the opener, not inside it: a button holds no other control. */}
+      <View
         style={[
           compact ? styles.compact : styles.field,
           !compact && open && { borderColor: accent.primary },
@@ -139,10 +135,19 @@ export function DateField({ value, onChangeText, includeTime = false, compact = 
           broken && { borderColor: Functional.danger },
         ]}
       >
-        {!compact ? <Icon name="calendar_today" size={18} color={TextColor.secondary} /> : null}
-        <Text numberOfLines={1} style={[compact ? styles.compactText : styles.fieldText, !label && { color: broken ? Functional.danger : TextColor.muted }]}>
-          {label ?? (includeTime ? tx.dateAndTime : tx.date)}
-        </Text>
+        <Pressable
+          role="button"
+          aria-expanded={open}
+          aria-invalid={broken}
+          aria-label={name ? `${name}, ${shown}` : shown}
+          onPress={() => (open ? setOpenState(false) : openDialog())}
+          style={[styles.opener, compact && styles.openerCompact]}
+        >
+          {!compact ? <Icon name="calendar_today" size={18} color={TextColor.secondary} /> : null}
+          <Text numberOfLines={1} style={[compact ? styles.compactText : styles.fieldText, !label && { color: broken ? Functional.danger : TextColor.muted }]}>
+            {label ?? (includeTime ? tx.dateAndTime : tx.date)}
+          </Text>
+        </Pressable>
         {!compact && value ? (
           <Pressable
             role="button"
@@ -158,7 +163,7 @@ export function DateField({ value, onChangeText, includeTime = false, compact = 
             <Icon name="close" size={16} color={TextColor.secondary} />
           </Pressable>
         ) : null}
-      </Pressable>
+      </View>
       {problem ? (
         <Text role="alert" style={styles.invalid}>
           {problem}
@@ -249,14 +254,17 @@ const styles = StyleSheet.create({
     flexDirection: 'row',
     alignItems: 'center',
     gap: 8,
-    paddingHorizontal: 12,
+    paddingRight: 12,
     borderWidth: 1,
     borderColor: Border.hairline,
     borderRadius: 10,
     backgroundColor: Surface.card,
   },
+  // The opener fills the box, so a press anywhere but the clear button opens the picker.
+  opener: { flex: 1, alignSelf: 'stretch', flexDirection: 'row', alignItems: 'center', gap: 8, paddingLeft: 12 },
+  openerCompact: { paddingHorizontal: 8 },
   fieldText: { ...Typography.body, color: TextColor.primary, flex: 1 },
-  compact: { height: 24, flexDirection: 'row', alignItems: 'center', paddingHorizontal: 8, borderRadius: 6, alignSelf: 'flex-start' },
+  compact: { height: 24, flexDirection: 'row', alignItems: 'center', borderRadius: 6, alignSelf: 'flex-start' },
   compactText: { ...Typography.small, color: TextColor.primary },
   clearX: { width: 20, height: 20, alignItems: 'center', justifyContent: 'center' },
   dialogBody: { width: 266, alignSelf: 'center', paddingTop: 20, gap: 12 },

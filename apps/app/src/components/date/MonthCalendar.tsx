@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from 'react';
 import { Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
 import { t, type Locale } from '@/i18n';
 import { monthGridKeys } from '@/rules/dates';
-import { formatMonthAbbr, formatMonthNom, weekdayShort } from '@/rules/date-format';
+import { formatDateFull, formatMonthAbbr, formatMonthNom, weekdayShort } from '@/rules/date-format';
 import { formatRuDateTime, parseTypedDate } from '@/rules/typed-dates';
 import { Border, Fonts, Functional, Radius, Surface, TextColor, Typography, type AccentPair } from '@/theme';
 import { Icon } from '../icons/Icon';
@@ -121,18 +121,20 @@ export function MonthCalendar({ anchor, onAnchorChange, selected, todayKey, loca
             </Text>
           ))}
         </View>
-        <View role="grid" style={styles.grid}>
+        {/* A group of day buttons, each named by its full date (which starts with the number shown); a grid
+            would need rows and cells, and its cells could not hold buttons. */}
+        <View role="group" aria-label={`${formatMonthNom(m - 1, locale)} ${y}`} style={styles.grid}>
           {keys.map((key) => {
-            const [, km, kd] = ymd(key);
+            const [ky, km, kd] = ymd(key);
             const isSel = key === selected;
             const isToday = key === todayKey;
             return (
-              <Pressable key={key} role="button" aria-label={key} aria-pressed={isSel} aria-current={isToday ? 'date' : undefined} onPress={() => onPick(key)} style={styles.cell}>
+              <Pressable key={key} role="button" aria-label={formatDateFull(new Date(ky, km - 1, kd), locale)} aria-pressed={isSel} aria-current={isToday ? 'date' : undefined} onPress={() => onPick(key)} style={styles.cell} {...({ dataSet: { pickDay: key } } as object)}>
                 <View style={[styles.dayDot, isSel && { backgroundColor: accent.primary }]}>
                   <Text
                     style={[
                       styles.dayText,
-                      km !== m && { color: TextColor.dim },
+                      km !== m && { color: TextColor.muted },
                       isSel ? { color: accent.onPrimary, fontWeight: '700' } : isToday && { color: accent.primary, fontWeight: '700' },
                     ]}
                   >

@@ -117,10 +117,11 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
         >
           {task.title}
         </Text>
-        <View style={[styles.meta, done && { opacity: 0.5 }]}>
+        {/* A done row steps back by colour, not by fading: faded text falls under 4.5:1. */}
+        <View style={styles.meta}>
           <SphereDot sphereId={task.sphereId} spheres={spheres} />
-          <Text style={[styles.metaText, { color: difficultyColor }]}>{difficultyLabel}</Text>
-          {due ? <Text style={[styles.metaText, due.tone === 'danger' && { color: Functional.danger }]}>{due.text}</Text> : null}
+          <Text style={[styles.metaText, { color: done ? TextColor.secondary : difficultyColor }]}>{difficultyLabel}</Text>
+          {due ? <Text style={[styles.metaText, due.tone === 'danger' && !done && { color: Functional.danger }]}>{due.text}</Text> : null}
         </View>
         {showStreak ? (
           <View style={styles.streakRow}>

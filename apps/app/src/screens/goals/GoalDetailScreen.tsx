@@ -170,6 +170,7 @@ function GoalPage({ goal }: { goal: Goal }) {
         return (
           <View style={[styles.cardRow, styles.cardFirst, styles.pad]}>
             <ProgressBar
+              name={plan!.title}
               percent={pp?.percent ?? 0}
               done={done}
               label={<ProgressLabel percent={pp?.percent ?? 0} percentColor={done ? Functional.success : TextColor.primary} detail={pp && pp.totalCount > 0 ? fill(tx.doneOfStages, { done: pp.doneCount, total: pp.totalCount, unit: unitFor(pp.totalCount, locale, STAGE_FORMS, STAGE_OF) }) : undefined} />}
@@ -320,6 +321,7 @@ function Header({ goal, tx, progress, onEdit, setDialog, showToast }: {
         {goal.bonusXp > 0 ? <XPBadge xp={goal.bonusXp} trailingWord={tx.bonus} /> : null}
       </View>
       <ProgressBar
+        name={goal.title}
         percent={progress.percent}
         done={done}
         label={
@@ -385,8 +387,8 @@ const StageRow = memo(function StageRow({ goalId, stage, locked, held, index, co
   ];
   return (
     <View style={[styles.stage, hasTasks && styles.stageWithTasks]} {...({ dataSet: { stage: stage.id, stageStatus: stage.status, stageLocked: locked ? 'yes' : 'no' } } as object)}>
-      <View style={[styles.stageTop, locked && styles.locked]}>
-        <PressableScale role="link" aria-label={stage.title} onPress={() => navigate(`/goals/${goalId}/stages/${stage.id}`)} style={styles.stageOpen}>
+      <View style={styles.stageTop}>
+        <PressableScale role="link" onPress={() => navigate(`/goals/${goalId}/stages/${stage.id}`)} style={styles.stageOpen}>
           {completed ? (
             <Icon name="check_circle" size={20} color={Functional.success} />
           ) : (
@@ -395,15 +397,13 @@ const StageRow = memo(function StageRow({ goalId, stage, locked, held, index, co
             </View>
           )}
           <View style={styles.flex}>
-            <Text numberOfLines={2} style={[styles.stageTitle, completed && styles.dim]}>
+            <Text numberOfLines={2} style={[styles.stageTitle, (completed || locked) && styles.dim]}>
               {stage.title}
             </Text>
             {metaBits.length ? <Text style={styles.metaText}>{metaBits.join(' · ')}</Text> : null}
           </View>
           {stage.bonusXp > 0 ? (
-            <View style={completed ? styles.dimmed : undefined}>
-              <XPBadge xp={stage.bonusXp} />
-            </View>
+            <XPBadge xp={stage.bonusXp} />
           ) : null}
         </PressableScale>
         {canManage && !completed ? (
@@ -427,6 +427,7 @@ const StageRow = memo(function StageRow({ goalId, stage, locked, held, index, co
       </View>
       {sp ? (
         <ProgressBar
+          name={stage.title}
           percent={sp.percent}
           done={completed}
           label={<ProgressLabel percent={sp.percent} percentColor={completed ? Functional.success : TextColor.primary} detail={fill(tx.doneOfTasks, { done: sp.doneCount, total: sp.totalCount, unit: unitFor(sp.totalCount, locale, TASK_FORMS, TASK_OF) })} />}
@@ -529,6 +530,7 @@ function Side({ goal, tx, xp, progress, today, dayStartHour, setDialog, showToas
             <Text style={styles.statValue}>{formatDueDate(goal.deadline, locale)}</Text>
           </View>
           <ProgressBar
+            name={tx.deadline}
             percent={timeBar(goal.createdAt, goal.deadline, today, dayStartHour)}
             color={daysLeft < 0 ? Functional.danger : undefined}
             label={
@@ -610,13 +612,11 @@ const styles = StyleSheet.create({
   stage: { padding: 14, gap: 10 },
   stageWithTasks: { paddingBottom: 6 },
   stageTop: { flexDirection: 'row', alignItems: 'center', gap: 8, zIndex: 2 },
-  locked: { opacity: 0.5 },
   stageOpen: { flex: 1, flexDirection: 'row', alignItems: 'center', gap: 10 },
   markBox: { width: 20, height: 20, alignItems: 'center', justifyContent: 'center' },
   mark: { width: 10, height: 10, borderRadius: 5 },
   stageTitle: { ...Typography.bodyMed, color: TextColor.primary },
   dim: { color: TextColor.secondary },
-  dimmed: { opacity: 0.6 },
   menuBtn: { width: 36, height: 36, borderRadius: 18, alignItems: 'center', justifyContent: 'center' },
   menu: { position: 'absolute', top: 38, right: 0, minWidth: 200, backgroundColor: Surface.elevated, borderRadius: 10, borderWidth: 0.5, borderColor: Border.hover, paddingVertical: 4, zIndex: 50 },
   menuItem: { paddingHorizontal: 14, paddingVertical: 9 },

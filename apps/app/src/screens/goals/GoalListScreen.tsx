@@ -159,6 +159,7 @@ export function GoalCard({ goal, onPress, coach }: { goal: Goal; onPress?: () =>
         {onPress ? <Icon name="chevron_right" size={20} color={TextColor.secondary} /> : null}
       </View>
       <ProgressBar
+        name={goal.title}
         percent={p?.percent ?? 0}
         done={done}
         label={
@@ -179,7 +180,7 @@ export function GoalCard({ goal, onPress, coach }: { goal: Goal; onPress?: () =>
     );
   }
   return (
-    <PressableScale ref={ref as never} role="link" aria-label={goal.title} onPress={onPress} style={styles.goalCard} {...({ dataSet: { goalRow: goal.id } } as object)}>
+    <PressableScale ref={ref as never} role="link" onPress={onPress} style={styles.goalCard} {...({ dataSet: { goalRow: goal.id } } as object)}>
       {inner}
     </PressableScale>
   );

@@ -73,7 +73,7 @@ export function NewGoalForm() {
       <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-label': tx.newGoal } as object)}>
         <View style={styles.head}>
-          <Text role="heading" style={styles.title}>
+          <Text role="heading" aria-level={1} style={styles.title}>
             {tx.newGoal}
           </Text>
           <Pressable role="button" aria-label={tx.cancel} onPress={cancel} style={styles.close}>

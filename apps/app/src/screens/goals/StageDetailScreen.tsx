@@ -96,6 +96,7 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
         {meta.length ? <View style={styles.metaRow}>{meta}</View> : null}
         {progress ? (
           <ProgressBar
+            name={stage.title}
             percent={progress.percent}
             done={completed}
             label={<ProgressLabel size="lg" percent={progress.percent} percentColor={completed ? Functional.success : TextColor.primary} detail={fill(tx.ofTasks, { done: progress.doneCount, total: progress.totalCount, unit: pluralOf(progress.totalCount, locale, TASK_FORMS, TASK_OF) })} />}

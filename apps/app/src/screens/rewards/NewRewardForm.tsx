@@ -48,7 +48,7 @@ export function NewRewardForm() {
       <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-label': tx.title } as object)}>
         <View style={styles.head}>
-          <Text role="heading" style={styles.title}>
+          <Text role="heading" aria-level={1} style={styles.title}>
             {tx.title}
           </Text>
           <Pressable role="button" aria-label={tx.cancel} onPress={cancel} style={styles.close}>

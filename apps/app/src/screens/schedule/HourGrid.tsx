@@ -11,7 +11,7 @@ import { Border, Functional, Surface, TextColor, Typography, withAlpha } from '@
 import {
   AUTOSCROLL_EDGE, AUTOSCROLL_STEP, BODY_PAD_TOP, chipBox, columnAt, DAY_MINUTES, formatDuration, GUTTER_WIDTH, gridMinuteOf, hourFloatOf,
   initialScrollRow, isDraggable, isoAtGridMinute, lanesForItems, movedStart, nudgedStart, passedSlop, resizedDuration, slotRange,
-  splitOverflow, type AllDayEntry, type ScheduleItem, clampHourHeight, zoomedScrollY,
+  splitOverflow, type AllDayEntry, type ScheduleItem, clampHourHeight, zoomedScrollY, gridKeyTarget, type GridStop,
 } from './grid';
 import { fill, SCHEDULE_TEXT } from './texts';
 import { useTouchGrid } from './touch';
@@ -124,6 +124,59 @@ export function HourGrid(props: HourGridProps) {
   const allDay = useMemo(() => dayKeys.map((d) => props.allDay(d)), [dayKeys, props.allDay]); // eslint-disable-line react-hooks/exhaustive-deps
   const showAllDay = allDay.some((l) => l.length > 0);
   const todayShown = dayKeys.includes(todayKey);
+
+  // The grid is one Tab stop: the slot or item last reached (by default the current hour of today, else 08:00)
+  // takes Tab, and the arrow keys move from it.
+  const [cursor, setCursor] = useState<GridStop | null>(null);
+  const itemsRef = useRef(items);
+  itemsRef.current = items;
+  const stop = useMemo((): GridStop => {
+    if (cursor && dayKeys.includes(cursor.day)) {
+      const list = items[dayKeys.indexOf(cursor.day)] ?? [];
+      if (cursor.at.startsWith('s:') || list.some((it) => `i:${it.key}` === cursor.at)) return cursor;
+    }
+    const day = todayShown ? todayKey : dayKeys[0];
+    return { day, at: `s:${initialScrollRow(new Date(props.now).getHours(), dayStartHour, todayShown)}` };
+  }, [cursor, dayKeys, items, todayShown, todayKey, dayStartHour]); // eslint-disable-line react-hooks/exhaustive-deps
+  const focusWanted = useRef(false);
+  useEffect(() => {
+    if (!focusWanted.current) return;
+    focusWanted.current = false;
+    const grid = colsRef.current as unknown as HTMLElement | null;
+    grid?.querySelector<HTMLElement>(`[data-day-col="${CSS.escape(stop.day)}"] [data-grid-stop="${CSS.escape(stop.at)}"]`)?.focus();
+  }, [stop]);
+  useEffect(() => {
+    const grid = colsRef.current as unknown as HTMLElement | null;
+    if (!grid || typeof grid.addEventListener !== 'function') return;
+    const here = (el: Element | null): GridStop | null => {
+      const at = el?.closest?.('[data-grid-stop]')?.getAttribute('data-grid-stop');
+      const day = el?.closest?.('[data-day-col]')?.getAttribute('data-day-col');
+      return at && day ? { day, at } : null;
+    };
+    const onKey = (e: KeyboardEvent) => {
+      if (e.defaultPrevented || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
+      const from = here(document.activeElement);
+      const p = propsRef.current;
+      if (!from || !p) return;
+      const next = gridKeyTarget(e.key, from, p.dayKeys, (day) =>
+        (itemsRef.current[p.dayKeys.indexOf(day)] ?? []).map((it) => ({ key: it.key, minute: gridMinuteOf(it.startIso, p.dayStartHour) })));
+      if (!next) return;
+      e.preventDefault();
+      focusWanted.current = true;
+      setCursor(next);
+    };
+    // A click or the tour may focus any stop: the Tab stop follows it.
+    const onFocus = (e: FocusEvent) => {
+      const at = here(e.target as Element);
+      if (at) setCursor((c) => (c && c.day === at.day && c.at === at.at ? c : at));
+    };
+    grid.addEventListener('keydown', onKey);
+    grid.addEventListener('focusin', onFocus);
+    return () => {
+      grid.removeEventListener('keydown', onKey);
+      grid.removeEventListener('focusin', onFocus);
+    };
+  }, []);
 
   // Initial scroll, and again on each home signal.
   useEffect(() => {
@@ -247,12 +300,12 @@ export function HourGrid(props: HourGridProps) {
                     role="button"
                     aria-label={e.title}
                     onPress={() => props.onAllDayPress(e)}
-                    style={[styles.allDayChip, { backgroundColor: withAlpha(e.color, 0.18), borderLeftColor: e.color }, e.done && styles.faded]}
+                    style={[styles.allDayChip, { backgroundColor: withAlpha(e.color, e.done ? 0.08 : 0.18), borderLeftColor: e.color }]}
                     {...dataSet({ allDayKey: e.key })}
                   >
                     {e.done ? <Icon name="check" size={12} color={TextColor.primary} /> : null}
                     {(e.habitId || e.recurring) && colWidth >= 64 ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
-                    <Text numberOfLines={1} style={styles.allDayText}>{e.title}</Text>
+                    <Text numberOfLines={1} style={[styles.allDayText, e.done && styles.allDayDone]}>{e.title}</Text>
                   </Pressable>
                 ))}
                 {hidden > 0 ? (
@@ -286,7 +339,7 @@ export function HourGrid(props: HourGridProps) {
               ),
             )}
           </View>
-          <View ref={colsRef} style={styles.cols} {...dataSet({ gridCols: '' })}>
+          <View ref={colsRef} style={styles.cols} role="group" aria-label={tx.hourGrid} {...dataSet({ gridCols: '' })}>
             {dayKeys.map((d, i) => (
               <DayColumn
                 key={d}
@@ -303,6 +356,7 @@ export function HourGrid(props: HourGridProps) {
                 coachHour={props.coachSlot?.day === d ? props.coachSlot.hour : null}
                 coachBlockId={props.coachBlockId ?? null}
                 shown={shown}
+                stop={stop.day === d ? stop.at : null}
                 ghost={ghost}
                 onSlotPress={onSlotPress}
                 onItemPress={onItemPress}
@@ -330,6 +384,8 @@ interface DayColumnProps {
   coachBlockId: string | null;
   /** The drawn band of the grid in pixels from its top. */
   shown: { from: number; to: number };
+  /** The column's Tab stop, when the grid's is in it. */
+  stop: string | null;
   ghost: GhostStore;
   onSlotPress: (day: string, hour: number) => void;
   onItemPress: (item: ScheduleItem) => void;
@@ -343,15 +399,15 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
   const boxes = useMemo(() => p.items.map((it) => ({ it, box: chipBox(it, p.dayStartHour, p.hourHeight) })), [p.items, p.dayStartHour, p.hourHeight]);
   // Only the chips near the shown part of the day are drawn (the tour's chip always).
   const drawn = p.width > 0
-    ? boxes.filter(({ it, box }) => (box.top + box.height >= p.shown.from && box.top <= p.shown.to) || (!!p.coachBlockId && it.blockId === p.coachBlockId))
+    ? boxes.filter(({ it, box }) => (box.top + box.height >= p.shown.from && box.top <= p.shown.to) || (!!p.coachBlockId && it.blockId === p.coachBlockId) || p.stop === `i:${it.key}`)
     : [];
   const { onSlotPress, day } = p;
   const slots = useMemo(() => Array.from({ length: 24 }, (_, n) => {
     const hour = (p.dayStartHour + n) % 24;
     const label = fill(tx.newEvent, { day: wd, hour: formatHourLabel(hour, timeFormat) });
-    const props = { top: n * p.hourHeight, height: p.hourHeight, label, onPress: () => onSlotPress(day, hour) };
+    const props = { top: n * p.hourHeight, height: p.hourHeight, label, row: n, tabbable: p.stop === `s:${n}`, onPress: () => onSlotPress(day, hour) };
     return p.coachHour === hour ? <CoachSlot key={n} {...props} /> : <Slot key={n} {...props} />;
-  }), [p.dayStartHour, p.hourHeight, p.coachHour, tx.newEvent, wd, timeFormat, onSlotPress, day]);
+  }), [p.dayStartHour, p.hourHeight, p.coachHour, p.stop, tx.newEvent, wd, timeFormat, onSlotPress, day]);
   return (
     <div
       className={CLS.col}
@@ -377,6 +433,7 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
             sevenDays={p.sevenDays}
             locale={locale}
             timeFormat={timeFormat}
+            tabbable={p.stop === `i:${it.key}`}
             onPress={p.onItemPress}
           />
         );
@@ -391,15 +448,16 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
   );
 });
 
-interface SlotProps { top: number; height: number; label: string; onPress: () => void; slotRef?: RefObject<unknown> }
+interface SlotProps { top: number; height: number; label: string; row: number; tabbable: boolean; onPress: () => void; slotRef?: RefObject<unknown> }
 
 // An hour slot is a plain element (a week has 168 of them); its hover tint comes from the sheet.
-function Slot({ top, height, label, onPress, slotRef }: SlotProps) {
+function Slot({ top, height, label, row, tabbable, onPress, slotRef }: SlotProps) {
   return (
     <div
       ref={slotRef as never}
       role="button"
-      tabIndex={0}
+      tabIndex={tabbable ? 0 : -1}
+      data-grid-stop={`s:${row}`}
       aria-label={label}
       className={CLS.slot}
       style={{ top, height }}
@@ -423,7 +481,7 @@ function CoachSlot(p: SlotProps) {
 
 interface ChipProps {
   item: ScheduleItem; top: number; height: number; lane: number; lanes: number; colWidth: number; past: boolean; mobile: boolean; sevenDays: boolean;
-  locale: Locale; timeFormat: '24h' | '12h'; onPress: (item: ScheduleItem) => void; chipRef?: RefObject<unknown>;
+  locale: Locale; timeFormat: '24h' | '12h'; tabbable: boolean; onPress: (item: ScheduleItem) => void; chipRef?: RefObject<unknown>;
 }
 
 /** The chip of the block a running tour points at: the only chip that registers a tour target. */
@@ -450,7 +508,6 @@ function gridSheet() {
     `.${CLS.chip}[data-item-kind="rest"]{background-color:${withAlpha(Functional.success, 0.22)};border-left-color:${Functional.success}}`,
     `.${CLS.chip}[data-item-kind="rest"][data-past]{background-color:${withAlpha(Functional.success, 0.12)}}`,
     `.${CLS.title}{font-weight:600;color:${TextColor.primary};min-width:0;display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden;-webkit-line-clamp:var(--lines)}`,
-    `.${CLS.chip}[data-past] .${CLS.title}{color:${TextColor.secondary}}`,
     `.${CLS.meta}{color:${TextColor.primary};font-weight:400}`,
     `.${CLS.line}{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}`,
     `.${CLS.head}{display:flex;flex-direction:row;align-items:flex-start;gap:3px}`,
@@ -477,7 +534,7 @@ const Chip = memo(function Chip(p: ChipProps) {
   return <ChipBody {...p} />;
 });
 
-function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDays, locale, timeFormat, onPress, chipRef }: ChipProps) {
+function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, sevenDays, locale, timeFormat, tabbable, onPress, chipRef }: ChipProps) {
   const narrow = colWidth < 64;
   const compact = narrow || lanes > 1 || height < 36 || (sevenDays && !mobile && height < 60);
   const left = lane === 0 ? (narrow ? 1 : 3) : 1;
@@ -492,7 +549,9 @@ function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, seve
   const repeat = (item.kind === 'habit' || item.recurring) && !narrow;
   const wide = !compact && colWidth >= 160;
   const width = Math.max(4, w - left - right);
+  const length = wide ? formatDuration((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000, locale) : '';
   // A chip with no room for one letter draws no text (its name is still its label): in a crowded day most are.
+  // Its name holds what it shows, in the same order; spaces between its parts keep their words apart.
   const bare = width < CHIP_MIN_TEXT;
   const head = bare ? null : compact ? (
     <div className={CLS.title}>
@@ -512,8 +571,9 @@ function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, seve
     <div
       ref={chipRef as never}
       role="button"
-      tabIndex={0}
-      aria-label={`${item.title}, ${start}-${end}`}
+      tabIndex={tabbable ? 0 : -1}
+      data-grid-stop={`i:${item.key}`}
+      aria-label={`${item.title}, ${wide ? `${length}, ` : ''}${start}-${end}${item.kind === 'rest' && !compact ? ' · +8 XP' : ''}`}
       className={CLS.chip}
       onClick={press}
       onKeyDown={(e) => {
@@ -534,11 +594,13 @@ function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, seve
         <div className={CLS.head}>
           {repeat ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
           <div className={CLS.grow}>{head}</div>
-          {wide ? <span className={CLS.meta}>{formatDuration((Date.parse(item.endIso) - Date.parse(item.startIso)) / 60_000, locale)}</span> : null}
+          {wide ? ' ' : null}
+          {wide ? <span className={CLS.meta}>{length}</span> : null}
         </div>
       ) : (
         head
       )}
+      {!compact && !bare ? ' ' : null}
       {!compact && !bare ? (
         <div className={`${CLS.meta} ${CLS.line}`}>
           {start}-{end}
@@ -815,7 +877,8 @@ const styles = StyleSheet.create({
   allDayCell: { flex: 1, gap: 2, paddingHorizontal: 2 },
   allDayChip: { flexDirection: 'row', alignItems: 'center', gap: 3, height: 22, paddingHorizontal: 6, borderRadius: 6, borderLeftWidth: 3 },
   allDayText: { ...Typography.caption, color: TextColor.primary, flexShrink: 1 },
-  faded: { opacity: 0.35 },
+  // A done entry steps back by its colour and a line through: faded text would fall under 4.5:1.
+  allDayDone: { color: TextColor.secondary, textDecorationLine: 'line-through' },
   moreChip: { height: 20, paddingHorizontal: 6, justifyContent: 'center' },
   moreText: { ...Typography.caption, color: TextColor.secondary, fontWeight: '600' },
   body: { flexDirection: 'row' },

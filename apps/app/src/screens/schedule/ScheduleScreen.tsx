@@ -352,9 +352,11 @@ export function ScheduleScreen() {
   const topTitle = useMemo(
     () =>
       mobile ? (
-        <Pressable role="button" aria-label={`${title}, ${tx.pickDate}`} onPress={() => setPickerOpen(true)}>
-          <Text style={styles.topTitle}>{title}</Text>
-        </Pressable>
+        <View role="heading" aria-level={1}>
+          <Pressable role="button" aria-label={`${title}, ${tx.pickDate}`} onPress={() => setPickerOpen(true)}>
+            <Text style={styles.topTitle}>{title}</Text>
+          </Pressable>
+        </View>
       ) : null,
     [mobile, title, tx.pickDate],
   );
@@ -367,9 +369,11 @@ export function ScheduleScreen() {
   const header = (
     <View style={[styles.header, mobile && styles.headerMobile]} {...dataSet({ scheduleHeader: '' })}>
       {mobile ? null : (
-        <Pressable role="button" aria-label={`${title}, ${tx.pickDate}`} onPress={() => setPickerOpen(true)} style={styles.titleBtn}>
-          <Text style={styles.title}>{title}</Text>
-        </Pressable>
+        <View role="heading" aria-level={1}>
+          <Pressable role="button" aria-label={`${title}, ${tx.pickDate}`} onPress={() => setPickerOpen(true)} style={styles.titleBtn}>
+            <Text style={styles.title}>{title}</Text>
+          </Pressable>
+        </View>
       )}
       <View style={styles.navRow}>
         <Pressable role="button" aria-label={tx.prev[view]} onPress={() => step(-1)} style={styles.navBtn}>
@@ -623,7 +627,7 @@ function WeekStrip({ anchor, todayKey, onPick }: { anchor: string; todayKey: str
         const on = k === anchor;
         const today = k === todayKey;
         return (
-          <Pressable key={k} role="button" aria-pressed={on} aria-label={formatDayKeyShort(k, locale)} onPress={() => onPick(k)} style={styles.stripDay}>
+          <Pressable key={k} role="button" aria-pressed={on} onPress={() => onPick(k)} style={styles.stripDay}>
             <Text style={[styles.stripWd, today && { color: accent.primary }]}>{weekdayShort(i, locale)}</Text>
             <View style={[styles.stripNum, on && { backgroundColor: today ? accent.primary : TextColor.primary }]}>
               <Text style={[styles.stripNumText, on && { color: today ? accent.onPrimary : Surface.canvas }]}>{Number(k.slice(8))}</Text>

@@ -427,3 +427,49 @@ export function monthCellsFor(anchor: string, allDayBlocksForDay: (d: string) =>
   const month = anchor.slice(0, 7);
   return monthGridKeys(anchor).map((key) => ({ key, inMonth: key.startsWith(month), items: [...allDayBlocksForDay(key), ...itemsForDay(key)] }));
 }
+
+// ---- keyboard movement in the hour grid ----
+
+/** One Tab stop of the grid: an hour slot (`s:<row>`) or an item (`i:<key>`) of a day's column. */
+export interface GridStop { day: string; at: string }
+export interface GridNavItem { key: string; minute: number }
+
+const rowOfMinute = (minute: number) => Math.min(23, Math.max(0, Math.floor(minute / 60)));
+
+/** A column's stops from top to bottom: each hour's slot, then the items that start within that hour. */
+export function columnStops(items: readonly GridNavItem[]): string[] {
+  const byRow = new Map<number, GridNavItem[]>();
+  for (const it of items) {
+    const r = rowOfMinute(it.minute);
+    byRow.set(r, [...(byRow.get(r) ?? []), it]);
+  }
+  const out: string[] = [];
+  for (let r = 0; r < 24; r++) {
+    out.push(`s:${r}`);
+    for (const it of (byRow.get(r) ?? []).sort((a, b) => a.minute - b.minute)) out.push(`i:${it.key}`);
+  }
+  return out;
+}
+
+/**
+ * Where a key moves the grid's focus: Up and Down through a column's slots and items in time order, Left and
+ * Right to the slot of the same hour in the next day, Home and End to the column's first and last stop. Null
+ * for another key, or at an edge.
+ */
+export function gridKeyTarget(key: string, from: GridStop, dayKeys: readonly string[], itemsOf: (day: string) => readonly GridNavItem[]): GridStop | null {
+  const stops = columnStops(itemsOf(from.day));
+  const at = stops.indexOf(from.at);
+  if (key === 'ArrowDown' || key === 'ArrowUp') {
+    const next = at + (key === 'ArrowDown' ? 1 : -1);
+    return at >= 0 && next >= 0 && next < stops.length ? { day: from.day, at: stops[next] } : null;
+  }
+  if (key === 'Home' || key === 'End') return { day: from.day, at: key === 'Home' ? stops[0] : stops[stops.length - 1] };
+  if (key === 'ArrowLeft' || key === 'ArrowRight') {
+    const d = dayKeys.indexOf(from.day) + (key === 'ArrowLeft' ? -1 : 1);
+    if (d < 0 || d >= dayKeys.length) return null;
+    const item = from.at.startsWith('i:') ? itemsOf(from.day).find((it) => `i:${it.key}` === from.at) : undefined;
+    const row = item ? rowOfMinute(item.minute) : Number(from.at.slice(2)) || 0;
+    return { day: dayKeys[d], at: `s:${row}` };
+  }
+  return null;
+}

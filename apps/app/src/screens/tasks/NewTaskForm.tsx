@@ -167,7 +167,7 @@ export function NewTaskForm() {
       <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={cancel} focusable={false} />
       <View style={[styles.card, isMobile && styles.cardMobile]} role="dialog" aria-modal aria-label={headerTitle}>
         <View style={styles.head}>
-          <Text role="heading" style={styles.title}>
+          <Text role="heading" aria-level={1} style={styles.title}>
             {headerTitle}
           </Text>
           <Pressable role="button" aria-label={tx.cancel} onPress={cancel} style={styles.close}>

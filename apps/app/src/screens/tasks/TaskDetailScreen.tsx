@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, type StyleProp, type TextStyle } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Button, ButtonRow, Card, DateField, Dialog, DialogBody, Hairline, Icon, NotFound, SphereDot, TaskCard, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, Card, DateField, Dialog, DialogBody, Hairline, HiddenHeading, Icon, NotFound, SphereDot, TaskCard, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import {
   alignToRule, dayKeyOf, describeRecurrence, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, formatDateFull, formatDayKeyAbbr, formatTime, parseEstimate, streakSegments,
@@ -144,7 +144,7 @@ function Detail({ task }: { task: Task }) {
   const prop = (label: string, value: React.ReactNode, m?: Exclude<Menu, null>) => (
     <View {...(m ? ({ dataSet: { chipMenu: m } } as object) : {})}>
       {m ? (
-        <Pressable role="button" aria-expanded={menu === m} aria-label={label} onPress={() => toggleMenu(m)} style={styles.prop}>
+        <Pressable role="button" aria-expanded={menu === m} onPress={() => toggleMenu(m)} style={styles.prop}>
           <Text style={styles.propLabel}>{label}</Text>
           <View style={styles.propValue}>{value}</View>
         </Pressable>
@@ -164,6 +164,8 @@ function Detail({ task }: { task: Task }) {
     <ScrollView {...scroll} style={styles.fill} contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP, paddingHorizontal: 16 }]}>
       <View style={[styles.row, isMobile && styles.stack]} {...({ dataSet: { screen: 'task-detail' } } as object)}>
         <View style={[styles.main, isMobile && styles.mainMobile]}>
+          {/* The title is a field here; on a phone the top bar holds the page's heading. */}
+          {isMobile ? null : <HiddenHeading>{task.title}</HiddenHeading>}
           <TextInput
             value={title}
             multiline
@@ -182,7 +184,8 @@ function Detail({ task }: { task: Task }) {
           <View style={styles.statusRow}>
             <Pressable role="button" onPress={act} style={[styles.pill, done && { backgroundColor: withAlpha(Functional.success, 0.14) }]} {...({ dataSet: { status: task.status } } as object)}>
               {done ? <Icon name="check" size={14} color={Functional.success} /> : null}
-              <Text style={[styles.pillText, done && { color: Functional.success }]}>{done ? tx.done : tx.open}</Text>
+              {/* The tick carries the colour; green text on the green tint falls under 4.5:1. */}
+              <Text style={[styles.pillText, done && { color: TextColor.primary }]}>{done ? tx.done : tx.open}</Text>
             </Pressable>
             {segs ? (
               <View style={styles.segs}>

@@ -201,7 +201,8 @@ test('blocks by the grid, a series edited once and as a whole, moves by keyboard
     await page.setViewportSize({ width: w, height: h });
     await page.locator(`[data-tier="${tier}"]`).waitFor();
     for (const [v, label] of [['day', 'Day'], ['3day', '3 days'], ['4day', '4 days'], ['week', 'Week'], ['month', 'Month'], ['year', 'Year']]) {
-      await page.locator('[data-schedule-header]').getByRole('tab', { name: label, exact: true }).click();
+      // A narrow header shows an abbreviation, which its name reads first ("3d, 3 days").
+      await page.locator('[data-schedule-header]').getByRole('tab', { name: new RegExp(`^(\\w+, )?${label}$`) }).click();
       await page.locator(`[data-screen="schedule"][data-view="${v}"]`).waitFor();
       await page.waitForTimeout(150);
       await page.screenshot({ path: path.join(shots, `schedule-${v}-${w}.png`) });
@@ -316,7 +317,8 @@ test('the phone schedules a task from its sheet, by keyboard and screen reader',
 
   await sheet.getByRole('button', { name: 'Schedule', exact: true }).click();
   await toast(page, 'Added');
-  await col(page, '2026-03-10').locator('[aria-label^="Write the report, 11:15-12:15"]').waitFor();
+  // A chip as wide as the phone's day also shows its length, which its name reads after the title.
+  await col(page, '2026-03-10').locator('[aria-label^="Write the report, "][aria-label*=", 11:15-12:15"]').waitFor();
   assert.equal(await fab.count(), 0);
   await context.close();
 });

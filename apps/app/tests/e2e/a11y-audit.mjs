@@ -1,0 +1,136 @@
+// The axe run of the chromium rounds: a route visited in the page once it is quiet, the findings that fail,
+// and the audit of every route and layer over a lived-in profile in one locale.
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import { A11Y_ROUTES } from './a11y-routes.mjs';
+import { open } from './shell-harness.mjs';
+import { seedProfile } from './seed-profile.mjs';
+
+export const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+// Besides every serious or critical finding, the landmark rules the chrome keeps to.
+export const ALSO_FAIL = new Set(['landmark-one-main', 'landmark-unique', 'landmark-no-duplicate-main', 'meta-viewport', 'bypass']);
+
+/** Requests in flight per page: a route's code loads on its first visit, and the page is not quiet until it came. */
+const inflight = new WeakMap();
+export function trackRequests(page) {
+  const n = { count: 0 };
+  inflight.set(page, n);
+  page.on('request', () => n.count++);
+  page.on('requestfinished', () => n.count--);
+  page.on('requestfailed', () => n.count--);
+}
+
+/** Waits until no request is out and the document has not changed for a quarter second (bounded). */
+export async function quiet(page) {
+  const n = inflight.get(page) ?? { count: 0 };
+  for (let end = Date.now() + 15000; Date.now() < end; ) {
+    const still = await page.evaluate(
+      () =>
+        new Promise((done) => {
+          let changed = false;
+          const seen = new MutationObserver(() => (changed = true));
+          seen.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+          setTimeout(() => {
+            seen.disconnect();
+            done(!changed);
+          }, 250);
+        }),
+    );
+    if (still && n.count <= 0) return;
+  }
+}
+
+/** Moves the app to a route in the page, without a reload, and waits until the page has been quiet. */
+export async function visit(page, route) {
+  // A route may redirect, so the address is not waited for; the quiet page is.
+  await page.evaluate((p) => {
+    history.pushState(null, '', p);
+    dispatchEvent(new PopStateEvent('popstate', { state: null }));
+  }, route);
+  await quiet(page);
+}
+
+/** The findings that fail the test; with a modal layer open, only the layer is audited (the page behind it is out of reach). */
+export async function audit(page, context = 'document', alsoFail = ALSO_FAIL, rules = null) {
+  const { violations } = await page.evaluate(
+    ([c, only]) => window.axe.run(c === 'document' ? document : { include: [c] }, { resultTypes: ['violations'], ...(only ? { runOnly: only } : {}) }),
+    [context, rules],
+  );
+  return violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical' || alsoFail.has(v.id))
+    .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => `${n.target.join(' ')} ${n.failureSummary?.split('\n')[1]?.trim() ?? ''}`).join(' | ')}`);
+}
+
+// The words the layers are found by, per locale.
+const WORDS = {
+  en: { create: 'Create', editGoal: 'Edit goal', deadline: 'Deadline', deleteReward: 'Delete', account: 'Account menu' },
+  ru: { create: 'Создать', editGoal: 'Изменить цель', deadline: 'Срок', deleteReward: 'Удалить', account: 'Меню аккаунта' },
+};
+const DETAIL_ROUTES = ['/goals/g0', '/goals/g0/stages/s0', '/goals/g0/stages/s1', '/tasks/t1', '/tasks/t0', '/habits/h0'];
+// Beside every serious or critical finding: each page names itself with one level-one heading.
+const WITH_DATA = new Set([...ALSO_FAIL, 'page-has-heading-one']);
+
+/** Opens each layer the screens offer over a lived-in profile, audits it alone and closes it again. */
+async function auditLayers(page, w, phone, rules) {
+  const found = [];
+  const layer = async (what, openIt, scope = '[aria-modal="true"], [role="menu"]') => {
+    await openIt();
+    await page.locator(scope).first().waitFor({ timeout: 10000 });
+    await quiet(page);
+    for (const f of await audit(page, scope, ALSO_FAIL, rules)) found.push(`${what}: ${f}`);
+    await page.keyboard.press('Escape');
+    await page.locator(scope).first().waitFor({ state: 'detached', timeout: 10000 });
+  };
+  await visit(page, '/today');
+  await layer('command palette', async () => {
+    await page.keyboard.press('Control+k');
+    await page.locator('[data-command-palette] input').waitFor();
+    await page.keyboard.type('Goal');
+  });
+  await layer('shortcut sheet', () => page.keyboard.press('?'));
+  await layer('create menu', () => page.getByRole('button', { name: w.create, exact: true }).first().click());
+  if (phone) await layer('account menu', () => page.getByRole('button', { name: w.account, exact: true }).click(), '[role="menu"]');
+  await visit(page, '/tasks/t1');
+  await layer('date picker', () => page.getByRole('button', { name: new RegExp(`^${w.deadline}, `) }).first().click());
+  await visit(page, '/goals/g0');
+  await layer('goal edit sheet', () => page.getByRole('button', { name: w.editGoal, exact: true }).click());
+  await visit(page, '/rewards');
+  await layer('delete confirmation', () => page.getByRole('button', { name: w.deleteReward, exact: true }).first().click());
+  await visit(page, '/schedule');
+  await layer('block dialog', () => page.locator('[data-item-key="b-b2"]').first().click());
+  return found;
+}
+
+// Every rule in the light palette; in the dark one only what the colours change, which keeps the run short.
+const RULES = { light: null, dark: ['color-contrast'] };
+
+/** Every route and layer over the seeded profile in one locale: light and dark, desktop and phone widths. */
+export async function auditWithData(locale) {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(1440, 900, '/today', { now, reducedMotion: 'reduce' });
+  trackRequests(page);
+  await seedProfile(page, now);
+  await page.evaluate((l) => localStorage.setItem('tallowind-locale', l), locale);
+  const found = [];
+  for (const scheme of ['light', 'dark']) {
+    // The scheme is set before the load: the page follows a later change too, but that is not what is audited here.
+    await page.emulateMedia({ colorScheme: scheme });
+    for (const [width, height] of [[1440, 900], [390, 844]]) {
+      await page.setViewportSize({ width, height });
+      await page.reload();
+      await page.locator('[data-tier]').waitFor({ timeout: 30000 });
+      await page.evaluate(AXE);
+      const at = `${locale} ${scheme} ${width}`;
+      const rules = RULES[scheme];
+      for (const route of [...A11Y_ROUTES, ...DETAIL_ROUTES]) {
+        await visit(page, route);
+        // A screen that reads its state first (the assistant's key, the account) draws its heading a moment later.
+        await page.waitForFunction(() => document.querySelector('h1:not([role]), [role="heading"][aria-level="1"]'), null, { timeout: 5000 }).catch(() => {});
+        for (const f of await audit(page, 'document', WITH_DATA, rules)) found.push(`${at} ${route}: ${f}`);
+      }
+      for (const f of await auditLayers(page, WORDS[locale], width < 768, rules)) found.push(`${at} ${f}`);
+    }
+  }
+  await context.close();
+  return found;
+}
