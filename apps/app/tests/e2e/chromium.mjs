@@ -13,5 +13,17 @@ export async function writesSettled(page) {
   if (left !== 0) throw new Error(`${left} writes still queued`);
 }
 
-/** Waits until the element (a selector, or the body) is opaque and still: before a screenshot or an axe pass. */
-export const steady = (page, selector = null, timeoutMs = 10000) => page.evaluate(steadyInPage, { selector, timeoutMs });
+/**
+ * Waits until the element (a selector, a locator, or the body) is opaque and still and the page's
+ * animations have ended: before a screenshot or an axe pass. False when it did not come to rest.
+ */
+export async function steady(page, target = null, timeoutMs = 10000) {
+  const element = target && typeof target === 'object' ? await target.elementHandle({ timeout: timeoutMs }) : null;
+  return page.evaluate(steadyInPage, { selector: element ? null : target, element, timeoutMs });
+}
+
+/** Waits for the page to take the palette of the emulated colour scheme, and for its change to end. */
+export async function paletteApplied(page, scheme) {
+  await page.waitForFunction((s) => document.documentElement.style.colorScheme === s, scheme, { timeout: 10000 }).catch(() => {});
+  return steady(page);
+}

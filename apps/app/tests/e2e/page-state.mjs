@@ -12,23 +12,27 @@ export function writesSettledInPage() {
 }
 
 /**
- * Resolves true once the element (or the body) is fully opaque and its box has stayed put over a few
- * samples: a fade-in, a slide or a scroll has ended. False after timeoutMs. Sampled by timer, since
- * a window in the background may draw no animation frames.
+ * Resolves true once the element (a selector, an element, or the body) is fully opaque, its box has
+ * stayed put over a few samples and no finite animation or transition of the page runs: a fade-in, a
+ * slide, a scroll or a palette change has ended. False after timeoutMs. Sampled by timer, since a
+ * window in the background may draw no animation frames.
  */
-export function steadyInPage({ selector = null, timeoutMs = 10000 } = {}) {
+export function steadyInPage({ selector = null, element = null, timeoutMs = 10000 } = {}) {
+  const running = () =>
+    typeof document.getAnimations === 'function' &&
+    document.getAnimations().some((a) => a.playState === 'running' && a.effect?.getComputedTiming?.().iterations !== Infinity);
   return new Promise((resolve) => {
     const end = Date.now() + timeoutMs;
     let last = '';
     let still = 0;
     const sample = () => {
-      const el = selector ? document.querySelector(selector) : document.body;
+      const el = element ?? (selector ? document.querySelector(selector) : document.body);
       if (el) {
         const r = el.getBoundingClientRect();
         let opacity = 1;
         for (let e = el; e; e = e.parentElement) opacity *= Number(getComputedStyle(e).opacity);
         const key = `${r.x},${r.y},${r.width},${r.height},${opacity.toFixed(3)}`;
-        still = opacity > 0.99 && key === last ? still + 1 : 0;
+        still = opacity > 0.99 && key === last && !running() ? still + 1 : 0;
         last = key;
       }
       if (still >= 3) resolve(true);
