@@ -40,13 +40,16 @@ const MARK = {
   doh: 'http://doh.tallowind-mark.invalid/dns-query',
   googleClient: 'google-client.tallowind-mark.invalid',
   google: 'http://google.tallowind-mark.invalid',
+  crash: 'http://crash-key@crash.tallowind-mark.invalid/1',
 };
 
 function sharedExport() {
   const out = path.join(root, 'build/stand-in-export');
   // The official export's bundle names carry content hashes: when they change, so did the source.
   const web = path.join(appDir, 'dist/_expo/static/js/web');
-  const stamp = fs.existsSync(web) ? crypto.createHash('sha256').update(fs.readdirSync(web).sort().join('\n')).digest('hex') : `none-${Date.now()}`;
+  const stamp = fs.existsSync(web)
+    ? crypto.createHash('sha256').update(fs.readdirSync(web).sort().join('\n')).update(JSON.stringify(MARK)).digest('hex')
+    : `none-${Date.now()}`;
   fs.mkdirSync(out, { recursive: true });
   // The lock keeps two stages running side by side from building it twice.
   execFileSync('flock', [path.join(out, '.lock'), 'bash', '-c',
@@ -72,6 +75,7 @@ function sharedExport() {
       EXPO_PUBLIC_TALLOWIND_GOOGLE_AUTH_HOST: MARK.google,
       EXPO_PUBLIC_TALLOWIND_GOOGLE_TOKEN_HOST: MARK.google,
       EXPO_PUBLIC_TALLOWIND_GOOGLE_API_HOST: MARK.google,
+      EXPO_PUBLIC_TALLOWIND_CRASH_DSN: MARK.crash,
     },
   });
   return path.join(out, 'dist');
@@ -80,6 +84,7 @@ function sharedExport() {
 /** Copies the shared export to dist with each mark replaced by its value ('' leaves a setting unset). */
 function placeExport(dist, values) {
   fs.cpSync(sharedExport(), dist, { recursive: true });
+  values = { ...Object.fromEntries(Object.values(MARK).map((m) => [m, ''])), ...values };
   const marks = Object.keys(values).sort((a, b) => b.length - a.length);
   const walk = (d) => {
     for (const e of fs.readdirSync(d, { withFileTypes: true })) {
@@ -179,4 +184,11 @@ export async function startStandIns({ calendar = false } = {}) {
     fs.rmSync(dir, { recursive: true, force: true });
   };
   return { base, cfg, admin, captchaAdmin, lastCode, stop, dist, captchaUrl: captcha.value, calendarUrl: cal?.value ?? null };
+}
+
+/** An export with only a crash-report destination (or none, for ''), in a folder of its own. */
+export function crashReportExport(destination) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-crash-e2e-'));
+  placeExport(path.join(dir, 'dist'), { [MARK.crash]: destination });
+  return { dist: path.join(dir, 'dist'), remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
 }

@@ -12,7 +12,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchChromium } from './chromium.mjs';
 
-import { APP, removeHome, sleep, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { APP, removeHome, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
 import { installSystemBrowser, root, startStandIns } from './account-stand-ins.mjs';
 
 const binary = process.env.TALLOWIND_AUTOMATION_BIN || path.join(root, 'build/desktop/tallowind-automation');
@@ -101,7 +101,6 @@ async function quickAdd(title) {
   await go('/today');
   assert.ok(await program.until(`return !!document.querySelector('input[aria-label="New task"]')`, 20000), 'the quick add field is shown');
   await setInput(`document.querySelector('input[aria-label="New task"]')`, title);
-  await sleep(100);
   await program.exec(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`);
   assert.ok(await program.until(`return document.querySelector('[data-section="today"]')?.textContent.includes(${JSON.stringify(title)})`, 5000), `${title} is listed`);
 }
@@ -258,7 +257,6 @@ test('reset the password with the mailed code, then delete the account after re-
   await click('reauth-switch');
   await click('reauth-send');
   await waitFor('reauth-code');
-  await sleep(300);
   await fill('reauth-code', await s.lastCode(email));
   await click('delete-confirm');
   await waitFor('deleted-note');

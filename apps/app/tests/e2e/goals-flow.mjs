@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
+import { steady, writesSettled } from './chromium.mjs';
 import { base, open, shots } from './shell-harness.mjs';
 
 const status = (page) => page.getByRole('status');
@@ -50,7 +51,7 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
   const refused = async () => {
     assert.equal(await create.getAttribute('aria-disabled'), 'true');
     await create.click({ force: true });
-    await page.waitForTimeout(300);
+    await page.waitForTimeout(300); // a refused press changes nothing to wait for: a bounded look
     assert.equal(new URL(page.url()).pathname, '/goals/new');
   };
 
@@ -133,7 +134,7 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
   await page.getByRole('button', { name: 'Close plan and goal' }).click();
   await status(page).getByText('Goal completed! +40 XP').waitFor();
   await page.locator('[data-goal-banner]').getByText(/Goal completed/).waitFor();
-  await page.waitForTimeout(400);
+  await writesSettled(page);
   const xpCompleted = await levelXp(page);
 
   // Restore asks with the bonus it takes back; the ledger drops by exactly that.
@@ -144,7 +145,7 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
   await page.screenshot({ path: path.join(shots, 'goal-restore-dialog.png') });
   await page.getByRole('dialog').getByRole('button', { name: 'Restore' }).click();
   await status(page).getByText('Goal restored').waitFor();
-  await page.waitForTimeout(400);
+  await writesSettled(page);
   assert.equal(await levelXp(page), xpCompleted - amount);
 
   // Archive asks; the archived goal comes back at once (nothing left to take back), then abandon, then the archive.
@@ -163,7 +164,7 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
   await row.getByRole('button', { name: /Restore/ }).click();
   await status(page).getByText('Restored').waitFor();
   assert.equal(await row.count(), 0);
-  await page.waitForTimeout(400);
+  await writesSettled(page);
   assert.equal(await levelXp(page), xpCompleted - amount);
 
   // Deep links to things that do not exist.
@@ -178,7 +179,7 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
     for (const [screen, url, marker] of [['list', '/goals', 'goals'], ['detail', `/goals/${goalId}`, 'goal-detail'], ['stage', `/goals/${goalId}/stages/${s1}`, 'stage-detail'], ['form', '/goals/new', 'goal-form']]) {
       await page.goto(base + url);
       await page.locator(`[data-screen="${marker}"]`).waitFor({ timeout: 30000 });
-      await page.waitForTimeout(500);
+      await steady(page, `[data-screen="${marker}"]`);
       await page.screenshot({ path: path.join(shots, `goals-${screen}-${name}.png`) });
     }
   }

@@ -5,7 +5,7 @@
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { APP, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
 import { pageActions, pageHelpers, windowRound } from './window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('goals-window');
@@ -37,7 +37,6 @@ try {
   await type('Stage 1', 'Base block');
   await press('button', 'Stage', '[data-screen="goal-form"]');
   await type('Stage 2', 'Long run 15 km');
-  await sleep(200);
   await press('button', 'Create goal');
   const goalId = await until('const m = /firstFor=([^&]+)/.exec(location.search); return m ? decodeURIComponent(m[1]) : null', 8000);
   check('creating the goal hands over to its first step', !!goalId, goalId);
@@ -64,7 +63,7 @@ try {
   await press('menuitem', 'Close stage');
   await press('button', 'Close plan and goal');
   check('closing plan and goal pays the goal\'s bonus', !!(await toast('Goal completed! +40 XP')));
-  await sleep(500);
+  await program.writesSettled(); // the level card is read after a reload
   const xpDone = await levelXp();
 
   await go(`/goals/${goalId}`, '[data-goal-banner]');
@@ -74,7 +73,7 @@ try {
   await shot('goals-window-restore.png');
   await exec('const b = [...document.querySelectorAll("[role=button]")].filter((e) => e.textContent.trim() === "Restore").pop(); b.click(); return true');
   await toast('Goal restored');
-  await sleep(500);
+  await program.writesSettled();
   const xpAfter = await levelXp();
   check('the ledger gives back exactly the amount the dialog named', xpAfter === xpDone - amount, `${xpDone} -> ${xpAfter}`);
 
@@ -85,7 +84,8 @@ try {
   check('an archived goal with nothing to take back comes back at once', !!(await toast('Goal is active again')));
   await press('button', 'Abandon', '[data-goal-side]');
   await exec('const b = [...document.querySelectorAll("[role=button]")].filter((e) => e.textContent.trim() === "Abandon").pop(); b.click(); return true');
-  await sleep(300);
+  await toast('Goal abandoned');
+  await program.writesSettled();
   await go('/archive', `[data-archive-row="${goalId}"]`);
   await shot('goals-window-archive.png');
   await press('button', 'Restore: Run 21 km under 2 h');

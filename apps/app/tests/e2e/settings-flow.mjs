@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
+import { writesSettled } from './chromium.mjs';
 import { open, shots } from './shell-harness.mjs';
 
 // Toasts hide after 3 s; a page-side log keeps every one shown, so a busy machine cannot miss one.
@@ -54,8 +55,8 @@ test('settings apply at once and are kept after a reload', async () => {
   await page.getByRole('button', { name: 'Sprache: Deutsch' }).click();
   await page.getByRole('menuitem', { name: 'English' }).click();
   await page.getByRole('heading', { name: 'Gamification' }).waitFor();
-  // Store writes run in the background: let them settle before the reload.
-  await page.waitForTimeout(300);
+  // Store writes run in the background: let them land before the reload.
+  await writesSettled(page);
 
   await reload(page);
   assert.equal(await page.getByLabel('Name', { exact: true }).inputValue(), 'Robin');
@@ -249,7 +250,7 @@ test('tab-bar rows reorder by mouse drag, touch drag and keyboard, and the order
   await page.waitForFunction(() => document.querySelector('[data-testid="tab-slot-3"]')?.getAttribute('aria-label') === 'Tab 4: Habits');
   const kept = ['Schedule', 'Progress', 'Today', 'Habits', 'Tasks'];
   assert.deepEqual(await slotOrder(page), kept);
-  await page.waitForTimeout(300);
+  await writesSettled(page);
   await page.reload();
   await page.getByTestId('tab-slot-0').waitFor({ timeout: 30000 });
   assert.deepEqual(await slotOrder(page), kept);

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { APP, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
 
 const [binary, artifacts, webDir] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -33,7 +33,7 @@ async function run(name, steps) {
     await until('return !!document.querySelector("[data-testid=settings-version]")');
     // Every toast shown, kept: they hide after 3 s.
     await exec(`window.__toasts = []; new MutationObserver(() => { for (const el of document.querySelectorAll('[role="status"]')) { const t = el.textContent; if (t && window.__toasts[window.__toasts.length - 1] !== t) window.__toasts.push(t); } }).observe(document, { subtree: true, childList: true, characterData: true });`);
-    await steps({ exec, until, shot });
+    await steps({ exec, until, shot, settled: program.writesSettled, steady: program.steady });
   } catch (e) {
     check(`${name} run`, false, e.message);
   } finally {
@@ -48,7 +48,7 @@ const typeInto = (label, text) => `const input = document.querySelector('input[a
   input.focus();
   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(text)});
   input.dispatchEvent(new Event('input', { bubbles: true }));`;
-await run('first', async ({ exec, until, shot }) => {
+await run('first', async ({ exec, until, shot, settled, steady }) => {
   // In the window the calendar service's section is there too, after Data.
   const order = ['Profile', 'Sync', 'Notifications', 'Gamification', 'Appearance', 'Data', 'Google Calendar', 'Updates', 'Guide', 'Legal'];
   const headings = await exec(`const names = ${JSON.stringify(order)}; return [...document.querySelectorAll('[role=heading]')].map((h) => h.textContent).filter((t) => names.includes(t));`);
@@ -61,9 +61,9 @@ await run('first', async ({ exec, until, shot }) => {
   check('a manual check without a reachable update host says so', !!(await until('return document.body.textContent.includes("Could not check for updates")', 30000)));
   await shot('settings-window-top.png');
   await exec('document.querySelector("[role=heading]") && [...document.querySelectorAll("[role=heading]")].find((h) => h.textContent === "Data").scrollIntoView()');
-  await sleep(300);
+  await steady('[data-testid=settings-version]'); // the scroll has ended
   await shot('settings-window-data.png');
-  await sleep(500);
+  await settled(); // the name and the clock style are read after the restart
 });
 
 await run('restart', async ({ exec, until }) => {

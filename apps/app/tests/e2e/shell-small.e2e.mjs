@@ -2,13 +2,14 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
+import { steady } from './chromium.mjs';
 import { base, open, pathOf, problems, ROUTES, shots, waitPath } from './shell-harness.mjs';
 
 test('mobile: the tab bar and the account menu reach every screen', async () => {
   const { context, page } = await open(390, 800);
   await waitPath(page, '/today');
   await page.waitForFunction(() => document.querySelector('[data-route-transition]')?.textContent.trim(), null, { timeout: 10000 });
-  await page.waitForTimeout(400);
+  await steady(page, '[data-route-transition]');
   await page.screenshot({ path: path.join(shots, 'shell-mobile.png') });
   for (const tab of ['tasks', 'schedule', 'habits', 'today']) {
     await page.locator(`[data-tab="${tab}"]`).click();

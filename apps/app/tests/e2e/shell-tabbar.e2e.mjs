@@ -28,7 +28,7 @@ test('scrubbing across the bar shows the tab under the finger and opens it on re
   assert.equal(await page.locator('[data-tab="today"]').getAttribute('aria-selected'), 'false');
   await page.mouse.up();
   await waitPath(page, '/habits');
-  // The press that began the scrub is no tap on the first tab.
+  // The press that began the scrub is no tap on the first tab: nothing to wait for, a bounded look.
   await page.waitForTimeout(300);
   assert.equal(pathOf(page), '/habits');
   await context.close();
@@ -41,11 +41,15 @@ test('long press starts editing; dragging the first tab to the last slot reorder
   const y = await barY(page);
   await page.mouse.move(slotX(0), y);
   await page.mouse.down();
-  await page.waitForTimeout(700);
+  await page.waitForTimeout(700); // a long press: the gesture is its length
   await page.mouse.up();
   await page.locator('[data-tab-bar][data-editing]').waitFor({ timeout: 3000 });
   assert.equal(pathOf(page), '/today');
-  await page.waitForTimeout(300);
+  // The slots start to wiggle once editing begins.
+  await page.waitForFunction(() => {
+    const e = document.querySelector('[data-tab="schedule"]');
+    return !!e && getComputedStyle(e.parentElement).transform !== 'none';
+  }, null, { timeout: 5000 }).catch(() => {});
   const transform = await page.locator('[data-tab="schedule"]').evaluate((e) => getComputedStyle(e.parentElement).transform);
   assert.notEqual(transform, 'none');
   await page.screenshot({ path: path.join(shots, 'shell-tabbar-editing.png') });

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
+import { steady, writesSettled } from './chromium.mjs';
 import { open, shots } from './shell-harness.mjs';
 
 const levelXp = async (page) => (await page.locator('[data-level-xp]').innerText()).trim();
@@ -70,7 +71,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   await box.click();
   await page.getByRole('button', { name: 'Great' }).click();
   await page.waitForFunction((x) => document.querySelector('[data-level-xp]')?.textContent?.trim() === x, xp1);
-  await page.waitForTimeout(600); // the write queue lands
+  await writesSettled(page);
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   await page.locator('[data-section="today"]').getByText('Call the clinic').waitFor();
@@ -90,7 +91,7 @@ test('Today at the three width tiers', async () => {
   for (const [name, w, h] of [['wide', 1440, 900], ['narrow', 1000, 800], ['mobile', 390, 844]]) {
     const { context, page } = await open(w, h, '/today');
     await page.locator('[data-screen="today"]').waitFor();
-    await page.waitForTimeout(400);
+    await steady(page, '[data-screen="today"]');
     await page.screenshot({ path: path.join(shots, `today-${name}.png`) });
     await context.close();
   }

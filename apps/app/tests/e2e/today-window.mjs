@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { APP, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
 import { LARGE_PROFILE } from './large-profile.mjs';
 import { coloursIn, readPng } from './png.mjs';
 
@@ -31,7 +31,7 @@ async function run(steps, ready = 'return !!document.querySelector("[data-screen
     const shot = (name) => program.screenshot(path.join(artifacts, name));
     await wd('POST', s('/url'), { url: `${APP}/today` });
     if (!(await until(ready, ms))) throw new Error('Today did not show');
-    await steps({ exec, until, shot, call: program.call });
+    await steps({ exec, until, shot, call: program.call, settled: program.writesSettled, steady: program.steady });
   } catch (e) {
     check('today window run', false, e.message);
   } finally {
@@ -44,13 +44,12 @@ const BOX = 'document.querySelector(\'[role=checkbox][aria-label="Stretch for te
 const clickButton = (text) => `const b = [...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === ${JSON.stringify(text)}); if (b) b.click(); return !!b;`;
 let paid = null;
 
-await run(async ({ exec, until, shot }) => {
+await run(async ({ exec, until, shot, settled }) => {
   const xp0 = await exec(LEVEL_XP);
   await exec(`const input = document.querySelector('input[aria-label="New task"]');
     input.focus();
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Stretch for ten minutes');
     input.dispatchEvent(new Event('input', { bubbles: true }));`);
-  await sleep(100);
   await exec(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`);
   check('quick add lists the task under Today', !!(await until(`return !!${BOX}`, 5000)));
   await exec(`${BOX}.click()`);
@@ -69,12 +68,12 @@ await run(async ({ exec, until, shot }) => {
   await exec(`${BOX}.click()`);
   await until(clickButton('Skip'), 5000);
   paid = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v !== ${JSON.stringify(xp0)} ? v : null`, 5000);
-  await sleep(800); // the write queue reaches the host's database
+  await settled(); // the write queue reaches the host's database
 });
 
 // The task form in the window: Escape closes it, the deadline is picked in the date dialog by a click
 // on a day and a typed time, and the detail shows it.
-await run(async ({ exec, until, shot }) => {
+await run(async ({ exec, until, shot, steady }) => {
   await exec(`document.querySelector('[data-nav="/tasks"]').click()`);
   await until('return !!document.querySelector("[data-screen=tasks]")', 5000);
   const newTask = `const b = [...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === 'New task'); b.click();`;
@@ -92,12 +91,13 @@ await run(async ({ exec, until, shot }) => {
   await exec(`document.querySelector('[role=button][aria-label^="Deadline, "]').click()`);
   const day = await until(`const cells = [...document.querySelectorAll('[role=grid] [role=button][aria-label]')];
     const c = cells.find((e) => /^\\d{4}-\\d{2}-15$/.test(e.getAttribute('aria-label'))); if (c) { c.click(); return c.getAttribute('aria-label'); } return null;`, 5000);
-  await sleep(300);
+  await until(`return document.querySelector('[role=grid] [role=button][aria-label=${JSON.stringify(day)}]')?.getAttribute('aria-pressed') === 'true'`, 5000);
   await exec(`const input = document.querySelector('input[aria-label="Time"]');
     input.focus();
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '0930');
     input.dispatchEvent(new Event('input', { bubbles: true }));`);
-  await sleep(200);
+  await until(`return document.querySelector('input[aria-label="Time"]')?.value.replace(/\\D/g, '') === '0930'`, 3000);
+  await steady('[role=dialog]');
   await shot('today-window-date-picker.png');
   await until(clickButton('Done'), 3000);
   const shown = await until(`const b = document.querySelector('[role=button][aria-label^="Deadline, "]'); const l = b?.getAttribute('aria-label'); return l && /09:30$/.test(l) ? l : null`, 3000);
@@ -121,14 +121,14 @@ await run(async ({ exec, until, shot, call }) => {
 
 // The large profile: Today mounts only the rows near the view, and every row on screen is drawn, a just
 // completed one too (lazily painted rows stayed blank bands in this engine until clicked).
-await run(async ({ exec, until, shot }) => {
+await run(async ({ exec, until, shot, steady }) => {
   const count = await exec(`return { boxes: document.querySelectorAll('[data-screen=today] [role=checkbox]').length }`);
   check('the overdue section of the large profile is windowed', count.boxes > 10 && count.boxes < 200, JSON.stringify(count));
   await exec(`document.querySelector('[data-section=overdue] [role=checkbox]').click()`);
   await until(clickButton('Skip'), 5000);
   await until('return [...document.querySelectorAll("[role=status]")].some((e) => e.textContent.includes("+25 XP"))', 5000);
   const bands = async (name) => {
-    await sleep(500);
+    await steady('[data-section=overdue]'); // the scroll and the completed row's move have ended
     const rows = await exec(`return [...document.querySelectorAll('[data-section=overdue] [data-row-key]')].map((e) => e.getBoundingClientRect())
       .filter((r) => r.top >= 0 && r.bottom <= innerHeight).map((r) => [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)])`);
     const img = readPng(fs.readFileSync(await shot(name)));

@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium } from './chromium.mjs';
+import { launchChromium, steady } from './chromium.mjs';
 import { createServer } from '../../scripts/serve.mjs';
 import { workerQuery } from './worker-query.mjs';
 
@@ -122,7 +122,7 @@ test('a damaged database file is set aside on request, not deleted', async () =>
   await page.locator('[data-db-error="database-unreadable"]').waitFor({ timeout: 30000 });
   await page.screenshot({ path: path.join(shots, 'web-unreadable.png') });
   await page.getByText('Start fresh', { exact: true }).first().click();
-  await page.waitForTimeout(500);
+  await steady(page, '[role=dialog]', 5000);
   await page.screenshot({ path: path.join(shots, 'web-start-fresh-confirm.png') });
   const reopened = page.waitForEvent('worker', { timeout: 30000 });
   await page.locator(confirmStartFresh).click();

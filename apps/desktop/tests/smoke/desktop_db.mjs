@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, sleep, startProgram, testEnv, removeHome } from './webdriver.mjs';
+import { APP, startProgram, testEnv, removeHome } from './webdriver.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary) {
@@ -73,13 +73,15 @@ async function main() {
   check('the app cache folder is owner-only', mode(appCache) === '700', mode(appCache));
   fs.chmodSync(appData, 0o755);
 
-  await withProgram(async (call, screenshot) => {
+  await withProgram(async (call, screenshot, program) => {
     const init = await call('db_init', {});
     check('db_init after the restart', init.ok, JSON.stringify(init));
     const rows = await call('db_query', { sql: 'SELECT value FROM sync_state WHERE key = ?1', params: ['e2e'] });
     check('the row written before the restart is there', rows.ok && JSON.stringify(rows.value) === '[["kept across restarts"]]',
       JSON.stringify(rows));
-    await sleep(1000);  // the page's own start-up opens the same database
+    // The page's own start-up opens the same database: the shot shows what it drew once it is still.
+    await program.until('return !!document.querySelector("[data-tier], [data-db-error]")', 30000);
+    await program.steady();
     await screenshot('desktop-db.png');
   });
   check('a widened app data folder is owner-only again after a start', mode(appData) === '700', mode(appData));

@@ -90,7 +90,7 @@ async function main() {
     const setter = await call('plugin:window|set_size', { width: 10, height: 10 });
     check('ungranted window setter is refused', !setter.ok && setter.error.includes('not allowed'), setter.error);
 
-    await sleep(500);  // let the page paint what its start-up calls answered
+    await program.steady();  // the page has painted what its start-up calls answered
     const shot = await program.screenshot(path.join(artifacts, 'desktop-smoke.png'));
     check('screenshot saved', fs.statSync(shot).size > 1000, shot);
 
@@ -127,7 +127,8 @@ async function main() {
     const after = await wd('GET', s('/url'));
     check('top frame refuses a foreign origin', after.startsWith(APP), after);
 
-    await sleep(200);
+    // The program's log arrives through a pipe: wait (bounded) for the framed page's own call to show in it.
+    for (const end = Date.now() + 5000; !program.log().includes('44.2') && Date.now() < end; ) await sleep(50);
     const calls = program.log().split('\n').filter((l) => l.startsWith('[bridge] '));
     check('the framed calls ran nothing', calls.some((l) => l.includes('44.2')) && !calls.some((l) => l.includes('999')),
       `${calls.length} calls logged`);

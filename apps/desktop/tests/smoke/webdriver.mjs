@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
+import { asAsyncScript, steadyInPage, writesSettledInPage } from '../../../app/tests/e2e/page-state.mjs';
 
 export const APP = 'tallowind://localhost';
 
@@ -80,8 +81,16 @@ export async function startProgram({ binary, env, args = [] }) {
     }
     return null;
   };
+  const writesSettled = async (ms = 30000) => {
+    const left = await execAsync(asAsyncScript(writesSettledInPage), [null], ms);
+    if (left !== 0) throw new Error(`the app's writes did not settle: ${JSON.stringify(left)}`);
+  };
   return {
     wd, s, exec, execAsync, until,
+    /** Every background write of the app has landed in the host's database (before a restart or reload). */
+    writesSettled,
+    /** The element (a selector, or the body) is opaque and has stopped moving (before a screenshot). */
+    steady: (selector = null, ms = 10000) => execAsync(asAsyncScript(steadyInPage), [{ selector, timeoutMs: ms }], ms + 5000),
     log: () => log,
     // One bridge call from the top frame: {ok, value} or {ok: false, error}.
     call: (cmd, args) => execAsync(`const done = arguments[arguments.length - 1];

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { paletteApplied, steady } from '../chromium.mjs';
 import { base, open, shots } from '../shell-harness.mjs';
 import { lastToolData, routeToStandIn, startChat, STAND_IN_KEY } from './agent-stand-in.mjs';
 
@@ -105,7 +106,7 @@ test('a scripted conversation changes the planner through tools, with the confir
     await page.getByText('Deleted it.').waitFor();
     await nav(page, '/tasks');
     await page.locator('[data-screen="tasks"]').first().waitFor();
-    await page.waitForTimeout(300);
+    await steady(page, '[data-screen="tasks"]');
     assert.equal(await page.getByText('Buy oat milk and bread').count(), 0);
     await nav(page, '/agent');
     await composer.waitFor();
@@ -122,14 +123,14 @@ test('a scripted conversation changes the planner through tools, with the confir
     // The chat at the three widths (fade-ins settled), and axe in both palettes.
     for (const [w, h] of [[1440, 900], [1000, 800], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
-      await page.waitForTimeout(600);
+      await steady(page, '[data-tier]');
       await page.screenshot({ path: path.join(shots, `agent-chat-${w}.png`) });
     }
     await page.setViewportSize({ width: 1440, height: 900 });
-    await page.waitForTimeout(600);
+    await steady(page, '[data-tier]');
     findings.push(...(await axe(page, 'chat')));
     await page.emulateMedia({ colorScheme: 'dark' });
-    await page.waitForTimeout(600);
+    await paletteApplied(page, 'dark');
     findings.push(...(await axe(page, 'chat, dark')));
     await page.emulateMedia({ colorScheme: 'light' });
 

@@ -5,7 +5,7 @@
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
 import path from 'node:path';
 
-import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 import { lastToolData, redirectScript, startChat, STAND_IN_KEY } from './agent-stand-in.mjs';
 
@@ -47,11 +47,11 @@ try {
   await chat.script([{ tool_calls: [call('delete_task', { id: task?.id })] }, { text: 'Deleted it.' }]);
   await ask('Delete it');
   check('the delete asks first', !!(await until('return !!document.querySelector(\'[data-confirm-tool="delete_task"]\')', 10000)));
-  await sleep(600); // the card's fade-in
+  await program.steady('[data-confirm-tool="delete_task"]'); // the card's fade-in
   await shot('agent-window-confirm.png');
   await press('button', 'Approve');
   check('approved, the task is deleted', !!(await hasText('Deleted it.')));
-  await sleep(300);
+  await program.steady();
   await shot('agent-window-chat.png');
   const st = await chat.state();
   check('the stand-in served every scripted turn as expected', st.remaining === 0 && (st.mismatches ?? []).length === 0, JSON.stringify(st.mismatches));

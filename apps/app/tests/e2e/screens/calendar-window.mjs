@@ -62,7 +62,7 @@ try {
   check('the section offers Connect', await shows('Connect to read and write events'));
   await wd('POST', at('/window/rect'), { width: 1440, height: 900 }).catch(() => {});
   await exec(`[...document.querySelectorAll('[role=heading]')].find((h) => h.textContent === 'Google Calendar')?.scrollIntoView({ block: 'start' })`);
-  await sleep(300);
+  await program.steady('[data-testid=settings-version]'); // the scroll has ended
   await shot('calendar-not-connected-1440.png');
   check('Connect pressed', await press('Connect'));
   check('connected through the loopback listener', await shows('Connected as calendar.user@example.com', 40000),
@@ -89,9 +89,9 @@ try {
 
   for (const [width, height] of [[1440, 900], [1000, 800], [390, 844]]) {
     await wd('POST', at('/window/rect'), { width, height }).catch(() => {});
-    await sleep(400);
+    await program.steady('[data-tier]'); // the layout for the new width
     await exec(`[...document.querySelectorAll('[role=heading]')].find((h) => h.textContent === 'Google Calendar')?.scrollIntoView({ block: 'start' })`);
-    await sleep(300);
+    await program.steady('[data-testid=settings-version]');
     await shot(`calendar-connected-${width}.png`);
   }
   const violations = await exec('return window.__tallowindCspViolations ?? []');

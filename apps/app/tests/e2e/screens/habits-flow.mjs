@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
+import { paletteApplied, steady } from '../chromium.mjs';
 import { base, open, shots } from '../shell-harness.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -50,7 +51,7 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
     await form.getByRole('alert').getByText(reason).waitFor();
     assert.equal(await create.getAttribute('aria-disabled'), 'true');
     await create.click({ force: true });
-    await page.waitForTimeout(200);
+    await page.waitForTimeout(200); // a refused press changes nothing to wait for: a bounded look
     assert.equal(new URL(page.url()).pathname, '/habits/new');
   };
   await form.getByLabel('Name', { exact: true }).fill('Read 20 minutes');
@@ -144,21 +145,21 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   await page.screenshot({ path: path.join(shots, 'habits-list-week.png') });
   const findings = await axe(page, 'list with rows');
   await page.emulateMedia({ colorScheme: 'dark' });
-  await page.waitForTimeout(300);
+  await paletteApplied(page, 'dark');
   findings.push(...(await axe(page, 'list with rows, dark')));
   await page.locator('[data-habit-row]').filter({ hasText: 'Read 30 minutes' }).getByRole('link').click();
   await page.locator('[data-screen="habit-detail"]').waitFor();
-  await page.waitForTimeout(300);
+  await steady(page, '[data-screen="habit-detail"]');
   findings.push(...(await axe(page, 'page of a habit to build, dark')));
   await page.emulateMedia({ colorScheme: 'light' });
   await nav(page, '/habits');
   await row.getByRole('link').click();
   await page.locator('[data-screen="habit-detail"]').waitFor();
-  await page.waitForTimeout(600); // the route's fade-in and the palette change, which axe would read as low contrast
+  await paletteApplied(page, 'light'); // the route's fade-in and the palette change, which axe would read as low contrast
   findings.push(...(await axe(page, 'page of a habit to break')));
   await page.getByRole('button', { name: 'Edit habit' }).click();
   await page.locator('[data-screen="habit-edit"]').waitFor();
-  await page.waitForTimeout(600); // the dialog's fade-in, which axe would read as low contrast
+  await steady(page, '[aria-modal="true"]'); // the dialog's fade-in, which axe would read as low contrast
   findings.push(...(await axe(page, 'edit dialog', '[aria-modal="true"]')));
   await page.keyboard.press('Escape');
   await page.locator('[data-screen="habit-edit"]').waitFor({ state: 'detached' });
@@ -196,7 +197,7 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
     await page.setViewportSize({ width: w, height: h });
     const snap = async (screen, marker) => {
       await page.locator(`[data-screen="${marker}"]`).waitFor({ timeout: 30000 });
-      await page.waitForTimeout(400);
+      await steady(page, `[data-screen="${marker}"]`);
       await page.screenshot({ path: path.join(shots, `habits-${screen}-${name}.png`) });
     };
     await page.goto(`${base}/habits`);

@@ -7,7 +7,7 @@
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
 import path from 'node:path';
 
-import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('habits-window');
@@ -105,7 +105,7 @@ try {
   await type('Name', ' GARDEN ');
   await press('radio', 'Orange');
   check('a name that differs only in case is taken', !!(await until('return document.body.innerText.includes("A sphere with this name and color already exists.")', 3000)));
-  await sleep(600); // the dialog's fade-in
+  await program.steady('[role=dialog]'); // the dialog's fade-in
   await shot('habits-window-spheres.png');
   const violations = await exec('return window.__tallowindCspViolations');
   check('the habit screens broke no rule of the host\'s content security policy', Array.isArray(violations) && violations.length === 0, JSON.stringify(violations));

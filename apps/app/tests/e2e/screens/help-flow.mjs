@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
+import { steady } from '../chromium.mjs';
 import { base, open, shots, waitPath } from '../shell-harness.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -29,7 +30,7 @@ test('the guide opens from settings, shows its topics, and starts the tour from 
   for (const title of SECTIONS) await guide.getByRole('heading', { name: title, exact: true }).waitFor();
   assert.equal(await guide.getByRole('table').count(), 3, 'difficulty, XP and repeats have tables');
   assert.equal(await guide.getByRole('progressbar').count(), 4, 'the goal and its three stages');
-  await page.waitForTimeout(600); // the route's fade-in, which axe would read as low contrast
+  await steady(page, '[data-screen="guide"]'); // the route's fade-in, which axe would read as low contrast
   problems.push(...(await axe(page, 'guide-1440')));
   await shot(page, '1440');
 
@@ -55,7 +56,7 @@ test('the guide opens from settings, shows its topics, and starts the tour from 
   for (const [w, h] of [[1000, 800], [390, 844]]) {
     const { context: c, page: p } = await open(w, h, '/guide');
     await p.locator('[data-screen="guide"]').getByRole('heading', { name: 'Pass IELTS 7.5' }).waitFor();
-    await p.waitForTimeout(600);
+    await steady(p, '[data-screen="guide"]');
     problems.push(...(await axe(p, `guide-${w}`)));
     await shot(p, String(w));
     const table = p.getByRole('region', { name: /Four ways to repeat something/ });

@@ -29,7 +29,8 @@ test('the install card offers the Linux download until it is used', async () => 
   await page.setViewportSize({ width: 1280, height: 520 });
   await card.waitFor();
   await page.goto(base + '/tasks/new');
-  await page.waitForTimeout(500);
+  await page.locator('[data-screen="task-form"]').waitFor({ timeout: 30000 });
+  await page.waitForTimeout(500); // the card must not come: a bounded look
   assert.equal(await card.count(), 0, 'no card over a creation overlay');
 
   await page.goto(base + '/today');
@@ -38,7 +39,7 @@ test('the install card offers the Linux download until it is used', async () => 
   await card.waitFor({ state: 'detached' });
   await page.reload();
   await page.locator('[data-tier]').waitFor({ timeout: 30000 });
-  await page.waitForTimeout(500);
+  await page.waitForTimeout(500); // the card must not come back: a bounded look
   assert.equal(await card.count(), 0, 'dismissed for good');
   await context.close();
 });

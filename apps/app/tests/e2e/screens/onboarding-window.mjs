@@ -6,7 +6,7 @@
 // Needs DISPLAY (run under xvfb-run). Uses a throw-away HOME; never the user's data.
 import path from 'node:path';
 
-import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('onboarding-window');
@@ -43,7 +43,7 @@ try {
   await exec('localStorage.setItem("tallowind-automation-welcome", "1"); return true');
   await go('/', '[data-welcome="intro"]');
   check('a fresh start shows the welcome in place of the interface', (await exec('return document.querySelectorAll("[data-tier]").length')) === 0);
-  await sleep(1300); // the intro's rise
+  await program.steady('[data-welcome="intro"]'); // the intro's rise
   await shot('onboarding-window-welcome.png');
 
   await until('const b = document.querySelector(\'[data-welcome="intro"] [role=button][lang="en"]\'); if (b) b.click(); return !!b', 5000);
@@ -52,11 +52,10 @@ try {
     const page = await until(`const p = window.__g.welcomePage(); return p && p !== ${JSON.stringify(seen.at(-1) ?? 'intro')} ? p : null`, 8000);
     if (!page || page === 'done') break;
     seen.push(page);
-    await sleep(400); // the page's slide-in
+    await program.steady('[data-welcome]'); // the page's slide-in
     if (page === 'name') {
       await type('Your name', '  Ada  ');
       await shot('onboarding-window-name.png');
-      await sleep(100);
       await press('button', 'Next', '[data-welcome]');
     } else if (page === 'reminders') await press('button', 'Not now', '[data-welcome]');
     else await press('button', 'Next', '[data-welcome]');
@@ -69,7 +68,7 @@ try {
 
   await press('button', 'Start', '[data-tour-start]');
   check('the tour rings the quick-add field', !!(await ringed('today.add', 'input[aria-label="New task"]')));
-  await sleep(500); // the spring
+  await program.steady('[data-tour-ring="today.add"]'); // the spring
   await shot('onboarding-window-tour.png');
   await press('button', 'More options');
   await press('button', 'End tour');
@@ -89,7 +88,7 @@ try {
     await exec(`${row}.querySelector("[role=button]").click(); return true`);
     check('a library\'s row opens its licence text', !!(await until(`return ${row}?.dataset.expanded === "true" && ${row}.innerText.split("\\n").length > 3`, 5000)));
     await exec(`${row}.scrollIntoView({ block: 'start' }); return true`);
-    await sleep(300);
+    await program.steady(`[data-license-row=${JSON.stringify(hostRow)}]`);
     await shot('onboarding-window-licenses.png');
   }
   const violations = await exec('return window.__tallowindCspViolations');

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
+import { steady, writesSettled } from '../chromium.mjs';
 import { open, shots } from '../shell-harness.mjs';
 import { workerQuery } from '../worker-query.mjs';
 
@@ -85,7 +86,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   const buyPricey = pricey.getByRole('button', { name: 'Buy for 120' });
   assert.equal(await buyPricey.getAttribute('aria-disabled'), 'true');
   await buyPricey.click({ force: true });
-  await page.waitForTimeout(200);
+  await writesSettled(page); // a charge would be a write started by the press
   assert.equal(await balance(), 47);
 
   // A repeatable bonus pressed twice in quick succession: one redemption, one charge.
@@ -93,7 +94,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   const movie = page.locator('[data-reward-row]', { hasText: 'Movie night' });
   await movie.getByRole('button', { name: 'Buy for 12' }).dblclick();
   await page.getByRole('status').getByText('-12 coins, Movie night').waitFor();
-  await page.waitForTimeout(300);
+  await page.locator('[data-reward-row][data-redeemed="1"]', { hasText: 'Movie night' }).waitFor({ timeout: 5000 }).catch(() => {});
   assert.equal(await movie.getAttribute('data-redeemed'), '1');
   assert.equal(await balance(), 35);
   assert.equal(await settled(page, 'SELECT COUNT(*) FROM redemptions WHERE deleted_at IS NULL', 1), 1);
@@ -111,7 +112,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   assert.deepEqual(await history.evaluateAll((els) => els.map((e) => e.getAttribute('data-day'))), ['2026-03-10', '2026-03-10']);
   for (const w of [1440, 1000, 390]) {
     await page.setViewportSize({ width: w, height: 900 });
-    await page.waitForTimeout(400);
+    await steady(page, '[data-tier]');
     await page.screenshot({ path: path.join(shots, `rewards-${w}.png`), fullPage: true });
   }
   await page.setViewportSize({ width: 1280, height: 900 });
@@ -142,7 +143,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   await page.locator('[data-chart="xp-day"] svg rect').first().waitFor();
   for (const w of [1440, 1000, 390]) {
     await page.setViewportSize({ width: w, height: 900 });
-    await page.waitForTimeout(500);
+    await steady(page, '[data-tier]');
     await page.screenshot({ path: path.join(shots, `stats-${w}.png`), fullPage: true });
   }
   await page.setViewportSize({ width: 1280, height: 900 });
@@ -169,7 +170,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   assert.equal(await settled(page, "SELECT COUNT(*) FROM profile WHERE name = 'Ada'", 1), 1);
   for (const w of [1440, 1000, 390]) {
     await page.setViewportSize({ width: w, height: 900 });
-    await page.waitForTimeout(500);
+    await steady(page, '[data-tier]');
     await page.screenshot({ path: path.join(shots, `profile-${w}.png`), fullPage: true });
   }
 
@@ -185,7 +186,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
     for (const route of ['/rewards', '/stats', '/profile']) {
       await nav(page, route);
       await page.locator(`[data-screen="${route.slice(1)}"]`).waitFor();
-      await page.waitForTimeout(400);
+      await steady(page, `[data-screen="${route.slice(1)}"]`);
       if (scheme === 'dark') await page.screenshot({ path: path.join(shots, `${route.slice(1)}-dark-1280.png`) });
       const { violations } = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
       for (const v of violations.filter((x) => x.impact === 'serious' || x.impact === 'critical')) {

@@ -65,8 +65,10 @@ try {
       await press('button', 'Bonus', '[data-screen="reward-form"]');
       await type('Cost, coins', cost);
     }
-    if (once) await press('button', 'No', '[data-screen="reward-form"]');
-    await sleep(150);
+    if (once) {
+      await press('button', 'No', '[data-screen="reward-form"]');
+      await until('return window.__g.find("button", "No", \'[data-screen="reward-form"]\')?.getAttribute("aria-pressed") === "true"', 3000);
+    }
     await press('button', 'Create', '[data-screen="reward-form"]');
     await until('return !document.querySelector(\'[data-screen="reward-form"]\')', 8000);
     await go('/rewards', '[data-screen="rewards"] [data-reward-row]');
@@ -83,7 +85,7 @@ try {
   const short = await exec('const r = window.__g.row("New headphones"); return r && r.textContent.includes("Need 113 more") && r.querySelector(\'[aria-label="Buy for 120"]\').getAttribute("aria-disabled") === "true"');
   check('a bonus the balance cannot pay is shown short and disabled', !!short);
   await exec('window.__g.find("button", "Buy for 120").click(); return true');
-  await sleep(300);
+  await program.writesSettled(); // a charge would be a write started by the click
   check('pressing it anyway charges nothing', (await one(COINS)) === 7);
 
   await newReward('Long walk', undefined, true);

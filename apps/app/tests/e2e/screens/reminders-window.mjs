@@ -119,6 +119,7 @@ try {
     set.call(input, 'Post the letter'); input.dispatchEvent(new Event('input', { bubbles: true }));`);
   await exec(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`);
   check('the second task is listed', !!(await until('return [...document.querySelectorAll("[role=link]")].some((e) => e.textContent.includes("Post the letter"))', 5000)));
+  // A second showing has no state to wait for: a bounded look, after the list has drawn the new task.
   await sleep(4000);
   check('a reload shows it no second time', displayed() + inHistory() === 1, `${displayed()} shown, ${inHistory()} in history`);
 } catch (e) {

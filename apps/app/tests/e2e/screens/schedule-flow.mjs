@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
+import { steady } from '../chromium.mjs';
 import { open, shots } from '../shell-harness.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -167,7 +168,7 @@ test('blocks by the grid, a series edited once and as a whole, moves by keyboard
   const cdp = await context.newCDPSession(page);
   const pinch = async (deltaY) => {
     await cdp.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: px, y: py, deltaX: 0, deltaY, modifiers: 2 });
-    await page.waitForTimeout(50);
+    await page.waitForTimeout(50); // pacing of the synthetic pinch
   };
   for (let i = 0; i < 3; i++) await pinch(-100);
   await page.waitForFunction((h) => Number(localStorage.getItem('schedule-hour-height')) > h * 1.8, before);
@@ -183,7 +184,7 @@ test('blocks by the grid, a series edited once and as a whole, moves by keyboard
   await gesture('gesturechange', 0.5);
   await near(zoomed * 0.5);
   await pinch(-100);
-  await page.waitForTimeout(200);
+  await page.waitForTimeout(200); // the wheel must change nothing during the gesture: a bounded look
   await near(zoomed * 0.5);
   await gesture('gestureend', 0.5);
   await pinch(-100);
@@ -204,7 +205,7 @@ test('blocks by the grid, a series edited once and as a whole, moves by keyboard
       // A narrow header shows an abbreviation, which its name reads first ("3d, 3 days").
       await page.locator('[data-schedule-header]').getByRole('tab', { name: new RegExp(`^(\\w+, )?${label}$`) }).click();
       await page.locator(`[data-screen="schedule"][data-view="${v}"]`).waitFor();
-      await page.waitForTimeout(150);
+      await steady(page, `[data-screen="schedule"][data-view="${v}"]`);
       await page.screenshot({ path: path.join(shots, `schedule-${v}-${w}.png`) });
     }
   }
@@ -241,7 +242,7 @@ test('touch on the phone: a long press drags a range, two fingers zoom, a swipe 
   const noon = await col(page, '2026-03-10').getByRole('button', { name: 'New event, Tue 12:00', exact: true }).boundingBox();
   const x = eleven.x + eleven.width / 2;
   await touch('touchStart', [[x, eleven.y + 3]]);
-  await page.waitForTimeout(600);
+  await page.waitForTimeout(600); // a long press: the gesture is its length
   await glide([[x, eleven.y + 3]], [[x, noon.y + noon.height * 0.6]]);
   await page.locator('[data-ghost="420-525"]').waitFor();
   await touch('touchEnd', []);
@@ -272,7 +273,7 @@ test('touch on the phone: a long press drags a range, two fingers zoom, a swipe 
   await swipe(100, 300);
   await page.locator('[data-screen="schedule"][data-anchor="2026-03-10"]').waitFor();
   await swipe(200, 160);
-  await page.waitForTimeout(200);
+  await page.waitForTimeout(200); // a short swipe must not move the day: a bounded look
   assert.equal(await page.locator('[data-screen="schedule"]').getAttribute('data-anchor'), '2026-03-10');
   await page.screenshot({ path: path.join(shots, 'schedule-touch-390.png') });
   await context.close();
@@ -309,7 +310,7 @@ test('the phone schedules a task from its sheet, by keyboard and screen reader',
   await sheet.getByRole('button', { name: 'Start 15 minutes later' }).click();
   assert.equal(await sheet.getByLabel('From', { exact: true }).inputValue(), '11:15');
   await sheet.getByText("1h, from the task's estimate").waitFor();
-  await page.waitForTimeout(600); // the sheet's fade-in, which axe would read as low contrast
+  await steady(page, sheet); // the sheet's fade-in, which axe would read as low contrast
   await page.evaluate(AXE);
   const { violations } = await page.evaluate(() => window.axe.run({ include: ['[aria-modal="true"]'] }, { resultTypes: ['violations'] }));
   assert.deepEqual(violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${v.id} ${v.nodes[0]?.target}`), []);

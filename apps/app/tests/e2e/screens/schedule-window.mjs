@@ -88,6 +88,7 @@ try {
     const f = document.querySelector('[data-day-col="2026-03-13"]').getBoundingClientRect();
     return { x: Math.round(c.left + 10), y: Math.round(c.top + 8), fx: Math.round(f.left + 20) };`);
   await exec(`window.__chip = document.querySelector(${JSON.stringify(chipSel('2026-03-11', 'Deep work, 14:00-15:00'))}); ` + ev('window.__chip', 'pointerdown', rect.x, rect.y, 1));
+  // Pacing of the synthetic drag: the gesture reads the pointer's speed between moves.
   await exec(ev('window', 'pointermove', rect.x + 20, rect.y, 1));
   await sleep(200);
   await exec(ev('window', 'pointermove', rect.fx, rect.y, 1));
@@ -155,7 +156,7 @@ try {
       await until(`return window.__s.press('tab', ${JSON.stringify(label)}, '[data-schedule-header]') || window.__s.press('tab', ${JSON.stringify(label[0])}, '[data-schedule-header]')`, 5000);
       const shown = await has(`[data-screen="schedule"][data-view="${view}"]`);
       if (!shown) check(`the ${view} view opens at ${width} px`, false);
-      await sleep(250);
+      await program.steady(`[data-screen="schedule"][data-view="${view}"]`);
       await shot(`schedule-window-${view}-${name}.png`);
     }
   }

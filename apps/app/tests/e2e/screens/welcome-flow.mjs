@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
+import { steady } from '../chromium.mjs';
 import { base, open, shots } from '../shell-harness.mjs';
 import { debianPackagesOf, mapSources, packagesOfPaths } from '../../../scripts/licenses.mjs';
 
@@ -67,7 +68,7 @@ test('a fresh install walks the welcome flow once, in three widths', async () =>
   await page.locator('[data-welcome="intro"]').waitFor({ timeout: 30000 });
   assert.equal(await page.locator('[data-tier]').count(), 0, 'the welcome replaces the interface');
   await page.getByText('Choose your language').waitFor();
-  await page.waitForTimeout(1300); // the intro's rise
+  await steady(page, '[data-welcome="intro"]'); // the intro's rise
   problems.push(...(await axe(page, 'intro')));
   await shot(page, 'intro-1440');
   // The language buttons are reached by keyboard.
@@ -76,12 +77,12 @@ test('a fresh install walks the welcome flow once, in three widths', async () =>
   await page.locator('[data-welcome="name"]').waitFor();
   const steps = await page.getByText(/^Step 1 of \d$/).textContent();
   await page.getByLabel('Your name').fill('  Ada  ');
-  await page.waitForTimeout(500); // the page's fade-in, which axe would read as low contrast
+  await steady(page, '[data-welcome="name"]'); // the page's fade-in, which axe would read as low contrast
   problems.push(...(await axe(page, 'name')));
   await shot(page, 'name-1440');
   await page.getByRole('button', { name: 'Next', exact: true }).click();
   await page.locator('[data-welcome="spheres"]').waitFor();
-  await page.waitForTimeout(500);
+  await steady(page, '[data-welcome="spheres"]');
   await shot(page, 'spheres-1440');
   problems.push(...(await axe(page, 'spheres')));
   await page.getByRole('button', { name: 'Next', exact: true }).click();
@@ -101,7 +102,7 @@ test('a fresh install walks the welcome flow once, in three widths', async () =>
   for (const [w, h] of [[1000, 800], [390, 844]]) {
     const fresh = await freshPage(w, h);
     await fresh.page.locator('[data-welcome="intro"]').waitFor({ timeout: 30000 });
-    await fresh.page.waitForTimeout(1300);
+    await steady(fresh.page, '[data-welcome="intro"]');
     await shot(fresh.page, `intro-${w}`);
     await fresh.page.getByRole('button', { name: /Deutsch/ }).click();
     await fresh.page.getByText(/^Schritt 1 von \d$/).waitFor();
