@@ -2,7 +2,7 @@
 // the same scroll offset, and while hidden it takes no keys of its own.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { open, waitPath } from './shell-harness.mjs';
+import { open, settles, waitPath } from './shell-harness.mjs';
 import { workerQuery } from './worker-query.mjs';
 
 const NOW = new Date('2026-03-10T10:00:00Z');
@@ -14,8 +14,12 @@ const go = async (page, href) => {
   await page.locator(`[data-nav="${href}"]`).click();
   await waitPath(page, href);
 };
-// The task list's own scroller: the element under its rows that scrolls.
-const SCROLLER = `(() => [...document.querySelectorAll('[data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 50 && getComputedStyle(e).overflowY !== 'visible'))()`;
+// The task list's scroller's offset, or with `to` set, the offset it is scrolled to.
+const listTop = (to) => {
+  const el = [...document.querySelectorAll('[data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 50 && getComputedStyle(e).overflowY !== 'visible');
+  if (el && to !== undefined) el.scrollTop = to;
+  return el ? el.scrollTop : null;
+};
 
 test('tab screens: kept while hidden, shown again as they were', async () => {
   const { context, page } = await open(1280, 800, '/today', { now: NOW });
@@ -29,8 +33,9 @@ test('tab screens: kept while hidden, shown again as they were', async () => {
   await go(page, '/tasks');
   await page.getByRole('tab', { name: 'All' }).click();
   await page.getByText('kept 0', { exact: true }).waitFor();
-  await page.evaluate(`(() => { document.querySelector('[data-screen="tasks"]').__mark = 1; ${SCROLLER}.scrollTop = 1200; })()`);
-  await page.waitForFunction(`${SCROLLER}.scrollTop === 1200`);
+  await page.evaluate(() => void (document.querySelector('[data-screen="tasks"]').__mark = 1));
+  await page.evaluate(listTop, 1200);
+  await settles(() => page.evaluate(listTop), 1200);
 
   await go(page, '/schedule');
   await page.locator('[data-screen="schedule"]').waitFor();
@@ -49,12 +54,12 @@ test('tab screens: kept while hidden, shown again as they were', async () => {
 
   await go(page, '/tasks');
   assert.equal(await page.evaluate(() => document.querySelector('[data-screen="tasks"]').__mark), 1, 'the same elements, not a new mount');
-  await page.waitForFunction(`${SCROLLER}.scrollTop === 1200`, null, { timeout: 5000 });
+  await settles(() => page.evaluate(listTop), 1200);
   assert.equal(await shown(page, 'today'), false);
   // Scrolling the list shown moves it, and the offset is the list's own.
   await page.mouse.move(700, 500);
   await page.mouse.wheel(0, -400);
-  await page.waitForFunction(`${SCROLLER}.scrollTop < 1200`);
+  await settles(async () => (await page.evaluate(listTop)) < 1200, true);
 
   await go(page, '/schedule');
   assert.equal(await view(), before);
