@@ -175,7 +175,18 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
   const key = scrollKey(useContext(ScreenPathContext) ?? shown);
   const own = useRef<ScrollView | null>(null);
   const ref = external ?? own;
-  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0 }).current;
+  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0, shown: false }).current;
+  // Runs again each time a kept screen is shown: an engine that dropped the offset with the hidden
+  // layout box gets it back, before the frame is drawn.
+  useLayoutEffect(() => {
+    if (st.shown) {
+      const node = (ref.current as { getScrollableNode?: () => HTMLElement | null } | null)?.getScrollableNode?.();
+      const y = getScrollOffset(key);
+      if (node && Math.abs(node.scrollTop - y) > 1) node.scrollTop = y;
+    }
+    st.shown = true;
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
   const tryRestore = () => {
     if (st.target === null || st.viewH === 0 || st.contentH === 0) return;
     const now = Date.now();
