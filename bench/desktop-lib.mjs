@@ -97,10 +97,11 @@ async function main() {
     const runs = 3;
     const a = [], b = [];
     for (let i = 0; i < runs; i++) {
-      a.push((await paintRun(host, ['--bench-paint'], { settleMs: 1000 })).rss.kib);
-      b.push((await paintRun(bare, ['--bench-paint'], { settleMs: 1000 })).rss.kib);
+      // After Today painted, not the splash: the memory of the screen the user sees, on both sides.
+      a.push((await paintRun(host, ['--bench-paint'], { today: true, settleMs: 1000 })).rss.kib);
+      b.push((await paintRun(bare, ['--bench-paint', '--page', '/'], { today: true, settleMs: 1000 })).rss.kib);
     }
-    console.log(`resident memory 1 s after first paint, all processes of the program, median of ${runs}`);
+    console.log(`resident memory 1 s after Today painted (empty profile), all processes of the program, median of ${runs}`);
     console.log(`  tallowind  ${fmt(median(a) / 1024)} MiB`);
     console.log(`  bare WebKitGTK window  ${fmt(median(b) / 1024)} MiB`);
     console.log(`  ratio ${fmt(median(a) / median(b), 2)}`);

@@ -37,10 +37,22 @@ const TIMED = (act, done) => `const finish = arguments[arguments.length - 1];
   };
   setTimeout(check, 0);`;
 
-const SET_VALUE = (selector, value) => `const input = document.querySelector(${JSON.stringify(selector)});
-  input.focus();
-  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(input), 'value').set.call(input, ${value});
-  input.dispatchEvent(new Event('input', { bubbles: true }));`;
+// For input from outside the page (WebDriver's pointer and keys, through the engine's own input path):
+// the first such event of `type` starts the clock, the frame after `done` holds stops it.
+const ARM = (type, done) => `window.__t0 = undefined; window.__t1 = undefined; window.__late = false;
+  addEventListener(${JSON.stringify(type)}, () => {
+    window.__t0 ??= performance.now();
+    const end = performance.now() + 120000;
+    const check = () => {
+      let ok = false;
+      try { ok = !!(${done}); } catch {}
+      if (!ok && performance.now() < end) return void setTimeout(check, 0);
+      window.__late = !ok;
+      requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0));
+    };
+    setTimeout(check, 0);
+  }, { capture: true, once: true });`;
+
 const BUTTON = (text) => `[...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === ${JSON.stringify(text)})`;
 // The first overdue row of a difficulty that is still open (the profile makes the odd-numbered tasks Easy).
 const OPEN_ROW = (difficulty) => `[...document.querySelectorAll('[data-section=overdue] [data-row-key]')].find((r) =>
@@ -98,6 +110,19 @@ async function session(name, binary, args, fill, display) {
     await program.close();
     removeHome(home);
   };
+  // Arms the page, gives the input from outside, and answers the clock's figure.
+  const armed = async (type, done, input) => {
+    await exec(ARM(type, done));
+    await input();
+    if (!(await until('return window.__t1 !== undefined', 130000))) throw new Error(`${name}: no ${type} reached the page`);
+    const r = await exec('return { ms: window.__t1 - window.__t0, late: window.__late }');
+    if (r.late) throw new Error(`${name}: not done after a ${type}: ${done}`);
+    return r.ms;
+  };
+  const element = async (css) => Object.values(await wd('POST', s('/element'), { using: 'css selector', value: css }))[0];
+  const keys = (...values) => wd('POST', s('/actions'), {
+    actions: [{ type: 'key', id: 'keyboard', actions: values.flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }],
+  });
   const timed = async (act, done) => {
     const r = await execAsync(TIMED(act, done), [], 130000);
     if (r.error) throw new Error(`${name}: ${r.error}`);
@@ -159,11 +184,13 @@ async function session(name, binary, args, fill, display) {
       },
     },
     quickAdd: {
+      // Typed through the keyboard, then Return to the paint of the field cleared (the same render adds the row).
       step: async (i) => {
-        await exec(SET_VALUE('input[aria-label="New task"]', JSON.stringify(`quick ${i}`)));
-        await sleep(100);
-        return timed(`document.querySelector('input[aria-label="New task"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))`,
-          `document.querySelector('input[aria-label="New task"]').value === ''`);
+        const field = 'input[aria-label="New task"]';
+        await exec(`document.querySelector('${field}').focus()`);
+        await keys(...`quick ${i}`);
+        if (!(await until(`return document.querySelector('${field}').value === 'quick ${i}'`, 10000))) throw new Error(`${name}: the typed title did not land`);
+        return armed('keydown', `document.querySelector('${field}').value === ''`, () => keys('\uE007'));
       },
     },
     route: {
@@ -204,11 +231,26 @@ async function session(name, binary, args, fill, display) {
         return ms;
       },
     },
+    detail: {
+      // A pointer click on a task's row in the list to the paint of its detail, then back to the list.
+      prepare: () => go('/tasks', SHOWN('tasks')),
+      step: async () => {
+        const row = '[data-screen=tasks] [data-row-key] [role=link]';
+        const id = await element(row);
+        const ms = await armed('click', `document.querySelector('[data-screen=task-detail] [aria-label="Title"]')`, () => wd('POST', s(`/element/${id}/click`), {}));
+        await go('/tasks', `!document.querySelector('[data-screen=task-detail]') && ${SHOWN('tasks')}`);
+        await sleep(200);
+        return ms;
+      },
+    },
     key: {
-      prepare: () => go('/tasks/t1', `document.querySelector('${title}')`),
+      // A key typed into the detail's title field, through the keyboard, to the paint that shows it.
+      prepare: async () => {
+        await go('/tasks/t1', `document.querySelector('${title}')`);
+        await exec(`const t = document.querySelector('${title}'); t.focus(); t.setSelectionRange(t.value.length, t.value.length);`);
+      },
       step: async (i) => {
-        const ms = await timed(SET_VALUE(title, `document.querySelector('${title}').value + 'x'`),
-          `document.querySelector('${title}').value.endsWith('${'x'.repeat(i + 1)}')`);
+        const ms = await armed('keydown', `document.querySelector('${title}').value.endsWith('${'x'.repeat(i + 1)}')`, () => keys('x'));
         await sleep(100);
         return ms;
       },
@@ -277,7 +319,7 @@ const fillHost = async ({ call }) => {
   }
 };
 
-const names = { checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', key: "a key in the task detail's title" };
+const names = { checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title" };
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
 if (process.env.WEB_DIRS) {
   const dirs = process.env.WEB_DIRS.split(',');

@@ -1,7 +1,9 @@
 // The real exported app in headless chromium, with its own worker database: start to Today painted with
 // an empty and with the large profile, then, on the large profile, each interaction from its input event
 // to the next paint, and the task list scrolled to its end.
-//   node run-app.mjs [start] [complete] [interact] [routes] [scroll]   (all of them without arguments)
+//   node run-app.mjs [start] [complete] [interact] [routes] [goal] [stats] [scroll]   (all of them without arguments)
+// goal: a goal of 50 stages and 2,000 tasks opened from the Goals list to its stages painted; stats: the
+// statistics opened from the sidebar to its totals painted; both in the real app (router, shell, database).
 // ISOLATED_MS, when set, is the same figure of the isolated page (bench/today-*): printed as a ratio.
 import { TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
 
@@ -9,7 +11,20 @@ const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
 const ISOLATED_MS = process.env.ISOLATED_MS ? Number(process.env.ISOLATED_MS) : null;
 const toIsolated = (ms) => (ISOLATED_MS ? `; ratio to the isolated page's ${ISOLATED_MS.toFixed(1)} ms ${(ms / ISOLATED_MS).toFixed(2)}` : '');
-const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'routes', 'scroll']);
+const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'routes', 'goal', 'stats', 'scroll']);
+const T0 = '2024-01-01T00:00:00.000Z';
+const range = (n) => `WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ${n - 1})`;
+// Goal g1 of the large profile gets a plan of 50 stages of 40 tasks each, the first stage with one task open.
+const GOAL_STAGES = [
+  `INSERT INTO plans (id, title, goal_id, bonus_xp, status, created_at, updated_at, dirty) VALUES ('bench-plan', 'plan', 'g1', 0, 'active', '${T0}', '${T0}', 0)`,
+  `INSERT INTO stages (id, title, plan_id, sort_order, bonus_xp, status, gating, created_at, updated_at, dirty)
+    ${range(50)} SELECT 'bs' || i, 'Stage ' || (i + 1), 'bench-plan', i, 20, CASE WHEN i = 0 THEN 'active' ELSE 'pending' END,
+    CASE WHEN i % 2 = 1 THEN 'sequential' ELSE 'parallel' END, '${T0}', '${T0}', 0 FROM c`,
+  `INSERT INTO tasks (id, title, kind, difficulty, xp, status, goal_id, stage_id, completed_at, subtasks, current_count, check_ins, created_at, updated_at, dirty)
+    ${range(2000)} SELECT 'bst' || i, 'Task ' || (i % 40 + 1) || ' of stage ' || (i / 40 + 1), 'single', 'easy', 15,
+    CASE WHEN (i < 40 AND i > 0) OR (i >= 40 AND i % 3 = 0) THEN 'done' ELSE 'open' END, 'g1', 'bs' || (i / 40),
+    CASE WHEN (i < 40 AND i > 0) OR (i >= 40 AND i % 3 = 0) THEN '${T0}' END, '[]', 0, '[]', '${T0}', '${T0}', 0 FROM c`,
+];
 // Each tab screen with what shows its content on the large profile.
 const SCREENS = {
   today: '[data-section="overdue"] [role="checkbox"]',
@@ -191,6 +206,43 @@ try {
       }
     }
     for (const [from, to] of HOPS) console.log(`web-app route ${from} -> ${to} to its content painted, large profile: ${fmt(times[`${from}-${to}`])}`);
+  }
+
+  // Opens a screen by a click and times it to the frame after its content shows; `back` leaves it again.
+  const opened = async (rounds, setup, clickSel, shownSel) => {
+    const out = [];
+    for (let i = 0; i < rounds; i++) {
+      await setup();
+      await page.waitForTimeout(200);
+      await arm(page, 'click', `() => [...document.querySelectorAll(${JSON.stringify(shownSel)})].some((e) => e.offsetParent !== null)`);
+      await page.locator(clickSel).first().click();
+      out.push(await settled(page));
+    }
+    return out;
+  };
+  const visible = (sel) => page.waitForFunction((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), sel, { timeout: 120000 });
+  if (want.has('goal')) {
+    for (const sql of GOAL_STAGES) await workerQuery(page, sql);
+    await page.goto(base + '/goals');
+    await visible(SCREENS.goals);
+    const times = await opened(N, async () => {
+      if (!(await page.evaluate(() => location.pathname === '/goals'))) {
+        await page.locator('[data-nav="/goals"]').first().click();
+        await visible('[data-goal-row="g1"]');
+      }
+    }, '[data-goal-row="g1"]', '[data-screen="goal-detail"] [data-stage]');
+    const stages = await page.evaluate(() => document.querySelectorAll('[data-screen="goal-detail"] [data-stage]').length);
+    console.log(`web-app goal page (50 stages, 2,000 tasks) from the Goals list to its stages painted, large profile: ${fmt(times)}; ${stages} of 50 stage cards drawn`);
+  }
+  if (want.has('stats')) {
+    await page.goto(base + '/today');
+    await visible(SCREENS.today);
+    const times = await opened(N + 1, async () => {
+      await page.locator('[data-nav="/today"]').first().click();
+      await visible(SCREENS.today);
+    }, '[data-nav="/stats"]', '[data-screen="stats"] [data-stat-totals]');
+    // The first opening mounts the screen; later ones show the kept screen again.
+    console.log(`web-app statistics from Today to its totals painted, large profile: first ${times[0].toFixed(1)} ms, then ${fmt(times.slice(1))}`);
   }
 
   if (want.has('scroll')) {

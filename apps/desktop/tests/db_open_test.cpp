@@ -50,8 +50,8 @@ TEST_F(OpenTest, NewFolderGetsAnEncryptedFileWithTheWholeSchema) {
                                     "redemptions", "rewards", "routines", "settings", "spheres", "stages",
                                     "sync_state", "tasks"};
   EXPECT_EQ(std::set<std::string>(tables.begin(), tables.end()), expected);
-  EXPECT_EQ(column_texts(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
-            std::vector<std::string>{"agent_messages_conversation_idx"});
+  EXPECT_EQ(column_texts(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"),
+            (std::vector<std::string>{"agent_messages_conversation_idx", "ledger_time_idx"}));
 
   EXPECT_EQ(column_texts(db, "SELECT name FROM __tallowind_migrations ORDER BY name"), step_names());
   for (const auto& at : column_texts(db, "SELECT applied_at FROM __tallowind_migrations")) {

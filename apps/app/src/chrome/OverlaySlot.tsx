@@ -1,13 +1,17 @@
 // The navigator's content: the current route, or a creation route drawn over the route below it.
 // An overlay route always has a way out: Escape (and the platform's back request) closes it, through the
 // screen's own close handler when it registered one (a form that asks before discarding), else by going back.
-import { useCallback, useEffect, useRef, type ReactNode } from 'react';
+// A tab screen once visited stays mounted while another screen shows, hidden and with its effects stopped,
+// so coming back to it shows it as it was instead of building it again.
+import { Activity, cloneElement, useCallback, useEffect, useRef, type ReactElement, type ReactNode } from 'react';
 import { StyleSheet, View, useWindowDimensions } from 'react-native';
 import { Navigator } from 'expo-router';
 import { ModalLayer, useFocusTrap, useUi } from '@/components';
 import { webStyle } from '@/components/web';
 import { CoachScope } from './coach';
 import { isOverlayRoute } from './nav';
+import { ScreenPathContext } from './screen';
+import { isTabId } from '@/rules/tab-bar';
 
 let closeHandler: (() => void) | null = null;
 
@@ -28,6 +32,8 @@ export function OverlaySlot() {
   const { state, descriptors } = Navigator.useContext();
   const { uiScale, goBack, replace } = useUi();
   const win = useWindowDimensions();
+  // The last drawn element of each visited tab screen, by route name (a switch pushes a new route each time).
+  const kept = useRef(new Map<string, ReactElement>()).current;
   const current = state.routes[state.index];
   const below = state.index > 0 ? state.routes[state.index - 1] : null;
   const overlay = !!current && !!below && isOverlayRoute(current.name);
@@ -40,9 +46,19 @@ export function OverlaySlot() {
   // The route below sits at the same place in the tree with and without an overlay over it, so opening
   // or closing a form keeps the screen under it mounted instead of building it again.
   const base = overlay ? below! : current;
+  const baseEl = (descriptors[base.key]?.render() ?? null) as ReactElement | null;
+  const keep = isTabId(base.name) && baseEl !== null;
+  if (keep) kept.set(base.name, baseEl);
   return (
     <>
-      <View style={styles.fill}>{descriptors[base.key]?.render() ?? null}</View>
+      <View style={styles.fill}>
+        {[...kept].map(([name, el]) => (
+          <Activity key={name} mode={keep && name === base.name ? 'visible' : 'hidden'}>
+            <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: name })}</ScreenPathContext.Provider>
+          </Activity>
+        ))}
+        {keep ? null : baseEl}
+      </View>
       {overlay ? (
         <ModalLayer onRequestClose={close}>
           <OverlayLayer close={close} style={[styles.layer, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]} name={current.name}>

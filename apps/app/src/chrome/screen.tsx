@@ -1,6 +1,6 @@
 // What every screen uses of the shell: the page header (whose title moves into the top bar on phones),
 // today's day key that follows the clock, remembered scroll offsets and opening outside links.
-import { useEffect, useId, useLayoutEffect, useRef, useSyncExternalStore, type ReactNode, type RefObject } from 'react';
+import { createContext, useContext, useEffect, useId, useLayoutEffect, useRef, useSyncExternalStore, type ReactNode, type RefObject } from 'react';
 import { AppState, ScrollView, StyleSheet, Text, View, type NativeScrollEvent, type NativeSyntheticEvent, type LayoutChangeEvent } from 'react-native';
 import { usePathname } from 'expo-router';
 import { create } from 'zustand';
@@ -162,17 +162,31 @@ export function useTodayKey(dayStartHour: number): string {
   return useSyncExternalStore(subscribeClock, () => todayKey(dayStartHour), () => todayKey(dayStartHour));
 }
 
+/** The path of the kept tab screen drawn below it: a hidden screen keys its memory by its own path, not the shown one's. */
+export const ScreenPathContext = createContext<string | null>(null);
+
 // Remembered scroll offsets, for the page's life.
 const offsets = new Map<string, number>();
 export const getScrollOffset = (path: string) => offsets.get(path) ?? 0;
 export const setScrollOffset = (path: string, y: number) => void offsets.set(path, y);
 
 export function useScrollMemory(external?: RefObject<ScrollView | null>) {
-  const path = usePathname();
-  const key = scrollKey(path);
+  const shown = usePathname();
+  const key = scrollKey(useContext(ScreenPathContext) ?? shown);
   const own = useRef<ScrollView | null>(null);
   const ref = external ?? own;
-  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0 }).current;
+  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0, shown: false }).current;
+  // Runs again each time a kept screen is shown: an engine that dropped the offset with the hidden
+  // layout box gets it back, before the frame is drawn.
+  useLayoutEffect(() => {
+    if (st.shown) {
+      const node = (ref.current as { getScrollableNode?: () => HTMLElement | null } | null)?.getScrollableNode?.();
+      const y = getScrollOffset(key);
+      if (node && Math.abs(node.scrollTop - y) > 1) node.scrollTop = y;
+    }
+    st.shown = true;
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
   const tryRestore = () => {
     if (st.target === null || st.viewH === 0 || st.contentH === 0) return;
     const now = Date.now();

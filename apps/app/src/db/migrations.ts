@@ -15,6 +15,7 @@ import s0009 from '../../../../schema/0009_pause_ranges.sql';
 import s0010 from '../../../../schema/0010_block_series.sql';
 import s0011 from '../../../../schema/0011_block_google_import.sql';
 import s0012 from '../../../../schema/0012_google_links.sql';
+import s0013 from '../../../../schema/0013_ledger_time.sql';
 
 const FILES: Record<string, string> = {
   '0001_initial.sql': s0001,
@@ -29,6 +30,7 @@ const FILES: Record<string, string> = {
   '0010_block_series.sql': s0010,
   '0011_block_google_import.sql': s0011,
   '0012_google_links.sql': s0012,
+  '0013_ledger_time.sql': s0013,
 };
 
 export const BOOKKEEPING_SQL =

@@ -1,6 +1,7 @@
 // The 21 tables as query-builder objects. Column names follow the SQL of schema/*.sql; record keys are
 // the camelCase names, with `sort_order` read as `order`. Columns added by later steps are declared
 // among the others: the builder always names its columns, so order does not matter.
+import { isNull } from 'drizzle-orm';
 import { index, integer, sqliteTable, text } from 'drizzle-orm/sqlite-core';
 
 const bool = (name: string) => integer(name, { mode: 'boolean' });
@@ -222,20 +223,25 @@ export const routines = sqliteTable('routines', {
   ...syncColumns(),
 });
 
-export const ledger = sqliteTable('ledger', {
-  id: text('id').primaryKey().notNull(),
-  occurredAt: text('occurred_at').notNull(),
-  sourceType: text('source_type').notNull(),
-  sourceId: text('source_id').notNull(),
-  xpDelta: integer('xp_delta').notNull(),
-  coinDelta: integer('coin_delta').notNull(),
-  status: text('status').notNull(),
-  releaseOf: text('release_of'),
-  sphereId: text('sphere_id'),
-  goalId: text('goal_id'),
-  note: text('note'),
-  ...syncColumns(),
-});
+export const ledger = sqliteTable(
+  'ledger',
+  {
+    id: text('id').primaryKey().notNull(),
+    occurredAt: text('occurred_at').notNull(),
+    sourceType: text('source_type').notNull(),
+    sourceId: text('source_id').notNull(),
+    xpDelta: integer('xp_delta').notNull(),
+    coinDelta: integer('coin_delta').notNull(),
+    status: text('status').notNull(),
+    releaseOf: text('release_of'),
+    sphereId: text('sphere_id'),
+    goalId: text('goal_id'),
+    note: text('note'),
+    ...syncColumns(),
+  },
+  // The live ledger is read in time order on every start: from this index, without a sort.
+  (t) => [index('ledger_time_idx').on(t.occurredAt, t.id).where(isNull(t.deletedAt))],
+);
 
 export const googleLinks = sqliteTable('google_links', {
   id: text('id').primaryKey().notNull(),

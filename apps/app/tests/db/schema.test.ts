@@ -9,16 +9,16 @@ import { openTestDb } from './engine';
 const NOW = '2026-01-01T00:00:00.000Z';
 
 describe('browser migrations', () => {
-  it('build 22 tables and one index and record twelve steps', async () => {
+  it('build 22 tables and two indexes and record thirteen steps', async () => {
     const t = await openTestDb();
     const tables = await t.query("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
     expect(tables).toHaveLength(22);
-    const idx = await t.query("SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%'");
-    expect(idx).toEqual([['agent_messages_conversation_idx']]);
+    const idx = await t.query("SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    expect(idx).toEqual([['agent_messages_conversation_idx'], ['ledger_time_idx']]);
     const names = (await t.query('SELECT name FROM __tallowind_migrations ORDER BY name')).map((r) => r[0]);
-    expect(names).toHaveLength(12);
+    expect(names).toHaveLength(13);
     expect(names[0]).toBe('0001_initial');
-    expect(names[11]).toBe('0012_google_links');
+    expect(names[12]).toBe('0013_ledger_time');
   });
 
   it('put later columns at the end of their tables', async () => {
@@ -54,7 +54,7 @@ describe('browser migrations', () => {
     await t.exec('DROP TABLE __tallowind_migrations;');
     const { runBrowserMigrations } = await import('@/db/migrations');
     await runBrowserMigrations({ exec: t.exec, query: t.query });
-    expect((await t.query('SELECT count(*) FROM __tallowind_migrations'))[0][0]).toBe(12);
+    expect((await t.query('SELECT count(*) FROM __tallowind_migrations'))[0][0]).toBe(13);
   });
 });
 

@@ -37,7 +37,8 @@ export const pageHelpers = (extra = '') => `
   window.__g = {
     find(role, name, within) {
       const root = within ? document.querySelector(within) : document;
-      return root && [...root.querySelectorAll('[role="' + role + '"]')].find((e) => (e.getAttribute('aria-label') || e.textContent.trim()) === name);
+      // Of a screen kept hidden behind the shown one, nothing is found.
+      return root && [...root.querySelectorAll('[role="' + role + '"]')].find((e) => (e.getAttribute('aria-label') || e.textContent.trim()) === name && e.getClientRects().length > 0);
     },
     press(role, name, within) {
       const el = window.__g.find(role, name, within);

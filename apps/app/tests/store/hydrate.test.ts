@@ -192,3 +192,12 @@ test('pause on and off on the same logical day leaves no range', async () => {
   expect(h.store.getState().settings.pauseRanges).toEqual([]);
   expect(h.store.getState().updateSettings({ id: 'other' } as never)).toBe('invalid');
 });
+
+test('the start reads the live ledger in time order from its index, without sorting it', async () => {
+  const h = await setupStore();
+  const read = h.db.statements.find((s) => /from "ledger"/i.test(s) && /order by/i.test(s));
+  expect(read).toBeDefined();
+  const plan = (await h.db.rows(`explain query plan ${read}`)).map((r) => String(r.detail)).join('\n');
+  expect(plan).toContain('ledger_time_idx');
+  expect(plan).not.toContain('TEMP B-TREE');
+});

@@ -1,0 +1,78 @@
+// A visited tab screen stays in the document while another shows: coming back shows the same elements at
+// the same scroll offset, and while hidden it takes no keys of its own.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { open, settles, waitPath } from './shell-harness.mjs';
+import { workerQuery } from './worker-query.mjs';
+
+const NOW = new Date('2026-03-10T10:00:00Z');
+const shown = (page, screen) => page.evaluate((s) => {
+  const el = document.querySelector(`[data-screen="${s}"]`);
+  return el ? el.offsetParent !== null : null;
+}, screen);
+const go = async (page, href) => {
+  await page.locator(`[data-nav="${href}"]`).click();
+  await waitPath(page, href);
+};
+// The task list's scroller's offset, or with `to` set, the offset it is scrolled to.
+const listTop = (to) => {
+  const el = [...document.querySelectorAll('[data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 50 && getComputedStyle(e).overflowY !== 'visible');
+  if (el && to !== undefined) el.scrollTop = to;
+  return el ? el.scrollTop : null;
+};
+
+test('tab screens: kept while hidden, shown again as they were', async () => {
+  const { context, page } = await open(1280, 800, '/today', { now: NOW });
+  await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+  await workerQuery(page, `INSERT INTO tasks (id, title, kind, difficulty, xp, status, subtasks, current_count, check_ins, created_at, updated_at, dirty)
+    WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 199)
+    SELECT 'k' || i, 'kept ' || i, 'single', 'easy', 10, 'open', '[]', 0, '[]', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0 FROM c`);
+  await page.reload();
+  await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+
+  await go(page, '/tasks');
+  await page.getByRole('tab', { name: 'All' }).click();
+  await page.getByText('kept 0', { exact: true }).waitFor();
+  await page.evaluate(() => void (document.querySelector('[data-screen="tasks"]').__mark = 1));
+  await page.evaluate(listTop, 1200);
+  await settles(() => page.evaluate(listTop), 1200);
+
+  await go(page, '/schedule');
+  await page.locator('[data-screen="schedule"]').waitFor();
+  const view = () => page.evaluate(() => document.querySelector('[data-screen="schedule"] [role="tab"][aria-selected="true"]')?.textContent);
+  const before = await view();
+  assert.ok(before);
+  await go(page, '/today');
+  // Hidden, not gone: the lists stay in the document, out of the layout.
+  assert.equal(await shown(page, 'tasks'), false);
+  assert.equal(await shown(page, 'schedule'), false);
+  assert.equal(await shown(page, 'today'), true);
+  assert.equal(await page.title(), 'Today · tallowind');
+  // The schedule's view keys are the schedule's only while it shows.
+  await page.keyboard.press('d');
+  await page.keyboard.press('m');
+
+  await go(page, '/tasks');
+  assert.equal(await page.evaluate(() => document.querySelector('[data-screen="tasks"]').__mark), 1, 'the same elements, not a new mount');
+  await settles(() => page.evaluate(listTop), 1200);
+  assert.equal(await shown(page, 'today'), false);
+  // Scrolling the list shown moves it, and the offset is the list's own.
+  await page.mouse.move(700, 500);
+  await page.mouse.wheel(0, -400);
+  await settles(async () => (await page.evaluate(listTop)) < 1200, true);
+
+  await go(page, '/schedule');
+  assert.equal(await view(), before);
+  // Shown again, its keys work.
+  await page.keyboard.press('d');
+  await page.waitForFunction((b) => document.querySelector('[data-screen="schedule"] [role="tab"][aria-selected="true"]')?.textContent !== b, before);
+
+  // A change made elsewhere shows on a kept screen once it is back.
+  await go(page, '/today');
+  await page.getByLabel('New task', { exact: true }).fill('made on today');
+  await page.keyboard.press('Enter');
+  await page.getByText('made on today', { exact: true }).first().waitFor();
+  await go(page, '/tasks');
+  await page.locator('[data-screen="tasks"]').getByText('made on today', { exact: true }).waitFor({ timeout: 5000 });
+  await context.close();
+});

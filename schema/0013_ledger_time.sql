@@ -1,0 +1,1 @@
+CREATE INDEX IF NOT EXISTS `ledger_time_idx` ON `ledger` (`occurred_at`,`id`) WHERE `deleted_at` IS NULL;
