@@ -134,6 +134,15 @@ function driver(page, name) {
   return { problems, at, clear, press, field, next, sel };
 }
 
+/** Ticks the tour's task on Today; the quality question that may come up is set aside by its backdrop. */
+async function tick(page) {
+  await page.locator('[data-tour-target="today.task"]').getByRole('checkbox').first().click();
+  const quests = page.locator('[data-tour-bubble="today.quests"]');
+  const backdrop = page.locator('[data-backdrop]');
+  await Promise.race([quests.waitFor(), backdrop.waitFor()]);
+  if (await backdrop.count()) await backdrop.last().click({ position: { x: 4, y: 4 } });
+}
+
 async function walk(page, phone, name) {
   const d = driver(page, name);
   const { clear, press, field, next, sel } = d;
@@ -164,12 +173,7 @@ async function walk(page, phone, name) {
   await field('today.quickAdd').fill('Water the plants');
   await field('today.quickAdd').press('Enter');
   await clear('today.tick');
-  await page.locator(sel('today.task')).getByRole('checkbox').first().click();
-  // The quality question may come up; its backdrop sets it aside.
-  const quests = page.locator('[data-tour-bubble="today.quests"]');
-  const backdrop = page.locator('[data-backdrop]');
-  await Promise.race([quests.waitFor(), backdrop.waitFor()]);
-  if (await backdrop.count()) await backdrop.last().click({ position: { x: 4, y: 4 } });
+  await tick(page);
   // The completion's XP toast is up now: it keeps clear of the bubble's buttons.
   await nexts('today.quests');
 
@@ -283,4 +287,52 @@ describe('the tour covers nothing it asks for', { concurrency: 3 }, () => {
       });
     }
   }
+});
+
+// Leaving the tour's way pauses on the step; Continue takes the user back to that step, which then waits for what it
+// asks: the form opens only when the user opens it, the tour goes on only after the tick.
+describe('Continue after leaving resumes the same step', { concurrency: 2 }, () => {
+  const stepOf = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('tallowind-tour') ?? 'null')?.stepId ?? null);
+  const leaveAndContinue = async (page, id) => {
+    const d = driver(page, `continue-${id}`);
+    await d.at(id);
+    // Away by the sidebar (activated as a keyboard would: the step's panes take the pointer).
+    await page.locator('[data-nav="/habits"]').dispatchEvent('click');
+    const pill = page.locator('[data-tour-pill]');
+    await pill.locator('[role="button"]').first().waitFor();
+    await page.waitForURL((u) => u.pathname === '/habits');
+    assert.equal(await stepOf(page), id, 'leaving paused on the step');
+    await pill.locator('[role="button"]').first().click();
+    await d.at(id);
+    return d;
+  };
+
+  it('at "Create a task" the form does not open by itself', async () => {
+    const { context, page } = await open(1280, 800, '/today', { now: NOW });
+    await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
+    await page.goto(new URL('/guide', page.url()).href);
+    await page.locator('[data-guide-show-me="difficulty"]').click();
+    await leaveAndContinue(page, 'tasks.new');
+    assert.equal(await page.locator('[data-screen="task-form"]').count(), 0, 'no task form opened');
+    assert.equal(await stepOf(page), 'tasks.new');
+    await page.locator('[data-tour-target="tasks.new"]').click();
+    await driver(page, 'continue').at('tasks.form.title');
+    await context.close();
+  });
+
+  it('at "Done? Tick it" the tour waits for the tick', async () => {
+    const { context, page } = await open(1280, 800, '/today', { now: NOW });
+    await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
+    await page.reload();
+    await page.locator('[data-show-me="taskDone"]').click();
+    const d = driver(page, 'continue');
+    await d.at('today.add');
+    await d.field('today.quickAdd').fill('Water the plants');
+    await d.field('today.quickAdd').press('Enter');
+    await leaveAndContinue(page, 'today.tick');
+    assert.equal(await stepOf(page), 'today.tick');
+    await tick(page);
+    await d.at('today.quests');
+    await context.close();
+  });
 });
