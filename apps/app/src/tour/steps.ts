@@ -28,7 +28,7 @@ export const STEPS: readonly TourStep[] = Object.freeze([
   { id: 'goals.form.stages', section: 'goals', target: 'goalForm.stages', kind: 'show', until: next, route: at('/goals/new'), group: 'goalForm' },
   { id: 'goals.form.check', section: 'goals', target: 'goalForm.check', kind: 'show', until: next, route: at('/goals/new'), group: 'goalForm' },
   { id: 'goals.form.save', section: 'goals', target: 'goalForm.save', kind: 'do', until: { type: 'created', entity: 'goals', capture: 'goalId' }, route: at('/goals/new'), group: 'goalForm', keepClear: ['goalForm.title'] },
-  { id: 'goals.firstStep', section: 'goals', target: 'taskForm.title', kind: 'do', until: { type: 'created', entity: 'tasks' }, route: at('/tasks/new'), requires: 'goalId', group: 'goalFirstStep', keepClear: ['taskForm.save'] },
+  { id: 'goals.firstStep', section: 'goals', target: 'taskForm.title', kind: 'do', until: { type: 'created', entity: 'tasks' }, route: at('/tasks/new'), requires: 'goalId', group: 'goalFirstStep', keepClear: ['taskForm.save', 'taskForm.cancel'] },
   { id: 'goals.open', section: 'goals', target: 'goals.row', kind: 'do', until: target('goal.edit'), route: at('/goals'), requires: 'goalId' },
   { id: 'goals.edit', section: 'goals', target: 'goal.edit', kind: 'do', until: target('goalEdit.title'), route: path('/goals/:goalId'), requires: 'goalId', group: 'goalEdit' },
   { id: 'goals.edit.title', section: 'goals', target: 'goalEdit.title', kind: 'show', until: next, route: path('/goals/:goalId'), requires: 'goalId', group: 'goalEdit' },

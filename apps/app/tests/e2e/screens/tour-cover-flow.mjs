@@ -40,7 +40,7 @@ const PHONE_WALK = DESKTOP_WALK.map((id) => PHONE_SWAP[id] ?? id);
 const NAMED = {
   'tasks.form.save': ['taskForm.title'],
   'goals.form.save': ['goalForm.title'],
-  'goals.firstStep': ['taskForm.save'],
+  'goals.firstStep': ['taskForm.save', 'taskForm.cancel'],
   'goals.stage.save': ['stageForm.title'],
   'habits.form.save': ['habitForm.name'],
   'rewards.form.save': ['rewardForm.name'],
@@ -162,7 +162,6 @@ async function walk(page, phone, name) {
       await page.locator(`[data-create-kind="${kind}"]`).click();
     }
   };
-  const form = (screen) => page.locator(`[data-screen="${screen}"]`);
 
   // Started from the first-steps card, which starts at today.
   await page.reload();
@@ -199,7 +198,8 @@ async function walk(page, phone, name) {
   await picker.waitFor();
   await clear('tasks.edit', ' with the date picker open');
   await picker.locator('[aria-label="2026-03-20"]').click();
-  await picker.locator('[role="button"]').last().click();
+  // The date saves at once and the tour moves on, which may close the picker before its Done.
+  if (await picker.count()) await picker.locator('[role="button"]').last().click({ timeout: 5000 }).catch(() => {});
 
   // Goals: the form, the first step with its discard question, the edit form, a stage.
   await create(phone ? 'goals.create' : 'goals.new', 'goal');
@@ -209,7 +209,7 @@ async function walk(page, phone, name) {
   await press('goalForm.save');
   await clear('goals.firstStep');
   await field('taskForm.title').fill('Buy running shoes');
-  await form('task-form').locator('[role="dialog"] [role="button"]').first().click();
+  await press('taskForm.cancel');
   const discard = page.locator('[role="alertdialog"]');
   await discard.waitFor();
   await clear('goals.firstStep', ' with the discard question open');
