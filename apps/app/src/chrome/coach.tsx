@@ -195,6 +195,67 @@ function inWindow(b: Box, winW: number, winH: number): Box {
   return { x, y, w: Math.max(0, Math.min(winW, b.x + b.w) - x), h: Math.max(0, Math.min(winH, b.y + b.h) - y) };
 }
 
+const sameBoxes = (a: readonly Box[], b: readonly Box[]) =>
+  a.length === b.length && a.every((r, i) => r.x === b[i].x && r.y === b[i].y && r.w === b[i].w && r.h === b[i].h);
+
+/**
+ * What the bubble must leave in sight besides the target, in window pixels: every open layer that does not hold the
+ * target (a dialog, sheet, drop-down panel or menu; the first three leave a shortcuts mark inside their box) and the
+ * fields the step's text names.
+ */
+function keepClearBoxes(step: TourStep): Box[] {
+  const target = step.target ? document.querySelector(`[data-tour-target="${step.target}"]`) : null;
+  const out: Box[] = [];
+  const add = (el: Element) => {
+    const r = el.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0) out.push({ x: r.left, y: r.top, w: r.width, h: r.height });
+  };
+  const layers = new Set<Element>();
+  document.querySelectorAll('[data-shortcuts-block]').forEach((m) => m.parentElement && layers.add(m.parentElement));
+  document.querySelectorAll('[role="alertdialog"], [role="menu"], [role="listbox"]').forEach((el) => layers.add(el));
+  for (const layer of Array.from(layers)) {
+    if ((target && layer.contains(target)) || layer.closest('[data-tour-bubble]')) continue;
+    // A drop-down's holder draws no box of its own; its panel does.
+    if (getComputedStyle(layer).display === 'contents') {
+      for (const child of Array.from(layer.children)) if (!child.hasAttribute('data-shortcuts-block')) add(child);
+    } else add(layer);
+  }
+  for (const id of step.keepClear ?? []) document.querySelectorAll(`[data-tour-target="${id}"]`).forEach(add);
+  return out;
+}
+
+/** The step's keep-clear boxes, measured again whenever the page changes (a list opens, a dialog comes up). */
+function useKeepClear(step: TourStep): Box[] {
+  const [boxes, setBoxes] = useState<Box[]>([]);
+  useEffect(() => {
+    if (!hasDom) return;
+    let raf: number | null = null;
+    const read = () => {
+      raf = null;
+      const now = keepClearBoxes(step);
+      setBoxes((was) => (sameBoxes(was, now) ? was : now));
+    };
+    const soon = () => {
+      if (raf === null) raf = requestAnimationFrame(read);
+    };
+    read();
+    const watch = new MutationObserver(soon);
+    watch.observe(document.body, { childList: true, subtree: true });
+    // Layers that slide or grow in and scrolled content change no nodes.
+    const timer = setInterval(soon, 250);
+    window.addEventListener('scroll', soon, true);
+    window.addEventListener('resize', soon);
+    return () => {
+      watch.disconnect();
+      clearInterval(timer);
+      window.removeEventListener('scroll', soon, true);
+      window.removeEventListener('resize', soon);
+      if (raf !== null) cancelAnimationFrame(raf);
+    };
+  }, [step]);
+  return boxes;
+}
+
 type Mode = 'show' | 'do' | 'form';
 function modeOf(step: TourStep): Mode {
   if (step.kind === 'show') return step.group ? 'form' : 'show';
@@ -217,7 +278,9 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
   const insets = useContext(CoachInsets);
   const shell = useShell();
   const frame = useFrame(ref);
-  const [bubbleH, setBubbleH] = useState(BUBBLE_H);
+  // The bubble's whole height and how much its compact form saves, both from its last whole layout.
+  const [size, setSize] = useState({ full: BUBBLE_H, cut: 0 });
+  const keep = useKeepClear(step);
   const s = frame.scale;
   // Everything below is in the layer's own units: the window's rectangle moved to the layer and unzoomed.
   const winW = win.width / s;
@@ -225,26 +288,45 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
   const hole = rect
     ? inWindow({ x: rect.x / s - HIGHLIGHT_MARGIN, y: rect.y / s - HIGHLIGHT_MARGIN, w: rect.width / s + 2 * HIGHLIGHT_MARGIN, h: rect.height / s + 2 * HIGHLIGHT_MARGIN }, winW, winH)
     : null;
+  const avoid = keep.map((b) => ({ x: b.x / s, y: b.y / s, w: b.w / s, h: b.h / s }));
   const ox = frame.x / s;
   const oy = frame.y / s;
+  const compactH = size.cut > 0 ? size.full - size.cut : undefined;
   const inWin = placeBubble({
     winW,
     winH,
     hole,
-    bubbleH,
+    avoid,
+    bubbleH: size.full,
+    compactH,
     shell,
     dockTop: insets.top + 16,
     dockBottom: insets.bottom + 8 + (root && shell === 'mobile' ? TAB_BAR_H : 0),
     preferTop: !root,
   });
-  const winTop = 'top' in inWin ? inWin.top : winH - inWin.bottom - bubbleH;
+  let compact = !!inWin.compact;
+  const heightOf = (p: { compact?: true }) => (p.compact && compactH ? compactH : size.full);
+  const winTop = 'top' in inWin ? inWin.top : winH - inWin.bottom - heightOf(inWin);
   let bubbleStyle = { left: inWin.left - ox, width: inWin.width, top: winTop - oy };
   // A scope that cuts off what reaches outside it gets the bubble placed inside its own box.
-  const outside = bubbleStyle.left < 0 || bubbleStyle.top < 0 || bubbleStyle.left + inWin.width > frame.w || bubbleStyle.top + bubbleH > frame.h;
+  const outside = bubbleStyle.left < 0 || bubbleStyle.top < 0 || bubbleStyle.left + inWin.width > frame.w || bubbleStyle.top + heightOf(inWin) > frame.h;
   if (frame.clips && frame.w > 0 && outside) {
-    const local = placeBubble({ winW: frame.w, winH: frame.h, hole: hole && { ...hole, x: hole.x - ox, y: hole.y - oy }, bubbleH, shell, dockTop: 16, dockBottom: 8, preferTop: true });
-    bubbleStyle = { left: local.left, width: local.width, top: 'top' in local ? local.top : frame.h - local.bottom - bubbleH };
+    const local = placeBubble({
+      winW: frame.w,
+      winH: frame.h,
+      hole: hole && { ...hole, x: hole.x - ox, y: hole.y - oy },
+      avoid: avoid.map((b) => ({ ...b, x: b.x - ox, y: b.y - oy })),
+      bubbleH: size.full,
+      compactH,
+      shell,
+      dockTop: 16,
+      dockBottom: 8,
+      preferTop: true,
+    });
+    compact = !!local.compact;
+    bubbleStyle = { left: local.left, width: local.width, top: 'top' in local ? local.top : frame.h - local.bottom - heightOf(local) };
   }
+  const onSize = (full: number, cut: number) => setSize((was) => (was.full === full && was.cut === cut ? was : { full, cut }));
   const mode = modeOf(step);
   const catchTouches = mode !== 'form';
   return (
@@ -257,7 +339,7 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
       ) : (
         <View style={[styles.fixedFill, { left: -ox, top: -oy, width: winW, height: winH, backgroundColor: Scrim }]} />
       )}
-      <Bubble step={step} style={bubbleStyle} onHeight={setBubbleH} />
+      <Bubble step={step} style={bubbleStyle} compact={compact} onSize={onSize} />
     </View>
   );
 }
@@ -304,13 +386,17 @@ function Ring({ hole, stepId, target }: { hole: { x: number; y: number; w: numbe
   );
 }
 
-function Bubble({ step, style, onHeight }: { step: TourStep; style: object; onHeight: (h: number) => void }) {
+const BODY_LINES = 2;
+
+/** The bubble; `compact` drops the progress line and cuts the text to two lines, for a window with little room. */
+function Bubble({ step, style, compact, onSize }: { step: TourStep; style: object; compact: boolean; onSize: (full: number, cut: number) => void }) {
   const { locale } = useUi();
   const copy = t(TOUR_COPY, locale);
   const shell = useShell();
   const run = useTourStore((s) => s.run);
   const [more, setMore] = useState(false);
   const primary = useRef<View>(null);
+  const parts = useRef({ progress: 0, body: 0 });
   const finish = step.section === 'finish';
   const progress = run && !finish ? sectionProgress(run, STEPS, shell) : null;
   const [title, body] = copy.steps[step.id] ?? ['', ''];
@@ -326,6 +412,13 @@ function Bubble({ step, style, onHeight }: { step: TourStep; style: object; onHe
     el.focus({ preventScroll: true });
   }, [step.id, step.kind]);
   useEffect(installBubbleEscape, []);
+  const lineH = styles.body.lineHeight ?? 20;
+  const onLayout = (height: number) => {
+    // Only a whole bubble tells what the compact one saves.
+    if (compact) return;
+    const { progress: p, body: b } = parts.current;
+    onSize(height, (p > 0 ? p + 8 : 0) + Math.max(0, b - BODY_LINES * lineH));
+  };
   return (
     <RevealView
       fromScale={0.94}
@@ -333,25 +426,27 @@ function Bubble({ step, style, onHeight }: { step: TourStep; style: object; onHe
       duration={180}
       role="dialog"
       aria-label={title}
-      onLayout={(e) => onHeight(e.nativeEvent.layout.height)}
+      onLayout={(e) => onLayout(e.nativeEvent.layout.height)}
       style={[styles.bubble, style, webStyle({ boxShadow: Shadow.overlay })]}
-      {...dataSet({ tourBubble: step.id })}
+      {...dataSet({ tourBubble: step.id, toastClear: '', ...(compact ? { tourCompact: '' } : {}) })}
     >
-      {progress ? (
-        <Text style={styles.progress}>{fill(copy.ui.progress, { section: copy.sections[step.section], index: progress.index, total: progress.total })}</Text>
+      {progress && !compact ? (
+        <Text style={styles.progress} onLayout={(e) => void (parts.current.progress = e.nativeEvent.layout.height)}>
+          {fill(copy.ui.progress, { section: copy.sections[step.section], index: progress.index, total: progress.total })}
+        </Text>
       ) : null}
       <Text role="heading" aria-level={2} style={styles.title}>
         {title}
       </Text>
-      <Text style={styles.body} aria-live="polite">
+      <Text
+        style={styles.body}
+        aria-live="polite"
+        aria-label={compact ? body : undefined}
+        numberOfLines={compact ? BODY_LINES : undefined}
+        onLayout={(e) => void (!compact && (parts.current.body = e.nativeEvent.layout.height))}
+      >
         {body}
       </Text>
-      {more ? (
-        <View style={styles.options}>
-          <TextButton label={copy.ui.skipSection} onPress={() => act('skipSection')} />
-          <TextButton label={copy.ui.endTour} onPress={() => useTourStore.getState().end()} />
-        </View>
-      ) : null}
       <View style={styles.actions}>
         {!finish ? (
           <>
@@ -374,6 +469,13 @@ function Bubble({ step, style, onHeight }: { step: TourStep; style: object; onHe
           </Pressable>
         ) : null}
       </View>
+      {/* Under the buttons, so Tab goes on from the more button into its options. */}
+      {more ? (
+        <View style={styles.options}>
+          <TextButton label={copy.ui.skipSection} onPress={() => act('skipSection')} />
+          <TextButton label={copy.ui.endTour} onPress={() => useTourStore.getState().end()} />
+        </View>
+      ) : null}
     </RevealView>
   );
 }

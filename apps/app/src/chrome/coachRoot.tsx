@@ -87,6 +87,9 @@ function useTourRuntime(shell: Shell) {
 
   // Missing targets.
   const seen = useRef<string | null>(null);
+  // A pause forgets that the target was seen: it went away because the user left the step's screen, not because the
+  // step's dialog closed, and Continue must take the tour back to the same step rather than past it.
+  if (!step) seen.current = null;
   useEffect(() => {
     if (!step?.target) return;
     const report = () => useTourStore.getState().missing(step.id, currentSnapshot(), shell);
@@ -181,7 +184,7 @@ function PausedPill({ shell }: { shell: Shell }) {
   const place = shell === 'mobile' ? [styles.pillMobile, { bottom: insets.bottom + TAB_BAR_H + 8 }] : styles.pillDesktop;
   const enter = reduced ? {} : toastEnter;
   return (
-    <View pointerEvents="box-none" style={place} {...dataSet({ tourPill: '' })}>
+    <View pointerEvents="box-none" style={place} {...dataSet({ tourPill: '', toastClear: '' })}>
       <RevealView {...enter} style={[styles.pill, webStyle({ boxShadow: Shadow.overlay })]}>
         <Pressable role="button" onPress={() => useTourStore.getState().resume()} style={styles.pillResume}>
           <Text style={styles.pillResumeText}>{copy.resume}</Text>

@@ -1,6 +1,6 @@
 // The layers that float above a screen: Dialog, BottomSheet, DropdownLayer and the per-screen Toast.
 // Dialogs and sheets are exposed as modal dialogs named by their label or title.
-import { useCallback, useEffect, useState, type ReactNode, type RefObject } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
 import { t, type TextTable } from '@/i18n';
@@ -198,13 +198,53 @@ const TOAST_TEXT: TextTable<{ undo: string }> = {
   es: { undo: 'Deshacer' },
 };
 
+type Box = { x: number; y: number; w: number; h: number };
+const TOAST_GAP = 8;
+
+/**
+ * How far (window pixels) the toast rises above its corner so that it covers nothing marked to stay clear: the tour's
+ * bubble and pill (their buttons must stay usable) and the phone's tab bar. Without room above them it stays put.
+ */
+function toastLift(el: HTMLElement, zoom: number): number {
+  const r = el.getBoundingClientRect();
+  const base = 24 * zoom;
+  const clearOf: Box[] = [];
+  document.querySelectorAll('[data-toast-clear], [data-tab-bar]').forEach((o) => {
+    const b = o.getBoundingClientRect();
+    if (b.width > 0 && b.height > 0) clearOf.push({ x: b.left, y: b.top, w: b.width, h: b.height });
+  });
+  let bottom = base;
+  for (let i = 0; i <= clearOf.length; i++) {
+    const y = innerHeight - bottom - r.height;
+    const hit = clearOf.find((o) => r.left < o.x + o.w + TOAST_GAP && o.x < r.right + TOAST_GAP && y < o.y + o.h + TOAST_GAP && o.y < y + r.height + TOAST_GAP);
+    if (!hit) return innerHeight - bottom - r.height < TOAST_GAP ? 0 : bottom - base;
+    bottom = innerHeight - hit.y + TOAST_GAP;
+  }
+  return 0;
+}
+
 export function Toast({ toast }: { toast: ToastState | null }) {
   const { locale, uiScale } = useUi();
   const { accent } = useThemeColors();
   const { width } = useWindowDimensions();
+  const ref = useRef<View>(null);
+  const [lift, setLift] = useState(0);
+  const zoom = uiScale > 0 ? uiScale : 1;
+  // Placed again while shown: the tour's bubble may move in or out under it.
+  useEffect(() => {
+    if (!hasDom || !toast) return;
+    const place = () => {
+      const el = ref.current as unknown as HTMLElement | null;
+      if (el?.getBoundingClientRect) setLift(Math.round(toastLift(el, zoom)));
+    };
+    place();
+    const timer = setInterval(place, 200);
+    return () => clearInterval(timer);
+  }, [toast, zoom]);
   if (!toast) return null;
   const bubble = (
     <RevealView
+      ref={ref as never}
       key={toast.text + (toast.onUndo ? '+undo' : '')}
       fromY={12}
       spring={Spring.snappy}
@@ -213,8 +253,8 @@ export function Toast({ toast }: { toast: ToastState | null }) {
       pointerEvents={toast.onUndo ? 'box-none' : 'none'}
       style={[
         styles.toast,
-        { maxWidth: Math.min(480, width - 48) },
-        webStyle({ boxShadow: Shadow.overlay, zoom: uiScale > 0 ? uiScale : 1 }),
+        { maxWidth: Math.min(480, width - 48), bottom: 24 + lift / zoom },
+        webStyle({ boxShadow: Shadow.overlay, zoom }),
       ]}
     >
       <Text style={styles.toastText}>{toast.text}</Text>

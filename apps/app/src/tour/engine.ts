@@ -27,6 +27,8 @@ export interface TourStep {
   route: (ctx: Captured, shell: Shell) => string | null;
   requires?: CaptureKey;
   group?: string;
+  /** Other targets the step's text asks the user to use (the field to type in before saving): the bubble keeps clear of them. */
+  keepClear?: readonly string[];
 }
 
 export interface RowMark {

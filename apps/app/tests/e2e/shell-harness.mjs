@@ -33,7 +33,8 @@ export async function open(width, height, url = '/', { now, ...contextOptions } 
   page.on('pageerror', (e) => problems.push(String(e)));
   if (now) await page.clock.setSystemTime(now);
   await page.goto(base + url);
-  await page.locator('[data-tier]').waitFor({ timeout: 30000 });
+  // A guard against a boot that hangs; a loaded machine takes well over half a minute to boot a page.
+  await page.locator('[data-tier]').waitFor({ timeout: 90000 });
   return { context, page };
 }
 

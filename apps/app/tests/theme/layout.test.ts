@@ -41,4 +41,40 @@ describe('layout maths', () => {
     ['phone sheet, button at the bottom', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, preferTop: true, hole: { x: 246, y: 768, w: 136, h: 56 } }, { left: 16, width: 358, top: 574 }],
     ['phone sheet, top blocked', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, bubbleH: 182, preferTop: true, hole: { x: 12, y: 130, w: 366, h: 142 } }, { left: 16, width: 358, bottom: 8 }],
   ] as const)('placeBubble: %s', (_n, input, want) => expect(placeBubble(input as never)).toEqual(want));
+
+  const overlaps = (a: { x: number; y: number; w: number; h: number }, b: typeof a) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  const boxOf = (p: ReturnType<typeof placeBubble>, h: number, winH: number) => ({ x: p.left, y: 'top' in p ? p.top : winH - p.bottom - h, w: p.width, h });
+
+  it.each([
+    // The list that opens under a field: below the hole is taken, so the bubble goes below the list or beside it.
+    ['desktop, a list under the field', { winW: 1440, winH: 900, hole: { x: 460, y: 350, w: 500, h: 52 }, avoid: [{ x: 466, y: 410, w: 488, h: 240 }] }],
+    // A confirm dialog in the middle of the phone, a bottom dock that would cover it.
+    ['phone, a confirm dialog', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 74, hole: { x: 10, y: 90, w: 370, h: 80 }, avoid: [{ x: 16, y: 340, w: 358, h: 200 }] }],
+    // A sheet's save button at the bottom and its name field at the top: the bubble goes between them.
+    ['phone sheet, a named field above the button', { winW: 390, winH: 844, shell: 'mobile', dockTop: 16, dockBottom: 8, preferTop: true, hole: { x: 240, y: 760, w: 140, h: 56 }, avoid: [{ x: 20, y: 420, w: 350, h: 70 }] }],
+  ] as const)('placeBubble keeps clear: %s', (_n, input) => {
+    const p = placeBubble(input as never);
+    const b = boxOf(p, 190, input.winH);
+    expect(p.compact).toBeUndefined();
+    for (const r of [input.hole, ...input.avoid]) expect(overlaps(b, r)).toBe(false);
+    expect(b.y).toBeGreaterThanOrEqual(16);
+    expect(b.y + b.h).toBeLessThanOrEqual(input.winH - ('dockBottom' in input ? input.dockBottom : 16));
+  });
+
+  it('placeBubble falls back to the compact bubble, then to where it covers least', () => {
+    // A 390 x 500 window with the hole at the top and a layer below it: only a 100-high bubble fits between.
+    const input = { winW: 390, winH: 500, shell: 'mobile' as const, dockTop: 16, dockBottom: 8, hole: { x: 10, y: 20, w: 370, h: 100 }, avoid: [{ x: 10, y: 252, w: 370, h: 230 }] };
+    const compact = placeBubble({ ...input, compactH: 100 });
+    expect(compact.compact).toBe(true);
+    expect(overlaps(boxOf(compact, 100, 500), input.avoid[0])).toBe(false);
+    expect(overlaps(boxOf(compact, 100, 500), input.hole)).toBe(false);
+    // Nothing clear even compact: it stays in the window and off the hole, covering some of the layer.
+    const least = placeBubble({ ...input, compactH: 150 });
+    const b = boxOf(least, 150, 500);
+    expect(least.compact).toBe(true);
+    expect(overlaps(b, input.hole)).toBe(false);
+    expect(b.y + b.h).toBeLessThanOrEqual(492);
+    // Without a compact height the rule's own place stands.
+    expect(placeBubble(input)).toEqual(placeBubble({ ...input, avoid: [] }));
+  });
 });

@@ -72,20 +72,22 @@ const placeholder = (file: string) => /ScreenPlaceholder/.test(readFileSync(file
 const ALL_IDS = { taskId: 'x', goalId: 'x', habitId: 'x', blockId: 'x', rewardId: 'x' };
 
 describe('tour targets', () => {
-  it('every step with a target runs on a route whose code registers that target', () => {
+  it('every target a step points at or keeps clear is registered on its route', () => {
     const missing: string[] = [];
     const pending: string[] = [];
     for (const step of STEPS) {
-      if (!step.target) continue;
-      const paths = new Set((['desktop', 'mobile'] as const).map((s) => step.route(ALL_IDS, s)).filter((p): p is string => !!p));
-      for (const p of paths) {
-        const file = routeFile(p);
-        if (!file) {
-          missing.push(`${step.id}: no route file for ${p}`);
-          continue;
+      for (const target of [step.target, ...(step.keepClear ?? [])]) {
+        if (!target) continue;
+        const paths = new Set((['desktop', 'mobile'] as const).map((s) => step.route(ALL_IDS, s)).filter((p): p is string => !!p));
+        for (const p of paths) {
+          const file = routeFile(p);
+          if (!file) {
+            missing.push(`${step.id}: no route file for ${p}`);
+            continue;
+          }
+          if (targetsReachable([file, join(ROUTES, '_layout.tsx')]).has(target)) continue;
+          (placeholder(file) ? pending : missing).push(`${step.id}: ${target} on ${p}`);
         }
-        if (targetsReachable([file, join(ROUTES, '_layout.tsx')]).has(step.target)) continue;
-        (placeholder(file) ? pending : missing).push(`${step.id}: ${step.target} on ${p}`);
       }
     }
     expect(missing).toEqual([]);

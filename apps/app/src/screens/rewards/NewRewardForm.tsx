@@ -26,6 +26,7 @@ export function NewRewardForm() {
   const [repeatable, setRepeatable] = useState(true);
   const [discard, setDiscard] = useState(false);
   const [refused, setRefused] = useState(false);
+  const nameCoach = useCoachTarget('rewardForm.name');
   const categoryCoach = useCoachTarget('rewardForm.category');
   const saveCoach = useCoachTarget('rewardForm.save');
 
@@ -56,7 +57,7 @@ export function NewRewardForm() {
           </Pressable>
         </View>
         <View style={[styles.body, isMobile && { padding: 16 }]}>
-          <View style={styles.group}>
+          <View style={styles.group} ref={nameCoach as never}>
             <FieldLabel label={tx.name} required />
             <TextInput
               value={title}

@@ -75,6 +75,7 @@ export function NewTaskForm() {
   const titleCoach = useCoachTarget('taskForm.title');
   const diffCoach = useCoachTarget('taskForm.difficulty');
   const saveCoach = useCoachTarget('taskForm.save');
+  const cancelCoach = useCoachTarget('taskForm.cancel');
 
   const options = useMemo(() => linkOptions(goals, plans, stages), [goals, plans, stages]);
   const errors = formErrors(f);
@@ -336,7 +337,9 @@ export function NewTaskForm() {
           {refusal ? <Text style={styles.error}>{refusal}</Text> : null}
         </ScrollView>
         <View style={styles.foot}>
-          <Button label={tx.cancel} tone="tint" onPress={cancel} />
+          <View ref={cancelCoach as never}>
+            <Button label={tx.cancel} tone="tint" onPress={cancel} />
+          </View>
           <View ref={saveCoach as never}>
             <Button label={ctx.parent ? tx.createSubtask : tx.createTask} onPress={submit} disabled={!submittable} />
           </View>

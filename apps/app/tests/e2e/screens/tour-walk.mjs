@@ -36,7 +36,9 @@ export function RING_CHECK(id) {
   return [...document.querySelectorAll(`[data-tour-target="${ring.dataset.tourFor}"]`)].some((el) => {
     const e = el.getBoundingClientRect();
     const inside = e.top >= -1 && e.left >= -1 && e.bottom <= innerHeight + 1 && e.right <= innerWidth + 1;
-    return inside && near(r.left, e.left - m) && near(r.top, e.top - m) && near(r.right, e.right + m) && near(r.bottom, e.bottom + m);
+    // The ring is cut to the window where the target reaches its edge.
+    const ring = [Math.max(0, e.left - m), Math.max(0, e.top - m), Math.min(innerWidth, e.right + m), Math.min(innerHeight, e.bottom + m)];
+    return inside && near(r.left, ring[0]) && near(r.top, ring[1]) && near(r.right, ring[2]) && near(r.bottom, ring[3]);
   });
 }
 

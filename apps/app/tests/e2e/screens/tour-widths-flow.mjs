@@ -151,7 +151,7 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
       problems.push(...(await axe(page, `step-${width}`)));
 
       // Keyboard: Next holds the focus; Shift+Tab reaches the more button (an icon with its name), which
-      // opens the options, and Skip step; Escape pauses and hands the focus back.
+      // opens the options, and Skip step; Tab reaches End tour; Escape pauses and hands the focus back.
       assert.equal((await focused()).label, 'Next');
       await page.keyboard.press('Shift+Tab');
       assert.deepEqual(await focused(), { label: 'More options', inBubble: true, tag: 'BUTTON' });
@@ -161,9 +161,20 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
       await page.keyboard.press('Enter');
       await page.getByRole('button', { name: 'Skip section' }).waitFor();
       assert.equal(await more.getAttribute('aria-expanded'), 'true');
+      // The options follow the buttons: Tab goes on past Next into them, up to End tour.
+      for (const label of ['Next', 'Skip section', 'End tour']) {
+        await page.keyboard.press('Tab');
+        assert.deepEqual(await focused(), { label, inBubble: true, tag: 'BUTTON' });
+      }
+      await page.keyboard.press('Shift+Tab');
+      await page.keyboard.press('Shift+Tab');
+      await page.keyboard.press('Shift+Tab');
       await page.keyboard.press('Shift+Tab');
       assert.equal((await focused()).label, 'Skip step');
-      await page.keyboard.press('Shift+Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
       assert.equal((await focused()).label, 'End tour');
       await page.keyboard.press('Escape');
       const resume = page.getByRole('button', { name: 'Continue tour' });
