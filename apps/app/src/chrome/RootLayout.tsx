@@ -29,6 +29,7 @@ import { NAV_TEXT } from './texts';
 import { RouteTransition } from './RouteTransition';
 import { ShortcutsHost } from './ShortcutsHost';
 import { Sidebar } from './Sidebar';
+import { TAB_BAR_HEIGHT } from './tabs';
 import { TitleBar } from './TitleBar';
 import { useUpdateChecks } from './updateChecks';
 import { welcomeOnStart } from '@/screens/onboarding/autoOpen';
@@ -181,6 +182,7 @@ function Providers({ children }: { children: React.ReactNode }) {
   const uiScale = useDevicePrefs((s) => s.uiScale);
   const timeFormat = useDevicePrefs((s) => s.timeFormat);
   const { tier } = useBreakpoint();
+  const insets = useSafeAreaInsets();
   const navigate = useCallback((href: string) => router.push(href as never), [router]);
   const replace = useCallback((href: string) => router.replace(href as never), [router]);
   const goBack = useCallback(() => {
@@ -190,7 +192,7 @@ function Providers({ children }: { children: React.ReactNode }) {
   }, [router]);
   return (
     <UiProvider locale={locale} theme={theme} uiScale={uiScale} timeFormat={timeFormat} dayStartHour={dayStartHour} isMobile={tier === 'mobile'}
-      navigate={navigate} replace={replace} goBack={goBack}>
+      bottomBar={tier === 'mobile' ? TAB_BAR_HEIGHT + insets.bottom : 0} navigate={navigate} replace={replace} goBack={goBack}>
       <OverlayScopeProvider value={CoachScope}>{children}</OverlayScopeProvider>
     </UiProvider>
   );

@@ -199,7 +199,7 @@ const TOAST_TEXT: TextTable<{ undo: string }> = {
 };
 
 export function Toast({ toast }: { toast: ToastState | null }) {
-  const { locale, uiScale } = useUi();
+  const { locale, uiScale, bottomBar } = useUi();
   const { accent } = useThemeColors();
   const { width } = useWindowDimensions();
   if (!toast) return null;
@@ -214,6 +214,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
       style={[
         styles.toast,
         { maxWidth: Math.min(480, width - 48) },
+        bottomBar > 0 && { bottom: bottomBar + 12 },
         webStyle({ boxShadow: Shadow.overlay, zoom: uiScale > 0 ? uiScale : 1 }),
       ]}
     >
