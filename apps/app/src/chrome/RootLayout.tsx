@@ -11,7 +11,10 @@ import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
 import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
 import { useAppStore } from '@/store';
-import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, OnAccentColor, resolveTheme, SidebarWidth, Surface, Typography } from '@/theme';
+import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, OnAccentColor, resolveTheme, SidebarWidth, Surface, surfacesFor, Typography } from '@/theme';
+
+/** Read by the index page's first script (public/index.html). */
+const BOOT_CANVAS_KEY = 'tallowind-boot-canvas';
 import { BootSplash } from './BootSplash';
 import { BottomTabBar } from './BottomTabBar';
 import { useBreakpoint } from './breakpoint';
@@ -225,6 +228,11 @@ function Shell() {
   }, [autoWelcome]);
   useUpdateChecks();
   useEffect(() => void applyThemeVariables(theme), [theme, osDark]);
+  // The index page paints its splash in the last chosen theme's canvas before the app has run; with the system
+  // theme it follows the system's preference itself.
+  useEffect(() => {
+    if (ready) writeLocal(BOOT_CANVAS_KEY, theme === 'system' ? '' : surfacesFor(theme).surface.canvas);
+  }, [ready, theme]);
   useEffect(() => applyFontVariables(font), [font]);
   // Screen readers pick their voice by the document's language.
   useEffect(() => {

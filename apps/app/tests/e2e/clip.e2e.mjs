@@ -180,21 +180,20 @@ async function roundOf(locale, found) {
     await go(page, route);
     await measure(page, requests, `${locale} ${route}`, found);
   }
+  if (locale === 'en') {
+    // A toast on the phone sits above the tab bar: add a block and read where "Added" lands.
+    await go(page, '/schedule?add=block');
+    await page.getByRole('button', { name: 'Add', exact: true }).click();
+    const toast = page.locator('[role="status"]').filter({ hasText: 'Added' });
+    await toast.waitFor();
+    const [t, bar] = [await toast.boundingBox(), await page.locator('[data-tab-bar]').boundingBox()];
+    if (t.y + t.height > bar.y) found.add(`en /schedule toast "Added": over the tab bar`);
+  }
   for (const [name, route, scope, show] of LAYERS) {
     await go(page, route);
     await show(page);
     await measure(page, requests, `${locale} ${route} ${name}`, found, scope);
     await page.keyboard.press('Escape');
-  }
-  if (locale === 'en') {
-    // A toast on the phone sits above the tab bar: add a block and read where "Added" lands.
-    await go(page, '/schedule?add=block');
-    const dialog = page.locator('[role="dialog"]').first();
-    await dialog.getByRole('button', { name: 'Add', exact: true }).click();
-    const toast = page.locator('[role="status"]').filter({ hasText: 'Added' });
-    await toast.waitFor();
-    const [t, bar] = [await toast.boundingBox(), await page.locator('[data-tab-bar]').boundingBox()];
-    if (t.y + t.height > bar.y) found.add(`en /schedule toast "Added": over the tab bar`);
   }
   await context.close();
 }
