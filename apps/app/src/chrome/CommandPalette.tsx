@@ -114,7 +114,7 @@ function Palette({ close }: { close: () => void }) {
     <View style={[styles.zoom, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]}>
       <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={close} {...dataSet({ backdrop: '' })} />
       <View style={[styles.place, { paddingTop: (win.height / zoom) * 0.12 }]} pointerEvents="box-none">
-        <View ref={trap} role="dialog" aria-modal aria-label={tx.placeholder} style={styles.card} {...dataSet({ commandPalette: '' })}>
+        <View ref={trap} role="dialog" aria-modal aria-label={tx.placeholder} style={styles.card} {...dataSet({ commandPalette: '', fieldBox: '' })}>
           <View style={styles.searchRow} {...dataSet({ shortcutsOwn: '' })}>
             <ShellIcon name="search" size={22} color={TextColor.muted} />
             <TextInput

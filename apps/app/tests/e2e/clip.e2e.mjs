@@ -168,10 +168,7 @@ const LAYERS = [
   ['new block', '/schedule?add=block', '[role="dialog"]', (page) => page.locator('[role="dialog"]').first().waitFor()],
 ];
 
-async function roundOf(locale, found) {
-  const { context, page } = await open(390, 844, '/today', { now: new Date(2026, 2, 10, 10, 0), reducedMotion: 'reduce' });
-  const requests = trackRequests(page);
-  await seedProfile(page);
+async function roundOf(page, requests, locale, found) {
   await page.evaluate((l) => localStorage.setItem('tallowind-locale', l), locale);
   await page.reload();
   await page.locator('[data-tier]').waitFor({ timeout: 30000 });
@@ -195,15 +192,15 @@ async function roundOf(locale, found) {
     await measure(page, requests, `${locale} ${route} ${name}`, found, scope);
     await page.keyboard.press('Escape');
   }
-  await context.close();
 }
 
 test('at 390 px no title, heading, button, tab or placeholder is cut, in any locale', async () => {
+  const { context, page } = await open(390, 844, '/today', { now: new Date(2026, 2, 10, 10, 0), reducedMotion: 'reduce' });
+  const requests = trackRequests(page);
+  await seedProfile(page);
   const found = new Set();
-  // A few locales at once: each has its own profile, and the measuring waits for its page's own quiet.
-  const queue = [...LOCALES];
-  await Promise.all(Array.from({ length: +(process.env.CLIP_POOL ?? 2) }, async () => {
-    for (let l = queue.shift(); l; l = queue.shift()) await roundOf(l, found);
-  }));
+  // One page for every locale: the locale is switched by a reload, and the route's code is loaded once.
+  for (const locale of LOCALES) await roundOf(page, requests, locale, found);
+  await context.close();
   assert.deepEqual([...found].sort(), []);
 });
