@@ -13,7 +13,7 @@ test('the install card offers the Linux download until it is used', async () => 
   const bare = await context.newPage();
   await bare.goto(base + '/today');
   await bare.locator('[data-tier]').waitFor({ timeout: 30000 });
-  await bare.getByRole('heading', { name: 'Today' }).first().waitFor();
+  await bare.locator('[data-screen="today"]').waitFor();
   assert.equal(await bare.locator('[data-install-card]').count(), 0, 'no download location, no card');
   await bare.close();
   await context.addInitScript(() => {
