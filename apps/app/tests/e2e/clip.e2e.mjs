@@ -8,6 +8,7 @@ import { A11Y_ROUTES } from './a11y-routes.mjs';
 import { seedProfile } from './seed-profile.mjs';
 import { open } from './shell-harness.mjs';
 
+// CLIP_LOCALES and CLIP_ROUTES (comma lists) narrow a run while mending one screen.
 const LOCALES = process.env.CLIP_LOCALES?.split(',') ?? ['en', 'ru', 'uk', 'ro', 'de', 'fr', 'es'];
 // The seeded profile's own pages beside the list's.
 const ROUTES = process.env.CLIP_ROUTES?.split(',') ?? [...new Set([...A11Y_ROUTES, '/tasks/t1', '/habits/h0', '/goals/g0', '/goals/g0/stages/s0'])];
