@@ -1,5 +1,5 @@
 // The command palette: one search over tasks, habits and goals plus the fixed actions.
-import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, useWindowDimensions } from 'react-native';
 import { useRouter } from 'expo-router';
 import { ModalLayer, useFocusTrap, useThemeColors, useUi } from '@/components';
@@ -26,6 +26,26 @@ function Highlight({ text, needle, style }: { text: string; needle: string; styl
   );
 }
 
+const INPUT_SIZE = 20;
+const INPUT_MIN = 14;
+
+/** The search field's type size: the full size, or smaller on a narrow window until the placeholder fits. */
+function usePlaceholderFit(ref: RefObject<TextInput | null>, placeholder: string, width: number) {
+  const [size, setSize] = useState(INPUT_SIZE);
+  useLayoutEffect(() => {
+    const el = ref.current as unknown as HTMLInputElement | null;
+    if (!el || typeof document === 'undefined') return;
+    const ctx = document.createElement('canvas').getContext('2d');
+    if (!ctx) return;
+    const cs = getComputedStyle(el);
+    ctx.font = `${INPUT_SIZE}px ${cs.fontFamily}`;
+    const room = el.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
+    const need = ctx.measureText(placeholder).width;
+    setSize(room > 0 && need > room ? Math.max(INPUT_MIN, Math.floor(INPUT_SIZE * (room / need) * 10) / 10) : INPUT_SIZE);
+  }, [ref, placeholder, width]);
+  return size;
+}
+
 function Palette({ close }: { close: () => void }) {
   const { locale, uiScale } = useUi();
   const { accent } = useThemeColors();
@@ -39,9 +59,11 @@ function Palette({ close }: { close: () => void }) {
   const today = useTodayKey(dayStartHour);
   const [query, setQuery] = useState('');
   const [sel, setSel] = useState(0);
+  const inputRef = useRef<TextInput>(null);
   // The palette answers Escape itself, with its other keys.
   const trap = useFocusTrap();
   const tx = t(PALETTE_TEXT, locale);
+  const inputSize = usePlaceholderFit(inputRef, tx.placeholder, win.width);
   const rows = useMemo(
     () => paletteRows({ query, locale, tasks, habits, goals, today, dayStartHour, apple: IS_MAC }),
     [query, locale, tasks, habits, goals, today, dayStartHour],
@@ -103,7 +125,7 @@ function Palette({ close }: { close: () => void }) {
     <View style={[styles.zoom, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]}>
       <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={close} {...dataSet({ backdrop: '' })} />
       <View style={[styles.place, { paddingTop: (win.height / zoom) * 0.12 }]} pointerEvents="box-none">
-        <View ref={trap} role="dialog" aria-modal aria-label={tx.placeholder} style={styles.card} {...dataSet({ commandPalette: '' })}>
+        <View ref={trap} role="dialog" aria-modal aria-label={tx.placeholder} style={styles.card} {...dataSet({ commandPalette: '', fieldBox: '' })}>
           <View style={styles.searchRow} {...dataSet({ shortcutsOwn: '' })}>
             <ShellIcon name="search" size={22} color={TextColor.muted} />
             <TextInput
@@ -113,9 +135,10 @@ function Palette({ close }: { close: () => void }) {
                 setQuery(v);
                 setSel(0);
               }}
+              ref={inputRef}
               placeholder={tx.placeholder}
               placeholderTextColor={TextColor.muted}
-              style={styles.input}
+              style={[styles.input, { fontSize: inputSize }]}
               aria-label={tx.placeholder}
               role="combobox"
               aria-expanded={rows.length > 0}
@@ -123,7 +146,7 @@ function Palette({ close }: { close: () => void }) {
               aria-autocomplete="list"
               aria-activedescendant={rows.length ? optionId(sel) : undefined}
             />
-            {hasFinePointer ? <Text style={styles.cap}>esc</Text> : null}
+            {hasFinePointer && win.width >= 500 ? <Text style={styles.cap}>esc</Text> : null}
           </View>
           <ScrollView style={styles.list} keyboardShouldPersistTaps="handled" id={`${ids}-list`} aria-label={tx.placeholder} {...({ role: 'listbox' } as object)}>
             {groups.map(({ group, rows: members }) => (

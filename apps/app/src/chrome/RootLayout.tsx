@@ -11,7 +11,10 @@ import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
 import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
 import { useAppStore } from '@/store';
-import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, OnAccentColor, resolveTheme, SidebarWidth, Surface, Typography } from '@/theme';
+import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, OnAccentColor, resolveTheme, SidebarWidth, Surface, surfacesFor, Typography } from '@/theme';
+
+/** Read by the index page's first script (public/index.html). */
+const BOOT_CANVAS_KEY = 'tallowind-boot-canvas';
 import { BootSplash } from './BootSplash';
 import { BottomTabBar } from './BottomTabBar';
 import { useBreakpoint } from './breakpoint';
@@ -29,6 +32,7 @@ import { NAV_TEXT } from './texts';
 import { RouteTransition } from './RouteTransition';
 import { ShortcutsHost } from './ShortcutsHost';
 import { Sidebar } from './Sidebar';
+import { TAB_BAR_HEIGHT } from './tabs';
 import { TitleBar } from './TitleBar';
 import { useUpdateChecks } from './updateChecks';
 import { welcomeOnStart } from '@/screens/onboarding/autoOpen';
@@ -181,6 +185,7 @@ function Providers({ children }: { children: React.ReactNode }) {
   const uiScale = useDevicePrefs((s) => s.uiScale);
   const timeFormat = useDevicePrefs((s) => s.timeFormat);
   const { tier } = useBreakpoint();
+  const insets = useSafeAreaInsets();
   const navigate = useCallback((href: string) => router.push(href as never), [router]);
   const replace = useCallback((href: string) => router.replace(href as never), [router]);
   const goBack = useCallback(() => {
@@ -190,7 +195,7 @@ function Providers({ children }: { children: React.ReactNode }) {
   }, [router]);
   return (
     <UiProvider locale={locale} theme={theme} uiScale={uiScale} timeFormat={timeFormat} dayStartHour={dayStartHour} isMobile={tier === 'mobile'}
-      navigate={navigate} replace={replace} goBack={goBack}>
+      bottomBar={tier === 'mobile' ? TAB_BAR_HEIGHT + insets.bottom : 0} navigate={navigate} replace={replace} goBack={goBack}>
       <OverlayScopeProvider value={CoachScope}>{children}</OverlayScopeProvider>
     </UiProvider>
   );
@@ -223,6 +228,11 @@ function Shell() {
   }, [autoWelcome]);
   useUpdateChecks();
   useEffect(() => void applyThemeVariables(theme), [theme, osDark]);
+  // The index page paints its splash in the last chosen theme's canvas before the app has run; with the system
+  // theme it follows the system's preference itself.
+  useEffect(() => {
+    if (ready) writeLocal(BOOT_CANVAS_KEY, theme === 'system' ? '' : surfacesFor(theme).surface.canvas);
+  }, [ready, theme]);
   useEffect(() => applyFontVariables(font), [font]);
   // Screen readers pick their voice by the document's language.
   useEffect(() => {

@@ -42,8 +42,11 @@ export function useTopBarTitle(node: ReactNode, key: string) {
 
 const TITLE_MAX = 28;
 const TITLE_MIN = 19.6;
+// A title too long for one line at the smallest size goes on two lines, as large as fits in the bar.
+const TWO_LINES_MAX = 19;
+const TWO_LINES_MIN = 14;
 
-/** A one-line title shrunk (at most four steps, to 70 %) until it fits its width. */
+/** A one-line title shrunk (at most four steps, to 70 %) until it fits its width, else set on two lines. */
 export function TopBarTitleText({ children }: { children: ReactNode }) {
   const ref = useRef<Text>(null);
   useEffect(() => {
@@ -52,10 +55,20 @@ export function TopBarTitleText({ children }: { children: ReactNode }) {
     if (!el) return;
     const fit = () => {
       el.style.fontSize = '';
+      el.style.lineHeight = '';
+      el.style.whiteSpace = '';
       let size = TITLE_MAX;
       for (let i = 0; i < 4 && el.scrollWidth > el.clientWidth && size > TITLE_MIN; i++) {
         size = Math.max(TITLE_MIN, Math.floor(size * (el.clientWidth / el.scrollWidth) * 0.98));
         el.style.fontSize = `${size}px`;
+      }
+      if (el.scrollWidth <= el.clientWidth) return;
+      el.style.whiteSpace = 'normal';
+      for (let s = TWO_LINES_MAX; s >= TWO_LINES_MIN; s--) {
+        const line = Math.round(s * 1.15);
+        el.style.fontSize = `${s}px`;
+        el.style.lineHeight = `${line}px`;
+        if (el.scrollWidth <= el.clientWidth && el.scrollHeight <= line * 2 + 1) break;
       }
     };
     fit();

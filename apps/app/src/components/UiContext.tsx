@@ -14,6 +14,8 @@ export interface UiSettings {
   dayStartHour: number;
   /** Width tier of the window, as the shell's breakpoint hook gives it. */
   isMobile: boolean;
+  /** Height the shell's own bar takes at the bottom of the window (the phone's tab bar), which toasts stay above. */
+  bottomBar: number;
   /** Opens a route; the shell passes the router's push. */
   navigate: (href: string) => void;
   /** Replaces the current route without a new history entry. */
@@ -30,6 +32,7 @@ export const DEFAULT_UI: UiSettings = {
   timeFormat: '24h',
   dayStartHour: 4,
   isMobile: false,
+  bottomBar: 0,
   navigate: noop,
   replace: noop,
   goBack: () => false,

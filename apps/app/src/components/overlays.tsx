@@ -205,9 +205,9 @@ const TOAST_GAP = 8;
  * How far (window pixels) the toast rises above its corner so that it covers nothing marked to stay clear: the tour's
  * bubble and pill (their buttons must stay usable) and the phone's tab bar. Without room above them it stays put.
  */
-function toastLift(el: HTMLElement, zoom: number): number {
+function toastLift(el: HTMLElement, zoom: number, rest: number): number {
   const r = el.getBoundingClientRect();
-  const base = 24 * zoom;
+  const base = rest * zoom;
   const clearOf: Box[] = [];
   document.querySelectorAll('[data-toast-clear], [data-tab-bar]').forEach((o) => {
     const b = o.getBoundingClientRect();
@@ -224,23 +224,25 @@ function toastLift(el: HTMLElement, zoom: number): number {
 }
 
 export function Toast({ toast }: { toast: ToastState | null }) {
-  const { locale, uiScale } = useUi();
+  const { locale, uiScale, bottomBar } = useUi();
   const { accent } = useThemeColors();
   const { width } = useWindowDimensions();
   const ref = useRef<View>(null);
   const [lift, setLift] = useState(0);
   const zoom = uiScale > 0 ? uiScale : 1;
+  // Its place at rest: above the phone's tab bar where there is one.
+  const rest = bottomBar > 0 ? bottomBar + 12 : 24;
   // Placed again while shown: the tour's bubble may move in or out under it.
   useEffect(() => {
     if (!hasDom || !toast) return;
     const place = () => {
       const el = ref.current as unknown as HTMLElement | null;
-      if (el?.getBoundingClientRect) setLift(Math.round(toastLift(el, zoom)));
+      if (el?.getBoundingClientRect) setLift(Math.round(toastLift(el, zoom, rest)));
     };
     place();
     const timer = setInterval(place, 200);
     return () => clearInterval(timer);
-  }, [toast, zoom]);
+  }, [toast, zoom, rest]);
   if (!toast) return null;
   const bubble = (
     <RevealView
@@ -253,7 +255,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
       pointerEvents={toast.onUndo ? 'box-none' : 'none'}
       style={[
         styles.toast,
-        { maxWidth: Math.min(480, width - 48), bottom: 24 + lift / zoom },
+        { maxWidth: Math.min(480, width - 48), bottom: rest + lift / zoom },
         webStyle({ boxShadow: Shadow.overlay, zoom }),
       ]}
     >

@@ -13,7 +13,7 @@ const at = (now, dayOffset, hour, minute = 0) =>
   new Date(now.getFullYear(), now.getMonth(), now.getDate() + dayOffset, hour, minute).toISOString();
 
 /** The profile as [sql, params] statements in order, for a round to run against the app's own database. */
-export function seedStatements(now) {
+export function seedStatements(now = new Date(2026, 2, 10, 10, 0)) {
   const out = [];
   const sql = (query, params = []) => out.push([query, params]);
   const due = at(now, 0, 18);
@@ -50,6 +50,6 @@ export function seedStatements(now) {
   return out;
 }
 
-export async function seedProfile(page, now) {
+export async function seedProfile(page, now = new Date(2026, 2, 10, 10, 0)) {
   for (const [query, params] of seedStatements(now)) await workerQuery(page, query, params, 'run');
 }

@@ -5,7 +5,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { UiProvider } from '@/components';
 import {
-  DISMISSED_KEY, DOWNLOAD_URLS, getInstallPromptState, installCardShows, installOptions, installTarget, WEB_INSTALLED_KEY,
+  DISMISSED_KEY, downloadUrls, getInstallPromptState, installCardShows, installOptions, installTarget, WEB_INSTALLED_KEY,
   type InstallCardContext,
 } from '@/screens/onboarding/install';
 import { setUpdateAdapter, useUpdateStore, type UpdateAdapter } from '@/update';
@@ -43,6 +43,9 @@ test.each([
   expect(installTarget(ua, touch, standalone)).toBe(want);
 });
 
+const AT = 'https://downloads.example/tallowind';
+const DOWNLOAD_URLS = downloadUrls(AT)!;
+
 test.each([
   ['ios', true, false, { download: null, web: 'steps' }],
   ['android', true, false, { download: DOWNLOAD_URLS.android, web: 'prompt' }],
@@ -53,7 +56,16 @@ test.each([
   ['windows', false, false, { download: DOWNLOAD_URLS.windows, web: null }],
   [null, true, false, { download: null, web: null }],
 ] as const)('options for %s (can prompt %s, web installed %s)', (target, canPrompt, webInstalled, want) => {
-  expect(installOptions(target, canPrompt, webInstalled)).toEqual(want);
+  expect(installOptions(target, canPrompt, webInstalled, AT)).toEqual(want);
+});
+
+test('a build that names no download location offers no download, so a desktop target without a prompt gets no card', () => {
+  expect(downloadUrls('')).toBeNull();
+  expect(DOWNLOAD_URLS.linux).toBe('https://downloads.example/tallowind/tallowind-linux.AppImage');
+  expect(installOptions('linux', false, false, '')).toEqual({ download: null, web: null });
+  expect(installOptions('android', false, false, '')).toEqual({ download: null, web: 'steps' });
+  expect(installCardShows({ desktopShell: false, dismissed: false, target: 'linux', options: installOptions('linux', false, false, ''),
+    path: '/today', tourBusy: false, windowHeight: 800 })).toBe(false);
 });
 
 describe('the install card shows', () => {

@@ -1,5 +1,4 @@
 // Who makes the program, how to reach them, the legal pages and the way to the licence list.
-import Constants from 'expo-constants';
 import { router } from 'expo-router';
 import { ScrollView, StyleSheet, Text, View } from 'react-native';
 import { RowDivider, SettingRow, SettingsSection, SettingsGroup, useUi } from '@/components';
@@ -11,17 +10,17 @@ import { LEGAL_STR, PRIVACY_URL, REFUND_URL, TERMS_URL } from '@/screens/account
 import { SUPPORT_EMAIL } from '@/screens/account/texts';
 import { BrandMark } from '@/screens/onboarding/BrandMark';
 import { AccentColor, Fonts, IS_BETA, TextColor, Typography, withAlpha } from '@/theme';
+import { useAppVersion } from '@/platform/version';
 import { hostOf, MAKERS } from './makers';
 import { ABOUT_TEXT, fill } from './texts';
 
-/** The version the app was configured with, "0.1.0" when none is. */
-export const appVersion = (): string => Constants.expoConfig?.version || '0.1.0';
 
 export function AboutScreen() {
   const { locale } = useUi();
   const tx = t(ABOUT_TEXT, locale);
   const legal = t(LEGAL_STR, locale);
   const { isMobile } = useBreakpoint();
+  const version = useAppVersion();
   const scroll = useScrollMemory();
   const rows = (items: { title: string; desc?: string; onPress: () => void }[]) => (
     <SettingsGroup>
@@ -45,8 +44,8 @@ export function AboutScreen() {
             </Text>
             {IS_BETA ? <Text style={styles.beta}>{BETA_LABEL}</Text> : null}
           </View>
-          <Text style={styles.version} {...({ dataSet: { appVersion: appVersion() } } as object)}>
-            {fill(tx.version, { v: appVersion() })}
+          <Text style={styles.version} {...({ dataSet: { appVersion: version } } as object)}>
+            {fill(tx.version, { v: version })}
           </Text>
           <Text style={styles.tagline}>{tx.tagline}</Text>
         </View>

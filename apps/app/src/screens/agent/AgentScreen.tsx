@@ -7,7 +7,7 @@ import { EmptyState, Icon, PanelGlyph, RevealView, useThemeColors, useUi, Window
 import { t } from '@/i18n';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, PageHeader } from '@/chrome/screen';
-import { invoke, isDesktopShell } from '@/platform/shell';
+import { useAppVersion } from '@/platform/version';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
 import { isChoiceActive, isThinking, useAgentStore, type ChatItem } from './agentApi';
 import { ChoiceCard, Composer, ConfirmCard, MessageBubble, ThinkingIndicator, ToolCallCard } from './ChatParts';
@@ -16,16 +16,6 @@ import { promptBefore } from './reports';
 import { ReportDialog } from './ReportDialog';
 import { CHAT_TEXT } from './texts';
 
-const DEFAULT_VERSION = '0.1.0';
-
-function useAppVersion(): string {
-  const [version, setVersion] = useState(DEFAULT_VERSION);
-  useEffect(() => {
-    if (!isDesktopShell()) return;
-    invoke<string>('plugin:app|version').then((v) => typeof v === 'string' && v && setVersion(v), () => {});
-  }, []);
-  return version;
-}
 
 export function AgentScreen() {
   const { locale, navigate } = useUi();

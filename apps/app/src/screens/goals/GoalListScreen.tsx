@@ -95,7 +95,7 @@ export function GoalListScreen() {
           right={mobile ? undefined : archiveButton(false)}
         />
         <View style={styles.filterBar}>
-          <FilterRow>
+          <FilterRow style={styles.chips}>
             <Chip label={tx.all} on={filter === 'all'} onPress={() => setFilter('all')} />
             {chips.map((s) => (
               <Chip key={s.id} label={s.name} color={sphereColor(s.colorKey)} on={filter === s.id} onPress={() => setFilter(s.id)} />
@@ -193,6 +193,8 @@ const styles = StyleSheet.create({
   contentMobile: { paddingHorizontal: 16, paddingTop: MOBILE_CONTENT_TOP, paddingBottom: 32 },
   column: { width: '100%', maxWidth: ContentMaxWidth, alignSelf: 'center', gap: 24 },
   filterBar: { flexDirection: 'row', flexWrap: 'wrap', justifyContent: 'space-between', alignItems: 'center', gap: 12 },
+  // The chips wrap within the row's width instead of running past the screen's edge.
+  chips: { flexShrink: 1, minWidth: 0, maxWidth: '100%' },
   segRow: { flexDirection: 'row', alignItems: 'center', gap: 8 },
   chip: { flexDirection: 'row', alignItems: 'center', gap: 6, height: 32, paddingHorizontal: 12, borderRadius: 16, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover },
   chipText: { ...Typography.smallMed, color: TextColor.secondary },

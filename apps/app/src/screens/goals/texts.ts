@@ -18,17 +18,17 @@ export const STAGE_METHOD: TextTable<{ hint: string; placeholder: string; emptyS
   },
   ru: {
     hint: 'Хороший этап заканчивается видимым результатом («длинная пробежка 15 км», а не «больше тренироваться») и длится от одной до четырёх недель, в нём три–семь задач.',
-    placeholder: 'Например: длинная пробежка 15 км',
+    placeholder: 'Например: пробежка 15 км',
     emptyStage: 'Добавьте три–семь задач, которые вместе дают результат этапа. Прогресс считает их по сложности.',
   },
   uk: {
     hint: 'Добрий етап закінчується видимим результатом («довга пробіжка 15 км», а не «більше тренуватися») і триває від одного до чотирьох тижнів, у ньому три–сім завдань.',
-    placeholder: 'Наприклад: довга пробіжка 15 км',
+    placeholder: 'Наприклад: пробіжка 15 км',
     emptyStage: 'Додайте три–сім завдань, які разом дають результат етапу. Прогрес рахує їх за складністю.',
   },
   ro: {
     hint: 'O etapă bună se încheie cu ceva vizibil („alergarea lungă ajunge la 15 km”, nu „antrenează-te mai mult”) și durează una până la patru săptămâni, cu trei până la șapte sarcini.',
-    placeholder: 'ex. Alergarea lungă ajunge la 15 km',
+    placeholder: 'ex. Alergare de 15 km',
     emptyStage: 'Adaugă cele trei până la șapte sarcini care împreună dau rezultatul etapei. Progresul le numără după dificultate.',
   },
   de: {

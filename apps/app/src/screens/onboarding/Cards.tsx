@@ -16,7 +16,7 @@ import { useTourStartStore, useTourStore } from '@/tour';
 import { cardContent, updatesSupported, useUpdateStore } from '@/update';
 import { INSTALL_TEXT, type InstallTexts } from './cardTexts';
 import {
-  automationHoldsInstall, browserInstallTarget, DISMISSED_KEY, getInstallPromptState, installCardShows, installOptions, promptInstall, subscribeInstallPrompt,
+  automationHoldsInstall, browserInstallTarget, DISMISSED_KEY, downloadBase, getInstallPromptState, installCardShows, installOptions, promptInstall, subscribeInstallPrompt,
   type InstallTarget,
 } from './install';
 
@@ -73,7 +73,7 @@ export function InstallCard({ isMobile, onReserve }: CardProps) {
   const tourRun = useTourStore((s) => s.run !== null);
   const tourBusy = startOpen || tourRun;
   const target = browserInstallTarget(prompt.standalone);
-  const options = installOptions(target, prompt.canPrompt, prompt.webInstalled);
+  const options = installOptions(target, prompt.canPrompt, prompt.webInstalled, downloadBase());
   const shown = installCardShows({ desktopShell: isDesktopShell(), dismissed, target, options, path, tourBusy, windowHeight: height });
   const onLayout = useReserve(shown, isMobile, onReserve);
   if (!shown || !target) return null;
@@ -93,10 +93,11 @@ export function InstallCard({ isMobile, onReserve }: CardProps) {
             <Text style={styles.note}>{tx.remindersIos}</Text>
           </>
         ) : target === 'android' ? (
-          prompt.canPrompt ? <Text style={styles.body}>{tx.androidChoice}</Text> : (
+          // Without an APK to offer the card speaks of the web app alone.
+          prompt.canPrompt && download ? <Text style={styles.body}>{tx.androidChoice}</Text> : (
             <>
               <Text style={styles.body}>{tx.androidWeb}</Text>
-              <Text style={styles.body}>{tx.androidApk}</Text>
+              {download ? <Text style={styles.body}>{tx.androidApk}</Text> : null}
             </>
           )
         ) : (

@@ -15,13 +15,22 @@ export const AUTOMATION_INSTALL_KEY = 'tallowind-automation-install';
 export const automationHoldsInstall = () =>
   hasDom && typeof navigator !== 'undefined' && navigator.webdriver === true && readLocal(AUTOMATION_INSTALL_KEY) !== '1';
 
-const DOWNLOAD_BASE = 'https://tallowind.app/download/';
-export const DOWNLOAD_URLS: Record<Exclude<InstallTarget, 'ios'>, string> = {
-  mac: DOWNLOAD_BASE + 'tallowind-mac.dmg',
-  windows: DOWNLOAD_BASE + 'tallowind-windows-setup.exe',
-  linux: DOWNLOAD_BASE + 'tallowind-linux.AppImage',
-  android: DOWNLOAD_BASE + 'tallowind.apk',
-};
+/** The maker's download location as the build names it (EXPO_PUBLIC_TALLOWIND_DOWNLOAD_URL); a build that
+ * names none offers no download, as one without a backend offers no sync. */
+export const DOWNLOAD_BASE = (process.env.EXPO_PUBLIC_TALLOWIND_DOWNLOAD_URL ?? '').trim();
+
+/** Set by the end-to-end rounds in place of a build's download location; read only on a page driven by automation. */
+export const AUTOMATION_DOWNLOAD_KEY = 'tallowind-automation-download';
+export const downloadBase = (): string =>
+  DOWNLOAD_BASE || (hasDom && typeof navigator !== 'undefined' && navigator.webdriver === true ? (readLocal(AUTOMATION_DOWNLOAD_KEY) ?? '') : '');
+
+type Installer = Exclude<InstallTarget, 'ios'>;
+/** Each target's installer under a download location; none without a location. */
+export function downloadUrls(base: string): Record<Installer, string> | null {
+  if (!base) return null;
+  const at = base.endsWith('/') ? base : `${base}/`;
+  return { mac: at + 'tallowind-mac.dmg', windows: at + 'tallowind-windows-setup.exe', linux: at + 'tallowind-linux.AppImage', android: at + 'tallowind.apk' };
+}
 
 export function installTarget(userAgent: string, maxTouchPoints: number, standalone: boolean): InstallTarget | null {
   if (standalone) return null;
@@ -46,7 +55,8 @@ export interface InstallOptions {
   web: 'prompt' | 'steps' | null;
 }
 
-export function installOptions(target: InstallTarget | null, canPrompt: boolean, webInstalled: boolean): InstallOptions {
+export function installOptions(target: InstallTarget | null, canPrompt: boolean, webInstalled: boolean, base = DOWNLOAD_BASE): InstallOptions {
+  const urls = downloadUrls(base);
   switch (target) {
     case null:
       return { download: null, web: null };
@@ -54,9 +64,9 @@ export function installOptions(target: InstallTarget | null, canPrompt: boolean,
       return { download: null, web: 'steps' };
     case 'android':
       if (webInstalled) return { download: null, web: null };
-      return { download: DOWNLOAD_URLS.android, web: canPrompt ? 'prompt' : 'steps' };
+      return { download: urls?.android ?? null, web: canPrompt ? 'prompt' : 'steps' };
     default:
-      return { download: DOWNLOAD_URLS[target], web: canPrompt && !webInstalled ? 'prompt' : null };
+      return { download: urls?.[target] ?? null, web: canPrompt && !webInstalled ? 'prompt' : null };
   }
 }
 

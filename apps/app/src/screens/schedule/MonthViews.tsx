@@ -4,7 +4,7 @@ import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { useThemeColors, useUi } from '@/components';
 import { dataSet } from '@/components/web';
 import { t } from '@/i18n';
-import { formatMonthAbbr, formatMonthNom, formatTime, isoWeekNumber, monthGridKeys, weekdayShort } from '@/rules';
+import { formatDayKeyLong, formatMonthAbbr, formatMonthNom, formatTime, isoWeekNumber, monthGridKeys, weekdayShort } from '@/rules';
 import { Border, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { visibleChipCount, type MonthCell, type ScheduleItem } from './grid';
 import { fill, SCHEDULE_TEXT } from './texts';
@@ -67,7 +67,7 @@ export function MonthGridView({ cells, todayKey, mobile, onDayPress, onItemPress
                 {/* A press anywhere in the cell opens its day; the day number is the cell's control for keys. */}
                 <Pressable accessible={false} focusable={false} tabIndex={-1 as never} aria-hidden onPress={() => onDayPress(c.key)} style={StyleSheet.absoluteFill} />
                 <View style={[styles.cellHead, { height: size.header - 6 }]}>
-                  <Pressable role="button" onPress={() => onDayPress(c.key)} style={[styles.cellNum, isToday && { backgroundColor: accent.primary }]}>
+                  <Pressable role="button" aria-label={`${formatDayKeyLong(c.key, locale)} ${c.key.slice(0, 4)}`} onPress={() => onDayPress(c.key)} style={[styles.cellNum, isToday && { backgroundColor: accent.primary }]}>
                     <Text style={[styles.cellNumText, !c.inMonth && styles.outText, isToday && { color: accent.onPrimary }]}>{label}</Text>
                   </Pressable>
                 </View>

@@ -138,7 +138,7 @@ export function RoutineModal({ onClose, onSave }: { onClose: () => void; onSave:
             <View key={i} style={styles.tRow} role="group" aria-label={fill(tx.rowN, { n: i + 1 })}>
               <View style={styles.tHead}>
                 <View style={styles.grow}>
-                  <LabeledInput label={`${tx.blockField} ${i + 1}`} value={r.title} onChange={(v) => setRow(i, { title: v })} placeholder={tx.blockPlaceholder} isName />
+                  <LabeledInput label={fill(tx.blockNameN, { n: i + 1 })} value={r.title} onChange={(v) => setRow(i, { title: v })} placeholder={tx.blockPlaceholder} isName />
                 </View>
                 {rows.length > 1 ? (
                   <Pressable role="button" aria-label={tx.removeRow} onPress={() => setRows(rows.filter((_, j) => j !== i))} style={styles.icon}>

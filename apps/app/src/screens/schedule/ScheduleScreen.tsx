@@ -364,6 +364,8 @@ export function ScheduleScreen() {
 
   const restSphere = spheres.find((s) => s.colorKey === 'rest' && !s.isArchived)?.name ?? null;
   const emptyShown = dayKeys.length > 0 && dayKeys.every((d) => builders.itemsForDay(d).length === 0 && builders.allDayBlocksForDay(d).length === 0);
+  // Habit and deadline chips in the all-day row do not count as planned, but the hint keeps clear of them.
+  const emptyLow = emptyShown && dayKeys.some((d) => builders.allDayForDay(d).length > 0);
   const viewItems = VIEW_MODES.map((v) => ({ id: v, label: isNarrow ? tx.viewsShort[v] : tx.views[v], a11y: tx.views[v] }));
 
   const header = (
@@ -487,7 +489,7 @@ export function ScheduleScreen() {
       <View style={styles.main}>
         <View style={styles.fill}>
           {emptyShown ? (
-            <View style={styles.empty} {...dataSet({ scheduleEmpty: '' })}>
+            <View style={[styles.empty, emptyLow && styles.emptyLow]} {...dataSet({ scheduleEmpty: '' })}>
               <Text style={styles.emptyTitle}>{mobile ? `${tx.emptyTitle}. ${tx.emptyBody}` : tx.emptyTitle}</Text>
               {!mobile ? <Text style={styles.emptyBody}>{tx.emptyBody}</Text> : null}
             </View>
@@ -659,6 +661,7 @@ const styles = StyleSheet.create({
   sideContent: { padding: 16, gap: 20 },
   sheet: { padding: 16, gap: 20 },
   empty: { position: 'absolute', top: 80, left: 60, right: 20, zIndex: 1, alignItems: 'center', gap: 4, pointerEvents: 'none' } as never,
+  emptyLow: { top: '45%' },
   emptyTitle: { ...Typography.bodyMed, color: TextColor.primary, textAlign: 'center' },
   emptyBody: { ...Typography.small, color: TextColor.secondary, textAlign: 'center', maxWidth: 360 },
   fab: { position: 'absolute', right: 16, bottom: 16, zIndex: 2, flexDirection: 'row', alignItems: 'center', gap: 6, height: 48, paddingHorizontal: 18, borderRadius: 24, shadowColor: '#000', shadowOpacity: 0.2, shadowRadius: 8, shadowOffset: { width: 0, height: 3 } },

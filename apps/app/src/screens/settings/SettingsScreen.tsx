@@ -18,7 +18,7 @@ import { useShortcutsHelp } from '@/chrome/stores';
 import { SHORTCUT_UI } from '@/chrome/shortcuts';
 import { nextZoom } from '@/chrome/ShortcutsHost';
 import { hasFinePointer } from '@/platform/env';
-import { isDesktopShell, invoke } from '@/platform/shell';
+import { useAppVersion } from '@/platform/version';
 import { IS_BETA, Border, Surface, TextColor, Typography } from '@/theme';
 import { LEGAL_STR, PRIVACY_URL, TERMS_URL } from '@/screens/account/legal';
 import { cardContent, installingLabel, settingsStatus, updatesSupported, useUpdateStore, type DownloadBytes } from '@/update';
@@ -35,7 +35,6 @@ import { TabBarSettings } from './TabBarSettings';
 import { fill, SETTINGS_TEXT, type SettingsTexts } from './texts';
 
 const THEMES: ThemeChoice[] = ['system', 'light', 'dark', 'tallowind', 'amber', 'cool', 'violet'];
-const DEFAULT_VERSION = '0.1.0';
 
 function themeLabel(id: ThemeChoice, tx: SettingsTexts): string {
   return { system: tx.themeSystem, light: tx.themeLight, dark: tx.themeDark, tallowind: 'tallowind', amber: tx.themeAmber, cool: tx.themeCool, violet: tx.themeViolet }[id];
@@ -45,16 +44,6 @@ function themeDesc(id: string, tx: SettingsTexts): string {
     system: tx.descSystem, light: tx.descLight, dark: tx.descDark, tallowind: tx.descTallowind, amber: tx.descAmber, cool: tx.descCool, violet: tx.descViolet,
   };
   return d[id] ?? tx.descSystem;
-}
-
-/** The application version: the host's in the desktop shell, else the default. */
-function useAppVersion(): string {
-  const [version, setVersion] = useState(DEFAULT_VERSION);
-  useEffect(() => {
-    if (!isDesktopShell()) return;
-    invoke<string>('plugin:app|version').then((v) => typeof v === 'string' && v && setVersion(v), () => {});
-  }, []);
-  return version;
 }
 
 /**

@@ -530,7 +530,7 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
     profile: 'Profil',
     name: 'Name',
     nameDesc: 'Wird auf „Heute“ und in deinem Profil angezeigt',
-    namePlaceholder: 'Wie sollen wir dich nennen?',
+    namePlaceholder: 'Wie heißt du?',
     account: 'Konto',
     accountDesc: 'Melde dich an, um deine Daten zwischen Geräten zu synchronisieren',
     spheres: 'Bereiche',

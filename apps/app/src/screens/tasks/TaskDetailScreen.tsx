@@ -22,6 +22,16 @@ const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v
 /** Line breaks and the blanks around them become one blank. */
 export const oneLineTitle = (text: string) => text.replace(/\s*[\r\n]+\s*/g, ' ');
 
+/** Hands a press on a property row's label or blank space to the row's own control. */
+function pressRowControl(e: { target: EventTarget | null; currentTarget: EventTarget | null }) {
+  const hit = e.target as HTMLElement | null;
+  const row = e.currentTarget as HTMLElement | null;
+  if (!row || !hit || hit.closest('button,[role="button"],input,textarea,a,[role="menu"],[role="dialog"]')) return;
+  const control = row.querySelector<HTMLElement>('button,[role="button"],input,textarea');
+  if (control instanceof HTMLInputElement || control instanceof HTMLTextAreaElement) control.focus();
+  else control?.click();
+}
+
 export function TaskDetailScreen() {
   const params = useLocalSearchParams<Record<string, string | string[]>>();
   const id = first(params.id);
@@ -149,8 +159,9 @@ function Detail({ task }: { task: Task }) {
           <View style={styles.propValue}>{value}</View>
         </Pressable>
       ) : (
-        // A plain row: a control inside (a date field, a number) is not nested in a disabled button.
-        <View style={styles.prop}>
+        // A plain row: a control inside (a date field, a number) is not nested in a disabled button. A press
+        // anywhere else on the row goes to that control, as the whole row is drawn as one.
+        <View style={styles.prop} {...({ onClick: pressRowControl } as object)}>
           <Text style={styles.propLabel}>{label}</Text>
           <View style={styles.propValue}>{value}</View>
         </View>

@@ -174,7 +174,7 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
   const day = target === 'today' ? tx.dayToday : tx.dayTomorrow;
   const [pressBefore, pressAfter] = around(tx.pressToAdd, 'key');
   return (
-    <Pressable ref={coach as never} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd}>
+    <Pressable ref={coach as never} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd} {...({ dataSet: { fieldBox: '' } } as object)}>
       <Icon name="add" size={20} color={accent.primary} />
       <TextInput
         ref={input}

@@ -1,5 +1,6 @@
-// The install card in chromium on a Linux desktop: it offers the download, stays away from a window
-// too low for it and from creation overlays, pads the content, and Download dismisses it for good.
+// The install card in chromium on a Linux desktop: with no download location it offers nothing; with one
+// it offers the download, stays away from a window too low for it and from creation overlays, pads the
+// content, and Download dismisses it for good.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -8,8 +9,15 @@ import { base, open, shots } from '../shell-harness.mjs';
 test('the install card offers the Linux download until it is used', async () => {
   const { context, page: first } = await open(1280, 900, '/about');
   await first.close();
+  await context.addInitScript(() => localStorage.setItem('tallowind-automation-install', '1'));
+  const bare = await context.newPage();
+  await bare.goto(base + '/today');
+  await bare.locator('[data-tier]').waitFor({ timeout: 30000 });
+  await bare.locator('[data-screen="today"]').waitFor();
+  assert.equal(await bare.locator('[data-install-card]').count(), 0, 'no download location, no card');
+  await bare.close();
   await context.addInitScript(() => {
-    localStorage.setItem('tallowind-automation-install', '1');
+    localStorage.setItem('tallowind-automation-download', 'https://downloads.example/tallowind');
     // The download opens outside the app: record the address instead.
     window.open = (url) => void (window.__opened = String(url));
   });
@@ -35,7 +43,7 @@ test('the install card offers the Linux download until it is used', async () => 
 
   await page.goto(base + '/today');
   await card.getByRole('button', { name: 'Download' }).click();
-  assert.equal(await page.evaluate(() => window.__opened), 'https://tallowind.app/download/tallowind-linux.AppImage');
+  assert.equal(await page.evaluate(() => window.__opened), 'https://downloads.example/tallowind/tallowind-linux.AppImage');
   await card.waitFor({ state: 'detached' });
   await page.reload();
   await page.locator('[data-tier]').waitFor({ timeout: 30000 });

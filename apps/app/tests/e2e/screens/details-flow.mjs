@@ -1,0 +1,43 @@
+// Small things a user meets on a seeded profile, one check each: one version everywhere, a task's property
+// row opens its control from its label, the month view names its days in full, the quick-add box takes the
+// focus ring outside it.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { seedProfile } from '../seed-profile.mjs';
+import { open } from '../shell-harness.mjs';
+
+const CHECKS = [
+  ['Settings and About show one version', async (page) => {
+    await page.goto(new URL('/about', page.url()).href);
+    const about = await page.locator('[data-app-version]').getAttribute('data-app-version', { timeout: 30000 });
+    await page.goto(new URL('/settings', page.url()).href);
+    const settings = await page.getByTestId('settings-version').textContent({ timeout: 30000 });
+    assert.ok(settings.includes(`v${about}`), `${settings} names ${about}`);
+  }],
+  ['a press on the Deadline label opens its picker', async (page) => {
+    await page.goto(new URL('/tasks/t1', page.url()).href);
+    await page.locator('[data-screen="task-detail"]').waitFor({ timeout: 30000 });
+    await page.getByText('Deadline', { exact: true }).first().click();
+    await page.locator('[aria-expanded="true"]').first().waitFor();
+  }],
+  ['month days are named by their full date', async (page) => {
+    await page.goto(new URL('/schedule', page.url()).href);
+    await page.getByRole('tab', { name: 'Month' }).click();
+    await page.getByRole('button', { name: 'Tuesday, 10 March 2026' }).waitFor();
+  }],
+  ['the quick-add box takes the ring outside it', async (page) => {
+    await page.goto(new URL('/today', page.url()).href);
+    await page.getByLabel('New task', { exact: true }).focus();
+    const rings = await page.locator('[data-field-box]').first().evaluate((box) => [getComputedStyle(box).outlineStyle, getComputedStyle(box.querySelector('input')).outlineStyle]);
+    assert.deepEqual(rings, ['solid', 'none']);
+  }],
+];
+
+test('details: version, property rows, month day names, the quick-add ring', async () => {
+  const { context, page } = await open(1280, 860, '/today', { now: new Date(2026, 2, 10, 10, 0), reducedMotion: 'reduce' });
+  await seedProfile(page);
+  const failed = [];
+  for (const [name, check] of CHECKS) await check(page).catch((e) => failed.push(`${name}: ${e.message.split('\n')[0]}`));
+  await context.close();
+  assert.deepEqual(failed, []);
+});
