@@ -54,7 +54,7 @@ export const BottomTabBar = memo(function BottomTabBar() {
   const tx = t(NAV_TEXT, locale);
   const open = (id: TabId) => {
     if (routeActive === id && isTabRoot(path, config.tabs)) return;
-    router.push(tabHref(id) as never);
+    router.push(tabHref(id));
   };
 
   // Animated values per tab id, so a reorder keeps each tab's own motion.

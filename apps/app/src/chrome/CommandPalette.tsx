@@ -53,7 +53,7 @@ function Palette({ close }: { close: () => void }) {
     const a = row.action;
     if (a.kind === 'route') {
       close();
-      router.push(a.href as never);
+      router.push(a.href);
     } else if (a.kind === 'help') {
       close();
       useShortcutsHelp.getState().setOpen(true);

@@ -60,10 +60,10 @@ export const MobileTopBar = memo(function MobileTopBar() {
   const back = !isTabRoot(path, tabs) && (nav.canGoBack || path.split('/').filter(Boolean).length > 1);
   const goBack = () => {
     if (nav.canGoBack) nav.goBack();
-    else router.replace(path.replace(/\/[^/]+\/?$/, '') as never);
+    else router.replace(path.replace(/\/[^/]+\/?$/, ''));
   };
   const barH = MOBILE_TOP_BAR_HEIGHT + insets.top;
-  const go = (href: string) => path !== href && router.push(href as never);
+  const go = (href: string) => path !== href && router.push(href);
   return (
     <>
       <View pointerEvents="none" style={[styles.fade, { height: barH + 16 }, webStyle({ backgroundImage: fadeGradient(barH, Surface.canvas) })]} />

@@ -181,8 +181,8 @@ function Providers({ children }: { children: React.ReactNode }) {
   const uiScale = useDevicePrefs((s) => s.uiScale);
   const timeFormat = useDevicePrefs((s) => s.timeFormat);
   const { tier } = useBreakpoint();
-  const navigate = useCallback((href: string) => router.push(href as never), [router]);
-  const replace = useCallback((href: string) => router.replace(href as never), [router]);
+  const navigate = useCallback((href: string) => router.push(href), [router]);
+  const replace = useCallback((href: string) => router.replace(href), [router]);
   const goBack = useCallback(() => {
     if (!router.canGoBack()) return false;
     router.back();
@@ -284,7 +284,7 @@ function Shell() {
     void Promise.all([import('@/reminders/loop'), import('@/reminders/notifications'), import('@/reminders/push')])
       .then(([loop, n, push]) => {
         if (!live) return;
-        const stops = [loop.startNotificationReconcile(), n.notificationAdapter.listenForTaps((url) => appRouter.push(url as never)), push.startPushTokenSync()];
+        const stops = [loop.startNotificationReconcile(), n.notificationAdapter.listenForTaps((url) => appRouter.push(url)), push.startPushTokenSync()];
         stop = () => stops.forEach((f) => f());
       })
       .catch((e) => console.warn('[notifications] could not start', e instanceof Error ? e.message : e));

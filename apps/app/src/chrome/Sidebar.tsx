@@ -37,7 +37,7 @@ function useEntryPress(href: string, onNavigate?: () => void) {
       const ne = e.nativeEvent as unknown as MouseEvent;
       if (!desktop && (ne.metaKey || ne.ctrlKey || ne.shiftKey || ne.altKey || (ne.button ?? 0) !== 0)) return;
       e.preventDefault?.();
-      if (path !== href) router.push(href as never);
+      if (path !== href) router.push(href);
       onNavigate?.();
     },
   };
