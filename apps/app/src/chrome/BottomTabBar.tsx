@@ -252,7 +252,7 @@ const styles = StyleSheet.create({
   bar: {
     flexDirection: 'row', paddingHorizontal: 2, backgroundColor: withAlpha(Surface.card, 0.96), borderTopWidth: 0.5, borderTopColor: Border.hover, zIndex: 50,
   },
-  editBackdrop: { position: 'fixed', top: 0, left: 0, right: 0, bottom: 0, zIndex: 49 } as never,
+  editBackdrop: webStyle({ position: 'fixed', top: 0, left: 0, right: 0, bottom: 0, zIndex: 49 }),
   slot: { flex: 1 },
   draggedSlot: { zIndex: 2 },
   tile: { position: 'absolute', top: 2, bottom: 2, left: 0, right: 0, borderRadius: Radius.card, backgroundColor: Surface.elevated },

@@ -180,9 +180,9 @@ export function CommandPalette() {
 const styles = StyleSheet.create({
   zoom: { position: 'absolute', top: 0, left: 0 },
   place: { flex: 1, alignItems: 'center', paddingHorizontal: 16, paddingBottom: 24 },
-  card: { ...(OverlaySurface as object), width: '100%', maxWidth: 640, maxHeight: '80%', backgroundColor: Surface.elevated, overflow: 'hidden' } as never,
+  card: webStyle({ ...(OverlaySurface as object), width: '100%', maxWidth: 640, maxHeight: '80%', backgroundColor: Surface.elevated, overflow: 'hidden' }),
   searchRow: { height: 60, flexDirection: 'row', alignItems: 'center', gap: 12, paddingHorizontal: 18, borderBottomWidth: 0.5, borderBottomColor: Border.hover },
-  input: { flex: 1, fontSize: 20, fontFamily: Typography.body.fontFamily, color: TextColor.primary, outlineStyle: 'none' } as never,
+  input: webStyle({ flex: 1, fontSize: 20, fontFamily: Typography.body.fontFamily, color: TextColor.primary, outlineStyle: 'none' }),
   cap: { ...Typography.caption, color: TextColor.muted, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 5, paddingHorizontal: 5 },
   list: { padding: 6 },
   groupLabel: { ...Typography.caption, fontWeight: '600', color: TextColor.muted, paddingHorizontal: 12, paddingTop: 8, paddingBottom: 4 },

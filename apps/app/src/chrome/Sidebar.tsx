@@ -170,7 +170,7 @@ const styles = StyleSheet.create({
     backgroundColor: Surface.rail, borderRightWidth: 0.5, borderRightColor: Border.hover, paddingHorizontal: 12, paddingBottom: 12,
     zIndex: 50, height: '100%', overflow: 'hidden',
   },
-  overlay: { position: 'absolute', left: 0, top: 0, bottom: 0, boxShadow: Shadow.overlay } as never,
+  overlay: webStyle({ position: 'absolute', left: 0, top: 0, bottom: 0, boxShadow: Shadow.overlay }),
   strip: { height: RAIL_TOP_STRIP, marginHorizontal: -12 },
   stripFolded: { marginLeft: -24, marginRight: -24.5, backgroundColor: Surface.canvas, borderBottomWidth: 0.5, borderBottomColor: Border.hover },
   brand: { flexDirection: 'row', alignItems: 'center', gap: 10, paddingHorizontal: 4 },

@@ -403,7 +403,7 @@ const styles = StyleSheet.create({
   checkbox: { borderWidth: 1.5, borderColor: TextColor.secondary, alignItems: 'center', justifyContent: 'center' },
   segTrack: { ...ControlFill, flexDirection: 'row', alignSelf: 'flex-start', borderRadius: 10, padding: 2, gap: 2 },
   segment: { height: 28, paddingHorizontal: 12, borderRadius: 8, alignItems: 'center', justifyContent: 'center' },
-  segActive: { backgroundColor: Surface.active, boxShadow: Shadow.thumb } as never,
+  segActive: webStyle({ backgroundColor: Surface.active, boxShadow: Shadow.thumb }),
   segHover: { backgroundColor: Surface.hover },
   segText: { ...Typography.smallMed, color: TextColor.secondary },
   segTextActive: { color: TextColor.primary, fontWeight: '600' },

@@ -233,10 +233,10 @@ const styles = StyleSheet.create({
   hidden: { display: 'none' },
   zoom: { position: 'absolute', top: 0, left: 0 },
   center: { alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16 },
-  card: { ...(OverlaySurface as object), width: '100%', boxShadow: Shadow.overlay } as never,
+  card: webStyle({ ...(OverlaySurface as object), width: '100%', boxShadow: Shadow.overlay }),
   cardPadded: { padding: 20, gap: 16 },
   sheetColumn: { flex: 1, justifyContent: 'flex-end' },
-  sheetPanel: {
+  sheetPanel: webStyle({
     ...(FloatSurface as object),
     borderBottomWidth: 0,
     borderBottomLeftRadius: 0,
@@ -244,11 +244,11 @@ const styles = StyleSheet.create({
     maxHeight: '85%',
     paddingTop: 8,
     paddingBottom: 12,
-  } as never,
+  }),
   handle: { alignSelf: 'center', width: 36, height: 4, borderRadius: 2, backgroundColor: Border.hover, marginBottom: 8 },
   sheetTitle: { ...Typography.h3, color: TextColor.primary, paddingHorizontal: 20, paddingVertical: 8 },
-  toast: {
-    position: 'fixed' as never,
+  toast: webStyle({
+    position: 'fixed',
     right: 24,
     bottom: 24,
     zIndex: 200,
@@ -262,7 +262,7 @@ const styles = StyleSheet.create({
     flexDirection: 'row',
     alignItems: 'center',
     gap: 12,
-  },
+  }),
   toastText: { flexShrink: 1, fontSize: 13, lineHeight: 18, fontWeight: '500', fontFamily: Typography.small.fontFamily, color: TextColor.primary },
   toastUndo: { fontSize: 13, lineHeight: 18, fontWeight: '600', fontFamily: Typography.small.fontFamily },
 });

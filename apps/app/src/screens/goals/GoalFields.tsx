@@ -10,6 +10,7 @@ import type { GoalInput } from '@/store';
 import { Border, Difficulty, Functional, Surface, TextColor, Typography } from '@/theme';
 import { deadlineProblem, readBonus, readDeadline, titleProblem } from './logic';
 import { FIELD_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 export interface GoalFieldValues {
   title: string;
@@ -182,7 +183,7 @@ export function SheetButtons({ children }: { children: ReactNode }) {
 }
 
 export const fieldStyles = StyleSheet.create({
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
   group: { gap: 8 },
 });
 

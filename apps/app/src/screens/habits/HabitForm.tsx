@@ -17,6 +17,7 @@ import {
   canSaveHabit, habitFormProblems, habitRecordOf, NEW_HABIT_VALUES, valuesOfHabit, type CadenceKind, type HabitFormProblems, type HabitFormValues,
 } from './logic';
 import { COMMON_TEXT, FORM_TEXT, type FormTexts } from './texts';
+import { webStyle } from '@/components/web';
 
 /** The sphere in effect: the chosen one, else the first that may be picked. */
 function useSphereInEffect(chosen: string | null) {
@@ -281,7 +282,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
 }
 
 const styles = StyleSheet.create({
-  scrim: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 } as never,
+  scrim: webStyle({ position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 }),
   scrimMobile: { justifyContent: 'flex-start', paddingTop: 64 },
   card: { width: '100%', maxWidth: 560, maxHeight: '90%', backgroundColor: Surface.canvas, borderRadius: 16, borderWidth: 0.5, borderColor: Border.hover, overflow: 'hidden' },
   dialogFill: { flexShrink: 1, width: '100%' },
@@ -291,7 +292,7 @@ const styles = StyleSheet.create({
   bodyScroll: { flexShrink: 1 },
   body: { padding: 20, paddingTop: 8, gap: 16 },
   group: { gap: 8 },
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
   inputBad: { borderColor: Functional.danger },
   multi: { minHeight: 54 },
   short: { width: 140 },

@@ -19,6 +19,7 @@ import { canSubmit, checkStep, formErrors, linkOptions, readTypedDateTime, ruleT
 import { FORM_TEXT } from './texts';
 import { useDismissOnOutside } from './useDismissOnOutside';
 import { XpGuideHint } from './XpGuideHint';
+import { webStyle } from '@/components/web';
 
 const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v);
 
@@ -388,7 +389,7 @@ function DropLine({ label, muted, open, onPress, coach }: { label: string; muted
 }
 
 const styles = StyleSheet.create({
-  scrim: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim ?? 'rgba(0,0,0,0.4)', alignItems: 'center', justifyContent: 'center', zIndex: 100 } as never,
+  scrim: webStyle({ position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim ?? 'rgba(0,0,0,0.4)', alignItems: 'center', justifyContent: 'center', zIndex: 100 }),
   card: { width: '100%', maxWidth: 560, maxHeight: '90%', backgroundColor: Surface.elevated, borderRadius: 16, borderWidth: 0.5, borderColor: Border.hover, overflow: 'hidden', margin: 24 },
   cardMobile: { maxHeight: '92%', marginTop: 64, alignSelf: 'center', margin: 16 },
   head: { flexDirection: 'row', alignItems: 'center', justifyContent: 'space-between', paddingHorizontal: 24, paddingTop: 20, paddingBottom: 8 },
@@ -399,7 +400,7 @@ const styles = StyleSheet.create({
   para: { ...Typography.body, color: TextColor.secondary },
   group: { gap: 8 },
   sub: { gap: 8, paddingLeft: 4 },
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
   short: { width: 120 },
   notes: { minHeight: 72 },
   caption: { ...Typography.caption, color: TextColor.secondary },

@@ -28,6 +28,7 @@ import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { FirstStepsCard } from './FirstStepsCard';
 import { cutTitle, quickAddDeadline, restRange, todayProgress } from './logic';
 import { around, TODAY_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 // Kept across mounts: coming back to Today with the same tasks sorts nothing again.
 const sortOverdue = memoLast(sortByDue<Task>);
@@ -444,8 +445,8 @@ const styles = StyleSheet.create({
   summaryRow: { flexDirection: 'row', alignItems: 'center', gap: 8, flexWrap: 'wrap' },
   summary: { ...Typography.body, color: TextColor.secondary },
   pausePill: { ...Typography.caption, color: TextColor.secondary, backgroundColor: Surface.hover, paddingHorizontal: 8, paddingVertical: 2, borderRadius: 10 },
-  quickAdd: { flexDirection: 'row', alignItems: 'center', gap: 10, backgroundColor: Surface.card, borderRadius: 12, paddingHorizontal: 14, minHeight: 48, cursor: 'text' } as never,
-  quickInput: { flex: 1, ...Typography.body, color: TextColor.primary, outlineStyle: 'none', minWidth: 0, paddingVertical: 12 } as never,
+  quickAdd: webStyle({ flexDirection: 'row', alignItems: 'center', gap: 10, backgroundColor: Surface.card, borderRadius: 12, paddingHorizontal: 14, minHeight: 48, cursor: 'text' }),
+  quickInput: webStyle({ flex: 1, ...Typography.body, color: TextColor.primary, outlineStyle: 'none', minWidth: 0, paddingVertical: 12 }),
   chip: { paddingHorizontal: 10, paddingVertical: 4, borderRadius: 8, backgroundColor: Surface.hover },
   chipText: { ...Typography.smallMed, color: TextColor.secondary },
   hint: { ...Typography.caption, color: TextColor.muted },
