@@ -143,7 +143,7 @@ const Chrome = memo(function Chrome() {
           {!mobile ? <Sidebar collapsed={collapsed} width={width} onResize={tablet ? undefined : onResize} /> : null}
           <View style={[styles.main, !mobile && styles.canvas]}>
             {!mobile ? <TitleBar onToggle={toggle} railCollapsed={collapsed} /> : null}
-            <View role="main" nativeID={CONTENT_ID} tabIndex={-1 as never} style={[styles.fill, cardSpace > 0 && { paddingBottom: cardSpace }]}>
+            <View role="main" nativeID={CONTENT_ID} tabIndex={-1} style={[styles.fill, cardSpace > 0 && { paddingBottom: cardSpace }]}>
               <KeyboardAvoidingView style={styles.fill} keyboardVerticalOffset={MOBILE_TOP_BAR_HEIGHT - MOBILE_BAR_OVERLAP + insets.top}>
                 <RouteTransition>
                   <OverlaySlot />

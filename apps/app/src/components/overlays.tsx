@@ -63,7 +63,7 @@ function OpenDialog({ onDismiss, onEscape, maxWidth = 400, maxHeight, sheet, lab
         <Pressable
           accessible={false}
           focusable={false}
-          tabIndex={-1 as never}
+          tabIndex={-1}
           aria-hidden
           style={StyleSheet.absoluteFill}
           onPress={onDismiss}
@@ -72,7 +72,7 @@ function OpenDialog({ onDismiss, onEscape, maxWidth = 400, maxHeight, sheet, lab
       </RevealView>
       <ZoomLayer center>
         <RevealView
-          ref={trap as never}
+          ref={trap}
           fromScale={0.94}
           role="dialog"
           aria-modal
@@ -111,9 +111,9 @@ function OpenSheet({ onClose, title, children }: BottomSheetProps) {
       <ZoomLayer>
         <View style={styles.sheetColumn} pointerEvents="box-none">
           <RevealView style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
-            <Pressable accessible={false} focusable={false} tabIndex={-1 as never} aria-hidden style={StyleSheet.absoluteFill} onPress={onClose} {...dataSet({ backdrop: '' })} />
+            <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden style={StyleSheet.absoluteFill} onPress={onClose} {...dataSet({ backdrop: '' })} />
           </RevealView>
-          <RevealView ref={trap as never} fromY={24} role="dialog" aria-modal aria-label={title} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
+          <RevealView ref={trap} fromY={24} role="dialog" aria-modal aria-label={title} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
             <View style={styles.handle} />
             {title ? (
               <Text role="heading" style={styles.sheetTitle}>

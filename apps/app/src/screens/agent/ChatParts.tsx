@@ -192,7 +192,7 @@ export function Composer({ coach = true }: { coach?: boolean }) {
   };
 
   return (
-    <View ref={ref as never} style={styles.composer} {...({ dataSet: { composer: '' } } as object)}>
+    <View ref={ref} style={styles.composer} {...({ dataSet: { composer: '' } } as object)}>
       <TextInput
         ref={input}
         value={text}

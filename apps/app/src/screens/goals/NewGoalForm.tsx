@@ -94,7 +94,7 @@ export function NewGoalForm() {
             autoFocus
             onDeadlineOpen={setDateOpen}
           />
-          <View style={[styles.group, dateOpen && { zIndex: 0 }]} ref={stagesCoach as never}>
+          <View style={[styles.group, dateOpen && { zIndex: 0 }]} ref={stagesCoach}>
             <View style={styles.toggleRow}>
               <Pressable style={styles.flex} onPress={() => setPlanNow((x) => !x)}>
                 <Text style={styles.label}>{tx.createPlanNow}</Text>
@@ -110,7 +110,7 @@ export function NewGoalForm() {
               </RevealView>
             ) : null}
           </View>
-          <View ref={checkCoach as never}>
+          <View ref={checkCoach}>
             <CheckList
               title={tx.goalCheck}
               verdict={tx[verdict]}
@@ -123,7 +123,7 @@ export function NewGoalForm() {
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={cancel} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={tx.createGoal} onPress={create} disabled={!ok} />
           </View>
         </View>

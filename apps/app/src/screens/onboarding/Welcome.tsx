@@ -243,7 +243,7 @@ function SpheresStep({ tx, headingRef }: StepProps) {
           };
           return (
             <View key={s.id} style={[styles.sphereRow, i > 0 && styles.divided]} {...({ dataSet: { sphereRow: s.colorKey } } as object)}>
-              <Pressable aria-hidden tabIndex={-1 as never} disabled={locked} onPress={flip} style={styles.sphereLabel}>
+              <Pressable aria-hidden tabIndex={-1} disabled={locked} onPress={flip} style={styles.sphereLabel}>
                 <View style={[styles.dot, { backgroundColor: sphereColor(s.colorKey) }]} />
                 <Text style={[styles.sphereName, !on && styles.dimmed]}>{s.name}</Text>
               </Pressable>

@@ -71,7 +71,7 @@ export function NewRewardForm() {
             />
             {long ? <Text role="alert" style={styles.problem}>{t(NAME_TOO_LONG, locale)}</Text> : null}
           </View>
-          <View style={styles.group} ref={categoryCoach as never}>
+          <View style={styles.group} ref={categoryCoach}>
             <FieldLabel label={tx.category} />
             <SegmentedPills
               options={[
@@ -111,7 +111,7 @@ export function NewRewardForm() {
         </View>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={cancel} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={tx.create} onPress={create} disabled={!ok} />
           </View>
         </View>

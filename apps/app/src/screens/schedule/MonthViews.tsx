@@ -65,7 +65,7 @@ export function MonthGridView({ cells, todayKey, mobile, onDayPress, onItemPress
                 {...dataSet({ monthCell: c.key })}
               >
                 {/* A press anywhere in the cell opens its day; the day number is the cell's control for keys. */}
-                <Pressable accessible={false} focusable={false} tabIndex={-1 as never} aria-hidden onPress={() => onDayPress(c.key)} style={StyleSheet.absoluteFill} />
+                <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden onPress={() => onDayPress(c.key)} style={StyleSheet.absoluteFill} />
                 <View style={[styles.cellHead, { height: size.header - 6 }]}>
                   <Pressable role="button" onPress={() => onDayPress(c.key)} style={[styles.cellNum, isToday && { backgroundColor: accent.primary }]}>
                     <Text style={[styles.cellNumText, !c.inMonth && styles.outText, isToday && { color: accent.onPrimary }]}>{label}</Text>

@@ -177,7 +177,7 @@ export function NewTaskForm() {
         </View>
         <ScrollView style={styles.bodyScroll} contentContainerStyle={[styles.body, isMobile && { padding: 16 }]} keyboardShouldPersistTaps="handled">
           {ctx.firstFor ? <Text style={styles.para}>{fill(tx.firstStepIntro, { goal: ctx.firstFor.title })}</Text> : null}
-          <View style={styles.group} ref={titleCoach as never}>
+          <View style={styles.group} ref={titleCoach}>
             <FieldLabel label={tx.titleLabel} required />
             <TextInput
               ref={titleRef}
@@ -275,7 +275,7 @@ export function NewTaskForm() {
             ) : null}
           </View>
 
-          <View style={styles.group} ref={diffCoach as never}>
+          <View style={styles.group} ref={diffCoach}>
             <FieldLabel label={tx.difficulty} help={'difficulty' as never} />
             <SegmentedPills options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={f.difficulty} onChange={(d) => chooseDifficulty(d as DifficultyLevel)} />
             {f.difficulty === 'epic' ? <Text style={styles.caption}>{tx.epicHint}</Text> : null}
@@ -338,7 +338,7 @@ export function NewTaskForm() {
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={cancel} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={ctx.parent ? tx.createSubtask : tx.createTask} onPress={submit} disabled={!submittable} />
           </View>
         </View>
@@ -379,7 +379,7 @@ function Chip({ label, on, onPress }: { label: string; on: boolean; onPress: () 
 function DropLine({ label, muted, open, onPress, coach }: { label: string; muted: boolean; open: boolean; onPress: () => void; coach: string }) {
   const ref = useCoachTarget(coach);
   return (
-    <Pressable ref={ref as never} role="button" aria-expanded={open} onPress={onPress} style={styles.input} {...({ dataSet: { taskDropdown: '' } } as object)}>
+    <Pressable ref={ref} role="button" aria-expanded={open} onPress={onPress} style={styles.input} {...({ dataSet: { taskDropdown: '' } } as object)}>
       <View style={styles.dropRow}>
         <Text style={[styles.menuText, { color: muted ? TextColor.muted : TextColor.primary, flex: 1 }]}>{label}</Text>
         <Icon name="unfold_more" size={16} color={TextColor.secondary} />

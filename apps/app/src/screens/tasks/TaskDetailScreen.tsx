@@ -263,7 +263,7 @@ function Detail({ task }: { task: Task }) {
             )}
             {prop(tx.difficultyLabel, <Text style={[styles.value, { color: Difficulty[task.difficulty] }]}>{names[task.difficulty]}</Text>, 'difficulty')}
             {prop(tx.priorityLabel, <Text style={styles.value}>{tx[prio]}</Text>, 'priority')}
-            <View ref={deadlineCoach as never}>
+            <View ref={deadlineCoach}>
               {prop(tx.deadline, <DateField compact includeTime confirmMode={isMobile} label={tx.deadline} value={instantText(task.deadline, dayStartHour)} onChangeText={(v) => writeDates('deadline', v)} />)}
             </View>
             {task.status === 'open'

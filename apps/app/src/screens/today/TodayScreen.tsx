@@ -175,7 +175,7 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
   const day = target === 'today' ? tx.dayToday : tx.dayTomorrow;
   const [pressBefore, pressAfter] = around(tx.pressToAdd, 'key');
   return (
-    <Pressable ref={coach as never} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd}>
+    <Pressable ref={coach} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd}>
       <Icon name="add" size={20} color={accent.primary} />
       <TextInput
         ref={input}
@@ -313,7 +313,7 @@ function LevelCard() {
   const level = useMemo(() => selectLevel({ ledger }), [ledger]);
   const coach = useCoachTarget('today.level');
   return (
-    <View ref={coach as never}>
+    <View ref={coach}>
       <Card style={styles.levelCard}>
         <View {...({ dataSet: { levelRing: String(level.progressPercent), level: String(level.level) } } as object)}>
           <ProgressRing size={84} strokeWidth={7} progress={level.progressPercent} name={`${tx.level} ${level.level}`}>
@@ -350,7 +350,7 @@ function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habi
     [tasks, habits, quests, ledger, dayStartHour, todayKey, habitsDue], // eslint-disable-line react-hooks/exhaustive-deps
   );
   return (
-    <View ref={coach as never}>
+    <View ref={coach}>
       <Card style={styles.pad}>
         <View style={styles.cardHead}>
           <Text style={styles.cardTitle}>{tx.todaysQuests}</Text>
