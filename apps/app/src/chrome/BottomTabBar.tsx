@@ -198,7 +198,7 @@ export const BottomTabBar = memo(function BottomTabBar() {
             const rotate = m.rot.interpolate({ inputRange: [-1, 1], outputRange: [`-${WIGGLE_DEG}deg`, `${WIGGLE_DEG}deg`] });
             const transform = dragged ? [{ translateX: dragX }] : [{ translateX: m.shift }, { rotate }, { scale: m.scale }];
             return (
-              <Animated.View key={id} style={[styles.slot, dragged && styles.draggedSlot, { transform } as never]}>
+              <Animated.View key={id} style={[styles.slot, dragged && styles.draggedSlot, { transform }]}>
                 {dragged ? <Animated.View pointerEvents="none" style={[styles.tile, webStyle({ boxShadow: Shadow.float }), { opacity: tile }]} /> : null}
                 <Pressable
                   role="tab"

@@ -58,7 +58,7 @@ function Palette({ close }: { close: () => void }) {
       close();
       useShortcutsHelp.getState().setOpen(true);
     } else {
-      addTask({ title: a.title, difficulty: 'medium' } as never);
+      addTask({ title: a.title, difficulty: 'medium' });
       close();
     }
   };
@@ -132,7 +132,7 @@ function Palette({ close }: { close: () => void }) {
                       <ShellIcon name={row.icon} size={20} color={on ? fg : accent.primary} />
                     ) : null}
                     <View style={styles.rowText}>
-                      <Highlight text={row.title} needle={row.highlight ? needle : ''} style={[styles.title, { color: fg }, on && styles.titleOn] as never} />
+                      <Highlight text={row.title} needle={row.highlight ? needle : ''} style={[styles.title, { color: fg }, on && styles.titleOn]} />
                       {row.meta ? (
                         <Text numberOfLines={1} style={[styles.meta, on && { color: fg }]}>
                           {row.meta}

@@ -85,7 +85,7 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
         <View style={[styles.profileText, collapsed && styles.faded]}>
           <Text numberOfLines={1} style={styles.entryLabel}>{label}</Text>
           <Text numberOfLines={1} style={[styles.levelLine, active && styles.levelLineActive]}>
-            {`${tx.level} ${info.level} \u00b7 ${rankLabel(info.rank.id, locale as never)}`}
+            {`${tx.level} ${info.level} \u00b7 ${rankLabel(info.rank.id, locale)}`}
           </Text>
         </View>
       </PressableScale>

@@ -141,7 +141,7 @@ export function GoalFields({ value: v, onChange, labels, spheres, problems, show
             </View>
           </>
         ) : null}
-        <FieldLabel label={labels.difficulty} help={'difficulty' as never} />
+        <FieldLabel label={labels.difficulty} help={'difficulty'} />
         <SegmentedPills options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={v.difficulty} onChange={(d) => onChange({ difficulty: d })} />
       </View>
       <View style={styles.sideBySide}>
@@ -151,7 +151,7 @@ export function GoalFields({ value: v, onChange, labels, spheres, problems, show
           {deadlineError ? <Problem text={deadlineError} /> : null}
         </View>
         <View style={styles.cell}>
-          <FieldLabel label={labels.bonusXp} optional help={'bonusXp' as never} hint={labels.bonusXpHint} />
+          <FieldLabel label={labels.bonusXp} optional help={'bonusXp'} hint={labels.bonusXpHint} />
           <TextInput
             value={v.bonusText}
             onChangeText={(bonusText) => onChange({ bonusText })}

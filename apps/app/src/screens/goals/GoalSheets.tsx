@@ -82,7 +82,7 @@ export function NewStageSheet({ planId, onClose }: { planId: string; onClose: ()
           {tp === 'tooLong' ? <Problem text={fx.titleTooLong} /> : null}
         </View>
         <View style={styles.group}>
-          <FieldLabel label={tx.bonusXp} optional hint={tx.bonusXpHint} help={'bonusXp' as never} />
+          <FieldLabel label={tx.bonusXp} optional hint={tx.bonusXpHint} help={'bonusXp'} />
           <TextInput value={bonus} onChangeText={setBonus} placeholder="0" placeholderTextColor={TextColor.muted} inputMode="numeric" aria-label={tx.bonusXp} onSubmitEditing={add} style={[fieldStyles.input, { width: 140 }]} />
           {bp.problem ? <Problem text={bp.problem === 'tooLarge' ? fx.bonusTooLarge : fx.bonusNotWhole} /> : null}
         </View>

@@ -116,7 +116,7 @@ export function YearView({ anchor, todayKey, mobile, width, onDayPress, onMonthP
         const first = `${year}-${String(m + 1).padStart(2, '0')}-01`;
         const keys = monthGridKeys(first);
         return (
-          <View key={m} style={[styles.mini, { width: `${100 / columns}%` as never }]}>
+          <View key={m} style={[styles.mini, { width: `${100 / columns}%` }]}>
             <Pressable role="button" onPress={() => onMonthPress(first)} style={styles.miniTitleBtn}>
               <Text style={[styles.miniTitle, first.slice(0, 7) === todayKey.slice(0, 7) && { color: accent.primary }]}>{formatMonthNom(m, locale)}</Text>
             </Pressable>

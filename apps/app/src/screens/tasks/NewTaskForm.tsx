@@ -146,7 +146,7 @@ export function NewTaskForm() {
   const stepText = (id: string) => (tx as Record<string, string>)[id];
   const firstOn = (() => {
     if (f.kind !== 'recurring') return null;
-    const a = alignToRule(rule, { deadline: readTypedDateTime(f.deadlineText, dayStartHour) ?? undefined, scheduledStart: readTypedDateTime(f.startText, dayStartHour, 'start') ?? undefined } as never) as { deadline?: string; scheduledStart?: string };
+    const a = alignToRule(rule, { deadline: readTypedDateTime(f.deadlineText, dayStartHour) ?? undefined, scheduledStart: readTypedDateTime(f.startText, dayStartHour, 'start') ?? undefined }) as { deadline?: string; scheduledStart?: string };
     const at = a.deadline ?? a.scheduledStart;
     return at ? fill(tx.firstOn, { date: formatDateShort(at, locale) }) : null;
   })();
@@ -192,7 +192,7 @@ export function NewTaskForm() {
             />
             {showErrors && !f.title.trim() ? <Text style={styles.error}>{tx.titleRequired}</Text> : null}
             {nameTooLong(f.title.trim()) ? <Text role="alert" style={styles.error}>{t(NAME_TOO_LONG, locale)}</Text> : null}
-            <FieldLabel label={tx.typeLabel} help={'taskType' as never} />
+            <FieldLabel label={tx.typeLabel} help={'taskType'} />
             <SegmentedPills options={kinds} value={f.kind} onChange={(kind) => set({ kind: kind as TaskKind })} />
             {f.kind === 'streak' ? (
               <View style={styles.sub}>
@@ -276,7 +276,7 @@ export function NewTaskForm() {
           </View>
 
           <View style={styles.group} ref={diffCoach}>
-            <FieldLabel label={tx.difficulty} help={'difficulty' as never} />
+            <FieldLabel label={tx.difficulty} help={'difficulty'} />
             <SegmentedPills options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={f.difficulty} onChange={(d) => chooseDifficulty(d as DifficultyLevel)} />
             {f.difficulty === 'epic' ? <Text style={styles.caption}>{tx.epicHint}</Text> : null}
             <FieldLabel label="XP" optional xpGuide={<XpGuideHint />} hint={f.kind === 'streak' ? tx.xpHintStreak : xp === 0 ? tx.xpHintZero : tx.xpHintAuto} />

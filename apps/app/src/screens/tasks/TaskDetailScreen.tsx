@@ -82,7 +82,7 @@ function Detail({ task }: { task: Task }) {
   const writeDates = (which: 'deadline' | 'scheduledStart', text: string) => {
     const value = readTypedDateTime(text, dayStartHour, which === 'deadline' ? 'end' : 'start') ?? undefined;
     let times = { deadline: task.deadline, scheduledStart: task.scheduledStart, [which]: value };
-    if (task.kind === 'recurring' && task.recurrenceRule) times = { ...times, ...(alignToRule(task.recurrenceRule, times as never) as object) };
+    if (task.kind === 'recurring' && task.recurrenceRule) times = { ...times, ...(alignToRule(task.recurrenceRule, times) as object) };
     update({ deadline: times.deadline ?? undefined, scheduledStart: times.scheduledStart ?? undefined });
   };
   const slot = (() => {

@@ -406,7 +406,7 @@ function RestCard({ todayKey, showToast }: { todayKey: string; showToast: (t: st
   const planned = blocks.some((b) => b.type === 'rest' && !b.deletedAt && dayKeyOf(b.start, dayStartHour) === todayKey);
   const plan = () => {
     const { start, end } = restRange(todayKey, dayStartHour);
-    const r = useAppStore.getState().addBlock({ start, end, type: 'rest', title: tx.eveningOff } as never);
+    const r = useAppStore.getState().addBlock({ start, end, type: 'rest', title: tx.eveningOff });
     if (isRefusal(r)) showToast(fill(tx.refused, { reason: r }));
     else showToast(fill(tx.restPlanned, { xp: formatXpAmount(REST_BLOCK_XP) }));
   };
