@@ -5,6 +5,12 @@ import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescrip
 import importX from 'eslint-plugin-import-x';
 import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
+import { CASTS_ALLOWED } from './casts-allowed.mjs';
+
+// `as never` and `as any` switch the type check off; they stay only where casts-allowed.mjs says why.
+const NO_BLIND_CASTS = ['error',
+  { selector: 'TSAsExpression > :matches(TSNeverKeyword, TSAnyKeyword).typeAnnotation', message: 'No `as never` or `as any`: type the value, or add the file to casts-allowed.mjs with the reason.' },
+];
 
 export default tseslint.config(
   { linterOptions: { reportUnusedDisableDirectives: 'error' } },
@@ -28,6 +34,8 @@ export default tseslint.config(
       'react-hooks/exhaustive-deps': 'error',
     },
   },
+  { files: ['src/**/*.ts', 'src/**/*.tsx', 'app/**/*.ts', 'app/**/*.tsx'], rules: { 'no-restricted-syntax': NO_BLIND_CASTS } },
+  { files: Object.keys(CASTS_ALLOWED), rules: { 'no-restricted-syntax': 'off' } },
   // Test fakes stand in for untyped host and browser objects.
   { files: ['tests/**/*.ts', 'tests/**/*.tsx'], rules: { '@typescript-eslint/no-explicit-any': 'off' } },
 );

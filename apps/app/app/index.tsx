@@ -5,5 +5,5 @@ import { useDevicePrefs } from '@/platform/prefs';
 export default function Index() {
   const mobile = useIsMobileShell();
   const start = useDevicePrefs((s) => s.tabBar.start);
-  return <Redirect href={(mobile ? `/${start}` : '/today') as never} />;
+  return <Redirect href={(mobile ? `/${start}` : '/today')} />;
 }

@@ -4,5 +4,5 @@ import { useDevicePrefs } from '@/platform/prefs';
 
 export default function Progress() {
   const tabs = useDevicePrefs((s) => s.tabBar.tabs);
-  return <Redirect href={progressStartHref(tabs) as never} />;
+  return <Redirect href={progressStartHref(tabs)} />;
 }

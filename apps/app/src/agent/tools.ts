@@ -12,19 +12,33 @@ export type ToolResult = { ok: true; data: unknown } | { ok: false; error: strin
 
 export type Args = Record<string, unknown>;
 
-export interface AgentTool {
+declare const VALUE: unique symbol;
+/** A schema node marked with the type of the value it accepts; the mark exists only for the compiler. */
+export type Typed<T> = ToolSchema & { readonly [VALUE]?: T };
+export type ObjectSchema<A = Args> = ToolSchema & { type: 'object' } & { readonly [VALUE]?: A };
+/** The value a schema node accepts. */
+export type ValueOf<S> = [S] extends [{ readonly [VALUE]?: infer T }] ? T : unknown;
+
+/**
+ * A tool as its table declares it: `run` and the checks take the arguments its schema accepts. The
+ * callbacks are methods so a typed tool is also an `AgentTool`: the loop validates every call against
+ * `schema` before it hands the arguments on.
+ */
+export interface ToolDef<A> {
   name: string;
   description: string;
-  schema: ToolSchema & { type: 'object' };
+  schema: ObjectSchema<A>;
   risk: 'safe' | 'confirm';
-  run: (args: Args) => ToolResult;
-  affects?: (args: Args) => number;
-  summarize?: (args: Args) => string;
-  needsConfirm?: (args: Args) => boolean;
+  run(args: A): ToolResult;
+  affects?(args: A): number;
+  summarize?(args: A): string;
+  needsConfirm?(args: A): boolean;
   /** Refusals that need the data (ids that must exist, combinations); runs before any confirmation. */
-  check?: (args: Args) => string | null;
+  check?(args: A): string | null;
   endsTurn?: boolean;
 }
+
+export type AgentTool = ToolDef<Args>;
 
 export const ok = (data: unknown): ToolResult => ({ ok: true, data });
 export const fail = (error: string): ToolResult => ({ ok: false, error });

@@ -69,7 +69,7 @@ export async function writeGoogleLink(link: { email: string; client: 'desktop' |
 }
 
 export async function tombstoneGoogleLink(): Promise<void> {
-  await getDb().update(L).set(tombstonePatch(L) as never).where(eq(L.id, GOOGLE_LINK_ID));
+  await getDb().update(L).set(tombstonePatch(L)).where(eq(L.id, GOOGLE_LINK_ID));
 }
 
 export const getLegacyTokens = () => readState<LegacyTokens>('tokens');

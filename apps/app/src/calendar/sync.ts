@@ -21,6 +21,9 @@ const B = schema.blocks;
 const C = schema.calendars;
 const G = schema.googleCalendarState;
 type Row = Record<string, unknown>;
+/** A blocks row as the query builder writes it, and a patch of one. */
+type BlockRow = typeof B.$inferInsert;
+type BlockPatch = Partial<BlockRow>;
 
 const DAY_MS = 86400000;
 const PULL_BACK_MS = 30 * DAY_MS;
@@ -261,7 +264,7 @@ export async function pushesIdle(): Promise<void> {
 
 // ---- pull -------------------------------------------------------------------------------------
 
-function bump(row: Block, now: string): Row {
+function bump(row: Block, now: string): BlockPatch {
   return changedLocally(row) ? { updatedAt: now, dirty: true } : { updatedAt: now, googleUpdatedAt: now, dirty: true };
 }
 
@@ -272,7 +275,7 @@ const upsertSet: Record<string, SQL> = (() => {
   for (const [key, col] of Object.entries(getTableColumns(B))) if (key !== 'id' && key !== 'createdAt') out[key] = sql.raw(`excluded."${col.name}"`);
   return out;
 })();
-const batch = new Map<string, Row>();
+const batch = new Map<string, BlockRow>();
 
 async function flushBatch(): Promise<void> {
   if (!batch.size) return;
@@ -281,19 +284,19 @@ async function flushBatch(): Promise<void> {
   // Sent in one turn, so the desktop back end runs them as one batch in one transaction.
   const writes = [];
   for (let i = 0; i < rows.length; i += 100) {
-    writes.push(getDb().insert(B).values(rows.slice(i, i + 100) as never).onConflictDoUpdate({ target: B.id, set: upsertSet as never }).then(() => {}));
+    writes.push(getDb().insert(B).values(rows.slice(i, i + 100)).onConflictDoUpdate({ target: B.id, set: upsertSet }).then(() => {}));
   }
   await Promise.all(writes);
 }
 
-async function patchRow(id: string, fields: Row): Promise<void> {
+async function patchRow(id: string, fields: BlockPatch): Promise<void> {
   await flushBatch();
-  await getDb().update(B).set(fields as never).where(eq(B.id, id));
+  await getDb().update(B).set(fields).where(eq(B.id, id));
 }
 
 async function tombstone(id: string, now: string): Promise<void> {
   await flushBatch();
-  await getDb().update(B).set(tombstonePatch(B, now) as never).where(eq(B.id, id));
+  await getDb().update(B).set(tombstonePatch(B, now)).where(eq(B.id, id));
 }
 
 const UNLINK = { googleEventId: null, googleUpdatedAt: null, calendarId: null } as const;
@@ -330,7 +333,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
   if (!(await liveCalendar(L))) return 0;
 
   const now = nowIso();
-  const rawRows = (await getDb().select().from(B).where(isNull(B.deletedAt))) as Row[];
+  const rawRows = await getDb().select().from(B).where(isNull(B.deletedAt));
   const raw = new Map(rawRows.map((r) => [String(r.id), r]));
   const all = rawRows.map(toBlock);
   const considered = all.filter((b) => b.googleEventId && (b.calendarId === L || !b.calendarId));
@@ -411,7 +414,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
         let id = importedBlockId(L, event.id);
         const existing = byId.get(id);
         if (existing && !existing.deletedAt) id = uid();
-        const values: Row = {
+        const values: Omit<BlockRow, 'id' | 'createdAt'> = {
           start: pulled.start, end: pulled.end, title: pulled.title ?? null, isRecurring: pulled.isRecurring,
           recurrenceRule: pulled.isRecurring ? pulled.recurrence.join('\n') : null, xpAwardedFor: null,
           googleEventId: event.id, googleUpdatedAt: now, calendarId: L, timeZone: pulled.timeZone ?? null, allDay: pulled.allDay,
@@ -431,7 +434,7 @@ async function pullCalendar(cal: Calendar, t: string, pendingDeletes: Set<string
       case 'update': {
         if (!pulled) break;
         const r = row!;
-        const fields: Row = {
+        const fields: BlockPatch = {
           start: pulled.start, end: pulled.end, allDay: pulled.allDay, isRecurring: pulled.isRecurring,
           recurrenceRule: pulled.isRecurring ? mergeRecurrence(pulled.recurrence, r.recurrenceRule ?? '') : null,
           timeZone: pulled.timeZone ?? null, calendarId: L, googleUpdatedAt: now, updatedAt: now, dirty: true,

@@ -54,7 +54,7 @@ export const BottomTabBar = memo(function BottomTabBar() {
   const tx = t(NAV_TEXT, locale);
   const open = (id: TabId) => {
     if (routeActive === id && isTabRoot(path, config.tabs)) return;
-    router.push(tabHref(id) as never);
+    router.push(tabHref(id));
   };
 
   // Animated values per tab id, so a reorder keeps each tab's own motion.
@@ -198,7 +198,7 @@ export const BottomTabBar = memo(function BottomTabBar() {
             const rotate = m.rot.interpolate({ inputRange: [-1, 1], outputRange: [`-${WIGGLE_DEG}deg`, `${WIGGLE_DEG}deg`] });
             const transform = dragged ? [{ translateX: dragX }] : [{ translateX: m.shift }, { rotate }, { scale: m.scale }];
             return (
-              <Animated.View key={id} style={[styles.slot, dragged && styles.draggedSlot, { transform } as never]}>
+              <Animated.View key={id} style={[styles.slot, dragged && styles.draggedSlot, { transform }]}>
                 {dragged ? <Animated.View pointerEvents="none" style={[styles.tile, webStyle({ boxShadow: Shadow.float }), { opacity: tile }]} /> : null}
                 <Pressable
                   role="tab"
@@ -252,7 +252,7 @@ const styles = StyleSheet.create({
   bar: {
     flexDirection: 'row', paddingHorizontal: 2, backgroundColor: withAlpha(Surface.card, 0.96), borderTopWidth: 0.5, borderTopColor: Border.hover, zIndex: 50,
   },
-  editBackdrop: { position: 'fixed', top: 0, left: 0, right: 0, bottom: 0, zIndex: 49 } as never,
+  editBackdrop: webStyle({ position: 'fixed', top: 0, left: 0, right: 0, bottom: 0, zIndex: 49 }),
   slot: { flex: 1 },
   draggedSlot: { zIndex: 2 },
   tile: { position: 'absolute', top: 2, bottom: 2, left: 0, right: 0, borderRadius: Radius.card, backgroundColor: Surface.elevated },

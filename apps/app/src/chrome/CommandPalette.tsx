@@ -87,12 +87,12 @@ function Palette({ close }: { close: () => void }) {
     const a = row.action;
     if (a.kind === 'route') {
       close();
-      router.push(a.href as never);
+      router.push(a.href);
     } else if (a.kind === 'help') {
       close();
       useShortcutsHelp.getState().setOpen(true);
     } else {
-      addTask({ title: a.title, difficulty: 'medium' } as never);
+      addTask({ title: a.title, difficulty: 'medium' });
       close();
     }
   };
@@ -172,7 +172,7 @@ function Palette({ close }: { close: () => void }) {
                         <ShellIcon name={row.icon} size={20} color={on ? fg : accent.primary} />
                       ) : null}
                       <View style={styles.rowText}>
-                        <Highlight text={row.title} needle={row.highlight ? needle : ''} style={[styles.title, { color: fg }, on && styles.titleOn] as never} />
+                        <Highlight text={row.title} needle={row.highlight ? needle : ''} style={[styles.title, { color: fg }, on && styles.titleOn]} />
                         {row.meta ? (
                           <Text numberOfLines={1} style={[styles.meta, on && { color: fg }]}>
                             {row.meta}
@@ -221,9 +221,9 @@ export function CommandPalette() {
 const styles = StyleSheet.create({
   zoom: { position: 'absolute', top: 0, left: 0 },
   place: { flex: 1, alignItems: 'center', paddingHorizontal: 16, paddingBottom: 24 },
-  card: { ...(OverlaySurface as object), width: '100%', maxWidth: 640, maxHeight: '80%', backgroundColor: Surface.elevated, overflow: 'hidden' } as never,
+  card: webStyle({ ...(OverlaySurface as object), width: '100%', maxWidth: 640, maxHeight: '80%', backgroundColor: Surface.elevated, overflow: 'hidden' }),
   searchRow: { height: 60, flexDirection: 'row', alignItems: 'center', gap: 12, paddingHorizontal: 18, borderBottomWidth: 0.5, borderBottomColor: Border.hover },
-  input: { flex: 1, fontSize: 20, fontFamily: Typography.body.fontFamily, color: TextColor.primary, outlineStyle: 'none' } as never,
+  input: webStyle({ flex: 1, fontSize: 20, fontFamily: Typography.body.fontFamily, color: TextColor.primary, outlineStyle: 'none' }),
   cap: { ...Typography.caption, color: TextColor.muted, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 5, paddingHorizontal: 5 },
   list: { padding: 6 },
   groupLabel: { ...Typography.caption, fontWeight: '600', color: TextColor.muted, paddingHorizontal: 12, paddingTop: 8, paddingBottom: 4 },

@@ -21,7 +21,7 @@ export function useOpenCreate() {
       } else {
         // One push per turn: the browser history records each, so going back from the creation
         // screen lands on the list below it.
-        steps.push.forEach((href, i) => (i === 0 ? router.push(href as never) : setTimeout(() => router.push(href as never), 50 * i)));
+        steps.push.forEach((href, i) => (i === 0 ? router.push(href) : setTimeout(() => router.push(href), 50 * i)));
       }
     },
     [router, path],
@@ -34,7 +34,7 @@ export function CreateMenuList({ onPick, compact }: { onPick: (kind: CreateKind)
   const { accent } = useThemeColors();
   const keys = useMenuKeys();
   return (
-    <View ref={keys as never} role="menu">
+    <View ref={keys} role="menu">
       {createMenuOrder(path).map((kind) => (
         <PressableScale
           key={kind}

@@ -61,10 +61,10 @@ export const MobileTopBar = memo(function MobileTopBar() {
   const back = !isTabRoot(path, tabs) && (nav.canGoBack || path.split('/').filter(Boolean).length > 1);
   const goBack = () => {
     if (nav.canGoBack) nav.goBack();
-    else router.replace(path.replace(/\/[^/]+\/?$/, '') as never);
+    else router.replace(path.replace(/\/[^/]+\/?$/, ''));
   };
   const barH = MOBILE_TOP_BAR_HEIGHT + insets.top;
-  const go = (href: string) => path !== href && router.push(href as never);
+  const go = (href: string) => path !== href && router.push(href);
   return (
     <>
       <View pointerEvents="none" style={[styles.fade, { height: barH + 16 }, webStyle({ backgroundImage: fadeGradient(barH, Surface.canvas) })]} />
@@ -116,20 +116,20 @@ const styles = StyleSheet.create({
   bar: { position: 'relative', zIndex: 55, flexDirection: 'row', alignItems: 'center', paddingHorizontal: 8, gap: 6 },
   title: { flex: 1, minWidth: 0 },
   titleNoBack: { marginLeft: 4 },
-  capsule: {
+  capsule: webStyle({
     height: 38, borderRadius: 19, flexDirection: 'row', alignItems: 'center', backgroundColor: Surface.card, borderWidth: 0.5,
     borderColor: Border.hairline, boxShadow: Shadow.control,
-  } as never,
+  }),
   icon: { width: 40, height: 38, alignItems: 'center', justifyContent: 'center' },
   pressed: { opacity: 0.5 },
   account: { width: 44, height: 44, alignItems: 'center', justifyContent: 'center' },
   avatar: { width: 34, height: 34, borderRadius: 17, backgroundColor: Surface.card, alignItems: 'center', justifyContent: 'center', borderWidth: 0.5, borderColor: Border.hover },
   avatarText: { ...Typography.h3, color: TextColor.primary },
-  backdrop: { position: 'fixed', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: 'rgba(0,0,0,0.2)', zIndex: 56 } as never,
-  menu: {
+  backdrop: webStyle({ position: 'fixed', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: 'rgba(0,0,0,0.2)', zIndex: 56 }),
+  menu: webStyle({
     position: 'absolute', right: 16, width: 200, zIndex: 57, padding: 4, backgroundColor: Surface.elevated, borderRadius: 12,
     borderWidth: 0.5, borderColor: Border.hover, boxShadow: Shadow.float,
-  } as never,
+  }),
   menuRow: { height: 44, flexDirection: 'row', alignItems: 'center', gap: 12, paddingHorizontal: 12, borderRadius: 8 },
   menuHover: { backgroundColor: Surface.hover },
   menuText: { ...Typography.body, color: TextColor.primary },

@@ -147,7 +147,7 @@ const Chrome = memo(function Chrome() {
           {!mobile ? <Sidebar collapsed={collapsed} width={width} onResize={tablet ? undefined : onResize} /> : null}
           <View style={[styles.main, !mobile && styles.canvas]}>
             {!mobile ? <TitleBar onToggle={toggle} railCollapsed={collapsed} /> : null}
-            <View role="main" nativeID={CONTENT_ID} tabIndex={-1 as never} style={[styles.fill, cardSpace > 0 && { paddingBottom: cardSpace }]}>
+            <View role="main" nativeID={CONTENT_ID} tabIndex={-1} style={[styles.fill, cardSpace > 0 && { paddingBottom: cardSpace }]}>
               <KeyboardAvoidingView style={styles.fill} keyboardVerticalOffset={MOBILE_TOP_BAR_HEIGHT - MOBILE_BAR_OVERLAP + insets.top}>
                 <RouteTransition>
                   <OverlaySlot />
@@ -186,8 +186,8 @@ function Providers({ children }: { children: React.ReactNode }) {
   const timeFormat = useDevicePrefs((s) => s.timeFormat);
   const { tier } = useBreakpoint();
   const insets = useSafeAreaInsets();
-  const navigate = useCallback((href: string) => router.push(href as never), [router]);
-  const replace = useCallback((href: string) => router.replace(href as never), [router]);
+  const navigate = useCallback((href: string) => router.push(href), [router]);
+  const replace = useCallback((href: string) => router.replace(href), [router]);
   const goBack = useCallback(() => {
     if (!router.canGoBack()) return false;
     router.back();
@@ -294,7 +294,7 @@ function Shell() {
     void Promise.all([import('@/reminders/loop'), import('@/reminders/notifications'), import('@/reminders/push')])
       .then(([loop, n, push]) => {
         if (!live) return;
-        const stops = [loop.startNotificationReconcile(), n.notificationAdapter.listenForTaps((url) => appRouter.push(url as never)), push.startPushTokenSync()];
+        const stops = [loop.startNotificationReconcile(), n.notificationAdapter.listenForTaps((url) => appRouter.push(url)), push.startPushTokenSync()];
         stop = () => stops.forEach((f) => f());
       })
       .catch((e) => console.warn('[notifications] could not start', e instanceof Error ? e.message : e));

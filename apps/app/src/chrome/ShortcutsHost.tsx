@@ -40,7 +40,7 @@ export function ShortcutsHost({ onToggleSidebar }: { onToggleSidebar?: () => voi
     setUiScale(v);
     updateSettings({ uiScale: v });
   };
-  const go = useCallback((href: string) => path !== href && router.push(href as never), [path, router]);
+  const go = useCallback((href: string) => path !== href && router.push(href), [path, router]);
   const handlers: Record<string, (() => void) | undefined> = {
     sidebar: onToggleSidebar,
     palette: () => {

@@ -37,7 +37,7 @@ function useEntryPress(href: string, onNavigate?: () => void) {
       const ne = e.nativeEvent as unknown as MouseEvent;
       if (!desktop && (ne.metaKey || ne.ctrlKey || ne.shiftKey || ne.altKey || (ne.button ?? 0) !== 0)) return;
       e.preventDefault?.();
-      if (path !== href) router.push(href as never);
+      if (path !== href) router.push(href);
       onNavigate?.();
     },
   };
@@ -85,7 +85,7 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
         <View style={[styles.profileText, collapsed && styles.faded]}>
           <Text numberOfLines={1} style={styles.entryLabel}>{label}</Text>
           <Text numberOfLines={1} style={[styles.levelLine, active && styles.levelLineActive]}>
-            {`${tx.level} ${info.level} \u00b7 ${rankLabel(info.rank.id, locale as never)}`}
+            {`${tx.level} ${info.level} \u00b7 ${rankLabel(info.rank.id, locale)}`}
           </Text>
         </View>
       </PressableScale>
@@ -170,7 +170,7 @@ const styles = StyleSheet.create({
     backgroundColor: Surface.rail, borderRightWidth: 0.5, borderRightColor: Border.hover, paddingHorizontal: 12, paddingBottom: 12,
     zIndex: 50, height: '100%', overflow: 'hidden',
   },
-  overlay: { position: 'absolute', left: 0, top: 0, bottom: 0, boxShadow: Shadow.overlay } as never,
+  overlay: webStyle({ position: 'absolute', left: 0, top: 0, bottom: 0, boxShadow: Shadow.overlay }),
   strip: { height: RAIL_TOP_STRIP, marginHorizontal: -12 },
   stripFolded: { marginLeft: -24, marginRight: -24.5, backgroundColor: Surface.canvas, borderBottomWidth: 0.5, borderBottomColor: Border.hover },
   brand: { flexDirection: 'row', alignItems: 'center', gap: 10, paddingHorizontal: 4 },

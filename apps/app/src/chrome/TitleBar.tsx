@@ -118,7 +118,7 @@ export const TitleBar = memo(function TitleBar({ onToggle, railCollapsed }: { on
       <View style={styles.crumbs} role="navigation" aria-label={tx.breadcrumbs}>
         {crumbs.slice(0, -1).map((c) => (
           <View key={c.label + c.href} style={styles.crumbPair}>
-            <Link href={c.href as never} style={styles.crumbLink}>{c.label}</Link>
+            {c.href ? <Link href={c.href} style={styles.crumbLink}>{c.label}</Link> : <Text style={styles.crumbLink}>{c.label}</Text>}
             <Text style={styles.slash}>/</Text>
           </View>
         ))}

@@ -69,7 +69,7 @@ function useTourRuntime(shell: Shell) {
   useEffect(() => {
     if (!step || !route) return;
     const timer = setTimeout(() => {
-      if (pathRef.current !== route) router.push(route as never);
+      if (pathRef.current !== route) router.push(route);
     }, NAVIGATION_DELAY_MS);
     return () => clearTimeout(timer);
   }, [step, route]);

@@ -12,6 +12,7 @@ import { TextColor, TitleShadow, Typography } from '@/theme';
 import { useIsMobileShell } from './breakpoint';
 import { useCoachTarget } from './coach';
 import { scrollKey } from './nav';
+import { webStyle } from '@/components/web';
 
 export const MOBILE_CONTENT_TOP = 28;
 
@@ -259,7 +260,7 @@ export async function openExternalUrl(url: string): Promise<void> {
 }
 
 const styles = StyleSheet.create({
-  topTitle: { ...Typography.display, fontSize: 28, lineHeight: 34, color: TextColor.primary, textShadow: TitleShadow } as never,
+  topTitle: webStyle({ ...Typography.display, fontSize: 28, lineHeight: 34, color: TextColor.primary, textShadow: TitleShadow }),
   titleGroup: { flexDirection: 'row', alignItems: 'center', gap: 10, flexShrink: 1, minWidth: 0 },
   mobileBlock: { gap: 8 },
   header: { gap: 12, zIndex: 20 },

@@ -74,9 +74,9 @@ export function Toggle({ value, onValueChange, accent, label, disabled }: Toggle
       onPressIn={press.onPressIn}
       onPressOut={press.onPressOut}
       {...HIT44}
-      style={[styles.toggle, { backgroundColor: track, transform: [{ scale: press.scale }] } as never, disabled && styles.disabled]}
+      style={[styles.toggle, { backgroundColor: track, transform: [{ scale: press.scale }] }, disabled && styles.disabled]}
     >
-      <Animated.View style={[styles.knob, webStyle({ boxShadow: Shadow.thumb }), { transform: [{ translateX: knobX }] } as never]} />
+      <Animated.View style={[styles.knob, webStyle({ boxShadow: Shadow.thumb }), { transform: [{ translateX: knobX }] }]} />
     </AnimatedPressable>
   );
 }
@@ -136,10 +136,10 @@ export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card
           styles.checkbox,
           { width: size, height: size, borderRadius: size / 2 },
           checked && { backgroundColor: Functional.success, borderColor: Functional.success },
-          { transform: [{ scale: press.scale }] } as never,
+          { transform: [{ scale: press.scale }] },
         ]}
       >
-        {checked ? pop.current ? <Animated.View style={{ transform: [{ scale: pop.current }] } as never}>{mark}</Animated.View> : mark : null}
+        {checked ? pop.current ? <Animated.View style={{ transform: [{ scale: pop.current }] }}>{mark}</Animated.View> : mark : null}
       </Animated.View>
     </Pressable>
   );
@@ -410,7 +410,7 @@ const styles = StyleSheet.create({
   // A track wider than its box lets its segments shrink and their labels wrap rather than spill over.
   segTrack: { ...ControlFill, flexDirection: 'row', alignSelf: 'flex-start', maxWidth: '100%', borderRadius: 10, padding: 2, gap: 2 },
   segment: { minHeight: 28, paddingHorizontal: 10, paddingVertical: 3, flexShrink: 1, minWidth: 0, borderRadius: 8, alignItems: 'center', justifyContent: 'center' },
-  segActive: { backgroundColor: Surface.active, boxShadow: Shadow.thumb } as never,
+  segActive: webStyle({ backgroundColor: Surface.active, boxShadow: Shadow.thumb }),
   segHover: { backgroundColor: Surface.hover },
   segText: { ...Typography.smallMed, color: TextColor.secondary, textAlign: 'center' },
   segTextActive: { color: TextColor.primary, fontWeight: '600' },

@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Modal, StyleSheet, View } from 'react-native';
+import { webStyle } from './web';
 
 const hasDom = typeof document !== 'undefined' && typeof window !== 'undefined';
 
@@ -173,5 +174,5 @@ export function ModalLayer({ children, onRequestClose, fade }: { children: React
 }
 
 const styles = StyleSheet.create({
-  layer: { position: 'fixed' as never, top: 0, right: 0, bottom: 0, left: 0 },
+  layer: webStyle({ position: 'fixed', top: 0, right: 0, bottom: 0, left: 0 }),
 });

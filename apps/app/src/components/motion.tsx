@@ -144,7 +144,7 @@ export const PressableScale = forwardRef<unknown, PressableScaleProps>(function 
   const opacity = useMemo(() => Animated.multiply(dim, base), [dim, base]);
   return (
     <AnimatedPressable
-      ref={setRef as never}
+      ref={setRef}
       {...(rest as object)}
       onPressIn={(e: GestureResponderEvent) => {
         springTo(scale, scaleTo, Spring.press).start();

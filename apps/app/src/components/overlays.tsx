@@ -63,7 +63,7 @@ function OpenDialog({ onDismiss, onEscape, maxWidth = 400, maxHeight, sheet, lab
         <Pressable
           accessible={false}
           focusable={false}
-          tabIndex={-1 as never}
+          tabIndex={-1}
           aria-hidden
           style={StyleSheet.absoluteFill}
           onPress={onDismiss}
@@ -72,7 +72,7 @@ function OpenDialog({ onDismiss, onEscape, maxWidth = 400, maxHeight, sheet, lab
       </RevealView>
       <ZoomLayer center>
         <RevealView
-          ref={trap as never}
+          ref={trap}
           fromScale={0.94}
           role="dialog"
           aria-modal
@@ -111,9 +111,9 @@ function OpenSheet({ onClose, title, children }: BottomSheetProps) {
       <ZoomLayer>
         <View style={styles.sheetColumn} pointerEvents="box-none">
           <RevealView style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
-            <Pressable accessible={false} focusable={false} tabIndex={-1 as never} aria-hidden style={StyleSheet.absoluteFill} onPress={onClose} {...dataSet({ backdrop: '' })} />
+            <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden style={StyleSheet.absoluteFill} onPress={onClose} {...dataSet({ backdrop: '' })} />
           </RevealView>
-          <RevealView ref={trap as never} fromY={24} role="dialog" aria-modal aria-label={title} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
+          <RevealView ref={trap} fromY={24} role="dialog" aria-modal aria-label={title} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
             <View style={styles.handle} />
             {title ? (
               <Text role="heading" style={styles.sheetTitle}>
@@ -246,7 +246,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
   if (!toast) return null;
   const bubble = (
     <RevealView
-      ref={ref as never}
+      ref={ref}
       key={toast.text + (toast.onUndo ? '+undo' : '')}
       fromY={12}
       spring={Spring.snappy}
@@ -275,10 +275,10 @@ const styles = StyleSheet.create({
   hidden: { display: 'none' },
   zoom: { position: 'absolute', top: 0, left: 0 },
   center: { alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16 },
-  card: { ...(OverlaySurface as object), width: '100%', boxShadow: Shadow.overlay } as never,
+  card: webStyle({ ...(OverlaySurface as object), width: '100%', boxShadow: Shadow.overlay }),
   cardPadded: { padding: 20, gap: 16 },
   sheetColumn: { flex: 1, justifyContent: 'flex-end' },
-  sheetPanel: {
+  sheetPanel: webStyle({
     ...(FloatSurface as object),
     borderBottomWidth: 0,
     borderBottomLeftRadius: 0,
@@ -286,11 +286,11 @@ const styles = StyleSheet.create({
     maxHeight: '85%',
     paddingTop: 8,
     paddingBottom: 12,
-  } as never,
+  }),
   handle: { alignSelf: 'center', width: 36, height: 4, borderRadius: 2, backgroundColor: Border.hover, marginBottom: 8 },
   sheetTitle: { ...Typography.h3, color: TextColor.primary, paddingHorizontal: 20, paddingVertical: 8 },
-  toast: {
-    position: 'fixed' as never,
+  toast: webStyle({
+    position: 'fixed',
     right: 24,
     bottom: 24,
     zIndex: 200,
@@ -304,7 +304,7 @@ const styles = StyleSheet.create({
     flexDirection: 'row',
     alignItems: 'center',
     gap: 12,
-  },
+  }),
   toastText: { flexShrink: 1, fontSize: 13, lineHeight: 18, fontWeight: '500', fontFamily: Typography.small.fontFamily, color: TextColor.primary },
   toastUndo: { fontSize: 13, lineHeight: 18, fontWeight: '600', fontFamily: Typography.small.fontFamily },
 });

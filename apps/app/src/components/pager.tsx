@@ -127,7 +127,7 @@ export function ProgressSections({ sections, path }: ProgressSectionsProps) {
     <View role="tablist" onLayout={(e) => setTrackW(e.nativeEvent.layout.width)} style={styles.track}>
       {trackW > 0 ? (
         <Animated.View
-          style={[styles.thumb, webStyle({ boxShadow: Shadow.thumb }), { width: segW, transform: [{ translateX: Animated.multiply(pos, segW) }] } as never]}
+          style={[styles.thumb, webStyle({ boxShadow: Shadow.thumb }), { width: segW, transform: [{ translateX: Animated.multiply(pos, segW) }] }]}
         />
       ) : null}
       {sections.map((s, i) => {

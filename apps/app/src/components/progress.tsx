@@ -42,7 +42,7 @@ export function ProgressBar({ percent, color, done, label, name }: ProgressBarPr
   return (
     <View style={styles.barCol}>
       <View role="progressbar" aria-label={name} aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(p)} style={styles.track}>
-        <Animated.View style={[styles.fill, { backgroundColor: fill, width } as never]} />
+        <Animated.View style={[styles.fill, { backgroundColor: fill, width }]} />
       </View>
       {label ?? null}
     </View>
@@ -81,7 +81,7 @@ export function ProgressRing({ size = 120, strokeWidth = 10, progress, color, do
           fill="none"
           strokeLinecap="round"
           strokeDasharray={`${circumference} ${circumference}`}
-          strokeDashoffset={offset as never}
+          strokeDashoffset={offset}
           {...({ style: { stroke: fill } } as object)}
         />
       </Svg>

@@ -1,7 +1,26 @@
 // Props that React Native Web understands but the native type definitions do not know.
+import type { TextStyle } from 'react-native';
 
 /** Data attributes, rendered as data-* on the web (camelCase keys become kebab-case). */
 export const dataSet = (attrs: Record<string, string>) => ({ dataSet: attrs }) as object;
 
-/** A style value that only the web style system understands (box shadows as text, zoom, cursor ...). */
-export const webStyle = <T extends object>(s: T) => s as unknown as Record<string, never>;
+/** Style keys and values only the web style system knows. */
+interface WebOnly {
+  position?: TextStyle['position'] | 'fixed' | 'sticky';
+  cursor?: string;
+  outlineStyle?: string;
+  boxShadow?: string;
+  textShadow?: string;
+  zoom?: number;
+  pointerEvents?: TextStyle['pointerEvents'];
+  width?: TextStyle['width'] | `${number}%`;
+  transition?: string;
+  userSelect?: string;
+  backgroundImage?: string;
+  touchAction?: string;
+}
+
+/** A style with keys only the web understands (fixed layers, cursors, shadows as text, zoom ...). */
+export const webStyle = (s: Omit<TextStyle, keyof WebOnly> & WebOnly): TextStyle =>
+  // The native style types lack these keys; React Native Web passes them to the page as they are.
+  s as TextStyle;

@@ -30,8 +30,9 @@ export function blankContent(table: DataTable): Row {
   return out;
 }
 
-export function tombstonePatch(table: DataTable, time: string = nowIso()): Row {
-  return { ...blankContent(table), deletedAt: time, updatedAt: time, dirty: true };
+export function tombstonePatch<T extends DataTable>(table: T, time: string = nowIso()): Partial<T['$inferInsert']> {
+  // The blanked columns are the table's own, each cleared to a value its column accepts.
+  return { ...blankContent(table), deletedAt: time, updatedAt: time, dirty: true } as Partial<T['$inferInsert']>;
 }
 
 /** Unset (undefined) fields of nullable columns become null, so that the patch clears them. */

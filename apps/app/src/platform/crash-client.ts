@@ -189,7 +189,7 @@ export function initCrashClient(options: CrashClientOptions, scope: CrashScope =
         const r = (orig as (...a: unknown[]) => void).apply(this, args);
         moved();
         return r;
-      } as never,
+      } as typeof orig,
     );
   }
   wrap(scope, 'fetch', (orig) =>
@@ -218,7 +218,7 @@ export function initCrashClient(options: CrashClientOptions, scope: CrashScope =
       function (this: unknown, ...args: unknown[]) {
         addBreadcrumb({ category: 'console', level: level === 'warn' ? 'warning' : 'error', data: { arguments: args } });
         return (orig as (...a: unknown[]) => void).apply(this, args);
-      } as never,
+      } as typeof orig,
     );
   }
 

@@ -120,7 +120,7 @@ export function blockActions(get: GetState, set: SetState): Pick<
       const s = get();
       const block = s.blocks.find((b) => b.id === id);
       if (!block) return 'not-found';
-      if (patchProblem('blocks', patch as never)) return 'invalid';
+      if (patchProblem('blocks', patch)) return 'invalid';
       const link = linksProblem(s, patch);
       if (link) return link;
       const merged = mergePatch(block, patch);

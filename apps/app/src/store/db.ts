@@ -94,20 +94,32 @@ export function mapRows(tb: DataTable, rows: unknown[][]): Row[] {
   });
 }
 
-async function readRows(tb: DataTable, q: { getSQL(): SQL }): Promise<Row[]> {
-  return mapRows(tb, (await getDb().all(q)) as unknown[][]);
+async function readRows<N extends TableName>(t: N, q: { getSQL(): SQL }): Promise<RowOf<N>[]> {
+  // Decoded by the table's own columns, so each record has the registry's row shape.
+  return mapRows(dataTable(t), (await getDb().all(q)) as unknown[][]) as unknown as RowOf<N>[];
 }
 
 /** Every live row of a table, the ledger in a defined order (time, then id). */
-export async function readLive(t: TableName): Promise<Row[]> {
+export async function readLive<N extends TableName>(t: N): Promise<RowOf<N>[]> {
   const tb = dataTable(t);
   const q = getDb().select().from(tb).where(isNull(tb.deletedAt));
-  return readRows(tb, t === 'ledger' ? q.orderBy(asc(schema.ledger.occurredAt), asc(tb.id)) : q);
+  return readRows(t, t === 'ledger' ? q.orderBy(asc(schema.ledger.occurredAt), asc(tb.id)) : q);
 }
 
-export async function readTombstones(t: TableName): Promise<Row[]> {
+export async function readTombstones<N extends TableName>(t: N): Promise<RowOf<N>[]> {
   const tb = dataTable(t);
-  return readRows(tb, getDb().select().from(tb).where(isNotNull(tb.deletedAt)));
+  return readRows(t, getDb().select().from(tb).where(isNotNull(tb.deletedAt)));
+}
+
+export type TableRows<N extends TableName = TableName> = { [K in N]: RowOf<K>[] };
+
+/** The live rows of several tables at once, each under its name with its own row type. */
+export async function readLiveTables<N extends TableName>(names: readonly N[]): Promise<TableRows<N>> {
+  const out: Partial<TableRows<N>> = {};
+  await Promise.all(names.map(async (t) => {
+    out[t] = await readLive(t);
+  }));
+  return out as TableRows<N>;
 }
 
 /** Wins a one-time seeding step: true for the caller whose id the claim row holds. */

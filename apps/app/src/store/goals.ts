@@ -211,7 +211,7 @@ export function goalActions(get: GetState, set: SetState): Pick<
         bonusXp: input.bonusXp ?? 0, status: 'active', createdAt: now, updatedAt: now,
       } as Plan;
       for (const k of ['description', 'deadline'] as const) if (plan[k] === undefined) delete plan[k];
-      if (recordProblem('plans', plan as never)) return 'invalid';
+      if (recordProblem('plans', plan)) return 'invalid';
       const stages = titles.map((title, i) => ({
         id: uid(), title, planId: plan.id, order: i, bonusXp: 0, gating: 'parallel', status: i === 0 ? 'active' : 'pending',
         createdAt: now, updatedAt: now,

@@ -1,12 +1,12 @@
 // Reading the whole database into the store, with the clean-up steps of a start and of the
 // hydration after the first sync, and `init` (quest seeding, expiry, rest payouts).
-import type { Goal, Habit, LedgerEntry, LifeSphere, Locale, Plan, Profile, Quest, Settings, Stage, Task } from '@/rules/types';
+import type { Habit, LedgerEntry, LifeSphere, Locale, Profile, Quest, Settings, Task } from '@/rules/types';
 import type { AppData, CollectionKey, GetState, SetState } from './types';
 import { COLLECTION_KEYS } from './types';
 import {
   DEFAULT_SETTINGS, expandBlocks, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
 } from '@/rules';
-import { W, claimOnce, openDb, readLive, readTombstones, settleWrites, type TableName } from './db';
+import { W, claimOnce, openDb, readLiveTables, readTombstones, settleWrites, type TableName } from './db';
 import { signedInUserId } from './auth';
 import { questClaimKey, readFlag, SYNC_KEYS } from '@/db/sync-state';
 import { expireQuests, makeQuests, questTemplates } from './quests';
@@ -33,7 +33,6 @@ export function bumpedTimes(rows: { id: string; updatedAt?: string | null }[], i
   return out;
 }
 
-type Row = Record<string, unknown>;
 /** A point on the page's timeline, so a profile of a start shows its phases. */
 const mark = (name: string) => globalThis.performance?.mark?.(`tallowind:${name}`);
 const READ: TableName[] = ['profile', 'settings', ...COLLECTION_KEYS];
@@ -72,21 +71,20 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
   // Writes queued before this hydration must be on disk before it reads, or it would read the
   // rows as they were before them (changes made from here on are laid over the reads below).
   await settleWrites();
-  const read = await Promise.all(READ.map((t) => readLive(t)));
+  const rows = await readLiveTables(READ);
   mark('reads');
-  const rows = Object.fromEntries(READ.map((t, i) => [t, read[i]])) as Record<TableName, Row[]>;
   const now = nowIso();
 
   // Singletons: created with the epoch as update time and clean, so any real row from elsewhere wins.
-  let profileRow = rows.profile[0] as (Profile & Row) | undefined;
+  let profileRow: Profile | undefined = rows.profile[0];
   if (!profileRow) {
     profileRow = { id: 'singleton', name: '', createdAt: now, updatedAt: EPOCH, deletedAt: null, syncedAt: null, dirty: false, userId: null };
     W.upsert('profile', profileRow);
   }
-  let settingsRow = rows.settings[0] as (Settings & Row) | undefined;
+  let settingsRow: Settings | undefined = rows.settings[0];
   if (!settingsRow) {
     const { uiScale: _u, ...cols } = DEFAULT_SETTINGS as Settings;
-    settingsRow = { ...cols, uiScale: 1, id: 'singleton', updatedAt: EPOCH, deletedAt: null, syncedAt: null, dirty: false, userId: null } as Settings & Row;
+    settingsRow = { ...cols, uiScale: 1, id: 'singleton', updatedAt: EPOCH, deletedAt: null, syncedAt: null, dirty: false, userId: null };
     W.upsert('settings', settingsRow);
   }
   const { uiScale: _ui, ...stored } = settingsRow;
@@ -99,7 +97,7 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
 
   const pendingFirstSync = !(signedInUserId() && (await readFlag(SYNC_KEYS.reconciledOnce)));
 
-  let spheres = rows.spheres as unknown as LifeSphere[];
+  let spheres = rows.spheres;
   if (!spheres.length) {
     const presets = presetSpheres(before.locale, now);
     if (await claimOnce(SYNC_KEYS.spheresSeeded)) {
@@ -117,7 +115,7 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
     }
   }
 
-  let quests = rows.quests as unknown as Quest[];
+  let quests = rows.quests;
   if (!pendingFirstSync) {
     const local = quests.filter((q) => q.dirty === false && q.syncedAt == null);
     if (local.length) {
@@ -132,7 +130,7 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
   }
 
   // Older inline checklists become child tasks.
-  let tasks = rows.tasks as unknown as Task[];
+  let tasks = rows.tasks;
   const children: Task[] = [];
   const parents: string[] = [];
   for (const t of tasks) {
@@ -156,18 +154,18 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
 
   const loaded: Partial<AppData> = {
     spheres,
-    calendars: rows.calendars as never,
-    goals: rows.goals as never,
-    plans: rows.plans as never,
-    stages: rows.stages as never,
+    calendars: rows.calendars,
+    goals: rows.goals,
+    plans: rows.plans,
+    stages: rows.stages,
     tasks,
-    habits: rows.habits as never,
+    habits: rows.habits,
     quests,
-    rewards: rows.rewards as never,
-    redemptions: [...(rows.redemptions as { occurredAt: string }[])].sort((a, b) => (a.occurredAt < b.occurredAt ? 1 : a.occurredAt > b.occurredAt ? -1 : 0)) as never,
-    blocks: rows.blocks as never,
-    routines: rows.routines as never,
-    ledger: rows.ledger as never,
+    rewards: rows.rewards,
+    redemptions: [...rows.redemptions].sort((a, b) => (a.occurredAt < b.occurredAt ? 1 : a.occurredAt > b.occurredAt ? -1 : 0)),
+    blocks: rows.blocks,
+    routines: rows.routines,
+    ledger: rows.ledger,
   };
 
   const cur = get();
@@ -192,7 +190,7 @@ async function repairOrphans(get: GetState, set: SetState) {
   const [goals, plans, stages] = await Promise.all([readTombstones('goals'), readTombstones('plans'), readTombstones('stages')]);
   if (!goals.length && !plans.length && !stages.length) return;
   const s = get();
-  const o = findOrphans(s, { goals: goals as unknown as Goal[], plans: plans as unknown as Plan[], stages: stages as unknown as Stage[] });
+  const o = findOrphans(s, { goals, plans, stages });
   if (!o.tasks.length && !o.habitIds.length && !o.heldEntryIds.length) return;
   const nowMs = Date.now();
   const tTimes = bumpedTimes(s.tasks, o.tasks.map((t: { id: string }) => t.id), nowMs);
@@ -214,7 +212,7 @@ async function repairOrphans(get: GetState, set: SetState) {
 }
 
 async function mergeSpheres(get: GetState, set: SetState) {
-  const dead = (await readTombstones('spheres')) as unknown as LifeSphere[];
+  const dead = await readTombstones('spheres');
   const s = get();
   const plan = planSphereMerges(s.spheres, dead);
   if (!plan.length) return;

@@ -22,7 +22,7 @@ export function addRecord<K extends CollectionKey, R extends Item<K>>(
   get: GetState, set: SetState, key: K, rec: R, check?: RefCheck<R>,
 ): R | Refusal {
   const s = get();
-  if (recordProblem(key, rec as unknown as Record<string, unknown>)) return 'invalid';
+  if (recordProblem(key, rec)) return 'invalid';
   const refused = check?.(s, rec);
   if (refused) return refused;
   set({ [key]: [...collection(s, key), rec] } as Partial<AppData>);
@@ -41,7 +41,7 @@ export function updateRecord<K extends CollectionKey>(
   const list = collection(s, key);
   const rec = list.find((x) => x.id === id);
   if (!rec) return 'not-found';
-  if (patchProblem(key, patch as Record<string, unknown>)) return 'invalid';
+  if (patchProblem(key, patch)) return 'invalid';
   const refused = check?.(s, patch);
   if (refused) return refused;
   const now = nowIso();

@@ -32,7 +32,7 @@ export function sphereActions(get: GetState, set: SetState): Pick<AppActions, 'a
       const s = get();
       const area = s.spheres.find((a) => a.id === id);
       if (!area) return 'not-found';
-      if (patchProblem('spheres', patch as never)) return 'invalid';
+      if (patchProblem('spheres', patch)) return 'invalid';
       const allowed = guardSpherePatch(s.spheres, id, patch);
       if (!Object.keys(allowed).length) return;
       const now = nowIso();

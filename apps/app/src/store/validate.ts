@@ -160,7 +160,8 @@ const fieldLists = new Map<CollectionKey, FieldList>();
 const SYNC_LIST: FieldList = Object.entries(SYNC_FIELDS);
 
 /** Why a whole record is unfit, or null when every field passes. */
-export function recordProblem(table: CollectionKey, row: Record<string, unknown>): string | null {
+export function recordProblem(table: CollectionKey, record: object): string | null {
+  const row = record as Record<string, unknown>; // read by field name, never written
   let fields = fieldLists.get(table);
   if (!fields) fieldLists.set(table, (fields = Object.entries(RECORD_FIELDS[table])));
   for (let i = 0; i < fields.length; i++) {
@@ -178,7 +179,7 @@ export function recordProblem(table: CollectionKey, row: Record<string, unknown>
 const SYNC_ONLY = new Set(['deletedAt', 'syncedAt', 'dirty', 'userId']);
 
 /** Checks the fields a patch sets; a required field may not be cleared. Unknown keys pass (they are not columns). */
-export function patchProblem(table: CollectionKey, patch: Record<string, unknown>): string | null {
+export function patchProblem(table: CollectionKey, patch: object): string | null {
   const fields = RECORD_FIELDS[table];
   for (const [key, v] of Object.entries(patch)) {
     if (key === 'id' || key === 'createdAt' || SYNC_ONLY.has(key)) return `${key} cannot change`;

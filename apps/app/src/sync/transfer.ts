@@ -7,6 +7,7 @@ import { blankContent } from '@/db/persist';
 import { MAX_RECURRENCE_TEXT } from '@/rules/block-recurrence';
 import { mergePauseRanges } from '@/rules/pauses';
 import { nowIso } from '@/rules/ids';
+import type { PauseRange } from '@/rules/types';
 import { canonicalTime, decryptRow, encryptRow, fromPgHex, MalformedPgHexError, rowAad, toHexDigits } from './envelope';
 import { ResetIncompleteError, StaleKeyError, SyncLimitError } from './errors';
 import { CLOUD_PAGE, readCloudPage, readCloudRowsBySeq, type CloudRow } from './cloud-rows';
@@ -140,15 +141,16 @@ export async function applyPulledRow(r: CloudRow, dek: Uint8Array, known?: Map<s
     values.dirty = false;
     values.syncedAt = nowIso();
     if (r.table_name === 'settings' && local && Array.isArray(row.pauseRanges)) {
-      const mine = Array.isArray(local.pauseRanges) ? (local.pauseRanges as never[]) : [];
-      values.pauseRanges = mergePauseRanges(mine, row.pauseRanges as never[]);
+      // Both lists are the settings column's own JSON: the local one written by this app, the pulled one decrypted.
+      const mine = Array.isArray(local.pauseRanges) ? (local.pauseRanges as PauseRange[]) : [];
+      values.pauseRanges = mergePauseRanges(mine, row.pauseRanges as PauseRange[]);
     }
     if (local && (local as Row).__pending && inserts) {
       const at = inserts.findIndex((x) => x.name === r.table_name && x.values.id === r.id);
       if (at >= 0) inserts[at] = { seq: Number(r.seq), name: r.table_name, values };
     } else if (local) await db.update(table).set(values).where(eq(table.id, r.id));
     else if (inserts) inserts.push({ seq: Number(r.seq), name: r.table_name, values });
-    else await db.insert(table).values(values as never);
+    else await db.insert(table).values(values);
     // A row repeated later in the same page must see this version.
     known?.set(key, { ...(local ?? {}), ...values, __pending: !local || (local as Row).__pending ? true : undefined });
     return 'applied';
@@ -169,11 +171,11 @@ async function flushInserts(inserts: Inserts): Promise<number[]> {
     for (let i = 0; i < list.length; i += 50) {
       const chunk = list.slice(i, i + 50);
       try {
-        await db.insert(table).values(chunk.map((x) => x.values) as never);
+        await db.insert(table).values(chunk.map((x) => x.values));
       } catch {
         for (const x of chunk) {
           try {
-            await db.insert(table).values(x.values as never);
+            await db.insert(table).values(x.values);
           } catch (e) {
             console.error('[sync] failed to write pulled row locally', name, x.values.id, String(e));
             failedSeqs.push(x.seq);

@@ -43,7 +43,7 @@ function TourStartDialog({ shell }: { shell: Shell }) {
               key={sec}
               accessible={false}
               focusable={false}
-              tabIndex={-1 as never}
+              tabIndex={-1}
               onPress={() => toggle(sec)}
               style={[styles.row, i > 0 && styles.rowLine]}
             >

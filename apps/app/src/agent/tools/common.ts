@@ -1,6 +1,6 @@
 // What the data tools share: the store they act on, schema shorthands, id lookups and the checks that
 // run before a call is run or shown for confirmation.
-import type { AgentTool, Args, ToolSchema } from '../tools';
+import type { AgentTool, Args, ObjectSchema, ToolDef, ToolSchema, Typed, ValueOf } from '../tools';
 import { useAppStore, type AppState } from '@/store';
 import { MAX_COINS, MAX_COUNT, MAX_NAME, MAX_XP } from '@/store/validate';
 import { pad2 } from '@/rules';
@@ -18,27 +18,32 @@ export function setToolStore(next: StoreLike | null): void {
 
 export const st = (): AppState => store.getState();
 
-// ---- schema shorthands ----
+// ---- schema shorthands: each node carries the type of the value it accepts ----
 
-type Obj = ToolSchema & { type: 'object' };
-type Props = Record<string, ToolSchema>;
+type Flat<T> = { [K in keyof T]: T[K] };
+/** The members of an object node: required ones as they are, the others optional. */
+type Members<P extends Record<string, ToolSchema>, R extends keyof P> = Flat<
+  { [K in R]: ValueOf<P[K]> } & { [K in Exclude<keyof P, R>]?: ValueOf<P[K]> }
+>;
 const d = (description?: string) => (description ? { description } : {});
 
-export const text = (description?: string, maxLength?: number): ToolSchema => ({
+export const text = (description?: string, maxLength?: number): Typed<string> => ({
   type: 'string', ...d(description), ...(maxLength ? { maxLength } : {}),
 });
-export const title = (description?: string): ToolSchema => text(description, MAX_NAME);
-export const oneOf = (values: readonly string[], description?: string): ToolSchema => ({ type: 'string', enum: values, ...d(description) });
-export const whole = (minimum: number, maximum: number, description?: string): ToolSchema => ({
+export const title = (description?: string): Typed<string> => text(description, MAX_NAME);
+export const oneOf = <V extends string>(values: readonly V[], description?: string): Typed<V> => ({ type: 'string', enum: values, ...d(description) });
+export const whole = (minimum: number, maximum: number, description?: string): Typed<number> => ({
   type: 'number', integer: true, minimum, maximum, ...d(description),
 });
-export const flag = (description?: string): ToolSchema => ({ type: 'boolean', ...d(description) });
-export const when = (description = 'ISO timestamp.'): ToolSchema => ({ type: 'string', format: 'datetime', description });
-export const dayKey = (description = 'YYYY-MM-DD.'): ToolSchema => ({ type: 'string', format: 'day', description });
-export const list = (items: ToolSchema, maxItems?: number, description?: string): ToolSchema => ({
+export const flag = (description?: string): Typed<boolean> => ({ type: 'boolean', ...d(description) });
+export const when = (description = 'ISO timestamp.'): Typed<string> => ({ type: 'string', format: 'datetime', description });
+export const dayKey = (description = 'YYYY-MM-DD.'): Typed<string> => ({ type: 'string', format: 'day', description });
+export const list = <T>(items: Typed<T>, maxItems?: number, description?: string): Typed<T[]> => ({
   type: 'array', items, ...(maxItems ? { maxItems } : {}), ...d(description),
 });
-export const object = (properties: Props, required: readonly string[] = [], description?: string): Obj => ({
+export const object = <P extends Record<string, ToolSchema>, const R extends keyof P & string = never>(
+  properties: P, required: readonly R[] = [], description?: string,
+): ObjectSchema<Members<P, R>> => ({
   type: 'object', properties, ...(required.length ? { required } : {}), ...d(description),
 });
 
@@ -48,7 +53,7 @@ export const BLOCK_TYPES = ['task', 'habit', 'rest', 'free'] as const;
 export const xp = (description?: string) => whole(0, MAX_XP, description);
 export const coins = (min = 0, description?: string) => whole(min, MAX_COINS, description);
 export const order = () => whole(0, MAX_COUNT);
-export const idArg = (description?: string): ToolSchema => text(description, 100);
+export const idArg = (description?: string): Typed<string> => text(description, 100);
 
 // ---- lookups ----
 
@@ -95,14 +100,16 @@ const NAMED = ['title', 'name'];
  * A data tool: the record its `id` names (when `lookup` is given) and every referenced id are looked up,
  * and titles must not be blank, before the tool's own check; all of it before any confirmation.
  */
-export function tool(t: AgentTool & { lookup?: Kind }): AgentTool {
-  const { lookup, check, ...rest } = t;
+export function tool<A extends Args>(t: ToolDef<A> & { lookup?: Kind }): AgentTool {
+  const { lookup, ...rest } = t;
+  // Calls reach the erased form only after `validate` has checked them against `schema`.
+  const typed: AgentTool = rest;
   return {
-    ...rest,
+    ...typed,
     check: (args) => {
       if (lookup && !find(lookup, args.id)) return missing(lookup, args.id);
       for (const name of NAMED) if (typeof args[name] === 'string' && !(args[name] as string).trim()) return `${name} must not be blank`;
-      return refProblem(args) ?? check?.(args) ?? null;
+      return refProblem(args) ?? typed.check?.(args) ?? null;
     },
   };
 }

@@ -3,7 +3,7 @@
 import { fail, ok, type AgentTool, type Args } from '../tools';
 import { deletionScope, isSeriesRow, nowIso } from '@/rules';
 import type { Settings } from '@/rules/types';
-import { selectCoinBalance, type DeleteMode } from '@/store';
+import { selectCoinBalance } from '@/store';
 import { penaltyCharge } from '@/store/habits';
 import { coins, find, flag, idArg, named, object, oneOf, st, text, tool, whole, type Kind } from './common';
 
@@ -62,7 +62,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'task',
     affects: () => 1,
     summarize: (a) => about('Delete task', 'task', a),
-    run: (a) => deleted(a, () => st().deleteTask(a.id as string)),
+    run: (a) => deleted(a, () => st().deleteTask(a.id)),
   }),
   tool({
     name: 'delete_stage',
@@ -72,7 +72,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'stage',
     affects: (a) => 1 + st().tasks.filter((t) => t.stageId === a.id).length,
     summarize: (a) => about('Delete stage', 'stage', a) + modeText(a),
-    run: (a) => deleted(a, () => st().deleteStage(a.id as string, a.mode as DeleteMode), { mode: a.mode }),
+    run: (a) => deleted(a, () => st().deleteStage(a.id, a.mode), { mode: a.mode }),
   }),
   tool({
     name: 'delete_goal',
@@ -81,9 +81,9 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     schema: withMode(),
     risk: 'confirm',
     lookup: 'goal',
-    affects: (a) => 1 + scopeRows({ goalId: a.id as string }),
+    affects: (a) => 1 + scopeRows({ goalId: a.id }),
     summarize: (a) => about('Delete goal', 'goal', a) + modeText(a),
-    run: (a) => deleted(a, () => st().deleteGoal(a.id as string, a.mode as DeleteMode), { mode: a.mode }),
+    run: (a) => deleted(a, () => st().deleteGoal(a.id, a.mode), { mode: a.mode }),
   }),
   tool({
     name: 'delete_plan',
@@ -92,9 +92,9 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     schema: withMode(),
     risk: 'confirm',
     lookup: 'plan',
-    affects: (a) => scopeRows({ planId: a.id as string }),
+    affects: (a) => scopeRows({ planId: a.id }),
     summarize: (a) => about('Delete plan', 'plan', a) + modeText(a),
-    run: (a) => deleted(a, () => st().deletePlan(a.id as string, a.mode as DeleteMode), { mode: a.mode }),
+    run: (a) => deleted(a, () => st().deletePlan(a.id, a.mode), { mode: a.mode }),
   }),
   tool({
     name: 'delete_habit',
@@ -104,7 +104,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'habit',
     affects: () => 1,
     summarize: (a) => about('Delete habit', 'habit', a),
-    run: (a) => deleted(a, () => st().deleteHabit(a.id as string)),
+    run: (a) => deleted(a, () => st().deleteHabit(a.id)),
   }),
   tool({
     name: 'delete_reward',
@@ -114,7 +114,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'reward',
     affects: () => 1,
     summarize: (a) => about('Delete reward', 'reward', a),
-    run: (a) => deleted(a, () => st().deleteReward(a.id as string)),
+    run: (a) => deleted(a, () => st().deleteReward(a.id)),
   }),
   tool({
     name: 'delete_routine',
@@ -124,7 +124,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'routine',
     affects: () => 1,
     summarize: (a) => about('Delete routine', 'routine', a),
-    run: (a) => deleted(a, () => st().deleteRoutine(a.id as string)),
+    run: (a) => deleted(a, () => st().deleteRoutine(a.id)),
   }),
   tool({
     name: 'delete_block',
@@ -138,7 +138,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       const b = find('block', a.id);
       return `Delete schedule block ${b ? JSON.stringify(b.title || b.type) : String(a.id)}`;
     },
-    run: (a) => deleted(a, () => st().deleteBlock(a.id as string)),
+    run: (a) => deleted(a, () => st().deleteBlock(a.id)),
   }),
   tool({
     name: 'abandon_goal',
@@ -153,7 +153,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     },
     summarize: (a) => about('Abandon goal', 'goal', a),
     run: (a) => {
-      st().abandonGoal(a.id as string);
+      st().abandonGoal(a.id);
       return ok({ id: a.id });
     },
   }),
@@ -172,7 +172,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       return about('Restore goal', 'goal', a) + back;
     },
     run: (a) => {
-      st().restoreGoal(a.id as string);
+      st().restoreGoal(a.id);
       return ok({ id: a.id });
     },
   }),
@@ -188,7 +188,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       return r ? `Redeem ${JSON.stringify(r.title)} for ${r.cost} coins` : `Redeem reward ${String(a.id)}`;
     },
     run: (a) => {
-      const r = st().redeemReward(a.id as string);
+      const r = st().redeemReward(a.id);
       return r.ok ? ok(r) : fail(r.reason ?? 'the reward could not be redeemed');
     },
   }),
@@ -211,7 +211,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       return `Record a slip on ${JSON.stringify(h.title)} (costs ${charge(h.coinPenalty)} coins)`;
     },
     run: (a) => {
-      const r = st().slipHabit(a.id as string);
+      const r = st().slipHabit(a.id);
       if (!r) return fail('habit is not negative-polarity, or penalties are disabled');
       return r.coins > 0 ? ok({ coins: r.coins }) : fail("no coins left to deduct, or today's penalty cap is used up");
     },
@@ -222,15 +222,15 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
     schema: object({ coins: coins(1), note: text(undefined, 200) }, ['coins']),
     risk: 'confirm',
     affects: () => 1,
-    check: (a) => (st().settings.penaltiesEnabled && charge(a.coins as number) > 0
+    check: (a) => (st().settings.penaltiesEnabled && charge(a.coins) > 0
       ? null
       : "penalties are disabled, there are no coins left to charge, or today's penalty cap is used up"),
     summarize: (a) => {
-      const can = charge(a.coins as number);
-      return `Charge ${String(a.coins)} coins${can < (a.coins as number) ? ` (only ${can} can be taken now)` : ''}`;
+      const can = charge(a.coins);
+      return `Charge ${String(a.coins)} coins${can < a.coins ? ` (only ${can} can be taken now)` : ''}`;
     },
     run: (a) => {
-      const r = st().applyManualPenalty(a.coins as number, a.note as string | undefined);
+      const r = st().applyManualPenalty(a.coins, a.note);
       return r.applied > 0
         ? ok(r)
         : fail("penalties are disabled, there are no coins left to charge, or today's penalty cap is used up");

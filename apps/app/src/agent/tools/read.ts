@@ -27,9 +27,9 @@ const has = (title: unknown, q: unknown) =>
 const dsh = () => st().settings.dayStartHour;
 
 /** The day count of a range tool's keys, or why the range is refused. */
-function rangeProblem(args: Args): string | null {
-  const from = args.fromDayKey as string;
-  const to = (args.toDayKey as string | undefined) ?? from;
+function rangeProblem(args: { fromDayKey: string; toDayKey?: string }): string | null {
+  const from = args.fromDayKey;
+  const to = args.toDayKey ?? from;
   const n = daysBetweenKeys(from, to) + 1;
   if (n < 1) return 'toDayKey must not be before fromDayKey';
   if (n > MAX_RANGE_DAYS) return `range too wide: ${n} days, max ${MAX_RANGE_DAYS}`;
@@ -66,8 +66,8 @@ export const READ_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     run: (a) => {
       const h = dsh();
-      const from = a.fromDayKey as string | undefined;
-      const to = (a.toDayKey as string | undefined) ?? from;
+      const from = a.fromDayKey;
+      const to = a.toDayKey ?? from;
       const inRange = (ts: string | undefined) => {
         if (!ts || !from) return false;
         const k = dayKeyOf(ts, h);
@@ -149,8 +149,8 @@ export const READ_TOOLS: readonly AgentTool[] = [
     schema: object({ fromDayKey: fromDay(), toDayKey: toDay(), limit: limit() }, ['fromDayKey']),
     risk: 'safe',
     run: (a) => {
-      const from = a.fromDayKey as string;
-      const to = (a.toDayKey as string | undefined) ?? from;
+      const from = a.fromDayKey;
+      const to = a.toDayKey ?? from;
       const h = dsh();
       const rows = blocksAround(from, to)
         .filter((b) => {
@@ -167,10 +167,10 @@ export const READ_TOOLS: readonly AgentTool[] = [
       'Load (weight vs norm) for each day in a day-key range (inclusive). Use before proposing new work on a day, to see whether it is already over the norm.',
     schema: object({ fromDayKey: fromDay(), toDayKey: toDay(true) }, ['fromDayKey']),
     risk: 'safe',
-    check: rangeProblem,
+    check: (a) => rangeProblem(a),
     run: (a) => {
-      const from = a.fromDayKey as string;
-      const to = (a.toDayKey as string | undefined) ?? from;
+      const from = a.fromDayKey;
+      const to = a.toDayKey ?? from;
       const s = st();
       const days = rangeOverview(from, daysBetweenKeys(from, to) + 1, s.tasks, blocksAround(from, to), s.settings.dailyNormWeight, s.settings.dayStartHour);
       return ok({ items: days.map(({ key, load }) => ({ dayKey: key, ...load })) });
@@ -187,14 +187,14 @@ export const READ_TOOLS: readonly AgentTool[] = [
       avoidRest: flag('Treat rest blocks as busy. Defaults to true.'), limit: limit(),
     }, ['fromDayKey', 'minutes']),
     risk: 'safe',
-    check: rangeProblem,
+    check: (a) => rangeProblem(a),
     run: (a) => {
-      const from = a.fromDayKey as string;
-      const to = (a.toDayKey as string | undefined) ?? from;
+      const from = a.fromDayKey;
+      const to = a.toDayKey ?? from;
       const s = st();
       const h = s.settings.dayStartHour;
       const slots = findFreeSlots(
-        from, to, a.minutes as number, h, (a.earliestHour as number | undefined) ?? h, (a.latestHour as number | undefined) ?? 22,
+        from, to, a.minutes, h, a.earliestHour ?? h, a.latestHour ?? 22,
         a.avoidRest !== false, s.tasks, blocksAround(from, to),
       );
       return page(slots, a);
@@ -240,8 +240,8 @@ export const READ_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     run: (a) => {
       const ledger = st().ledger;
-      const from = a.fromIso === undefined ? -Infinity : Date.parse(a.fromIso as string);
-      const to = a.toIso === undefined ? Infinity : Date.parse(a.toIso as string);
+      const from = a.fromIso === undefined ? -Infinity : Date.parse(a.fromIso);
+      const to = a.toIso === undefined ? Infinity : Date.parse(a.toIso);
       const win = ledgerTotals(ledger.filter((e) => {
         const t = Date.parse(e.occurredAt);
         return t >= from && t < to;

@@ -1,6 +1,6 @@
 // The write tools that run without asking (unless the bulk rules or their own `needsConfirm` say so):
 // each one calls the store action the screens use, after every argument and reference has been checked.
-import { fail, ok, type AgentTool, type Args, type ToolResult, type ToolSchema } from '../tools';
+import { fail, ok, type AgentTool, type ToolResult, type ValueOf } from '../tools';
 import { isoAt, isSeriesRow, MAX_ESTIMATE_MINUTES, parseDayKey } from '@/rules';
 import type { Block, Cadence, Task } from '@/rules/types';
 import { CUSTOM_SPHERE_COLORS, isRefusal, sphereKey, sphereKeyTaken, type Refusal } from '@/store';
@@ -19,15 +19,11 @@ function stored(answer: unknown, result: (value: unknown) => unknown): ToolResul
   return isRefusal(answer) ? fail(REFUSED[answer]) : ok(result(answer));
 }
 
-/** The members of a call other than the listed ones: the patch of an update tool. */
-const patchOf = (args: Args, ...leave: string[]) =>
-  Object.fromEntries(Object.entries(args).filter(([k]) => !leave.includes(k)));
-
 const estimate = () => whole(0, MAX_ESTIMATE_MINUTES);
 const difficulty = () => oneOf(DIFFICULTIES);
 const spheres = () => list(idArg(), 10);
 
-const cadence = (): ToolSchema => object(
+const cadence = () => object(
   {
     type: oneOf(['daily', 'weekdays', 'xPerWeek', 'custom']),
     n: whole(1, 7),
@@ -37,7 +33,9 @@ const cadence = (): ToolSchema => object(
   'Discriminated by type. xPerWeek needs n, custom needs days (0=Monday..6=Sunday).',
 );
 
-function cadenceProblem(c: Cadence & { n?: number; days?: number[] } | undefined): string | null {
+type CadenceArg = ValueOf<ReturnType<typeof cadence>>;
+
+function cadenceProblem(c: CadenceArg | undefined): string | null {
   if (!c) return null;
   if (c.type === 'xPerWeek' && c.n === undefined) return 'cadence.n is required for xPerWeek';
   if (c.type !== 'xPerWeek' && c.n !== undefined) return 'cadence.n only goes with xPerWeek';
@@ -47,12 +45,30 @@ function cadenceProblem(c: Cadence & { n?: number; days?: number[] } | undefined
   return null;
 }
 
+/** The cadence of a call that `cadenceProblem` let through. */
+function cadenceOf(c: CadenceArg): Cadence {
+  switch (c.type) {
+    case 'xPerWeek':
+      return { type: c.type, n: c.n ?? 1 };
+    case 'custom':
+      return { type: c.type, days: c.days ?? [] };
+    default:
+      return { type: c.type };
+  }
+}
+
+/** A habit call's fields as the store takes them: the cadence in its own shape, left out when not given. */
+function habitFields<A extends { cadence?: CadenceArg }>(a: A): Omit<A, 'cadence'> & { cadence?: Cadence } {
+  const { cadence: c, ...rest } = a;
+  return c ? { ...rest, cadence: cadenceOf(c) } : rest;
+}
+
 const endProblem = (start: unknown, end: unknown) =>
   typeof start === 'string' && typeof end === 'string' && Date.parse(end) < Date.parse(start) ? 'end must not be before start' : null;
 
 // "HH:MM" or "H:MM", hours 0 to 23.
 /** A task can sit under a goal or under one of its stages, not under a stage of another goal. */
-function stageOfOtherGoal(a: Args): string | null {
+function stageOfOtherGoal(a: { goalId?: string; stageId?: string }): string | null {
   if (a.goalId === undefined || a.stageId === undefined) return null;
   const stage = find('stage', a.stageId);
   const goalId = stage && find('plan', stage.planId)?.goalId;
@@ -64,7 +80,9 @@ function stageOfOtherGoal(a: Args): string | null {
 const CLOCK = /^([01]?\d|2[0-3]):([0-5]\d)$/;
 
 /** Why one item of a scheduling call is refused; `who` names the task in the texts of a list. */
-function scheduleProblem(item: Args, who = ''): string | null {
+type Placement = { taskId: string; dayKey: string; startTime: string };
+
+function scheduleProblem(item: Placement, who = ''): string | null {
   const task = find('task', item.taskId);
   if (!task) return missing('task', item.taskId);
   if (task.status !== 'open') return who ? `task ${task.id} is not open` : `task ${task.id} is not open (status: ${task.status})`;
@@ -73,16 +91,16 @@ function scheduleProblem(item: Args, who = ''): string | null {
   return null;
 }
 
-function startOf(item: Args): string {
-  const [, hh, mm] = CLOCK.exec(item.startTime as string)!;
-  return isoAt(item.dayKey as string, +hh, +mm, st().settings.dayStartHour);
+function startOf(item: Placement): string {
+  const [, hh, mm] = CLOCK.exec(item.startTime)!;
+  return isoAt(item.dayKey, +hh, +mm, st().settings.dayStartHour);
 }
 
 const updated = (answer: unknown, id: unknown) => stored(answer, () => ({ id }));
 
 const blockLinked = (b: Block | undefined) => !!b && !!(b.googleEventId || b.calendarId);
 
-function blockSummary(a: Args): string {
+function blockSummary(a: { id: string } & Partial<Record<'title' | 'start' | 'end' | 'type', string>>): string {
   const b = find('block', a.id);
   const parts = (['title', 'start', 'end', 'type'] as const)
     .filter((k) => a[k] !== undefined)
@@ -113,7 +131,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     check: (a) => (a.parentTaskId !== undefined && find('task', a.parentTaskId)?.parentTaskId
       ? `task ${String(a.parentTaskId)} is itself a subtask and cannot be a parent`
       : stageOfOtherGoal(a)),
-    run: (a) => stored(st().addTask(a as never), (t) => t),
+    run: (a) => stored(st().addTask(a), (t) => t),
   }),
   tool({
     name: 'update_task',
@@ -127,7 +145,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
         ? `task ${t.id} is not open (status: ${t.status}), cannot set scheduledStart`
         : null;
     },
-    run: (a) => updated(st().updateTask(a.id as string, patchOf(a, 'id')), a.id),
+    run: ({ id, ...patch }) => updated(st().updateTask(id, patch), id),
   }),
   tool({
     name: 'complete_task',
@@ -137,7 +155,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'task',
     check: (a) => (find('task', a.id)!.status !== 'open' ? 'task is not open, nothing to complete' : null),
     run: (a) => {
-      const r = st().completeTask(a.id as string, a.quality as Task['quality']);
+      const r = st().completeTask(a.id, a.quality);
       return r ? ok(r) : fail('task is not open, nothing to complete');
     },
   }),
@@ -149,7 +167,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'task',
     check: (a) => (find('task', a.id)!.status !== 'done' ? 'task is not done, nothing to reopen' : null),
     run: (a) => {
-      const r = st().reopenTask(a.id as string);
+      const r = st().reopenTask(a.id);
       return r ? ok(r) : fail('task is not done, nothing to reopen');
     },
   }),
@@ -160,7 +178,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'task',
     run: (a) => {
-      const r = st().checkInStreak(a.id as string);
+      const r = st().checkInStreak(a.id);
       return r ? ok(r) : fail('task is not an open streak task with a target, or already checked in today');
     },
   }),
@@ -172,7 +190,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
       bonusXp: xp(), deadline: when('ISO timestamp. Leave it out for a goal with no deadline.'),
     }, ['title', 'primarySphereId', 'difficulty']),
     risk: 'safe',
-    run: (a) => stored(st().addGoal(a as never), (g) => g),
+    run: (a) => stored(st().addGoal(a), (g) => g),
   }),
   tool({
     name: 'update_goal',
@@ -184,10 +202,9 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     }, ['id']),
     risk: 'safe',
     lookup: 'goal',
-    run: (a) => {
-      const patch = patchOf(a, 'id', 'clearDeadline');
-      if (a.clearDeadline === true) patch.deadline = undefined;
-      return updated(st().updateGoal(a.id as string, patch), a.id);
+    run: ({ id, clearDeadline, ...patch }) => {
+      if (clearDeadline === true) patch.deadline = undefined;
+      return updated(st().updateGoal(id, patch), id);
     },
   }),
   tool({
@@ -198,7 +215,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'goal',
     check: (a) => (find('goal', a.id)!.status !== 'active' ? 'goal is not active, nothing to complete' : null),
     run: (a) => {
-      const r = st().completeGoal(a.id as string);
+      const r = st().completeGoal(a.id);
       return r ? ok(r) : fail('goal is not active, nothing to complete');
     },
   }),
@@ -209,7 +226,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'goal',
     run: (a) => {
-      st().archiveGoal(a.id as string);
+      st().archiveGoal(a.id);
       return ok({ id: a.id });
     },
   }),
@@ -220,8 +237,8 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
       goalId: idArg(), title: title(), description: text(undefined, 2000), deadline: when(), bonusXp: xp(), stageTitles: list(title(), 30),
     }, ['goalId', 'title']),
     risk: 'safe',
-    check: (a) => ((a.stageTitles as string[] | undefined)?.some((t) => !t.trim()) ? 'stageTitles must not hold a blank title' : null),
-    run: (a) => stored(st().addPlan(a as never), (p) => p),
+    check: (a) => (a.stageTitles?.some((t) => !t.trim()) ? 'stageTitles must not hold a blank title' : null),
+    run: (a) => stored(st().addPlan(a), (p) => p),
   }),
   tool({
     name: 'update_plan',
@@ -229,7 +246,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     schema: object({ id: idArg(), title: title(), description: text(undefined, 2000), deadline: when(), bonusXp: xp() }, ['id']),
     risk: 'safe',
     lookup: 'plan',
-    run: (a) => updated(st().updatePlan(a.id as string, patchOf(a, 'id')), a.id),
+    run: ({ id, ...patch }) => updated(st().updatePlan(id, patch), id),
   }),
   tool({
     name: 'complete_plan',
@@ -239,7 +256,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'plan',
     check: (a) => (find('plan', a.id)!.status !== 'active' ? 'plan is not active, nothing to complete' : null),
     run: (a) => {
-      const r = st().completePlan(a.id as string);
+      const r = st().completePlan(a.id);
       return r ? ok(r) : fail('plan is not active, nothing to complete');
     },
   }),
@@ -250,7 +267,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'plan',
     run: (a) => {
-      st().archivePlan(a.id as string);
+      st().archivePlan(a.id);
       return ok({ id: a.id });
     },
   }),
@@ -259,7 +276,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     description: 'Create a stage under a plan. Use update_stage afterwards to set gating or a description.',
     schema: object({ planId: idArg(), title: title(), deadline: when(), bonusXp: xp() }, ['planId', 'title']),
     risk: 'safe',
-    run: (a) => stored(st().addStage(a as never), (x) => x),
+    run: (a) => stored(st().addStage(a), (x) => x),
   }),
   tool({
     name: 'update_stage',
@@ -270,7 +287,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     }, ['id']),
     risk: 'safe',
     lookup: 'stage',
-    run: (a) => updated(st().updateStage(a.id as string, patchOf(a, 'id')), a.id),
+    run: ({ id, ...patch }) => updated(st().updateStage(id, patch), id),
   }),
   tool({
     name: 'complete_stage',
@@ -280,7 +297,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'stage',
     check: (a) => (find('stage', a.id)!.status === 'completed' ? 'stage is already completed' : null),
     run: (a) => {
-      const r = st().completeStage(a.id as string);
+      const r = st().completeStage(a.id);
       return r ? ok(r) : fail('stage is already completed');
     },
   }),
@@ -289,8 +306,8 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     description: 'Create a habit under a sphere.',
     schema: object(HABIT_FIELDS(), ['title', 'sphereId']),
     risk: 'safe',
-    check: (a) => cadenceProblem(a.cadence as Cadence),
-    run: (a) => stored(st().addHabit(a as never), (x) => x),
+    check: (a) => cadenceProblem(a.cadence),
+    run: (a) => stored(st().addHabit(habitFields(a)), (x) => x),
   }),
   tool({
     name: 'update_habit',
@@ -298,8 +315,8 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     schema: object({ id: idArg(), ...HABIT_FIELDS() }, ['id']),
     risk: 'safe',
     lookup: 'habit',
-    check: (a) => cadenceProblem(a.cadence as Cadence),
-    run: (a) => updated(st().updateHabit(a.id as string, patchOf(a, 'id')), a.id),
+    check: (a) => cadenceProblem(a.cadence),
+    run: ({ id, ...patch }) => updated(st().updateHabit(id, habitFields(patch)), id),
   }),
   tool({
     name: 'check_in_habit',
@@ -308,7 +325,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'habit',
     run: (a) => {
-      const r = st().checkInHabit(a.id as string);
+      const r = st().checkInHabit(a.id);
       return r ? ok(r) : fail('habit is negative-polarity, or already checked in today');
     },
   }),
@@ -318,9 +335,9 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     schema: object({ id: idArg(), dayKey: dayKey('YYYY-MM-DD.') }, ['id', 'dayKey']),
     risk: 'safe',
     lookup: 'habit',
-    check: (a) => (find('habit', a.id)!.checkIns.includes(a.dayKey as string) ? null : `habit was not checked in on ${String(a.dayKey)}`),
+    check: (a) => (find('habit', a.id)!.checkIns.includes(a.dayKey) ? null : `habit was not checked in on ${String(a.dayKey)}`),
     run: (a) => {
-      const r = st().uncheckHabit(a.id as string, a.dayKey as string);
+      const r = st().uncheckHabit(a.id, a.dayKey);
       if (!r) return fail(`habit was not checked in on ${String(a.dayKey)}`);
       if (!r.ok) return fail('the coins of that check-in were already spent, so it stays');
       return ok({ id: a.id, dayKey: a.dayKey });
@@ -334,7 +351,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     }, ['start', 'end', 'type']),
     risk: 'safe',
     check: (a) => endProblem(a.start, a.end),
-    run: (a) => stored(st().addBlock(a as never), (b) => b),
+    run: (a) => stored(st().addBlock(a), (b) => b),
   }),
   tool({
     name: 'update_block',
@@ -349,8 +366,8 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
       return endProblem(a.start ?? b.start, a.end ?? b.end);
     },
     needsConfirm: (a) => blockLinked(find('block', a.id)),
-    summarize: blockSummary,
-    run: (a) => updated(st().updateBlock(a.id as string, patchOf(a, 'id')), a.id),
+    summarize: (a) => blockSummary(a),
+    run: ({ id, ...patch }) => updated(st().updateBlock(id, patch), id),
   }),
   tool({
     name: 'schedule_task',
@@ -363,8 +380,8 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     run: (a) => {
       const scheduledStart = startOf(a);
       const patch: Partial<Task> = { scheduledStart };
-      if (a.estimatedMinutes !== undefined) patch.estimatedMinutes = a.estimatedMinutes as number;
-      return stored(st().updateTask(a.taskId as string, patch), () => ({ id: a.taskId, scheduledStart }));
+      if (a.estimatedMinutes !== undefined) patch.estimatedMinutes = a.estimatedMinutes;
+      return stored(st().updateTask(a.taskId, patch), () => ({ id: a.taskId, scheduledStart }));
     },
   }),
   tool({
@@ -372,7 +389,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     description: 'Remove a task from the calendar. Reverses schedule_task exactly.',
     schema: object({ taskId: idArg() }, ['taskId']),
     risk: 'safe',
-    run: (a) => updated(st().updateTask(a.taskId as string, { scheduledStart: undefined }), a.taskId),
+    run: (a) => updated(st().updateTask(a.taskId, { scheduledStart: undefined }), a.taskId),
   }),
   tool({
     name: 'schedule_tasks',
@@ -381,21 +398,21 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
       items: list(object({ taskId: idArg(), dayKey: text('YYYY-MM-DD.', 10), startTime: text('HH:MM.', 5) }, ['taskId', 'dayKey', 'startTime']), 50),
     }, ['items']),
     risk: 'safe',
-    affects: (a) => (Array.isArray(a.items) ? a.items.length : 1),
+    affects: (a) => a.items.length,
     check: (a) => {
-      for (const item of a.items as Args[]) {
+      for (const item of a.items) {
         const problem = scheduleProblem(item, ` for task ${String(item.taskId)}`);
         if (problem) return problem;
       }
       return null;
     },
-    summarize: (a) => `Schedule ${(a.items as Args[]).length} tasks: ${(a.items as Args[])
-      .map((i) => `${named(find('task', i.taskId), i.taskId)} at ${i.dayKey as string} ${i.startTime as string}`).join(', ')}`,
+    summarize: (a) => `Schedule ${a.items.length} tasks: ${a.items
+      .map((i) => `${named(find('task', i.taskId), i.taskId)} at ${i.dayKey} ${i.startTime}`).join(', ')}`,
     run: (a) => {
-      const items = a.items as Args[];
+      const items = a.items;
       const starts = items.map(startOf);
       for (let i = 0; i < items.length; i++) {
-        const r = st().updateTask(items[i].taskId as string, { scheduledStart: starts[i] });
+        const r = st().updateTask(items[i].taskId, { scheduledStart: starts[i] });
         if (isRefusal(r)) return fail(`${REFUSED[r]} (task ${String(items[i].taskId)})`);
       }
       return ok({ scheduled: items.map((i) => i.taskId) });
@@ -412,14 +429,14 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     }, ['title', 'blocks']),
     risk: 'safe',
     check: (a) => {
-      const blocks = a.blocks as { startMinute: number; endMinute: number; title: string }[];
+      const blocks = a.blocks;
       if (!blocks.length) return 'blocks must hold at least one block';
       const i = blocks.findIndex((b) => b.startMinute === b.endMinute);
       if (i >= 0) return `blocks[${i}].endMinute must differ from startMinute`;
       const j = blocks.findIndex((b) => !b.title.trim());
       return j >= 0 ? `blocks[${j}].title must not be blank` : null;
     },
-    run: (a) => stored(st().addRoutine(a as never), (r) => r),
+    run: (a) => stored(st().addRoutine(a), (r) => r),
   }),
   tool({
     name: 'apply_routine_to_day',
@@ -429,7 +446,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     affects: (a) => find('routine', a.routineId)?.blocks.length ?? 1,
     summarize: (a) => `Apply routine ${named(find('routine', a.routineId), a.routineId)} to ${String(a.dayKey)}`,
     run: (a) => {
-      const blocks = st().applyRoutineToDay(must('routine', a.routineId).id, a.dayKey as string);
+      const blocks = st().applyRoutineToDay(must('routine', a.routineId).id, a.dayKey);
       return blocks.length ? ok(blocks) : fail('the routine has no block that fits on that day');
     },
   }),
@@ -440,7 +457,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
       title: title(), category: oneOf(['recovery', 'bonus']), cost: coins(), isRepeatable: flag(), icon: text(undefined, 16),
     }, ['title', 'category']),
     risk: 'safe',
-    run: (a) => stored(st().addReward(a as never), (r) => r),
+    run: (a) => stored(st().addReward(a), (r) => r),
   }),
   tool({
     name: 'update_reward',
@@ -450,7 +467,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     }, ['id']),
     risk: 'safe',
     lookup: 'reward',
-    run: (a) => updated(st().updateReward(a.id as string, patchOf(a, 'id')), a.id),
+    run: ({ id, ...patch }) => updated(st().updateReward(id, patch), id),
   }),
   tool({
     name: 'create_sphere',
@@ -458,11 +475,11 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     schema: object({ name: title(), colorKey: oneOf(CUSTOM_SPHERE_COLORS), icon: text(undefined, 16) }, ['name', 'colorKey']),
     risk: 'safe',
     check: (a) => {
-      const key = sphereKey(a as { name: string; colorKey: string });
+      const key = sphereKey(a);
       const same = st().spheres.find((x) => sphereKey(x) === key);
       return same ? `a sphere with this name and color already exists (id ${same.id}), use it` : null;
     },
-    run: (a) => stored(st().addSphere(a as never), (x) => x),
+    run: (a) => stored(st().addSphere(a), (x) => x),
   }),
   tool({
     name: 'update_sphere',
@@ -472,12 +489,12 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'sphere',
     check: (a) => {
       const s = find('sphere', a.id)!;
-      const candidate = { name: (a.name as string | undefined) ?? s.name, colorKey: s.colorKey };
+      const candidate = { name: a.name ?? s.name, colorKey: s.colorKey };
       return sphereKey(candidate) !== sphereKey(s) && sphereKeyTaken(st().spheres, candidate, s.id)
         ? 'another sphere already has this name and color'
         : null;
     },
-    run: (a) => updated(st().updateSphere(a.id as string, patchOf(a, 'id')), a.id),
+    run: ({ id, ...patch }) => updated(st().updateSphere(id, patch), id),
   }),
   tool({
     name: 'claim_quest',
@@ -486,7 +503,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'quest',
     run: (a) => {
-      const r = st().claimQuest(a.id as string);
+      const r = st().claimQuest(a.id);
       return r ? ok(r) : fail('quest is not done, or its reward was already claimed');
     },
   }),

@@ -67,7 +67,7 @@ export function GrowthChart({ values, days, title, mode = 'graph' }: DayChartPro
           ) : null}
           {layout.labelDays.map((d) => (
             <SvgText key={`d${d.anchor}`} x={d.x} y={198} textAnchor={d.anchor} {...paint(TextColor.secondary)} {...mono}>
-              {formatDayKeyAbbr(days[d.index], locale as never)}
+              {formatDayKeyAbbr(days[d.index], locale)}
             </SvgText>
           ))}
         </Svg>

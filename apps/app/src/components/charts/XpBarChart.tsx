@@ -75,7 +75,7 @@ export function XpBarChart({ values, days, title }: DayChartProps) {
           ) : null}
           {layout.labelDays.map((d) => (
             <SvgText key={`d${d.anchor}`} x={d.x} y={197} textAnchor={d.anchor} {...paint(TextColor.secondary)} {...mono}>
-              {formatDayKeyAbbr(days[d.index], locale as never)}
+              {formatDayKeyAbbr(days[d.index], locale)}
             </SvgText>
           ))}
         </Svg>

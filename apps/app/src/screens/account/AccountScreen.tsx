@@ -49,7 +49,7 @@ export function AccountScreen() {
 
   useEffect(() => {
     const target = resolveReturnTo(returnTo);
-    if (user && target) router.replace(target as never);
+    if (user && target) router.replace(target);
   }, [user, returnTo, router]);
 
   const signOut = async () => {

@@ -45,7 +45,7 @@ export function DeleteAccountPage() {
               <Text style={{ color: Functional.danger, fontSize: 15 }}>{tx.deleteAccount}</Text>
             </Pressable>
           ) : !deleted && isSyncConfigured() ? (
-            <Pressable role="link" testID="page-signin" onPress={() => router.push({ pathname: '/account', params: { returnTo: '/delete-account' } } as never)} style={styles.row}>
+            <Pressable role="link" testID="page-signin" onPress={() => router.push({ pathname: '/account', params: { returnTo: '/delete-account' } })} style={styles.row}>
               <Text style={{ color: accent.primary, fontSize: 15 }}>{tx.signInToDelete}</Text>
             </Pressable>
           ) : null}

@@ -3,6 +3,7 @@ import { createElement, forwardRef, useImperativeHandle, useRef, type ReactNode 
 import { ActivityIndicator, Pressable, StyleSheet, Text, TextInput, View, type TextInputProps } from 'react-native';
 import { Icon, RevealView, useThemeColors } from '@/components';
 import { Border, Duration, Functional, Surface, TextColor } from '@/theme';
+import { webStyle } from '@/components/web';
 
 export interface CredentialFormHandle {
   submit(): void;
@@ -115,7 +116,7 @@ const styles = StyleSheet.create({
   hairline: { height: StyleSheet.hairlineWidth, backgroundColor: Border.hairline, marginLeft: 14 },
   field: { paddingHorizontal: 14, paddingTop: 8, paddingBottom: 4 },
   label: { color: TextColor.secondary, fontSize: 12 },
-  input: { height: 36, color: TextColor.primary, fontSize: 15, outlineStyle: 'none' } as never,
+  input: webStyle({ height: 36, color: TextColor.primary, fontSize: 15, outlineStyle: 'none' }),
   button: { height: 44, borderRadius: 10, alignItems: 'center', justifyContent: 'center' },
   buttonText: { fontSize: 15, fontWeight: '600' },
   errorBox: { flexDirection: 'row', gap: 8, alignItems: 'flex-start', padding: 12, borderRadius: 10, backgroundColor: 'rgba(220, 38, 38, 0.1)' },

@@ -10,6 +10,7 @@ import { Border, Functional, Radius, Surface, TextColor, Typography, onDanger, w
 import { useAgentStore, type ChatItem, type ConfirmRequest } from './agentApi';
 import { MarkdownText } from './MarkdownText';
 import { CHAT_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 /** The tool's name as words: underscores as blanks, first letter capital; none gives the fallback. */
 export function toolLabel(name: string | undefined, fallback: string): string {
@@ -191,7 +192,7 @@ export function Composer({ coach = true }: { coach?: boolean }) {
   };
 
   return (
-    <View ref={ref as never} style={styles.composer} {...({ dataSet: { composer: '' } } as object)}>
+    <View ref={ref} style={styles.composer} {...({ dataSet: { composer: '' } } as object)}>
       <TextInput
         ref={input}
         value={text}
@@ -262,7 +263,7 @@ const styles = StyleSheet.create({
     flexDirection: 'row', alignItems: 'flex-end', gap: 8, padding: 8, paddingLeft: 14, borderRadius: 20,
     backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover,
   },
-  composerInput: { ...Typography.body, flex: 1, minHeight: 32, maxHeight: 160, paddingVertical: 5, color: TextColor.primary, outlineStyle: 'none' } as never,
+  composerInput: webStyle({ ...Typography.body, flex: 1, minHeight: 32, maxHeight: 160, paddingVertical: 5, color: TextColor.primary, outlineStyle: 'none' }),
   round: { width: 32, height: 32, borderRadius: 16, alignItems: 'center', justifyContent: 'center' },
   faint: { opacity: 0.35 },
 });

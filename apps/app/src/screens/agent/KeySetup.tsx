@@ -56,7 +56,7 @@ export function KeySetup({ onClose, coach = true }: { onClose: () => void; coach
 
   const blank = !input.trim();
   return (
-    <View ref={ref as never} style={styles.card} {...({ dataSet: { keySetup: '' } } as object)}>
+    <View ref={ref} style={styles.card} {...({ dataSet: { keySetup: '' } } as object)}>
       <Text role="heading" aria-level={2} style={styles.title}>
         {tx.title}
       </Text>

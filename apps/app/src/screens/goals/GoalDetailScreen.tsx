@@ -307,7 +307,7 @@ function Header({ goal, tx, progress, onEdit, setDialog, showToast }: {
             </Text>
           ) : null}
         </View>
-        <Pressable ref={editRef as never} role="button" aria-label={tx.editGoal} onPress={onEdit} style={styles.circle}>
+        <Pressable ref={editRef} role="button" aria-label={tx.editGoal} onPress={onEdit} style={styles.circle}>
           <Icon name="edit" size={18} color={TextColor.secondary} />
         </Pressable>
       </View>
@@ -451,7 +451,7 @@ function PlanFoot({ active, tx, onAddStage, onDeletePlan, empty }: { active: boo
     <View style={[styles.cardRow, styles.cardLast, empty && styles.cardFirst]}>
       {!empty ? <View style={styles.fullHairline} /> : null}
       <View style={styles.foot}>
-        <Pressable ref={ref as never} role="button" onPress={onAddStage} style={styles.footBtn}>
+        <Pressable ref={ref} role="button" onPress={onAddStage} style={styles.footBtn}>
           <Icon name="add" size={18} color={accent.primary} />
           <Text style={[styles.footText, { color: accent.primary }]}>{tx.stage}</Text>
         </Pressable>
@@ -467,7 +467,7 @@ function PlanFoot({ active, tx, onAddStage, onDeletePlan, empty }: { active: boo
 function NoPlan({ tx, onCreate }: { tx: DetailTexts; onCreate: () => void }) {
   const ref = useCoachTarget('goal.addStage');
   return (
-    <View ref={ref as never} style={styles.noPlan}>
+    <View ref={ref} style={styles.noPlan}>
       <EmptyState icon="timeline" title={tx.noPlanTitle} subtitle={tx.noPlanSubtitle} actionLabel={tx.createPlan} onAction={onCreate} accent />
     </View>
   );

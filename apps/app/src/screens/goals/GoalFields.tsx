@@ -1,6 +1,6 @@
 // The fields a goal is made of, shared by the new-goal form and the goal page's edit sheet, and the
 // readings that decide whether the goal may be saved.
-import { useState, type ReactNode } from 'react';
+import { useState, type ReactNode, type Ref } from 'react';
 import { Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
 import { DeadlineField, FieldLabel, SegmentedPills, SpherePicker, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
@@ -10,6 +10,7 @@ import type { GoalInput } from '@/store';
 import { Border, Difficulty, Functional, Surface, TextColor, Typography } from '@/theme';
 import { deadlineProblem, readBonus, readDeadline, titleProblem } from './logic';
 import { FIELD_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 export interface GoalFieldValues {
   title: string;
@@ -64,8 +65,8 @@ export function GoalFields({ value: v, onChange, labels, spheres, problems, show
   problems: ReturnType<typeof goalFieldProblems>;
   /** Show every problem, not only those of fields already typed in. */
   showAll: boolean;
-  titleCoach?: unknown;
-  deadlineCoach?: unknown;
+  titleCoach?: Ref<View>;
+  deadlineCoach?: Ref<View>;
   autoFocus?: boolean;
   onDeadlineOpen?: (open: boolean) => void;
 }) {
@@ -82,7 +83,7 @@ export function GoalFields({ value: v, onChange, labels, spheres, problems, show
 
   return (
     <>
-      <View style={styles.group} ref={titleCoach as never}>
+      <View style={styles.group} ref={titleCoach}>
         <FieldLabel label={labels.name} required />
         <TextInput
           value={v.title}
@@ -140,17 +141,17 @@ export function GoalFields({ value: v, onChange, labels, spheres, problems, show
             </View>
           </>
         ) : null}
-        <FieldLabel label={labels.difficulty} help={'difficulty' as never} />
+        <FieldLabel label={labels.difficulty} help={'difficulty'} />
         <SegmentedPills options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={v.difficulty} onChange={(d) => onChange({ difficulty: d })} />
       </View>
       <View style={styles.sideBySide}>
-        <View style={styles.cell} ref={deadlineCoach as never}>
+        <View style={styles.cell} ref={deadlineCoach}>
           <FieldLabel label={labels.deadline} optional />
           <DeadlineField dated={v.dated} onDatedChange={(dated) => onChange({ dated })} value={v.deadlineText} onChangeText={(deadlineText) => onChange({ deadlineText })} onOpenChange={onDeadlineOpen} />
           {deadlineError ? <Problem text={deadlineError} /> : null}
         </View>
         <View style={styles.cell}>
-          <FieldLabel label={labels.bonusXp} optional help={'bonusXp' as never} hint={labels.bonusXpHint} />
+          <FieldLabel label={labels.bonusXp} optional help={'bonusXp'} hint={labels.bonusXpHint} />
           <TextInput
             value={v.bonusText}
             onChangeText={(bonusText) => onChange({ bonusText })}
@@ -182,7 +183,7 @@ export function SheetButtons({ children }: { children: ReactNode }) {
 }
 
 export const fieldStyles = StyleSheet.create({
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
   group: { gap: 8 },
 });
 

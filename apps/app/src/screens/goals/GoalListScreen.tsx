@@ -174,13 +174,13 @@ export function GoalCard({ goal, onPress, coach }: { goal: Goal; onPress?: () =>
   );
   if (!onPress) {
     return (
-      <View ref={ref as never} style={styles.goalCard} {...({ dataSet: { goalRow: goal.id } } as object)}>
+      <View ref={ref} style={styles.goalCard} {...({ dataSet: { goalRow: goal.id } } as object)}>
         {inner}
       </View>
     );
   }
   return (
-    <PressableScale ref={ref as never} role="link" onPress={onPress} style={styles.goalCard} {...({ dataSet: { goalRow: goal.id } } as object)}>
+    <PressableScale ref={ref} role="link" onPress={onPress} style={styles.goalCard} {...({ dataSet: { goalRow: goal.id } } as object)}>
       {inner}
     </PressableScale>
   );

@@ -42,7 +42,7 @@ export function EditGoalSheet({ goal, onClose, today, dayStartHour }: { goal: Go
         {refused ? <Problem text={fx.refused} /> : null}
         <SheetButtons>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={tx.save} onPress={save} disabled={!ok} />
           </View>
         </SheetButtons>
@@ -76,20 +76,20 @@ export function NewStageSheet({ planId, onClose }: { planId: string; onClose: ()
         <Text role="heading" style={styles.heading}>
           {tx.newStage}
         </Text>
-        <View style={styles.group} ref={titleCoach as never}>
+        <View style={styles.group} ref={titleCoach}>
           <FieldLabel label={tx.name} required hint={method.hint} />
           <TextInput value={name} onChangeText={setName} placeholder={method.placeholder} placeholderTextColor={TextColor.muted} aria-label={tx.name} autoFocus onSubmitEditing={add} style={fieldStyles.input} />
           {tp === 'tooLong' ? <Problem text={fx.titleTooLong} /> : null}
         </View>
         <View style={styles.group}>
-          <FieldLabel label={tx.bonusXp} optional hint={tx.bonusXpHint} help={'bonusXp' as never} />
+          <FieldLabel label={tx.bonusXp} optional hint={tx.bonusXpHint} help={'bonusXp'} />
           <TextInput value={bonus} onChangeText={setBonus} placeholder="0" placeholderTextColor={TextColor.muted} inputMode="numeric" aria-label={tx.bonusXp} onSubmitEditing={add} style={[fieldStyles.input, { width: 140 }]} />
           {bp.problem ? <Problem text={bp.problem === 'tooLarge' ? fx.bonusTooLarge : fx.bonusNotWhole} /> : null}
         </View>
         {refused ? <Problem text={fx.refused} /> : null}
         <SheetButtons>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={tx.add} onPress={add} disabled={!ok} />
           </View>
         </SheetButtons>
@@ -137,7 +137,7 @@ export function NewPlanSheet({ goal, onClose, onCreated }: { goal: Goal; onClose
           <FieldLabel label={tx.name} optional />
           <TextInput value={name} onChangeText={setName} placeholder={defaultTitle} placeholderTextColor={TextColor.muted} aria-label={tx.name} style={fieldStyles.input} />
         </View>
-        <View style={styles.group} ref={listCoach as never}>
+        <View style={styles.group} ref={listCoach}>
           <FieldLabel label={tx.stages} optional hint={method.hint} />
           <StageList rows={rows} onChange={setRows} stageWord={tx.stage} removeLabel={tx.deleteStage} firstPlaceholder={method.placeholder} />
         </View>
@@ -145,7 +145,7 @@ export function NewPlanSheet({ goal, onClose, onCreated }: { goal: Goal; onClose
         {refused ? <Problem text={fx.refused} /> : null}
         <SheetButtons>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={tx.createPlan} onPress={create} disabled={long} />
           </View>
         </SheetButtons>

@@ -18,6 +18,7 @@ import { canSaveGoal, GoalFields, goalFieldProblems, goalPatchOf, Problem, type 
 import { StageList } from './GoalSheets';
 import { checkGoal, goalCheckVerdict, readDeadline, stageNames, VERDICT_TONE } from './logic';
 import { FIELD_TEXT, FORM_TEXT, STAGE_METHOD, fill } from './texts';
+import { webStyle } from '@/components/web';
 
 export function NewGoalForm() {
   const { locale, goBack, replace } = useUi();
@@ -93,7 +94,7 @@ export function NewGoalForm() {
             autoFocus
             onDeadlineOpen={setDateOpen}
           />
-          <View style={[styles.group, dateOpen && { zIndex: 0 }]} ref={stagesCoach as never}>
+          <View style={[styles.group, dateOpen && { zIndex: 0 }]} ref={stagesCoach}>
             <View style={styles.toggleRow}>
               <Pressable style={styles.flex} onPress={() => setPlanNow((x) => !x)}>
                 <Text style={styles.label}>{tx.createPlanNow}</Text>
@@ -109,7 +110,7 @@ export function NewGoalForm() {
               </RevealView>
             ) : null}
           </View>
-          <View ref={checkCoach as never}>
+          <View ref={checkCoach}>
             <CheckList
               title={tx.goalCheck}
               verdict={tx[verdict]}
@@ -122,7 +123,7 @@ export function NewGoalForm() {
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={cancel} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={tx.createGoal} onPress={create} disabled={!ok} />
           </View>
         </View>
@@ -142,7 +143,7 @@ export function NewGoalForm() {
 }
 
 const styles = StyleSheet.create({
-  scrim: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 } as never,
+  scrim: webStyle({ position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 }),
   scrimMobile: { justifyContent: 'flex-start', paddingTop: 64 },
   card: { width: '100%', maxWidth: 560, maxHeight: '90%', backgroundColor: Surface.canvas, borderRadius: 16, borderWidth: 0.5, borderColor: Border.hover, overflow: 'hidden' },
   cardMobile: { maxHeight: '88%' },

@@ -216,7 +216,7 @@ function EditStageSheet({ stage, onClose }: { stage: Stage; onClose: () => void 
             <DateField value={deadline} onChangeText={setDeadline} />
           </View>
           <View style={styles.cell}>
-            <FieldLabel label={tx.bonusXp} optional hint={tx.bonusXpHint} help={'bonusXp' as never} />
+            <FieldLabel label={tx.bonusXp} optional hint={tx.bonusXpHint} help={'bonusXp'} />
             <TextInput value={bonus} onChangeText={setBonus} inputMode="numeric" placeholder="0" placeholderTextColor={TextColor.muted} aria-label={tx.bonusXp} style={[fieldStyles.input, { width: 140 }]} />
             {bp.problem ? <Problem text={bp.problem === 'tooLarge' ? fx.bonusTooLarge : fx.bonusNotWhole} /> : null}
           </View>

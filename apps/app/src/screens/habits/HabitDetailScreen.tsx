@@ -83,7 +83,7 @@ function HabitPage({ habit: h }: { habit: Habit }) {
               </Text>
               {h.description ? <Text selectable style={styles.desc}>{h.description}</Text> : null}
             </View>
-            <Pressable ref={editCoach as never} role="button" aria-label={tx.edit} onPress={() => setEditing(true)} style={[styles.edit, { borderColor: Border.hover }]}>
+            <Pressable ref={editCoach} role="button" aria-label={tx.edit} onPress={() => setEditing(true)} style={[styles.edit, { borderColor: Border.hover }]}>
               <Icon name="edit" size={20} color={TextColor.primary} />
             </Pressable>
           </View>

@@ -1,6 +1,6 @@
 // The habit form: the new-habit screen drawn over the page below, and the edit dialog of the habit page.
 // Both share the fields and the readings of logic.ts; a field that keeps the habit from saving says why.
-import { useState } from 'react';
+import { useState, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { Button, Dialog, FieldLabel, Icon, RevealView, SegmentedPills, SpherePicker, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
@@ -17,6 +17,7 @@ import {
   canSaveHabit, habitFormProblems, habitRecordOf, NEW_HABIT_VALUES, valuesOfHabit, type CadenceKind, type HabitFormProblems, type HabitFormValues,
 } from './logic';
 import { COMMON_TEXT, FORM_TEXT, type FormTexts } from './texts';
+import { webStyle } from '@/components/web';
 
 /** The sphere in effect: the chosen one, else the first that may be picked. */
 function useSphereInEffect(chosen: string | null) {
@@ -33,9 +34,9 @@ interface FieldsProps {
   dialog: boolean;
   problems: HabitFormProblems;
   showAll: boolean;
-  nameCoach?: unknown;
-  polarityCoach?: unknown;
-  cadenceCoach?: unknown;
+  nameCoach?: Ref<View>;
+  polarityCoach?: Ref<View>;
+  cadenceCoach?: Ref<View>;
 }
 
 function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach }: FieldsProps) {
@@ -53,7 +54,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
   ];
   return (
     <>
-      <View style={styles.group} ref={nameCoach as never}>
+      <View style={styles.group} ref={nameCoach}>
         <FieldLabel label={tx.name} required />
         <TextInput
           value={v.name}
@@ -82,7 +83,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
         {problems.sphere ? <Text style={styles.muted}>{tx.pickSphere}</Text> : null}
       </View>
       <View style={[styles.group, sphereOpen && { zIndex: 0 }]}>
-        <View ref={polarityCoach as never} style={styles.group}>
+        <View ref={polarityCoach} style={styles.group}>
           <FieldLabel label={dialog ? tx.polarity : tx.type} />
           <SegmentedPills<HabitPolarity>
             options={[{ key: 'positive', label: cx.positive }, { key: 'negative', label: cx.negative }]}
@@ -91,7 +92,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
           />
         </View>
         {positive ? (
-          <View ref={cadenceCoach as never} style={styles.group}>
+          <View ref={cadenceCoach} style={styles.group}>
             <FieldLabel label={dialog ? tx.cadence : tx.howOften} />
             <SegmentedPills<CadenceKind> options={kinds} value={v.kind} onChange={(kind) => set({ kind })} />
             {v.kind === 'xperweek' ? (
@@ -210,7 +211,7 @@ export function NewHabitScreen() {
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={cancel} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={tx.create} onPress={create} disabled={!f.ok} />
           </View>
         </View>
@@ -271,7 +272,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={onClose} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={initial ? tx.save : tx.create} onPress={save} disabled={!f.ok} />
           </View>
         </View>
@@ -281,7 +282,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
 }
 
 const styles = StyleSheet.create({
-  scrim: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 } as never,
+  scrim: webStyle({ position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 }),
   scrimMobile: { justifyContent: 'flex-start', paddingTop: 64 },
   card: { width: '100%', maxWidth: 560, maxHeight: '90%', backgroundColor: Surface.canvas, borderRadius: 16, borderWidth: 0.5, borderColor: Border.hover, overflow: 'hidden' },
   dialogFill: { flexShrink: 1, width: '100%' },
@@ -291,7 +292,7 @@ const styles = StyleSheet.create({
   bodyScroll: { flexShrink: 1 },
   body: { padding: 20, paddingTop: 8, gap: 16 },
   group: { gap: 8 },
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
   inputBad: { borderColor: Functional.danger },
   multi: { minHeight: 54 },
   short: { width: 140 },

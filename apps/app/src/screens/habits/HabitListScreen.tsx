@@ -139,10 +139,10 @@ const PositiveRow = memo(function PositiveRow({ habit: h, first, last, coach, lo
   return (
     <View style={[cardEdges(first, last), styles.row]} {...({ dataSet: { habitRow: h.id } } as object)}>
       {!first ? <View style={[styles.hairline, { left: 52 }]} /> : null}
-      <View ref={checkRef as never} style={styles.checkSlot}>
+      <View ref={checkRef} style={styles.checkSlot}>
         <Checkbox checked={h.checkIns.includes(today)} label={h.title} onPress={() => toggleToday(h, today, locale, showToast)} />
       </View>
-      <Pressable ref={rowRef as never} role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.middle}>
+      <Pressable ref={rowRef} role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.middle}>
         <Text numberOfLines={2} style={styles.title}>
           {h.title}
         </Text>
@@ -176,7 +176,7 @@ const NegativeRow = memo(function NegativeRow({ habit: h, first, last, coach, lo
   return (
     <View style={[cardEdges(first, last), styles.row, styles.rowCentered]} {...({ dataSet: { habitRow: h.id } } as object)}>
       {!first ? <View style={[styles.hairline, { left: 16 }]} /> : null}
-      <Pressable ref={rowRef as never} role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.middle}>
+      <Pressable ref={rowRef} role="link" onPress={() => navigate(`/habits/${h.id}`)} style={styles.middle}>
         <Text numberOfLines={2} style={styles.title}>
           {h.title}
         </Text>

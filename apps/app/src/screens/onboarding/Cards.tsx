@@ -5,7 +5,7 @@ import { Pressable, StyleSheet, Text, View, useWindowDimensions, type LayoutChan
 import { usePathname } from 'expo-router';
 import { useSafeAreaInsets } from 'react-native-safe-area-context';
 import { Icon, ProgressBar, useUi, type IconName } from '@/components';
-import { dataSet } from '@/components/web';
+import { dataSet, webStyle } from '@/components/web';
 import { t } from '@/i18n';
 import { openExternalUrl } from '@/chrome/screen';
 import { TAB_BAR_HEIGHT } from '@/chrome/tabs';
@@ -167,7 +167,7 @@ export function UpdateCard({ isMobile, onReserve }: CardProps) {
 }
 
 const styles = StyleSheet.create({
-  card: { ...(OverlaySurface as object), position: 'absolute', zIndex: 30, backgroundColor: Surface.elevated, padding: 16 } as never,
+  card: webStyle({ ...(OverlaySurface as object), position: 'absolute', zIndex: 30, backgroundColor: Surface.elevated, padding: 16 }),
   row: { flexDirection: 'row', alignItems: 'center', gap: 12 },
   column: { flex: 1, minWidth: 0, gap: 6, paddingRight: 20 },
   columnWide: { paddingRight: 8 },

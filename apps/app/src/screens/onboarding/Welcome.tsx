@@ -21,6 +21,7 @@ import { AccentColor, Border, Fonts, IS_BETA, introRise, pageEnterBack, pageEnte
 import { BrandMark } from './BrandMark';
 import { useOnboardingStore } from './store';
 import { fill, WELCOME_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 type Texts = (typeof WELCOME_TEXT)['en'];
 type ReminderState = 'asked' | 'on' | 'denied' | null;
@@ -242,7 +243,7 @@ function SpheresStep({ tx, headingRef }: StepProps) {
           };
           return (
             <View key={s.id} style={[styles.sphereRow, i > 0 && styles.divided]} {...({ dataSet: { sphereRow: s.colorKey } } as object)}>
-              <Pressable aria-hidden tabIndex={-1 as never} disabled={locked} onPress={flip} style={styles.sphereLabel}>
+              <Pressable aria-hidden tabIndex={-1} disabled={locked} onPress={flip} style={styles.sphereLabel}>
                 <View style={[styles.dot, { backgroundColor: sphereColor(s.colorKey) }]} />
                 <Text style={[styles.sphereName, !on && styles.dimmed]}>{s.name}</Text>
               </Pressable>
@@ -299,7 +300,7 @@ const styles = StyleSheet.create({
   column: { width: '100%', maxWidth: 520, alignSelf: 'center' },
   intro: { alignItems: 'center', gap: 16 },
   nameLine: { flexDirection: 'row', alignItems: 'center', gap: 8 },
-  brandName: { fontFamily: Fonts.brand, fontWeight: '700', fontSize: 34, lineHeight: 40, letterSpacing: -0.5, color: TextColor.primary, outlineStyle: 'none' } as never,
+  brandName: webStyle({ fontFamily: Fonts.brand, fontWeight: '700', fontSize: 34, lineHeight: 40, letterSpacing: -0.5, color: TextColor.primary, outlineStyle: 'none' }),
   beta: { ...Typography.caption, fontWeight: '600', paddingHorizontal: 6, borderRadius: 8, color: AccentColor, backgroundColor: withAlpha(AccentColor, 0.08) },
   tagline: { ...Typography.body, color: TextColor.secondary, textAlign: 'center' },
   languages: { width: '100%', gap: 10, alignItems: 'center' },
@@ -309,7 +310,7 @@ const styles = StyleSheet.create({
   languageName: { ...Typography.bodyMed, color: TextColor.primary },
   caption: { ...Typography.caption, color: TextColor.secondary, textAlign: 'center' },
   step: { gap: 16 },
-  title: { ...Typography.h1, color: TextColor.primary, outlineStyle: 'none' } as never,
+  title: webStyle({ ...Typography.h1, color: TextColor.primary, outlineStyle: 'none' }),
   text: { ...Typography.body, color: TextColor.secondary },
   note: { ...Typography.small, color: TextColor.secondary },
   input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 10 },

@@ -14,6 +14,7 @@ import { Border, ContentMaxWidth, Fonts, Functional, Rank, Surface, TextColor, T
 import { NO_STATS_TEXT, PERIOD_TEXT } from '../stats/texts';
 import { deriveAchievements, EARLY_BIRD_HOUR, growth, profileFigures, xpBySphereRows } from './logic';
 import { ACHIEVEMENT_TEXT, DAY_FORMS, fill, PROFILE_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 export function ProfileScreen() {
   const { locale } = useUi();
@@ -247,5 +248,5 @@ const styles = StyleSheet.create({
   achCell: { flexGrow: 1, flexBasis: '22%', minWidth: 160, gap: 6 },
   achTitle: { ...Typography.bodyMed, fontWeight: '600', color: TextColor.primary },
   srOnly: { position: 'absolute', width: 1, height: 1, overflow: 'hidden', opacity: 0 },
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
 });

@@ -14,6 +14,7 @@ import { Border, Functional, Scrim, Surface, TextColor, Typography } from '@/the
 import { DiscardQuestion } from '@/screens/shared/DiscardQuestion';
 import { readCost } from './logic';
 import { fill, FORM_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 export function NewRewardForm() {
   const { locale, goBack, replace } = useUi();
@@ -57,7 +58,7 @@ export function NewRewardForm() {
           </Pressable>
         </View>
         <View style={[styles.body, isMobile && { padding: 16 }]}>
-          <View style={styles.group} ref={nameCoach as never}>
+          <View style={styles.group} ref={nameCoach}>
             <FieldLabel label={tx.name} required />
             <TextInput
               value={title}
@@ -71,7 +72,7 @@ export function NewRewardForm() {
             />
             {long ? <Text role="alert" style={styles.problem}>{t(NAME_TOO_LONG, locale)}</Text> : null}
           </View>
-          <View style={styles.group} ref={categoryCoach as never}>
+          <View style={styles.group} ref={categoryCoach}>
             <FieldLabel label={tx.category} />
             <SegmentedPills
               options={[
@@ -111,7 +112,7 @@ export function NewRewardForm() {
         </View>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={cancel} />
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={tx.create} onPress={create} disabled={!ok} />
           </View>
         </View>
@@ -131,7 +132,7 @@ export function NewRewardForm() {
 }
 
 const styles = StyleSheet.create({
-  scrim: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 } as never,
+  scrim: webStyle({ position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 }),
   scrimMobile: { justifyContent: 'flex-start', paddingTop: 64 },
   card: { width: '100%', maxWidth: 560, maxHeight: '90%', backgroundColor: Surface.canvas, borderRadius: 16, borderWidth: 0.5, borderColor: Border.hover, overflow: 'hidden' },
   cardMobile: { maxHeight: '92%' },
@@ -140,7 +141,7 @@ const styles = StyleSheet.create({
   close: { width: 32, height: 32, borderRadius: 16, alignItems: 'center', justifyContent: 'center', backgroundColor: Surface.hover },
   body: { padding: 20, paddingTop: 8, gap: 16 },
   group: { gap: 8 },
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
   short: { maxWidth: 160 },
   free: { ...Typography.bodyMed, color: TextColor.primary },
   caption: { ...Typography.caption, color: TextColor.secondary },

@@ -172,7 +172,7 @@ function RewardRow({ reward, balance, rest, coach, onRedeem, onDelete }: RowProp
   const xp = formatXpAmount(REST_BLOCK_XP);
   const name = isRecovery ? tx.checkOff : fill(tx.buyFor, { cost: reward.cost });
   return (
-    <View ref={ref as never} style={styles.row} {...({ dataSet: { rewardRow: reward.id, redeemed: String(reward.timesRedeemed) } } as object)}>
+    <View ref={ref} style={styles.row} {...({ dataSet: { rewardRow: reward.id, redeemed: String(reward.timesRedeemed) } } as object)}>
       <View style={styles.main}>
         <Text numberOfLines={2} style={styles.rowTitle}>
           {reward.title}

@@ -64,7 +64,7 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
     <Dialog visible onDismiss={onClose} label={fill(tx.newBlock, { date: formatDayKeyShort(s.day, locale) })} maxWidth={440}>
       <DialogBody title={fill(tx.newBlock, { date: formatDayKeyShort(s.day, locale) })}>
         <View style={styles.form} {...({ dataSet: { screen: 'block-form' } } as object)}>
-          <View ref={typeRef as never}>
+          <View ref={typeRef}>
             <Segmented
               items={[
                 { id: 'task', label: tx.typeTask },
@@ -117,7 +117,7 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
               onChange={setRepeat}
             />
           ) : null}
-          <View ref={timeRef as never} style={styles.times}>
+          <View ref={timeRef} style={styles.times}>
             <View style={styles.grow}>
               <TimeField label={tx.start} value={s.from} onChange={(v) => setState({ ...s, from: v })} placeholder={tx.hhmm} />
             </View>
@@ -141,7 +141,7 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
         </View>
         <ButtonRow>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-          <View ref={saveRef as never}>
+          <View ref={saveRef}>
             <Button label={conflict ? tx.addAnyway : tx.add} onPress={add} disabled={!ok} />
           </View>
         </ButtonRow>
@@ -201,7 +201,7 @@ export function EditDialog({ state, setState, readOnly, block, calendars, daySta
               {`${formatDayKeyShort(dayKeyOfItem(item, dayStartHour), locale)}, ${formatTime(item.startIso, timeFormat)}-${formatTime(item.endIso, timeFormat)}`}
             </Text>
           ) : (
-            <View ref={timeRef as never} style={styles.times}>
+            <View ref={timeRef} style={styles.times}>
               <View style={styles.grow}>
                 <TimeField label={tx.start} value={state.from} onChange={(v) => setState({ ...state, from: v })} placeholder={tx.hhmm} />
               </View>
@@ -224,7 +224,7 @@ export function EditDialog({ state, setState, readOnly, block, calendars, daySta
             <>
               <Button label={tx.del} tone="danger" onPress={onDelete} />
               <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-              <View ref={saveRef as never}>
+              <View ref={saveRef}>
                 <Button label={tx.save} onPress={() => canSave && onSave()} disabled={!canSave} />
               </View>
             </>

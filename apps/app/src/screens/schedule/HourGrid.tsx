@@ -1,7 +1,7 @@
 // The hour grid of the day-based views: 24 rows from the day start hour, one column per day, timed items as
 // chips in lanes, the all-day row and the now line. On the desktop chips move and resize by mouse, empty space
 // selects a range, panel rows drop tasks onto it, Ctrl+wheel zooms and Alt+arrows nudge a focused chip.
-import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
+import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useThemeColors, useUi } from '@/components';
 import { dataSet } from '@/components/web';
@@ -448,13 +448,13 @@ const DayColumn = memo(function DayColumn(p: DayColumnProps) {
   );
 });
 
-interface SlotProps { top: number; height: number; label: string; row: number; tabbable: boolean; onPress: () => void; slotRef?: RefObject<unknown> }
+interface SlotProps { top: number; height: number; label: string; row: number; tabbable: boolean; onPress: () => void; slotRef?: Ref<HTMLDivElement> }
 
 // An hour slot is a plain element (a week has 168 of them); its hover tint comes from the sheet.
 function Slot({ top, height, label, row, tabbable, onPress, slotRef }: SlotProps) {
   return (
     <div
-      ref={slotRef as never}
+      ref={slotRef}
       role="button"
       tabIndex={tabbable ? 0 : -1}
       data-grid-stop={`s:${row}`}
@@ -475,18 +475,18 @@ function Slot({ top, height, label, row, tabbable, onPress, slotRef }: SlotProps
 
 /** The slot a running tour points at. */
 function CoachSlot(p: SlotProps) {
-  const ref = useCoachTarget('schedule.slot', true);
+  const ref = useCoachTarget<HTMLDivElement>('schedule.slot', true);
   return <Slot {...p} slotRef={ref} />;
 }
 
 interface ChipProps {
   item: ScheduleItem; top: number; height: number; lane: number; lanes: number; colWidth: number; past: boolean; mobile: boolean; sevenDays: boolean;
-  locale: Locale; timeFormat: '24h' | '12h'; tabbable: boolean; onPress: (item: ScheduleItem) => void; chipRef?: RefObject<unknown>;
+  locale: Locale; timeFormat: '24h' | '12h'; tabbable: boolean; onPress: (item: ScheduleItem) => void; chipRef?: Ref<HTMLDivElement>;
 }
 
 /** The chip of the block a running tour points at: the only chip that registers a tour target. */
 const CoachChip = memo(function CoachChip(p: ChipProps) {
-  const ref = useCoachTarget('schedule.block', true);
+  const ref = useCoachTarget<HTMLDivElement>('schedule.block', true);
   return <ChipBody {...p} chipRef={ref} />;
 });
 
@@ -569,7 +569,7 @@ function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, seve
   }
   return (
     <div
-      ref={chipRef as never}
+      ref={chipRef}
       role="button"
       tabIndex={tabbable ? 0 : -1}
       data-grid-stop={`i:${item.key}`}

@@ -65,7 +65,7 @@ export function MonthGridView({ cells, todayKey, mobile, onDayPress, onItemPress
                 {...dataSet({ monthCell: c.key })}
               >
                 {/* A press anywhere in the cell opens its day; the day number is the cell's control for keys. */}
-                <Pressable accessible={false} focusable={false} tabIndex={-1 as never} aria-hidden onPress={() => onDayPress(c.key)} style={StyleSheet.absoluteFill} />
+                <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden onPress={() => onDayPress(c.key)} style={StyleSheet.absoluteFill} />
                 <View style={[styles.cellHead, { height: size.header - 6 }]}>
                   <Pressable role="button" aria-label={`${formatDayKeyLong(c.key, locale)} ${c.key.slice(0, 4)}`} onPress={() => onDayPress(c.key)} style={[styles.cellNum, isToday && { backgroundColor: accent.primary }]}>
                     <Text style={[styles.cellNumText, !c.inMonth && styles.outText, isToday && { color: accent.onPrimary }]}>{label}</Text>
@@ -116,7 +116,7 @@ export function YearView({ anchor, todayKey, mobile, width, onDayPress, onMonthP
         const first = `${year}-${String(m + 1).padStart(2, '0')}-01`;
         const keys = monthGridKeys(first);
         return (
-          <View key={m} style={[styles.mini, { width: `${100 / columns}%` as never }]}>
+          <View key={m} style={[styles.mini, { width: `${100 / columns}%` }]}>
             <Pressable role="button" onPress={() => onMonthPress(first)} style={styles.miniTitleBtn}>
               <Text style={[styles.miniTitle, first.slice(0, 7) === todayKey.slice(0, 7) && { color: accent.primary }]}>{formatMonthNom(m, locale)}</Text>
             </Pressable>

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ActivityIndicator, Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { useLocalSearchParams, useRouter } from 'expo-router';
 import { BottomSheet, Button, Icon, Segmented, Toast, useThemeColors, useToast, useUi } from '@/components';
-import { dataSet } from '@/components/web';
+import { dataSet, webStyle } from '@/components/web';
 import { t } from '@/i18n';
 import {
   dayKeyOf, expandBlocks, formatDayKeyShort, formatMonthNom, formatTime, hasRestConflict, isExpandableSeries, isoWeekNumber, localDate, rangeOverview, weekdayShort,
@@ -660,7 +660,7 @@ const styles = StyleSheet.create({
   side: { width: 280, flexGrow: 0, borderLeftWidth: StyleSheet.hairlineWidth, borderLeftColor: Border.hairline, backgroundColor: Surface.sunken },
   sideContent: { padding: 16, gap: 20 },
   sheet: { padding: 16, gap: 20 },
-  empty: { position: 'absolute', top: 80, left: 60, right: 20, zIndex: 1, alignItems: 'center', gap: 4, pointerEvents: 'none' } as never,
+  empty: webStyle({ position: 'absolute', top: 80, left: 60, right: 20, zIndex: 1, alignItems: 'center', gap: 4, pointerEvents: 'none' }),
   emptyLow: { top: '45%' },
   emptyTitle: { ...Typography.bodyMed, color: TextColor.primary, textAlign: 'center' },
   emptyBody: { ...Typography.small, color: TextColor.secondary, textAlign: 'center', maxWidth: 360 },

@@ -1,6 +1,7 @@
 import { Pressable, StyleSheet, View } from 'react-native';
 import { Button, ButtonRow, DialogBody } from '@/components';
 import { Border, Scrim, Surface } from '@/theme';
+import { webStyle } from '@/components/web';
 
 // The "drop what was typed?" question a creation form shows over itself before it leaves.
 export function DiscardQuestion({ title, text, keepLabel, discardLabel, onKeep, onDiscard }: {
@@ -27,6 +28,6 @@ export function DiscardQuestion({ title, text, keepLabel, discardLabel, onKeep, 
 }
 
 const styles = StyleSheet.create({
-  scrim: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 } as never,
+  scrim: webStyle({ position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim, alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16, zIndex: 100 }),
   card: { width: '100%', maxWidth: 360, maxHeight: '90%', backgroundColor: Surface.canvas, borderRadius: 16, borderWidth: 0.5, borderColor: Border.hover, overflow: 'hidden' },
 });

@@ -13,6 +13,7 @@ import { canHideSphere, CUSTOM_SPHERE_COLORS, nextSphereColor, sphereKey, sphere
 import { Border, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
 import { nameTooLong } from '@/store/validate';
 import { SPHERES_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 interface Entry {
   id: string | null;
@@ -198,7 +199,7 @@ const styles = StyleSheet.create({
   dialog: { gap: 16 },
   dialogTitle: { ...Typography.h2, color: TextColor.primary },
   group: { gap: 8 },
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
   error: { ...Typography.caption, color: Functional.danger },
   swatches: { flexDirection: 'row', gap: 10 },
   swatchRing: { width: 40, height: 40, borderRadius: 20, borderWidth: 2, borderColor: 'transparent', alignItems: 'center', justifyContent: 'center' },

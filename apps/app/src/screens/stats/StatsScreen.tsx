@@ -41,7 +41,7 @@ export function StatsScreen() {
   const top = base.balance[0]?.xp ?? 1;
 
   const periodSwitch = (
-    <View ref={periodCoach as never} {...({ dataSet: { statsPeriod: period } } as object)}>
+    <View ref={periodCoach} {...({ dataSet: { statsPeriod: period } } as object)}>
       <Segmented
         items={[
           { id: '7d' as Period, label: px.d7 },

@@ -19,6 +19,7 @@ import { canSubmit, checkStep, formErrors, linkOptions, readTypedDateTime, ruleT
 import { FORM_TEXT } from './texts';
 import { useDismissOnOutside } from './useDismissOnOutside';
 import { XpGuideHint } from './XpGuideHint';
+import { webStyle } from '@/components/web';
 
 const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v);
 
@@ -146,7 +147,7 @@ export function NewTaskForm() {
   const stepText = (id: string) => (tx as Record<string, string>)[id];
   const firstOn = (() => {
     if (f.kind !== 'recurring') return null;
-    const a = alignToRule(rule, { deadline: readTypedDateTime(f.deadlineText, dayStartHour) ?? undefined, scheduledStart: readTypedDateTime(f.startText, dayStartHour, 'start') ?? undefined } as never) as { deadline?: string; scheduledStart?: string };
+    const a = alignToRule(rule, { deadline: readTypedDateTime(f.deadlineText, dayStartHour) ?? undefined, scheduledStart: readTypedDateTime(f.startText, dayStartHour, 'start') ?? undefined }) as { deadline?: string; scheduledStart?: string };
     const at = a.deadline ?? a.scheduledStart;
     return at ? fill(tx.firstOn, { date: formatDateShort(at, locale) }) : null;
   })();
@@ -177,7 +178,7 @@ export function NewTaskForm() {
         </View>
         <ScrollView style={styles.bodyScroll} contentContainerStyle={[styles.body, isMobile && { padding: 16 }]} keyboardShouldPersistTaps="handled">
           {ctx.firstFor ? <Text style={styles.para}>{fill(tx.firstStepIntro, { goal: ctx.firstFor.title })}</Text> : null}
-          <View style={styles.group} ref={titleCoach as never}>
+          <View style={styles.group} ref={titleCoach}>
             <FieldLabel label={tx.titleLabel} required />
             <TextInput
               ref={titleRef}
@@ -192,7 +193,7 @@ export function NewTaskForm() {
             />
             {showErrors && !f.title.trim() ? <Text style={styles.error}>{tx.titleRequired}</Text> : null}
             {nameTooLong(f.title.trim()) ? <Text role="alert" style={styles.error}>{t(NAME_TOO_LONG, locale)}</Text> : null}
-            <FieldLabel label={tx.typeLabel} help={'taskType' as never} />
+            <FieldLabel label={tx.typeLabel} help={'taskType'} />
             <SegmentedPills options={kinds} value={f.kind} onChange={(kind) => set({ kind: kind as TaskKind })} />
             {f.kind === 'streak' ? (
               <View style={styles.sub}>
@@ -275,8 +276,8 @@ export function NewTaskForm() {
             ) : null}
           </View>
 
-          <View style={styles.group} ref={diffCoach as never}>
-            <FieldLabel label={tx.difficulty} help={'difficulty' as never} />
+          <View style={styles.group} ref={diffCoach}>
+            <FieldLabel label={tx.difficulty} help={'difficulty'} />
             <SegmentedPills options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={f.difficulty} onChange={(d) => chooseDifficulty(d as DifficultyLevel)} />
             {f.difficulty === 'epic' ? <Text style={styles.caption}>{tx.epicHint}</Text> : null}
             <FieldLabel label="XP" optional xpGuide={<XpGuideHint />} hint={f.kind === 'streak' ? tx.xpHintStreak : xp === 0 ? tx.xpHintZero : tx.xpHintAuto} />
@@ -337,10 +338,10 @@ export function NewTaskForm() {
           {refusal ? <Text style={styles.error}>{refusal}</Text> : null}
         </ScrollView>
         <View style={styles.foot}>
-          <View ref={cancelCoach as never}>
+          <View ref={cancelCoach}>
             <Button label={tx.cancel} tone="tint" onPress={cancel} />
           </View>
-          <View ref={saveCoach as never}>
+          <View ref={saveCoach}>
             <Button label={ctx.parent ? tx.createSubtask : tx.createTask} onPress={submit} disabled={!submittable} />
           </View>
         </View>
@@ -381,7 +382,7 @@ function Chip({ label, on, onPress }: { label: string; on: boolean; onPress: () 
 function DropLine({ label, muted, open, onPress, coach }: { label: string; muted: boolean; open: boolean; onPress: () => void; coach: string }) {
   const ref = useCoachTarget(coach);
   return (
-    <Pressable ref={ref as never} role="button" aria-expanded={open} onPress={onPress} style={styles.input} {...({ dataSet: { taskDropdown: '' } } as object)}>
+    <Pressable ref={ref} role="button" aria-expanded={open} onPress={onPress} style={styles.input} {...({ dataSet: { taskDropdown: '' } } as object)}>
       <View style={styles.dropRow}>
         <Text style={[styles.menuText, { color: muted ? TextColor.muted : TextColor.primary, flex: 1 }]}>{label}</Text>
         <Icon name="unfold_more" size={16} color={TextColor.secondary} />
@@ -391,7 +392,7 @@ function DropLine({ label, muted, open, onPress, coach }: { label: string; muted
 }
 
 const styles = StyleSheet.create({
-  scrim: { position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim ?? 'rgba(0,0,0,0.4)', alignItems: 'center', justifyContent: 'center', zIndex: 100 } as never,
+  scrim: webStyle({ position: 'absolute', top: 0, left: 0, right: 0, bottom: 0, backgroundColor: Scrim ?? 'rgba(0,0,0,0.4)', alignItems: 'center', justifyContent: 'center', zIndex: 100 }),
   card: { width: '100%', maxWidth: 560, maxHeight: '90%', backgroundColor: Surface.elevated, borderRadius: 16, borderWidth: 0.5, borderColor: Border.hover, overflow: 'hidden', margin: 24 },
   cardMobile: { maxHeight: '92%', marginTop: 64, alignSelf: 'center', margin: 16 },
   head: { flexDirection: 'row', alignItems: 'center', justifyContent: 'space-between', paddingHorizontal: 24, paddingTop: 20, paddingBottom: 8 },
@@ -402,7 +403,7 @@ const styles = StyleSheet.create({
   para: { ...Typography.body, color: TextColor.secondary },
   group: { gap: 8 },
   sub: { gap: 8, paddingLeft: 4 },
-  input: { ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' } as never,
+  input: webStyle({ ...Typography.body, color: TextColor.primary, backgroundColor: Surface.card, borderWidth: 0.5, borderColor: Border.hover, borderRadius: 10, paddingHorizontal: 12, paddingVertical: 9, outlineStyle: 'none' }),
   short: { width: 120 },
   notes: { minHeight: 72 },
   caption: { ...Typography.caption, color: TextColor.secondary },

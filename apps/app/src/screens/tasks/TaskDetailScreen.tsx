@@ -17,6 +17,7 @@ import { Border, ContentMaxWidth, Difficulty, Functional, Surface, TextColor, Ty
 import { instantText, leadingInt, readTypedDateTime } from './logic';
 import { DETAIL_TEXT } from './texts';
 import { useDismissOnOutside } from './useDismissOnOutside';
+import { webStyle } from '@/components/web';
 
 const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v);
 /** Line breaks and the blanks around them become one blank. */
@@ -91,7 +92,7 @@ function Detail({ task }: { task: Task }) {
   const writeDates = (which: 'deadline' | 'scheduledStart', text: string) => {
     const value = readTypedDateTime(text, dayStartHour, which === 'deadline' ? 'end' : 'start') ?? undefined;
     let times = { deadline: task.deadline, scheduledStart: task.scheduledStart, [which]: value };
-    if (task.kind === 'recurring' && task.recurrenceRule) times = { ...times, ...(alignToRule(task.recurrenceRule, times as never) as object) };
+    if (task.kind === 'recurring' && task.recurrenceRule) times = { ...times, ...(alignToRule(task.recurrenceRule, times) as object) };
     update({ deadline: times.deadline ?? undefined, scheduledStart: times.scheduledStart ?? undefined });
   };
   const slot = (() => {
@@ -276,7 +277,7 @@ function Detail({ task }: { task: Task }) {
             )}
             {prop(tx.difficultyLabel, <Text style={[styles.value, { color: Difficulty[task.difficulty] }]}>{names[task.difficulty]}</Text>, 'difficulty')}
             {prop(tx.priorityLabel, <Text style={styles.value}>{tx[prio]}</Text>, 'priority')}
-            <View ref={deadlineCoach as never}>
+            <View ref={deadlineCoach}>
               {prop(tx.deadline, <DateField compact includeTime confirmMode={isMobile} label={tx.deadline} value={instantText(task.deadline, dayStartHour)} onChangeText={(v) => writeDates('deadline', v)} />)}
             </View>
             {task.status === 'open'
@@ -417,9 +418,9 @@ const styles = StyleSheet.create({
   main: { flex: 1, minWidth: 480, gap: 12, maxWidth: '100%' },
   mainMobile: { minWidth: 0, width: '100%', flexGrow: 0, flexShrink: 0, flexBasis: 'auto' },
   apply: { flexDirection: 'row', alignItems: 'center', justifyContent: 'center', gap: 6, height: 40, margin: 8, borderRadius: 10 },
-  side: { width: 300, gap: 8, position: 'sticky' as never, top: 28 },
+  side: webStyle({ width: 300, gap: 8, position: 'sticky', top: 28 }),
   sideMobile: { width: '100%', position: 'relative' },
-  title: { ...Typography.display, color: TextColor.primary, outlineStyle: 'none', padding: 0 } as never,
+  title: webStyle({ ...Typography.display, color: TextColor.primary, outlineStyle: 'none', padding: 0 }),
   titleDone: { color: TextColor.secondary, textDecorationLine: 'line-through' },
   statusRow: { flexDirection: 'row', alignItems: 'center', gap: 12 },
   pill: { flexDirection: 'row', alignItems: 'center', gap: 4, paddingHorizontal: 10, height: 28, borderRadius: 14, backgroundColor: Surface.hover },
@@ -428,7 +429,7 @@ const styles = StyleSheet.create({
   seg: { width: 14, height: 6, borderRadius: 3, backgroundColor: Surface.hover },
   label: { ...Typography.smallMed, color: TextColor.secondary, marginTop: 8 },
   pad: { padding: 12 },
-  notes: { ...Typography.body, color: TextColor.primary, minHeight: 60, outlineStyle: 'none' } as never,
+  notes: webStyle({ ...Typography.body, color: TextColor.primary, minHeight: 60, outlineStyle: 'none' }),
   addSub: { flexDirection: 'row', alignItems: 'center', gap: 8, padding: 14 },
   action: { height: 44, borderRadius: 10, alignItems: 'center', justifyContent: 'center', marginTop: 12 },
   actionText: { ...Typography.bodyMed, fontWeight: '600' },
@@ -437,7 +438,7 @@ const styles = StyleSheet.create({
   propValue: { flexShrink: 1, alignItems: 'flex-end' },
   value: { ...Typography.small, color: TextColor.primary },
   chosen: { fontWeight: '600' },
-  numInput: { ...Typography.mono, fontWeight: '600', color: TextColor.primary, textAlign: 'right', width: 60, outlineStyle: 'none' } as never,
+  numInput: webStyle({ ...Typography.mono, fontWeight: '600', color: TextColor.primary, textAlign: 'right', width: 60, outlineStyle: 'none' }),
   numEmpty: { ...Typography.small, fontWeight: '400' },
   unitRow: { flexDirection: 'row', alignItems: 'baseline', gap: 4 },
   unit: { ...Typography.small, color: TextColor.secondary },

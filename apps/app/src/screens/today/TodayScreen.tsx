@@ -28,6 +28,7 @@ import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { FirstStepsCard } from './FirstStepsCard';
 import { cutTitle, quickAddDeadline, restRange, todayProgress } from './logic';
 import { around, TODAY_TEXT } from './texts';
+import { webStyle } from '@/components/web';
 
 // Kept across mounts: coming back to Today with the same tasks sorts nothing again.
 const sortOverdue = memoLast(sortByDue<Task>);
@@ -174,7 +175,7 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
   const day = target === 'today' ? tx.dayToday : tx.dayTomorrow;
   const [pressBefore, pressAfter] = around(tx.pressToAdd, 'key');
   return (
-    <Pressable ref={coach as never} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd} {...({ dataSet: { fieldBox: '' } } as object)}>
+    <Pressable ref={coach} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd} {...({ dataSet: { fieldBox: '' } } as object)}>
       <Icon name="add" size={20} color={accent.primary} />
       <TextInput
         ref={input}
@@ -312,7 +313,7 @@ function LevelCard() {
   const level = useMemo(() => selectLevel({ ledger }), [ledger]);
   const coach = useCoachTarget('today.level');
   return (
-    <View ref={coach as never}>
+    <View ref={coach}>
       <Card style={styles.levelCard}>
         <View {...({ dataSet: { levelRing: String(level.progressPercent), level: String(level.level) } } as object)}>
           <ProgressRing size={84} strokeWidth={7} progress={level.progressPercent} name={`${tx.level} ${level.level}`}>
@@ -349,7 +350,7 @@ function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habi
     [tasks, habits, quests, ledger, dayStartHour, todayKey, habitsDue], // eslint-disable-line react-hooks/exhaustive-deps
   );
   return (
-    <View ref={coach as never}>
+    <View ref={coach}>
       <Card style={styles.pad}>
         <View style={styles.cardHead}>
           <Text style={styles.cardTitle}>{tx.todaysQuests}</Text>
@@ -405,7 +406,7 @@ function RestCard({ todayKey, showToast }: { todayKey: string; showToast: (t: st
   const planned = blocks.some((b) => b.type === 'rest' && !b.deletedAt && dayKeyOf(b.start, dayStartHour) === todayKey);
   const plan = () => {
     const { start, end } = restRange(todayKey, dayStartHour);
-    const r = useAppStore.getState().addBlock({ start, end, type: 'rest', title: tx.eveningOff } as never);
+    const r = useAppStore.getState().addBlock({ start, end, type: 'rest', title: tx.eveningOff });
     if (isRefusal(r)) showToast(fill(tx.refused, { reason: r }));
     else showToast(fill(tx.restPlanned, { xp: formatXpAmount(REST_BLOCK_XP) }));
   };
@@ -444,8 +445,8 @@ const styles = StyleSheet.create({
   summaryRow: { flexDirection: 'row', alignItems: 'center', gap: 8, flexWrap: 'wrap' },
   summary: { ...Typography.body, color: TextColor.secondary },
   pausePill: { ...Typography.caption, color: TextColor.secondary, backgroundColor: Surface.hover, paddingHorizontal: 8, paddingVertical: 2, borderRadius: 10 },
-  quickAdd: { flexDirection: 'row', alignItems: 'center', gap: 10, backgroundColor: Surface.card, borderRadius: 12, paddingHorizontal: 14, minHeight: 48, cursor: 'text' } as never,
-  quickInput: { flex: 1, ...Typography.body, color: TextColor.primary, outlineStyle: 'none', minWidth: 0, paddingVertical: 12 } as never,
+  quickAdd: webStyle({ flexDirection: 'row', alignItems: 'center', gap: 10, backgroundColor: Surface.card, borderRadius: 12, paddingHorizontal: 14, minHeight: 48, cursor: 'text' }),
+  quickInput: webStyle({ flex: 1, ...Typography.body, color: TextColor.primary, outlineStyle: 'none', minWidth: 0, paddingVertical: 12 }),
   chip: { paddingHorizontal: 10, paddingVertical: 4, borderRadius: 8, backgroundColor: Surface.hover },
   chipText: { ...Typography.smallMed, color: TextColor.secondary },
   hint: { ...Typography.caption, color: TextColor.muted },

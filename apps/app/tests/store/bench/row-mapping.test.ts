@@ -42,8 +42,8 @@ describe('hydration reads', () => {
     const live = await readLive(t);
     const built = await getDb().select().from(tb).where(isNull(tb.deletedAt));
     expect(live.map((r) => r.id).sort()).toEqual(['a-empty', 'b-full']);
-    const byId = (rows: Record<string, unknown>[]) => [...rows].sort((a, b) => String(a.id).localeCompare(String(b.id)));
-    expect(byId(live)).toStrictEqual(byId(built as Record<string, unknown>[]));
+    const byId = (rows: readonly { id?: unknown }[]) => [...rows].sort((a, b) => String(a.id).localeCompare(String(b.id)));
+    expect(byId(live)).toStrictEqual(byId(built));
     expect(live.map((r) => Object.keys(r))).toEqual((built as object[]).map((r) => Object.keys(r)));
     const gone = await readTombstones(t);
     expect(gone).toStrictEqual(await getDb().select().from(tb).where(isNotNull(tb.deletedAt)));
