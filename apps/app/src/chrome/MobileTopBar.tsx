@@ -96,7 +96,7 @@ export const MobileTopBar = memo(function MobileTopBar() {
         <>
           <Pressable aria-hidden style={styles.backdrop} onPress={() => setMenu(false)} {...dataSet({ shortcutsBlock: '' })} />
           <DropdownLayer onClose={() => setMenu(false)}>
-            <RevealView ref={menuKeys as never} fromY={-8} fromScale={0.96} duration={120} role="menu" aria-label={tx.accountMenu} style={[styles.menu, { top: barH + 4 }]}>
+            <RevealView ref={menuKeys} fromY={-8} fromScale={0.96} duration={120} role="menu" aria-label={tx.accountMenu} style={[styles.menu, { top: barH + 4 }]}>
               {[archiveItem(locale), ...bottomItems(locale)].map((item) => (
                 <Pressable key={item.href} role="menuitem" onPress={() => { setMenu(false); go(item.href); }} style={(({ hovered }: { hovered?: boolean }) => [styles.menuRow, hovered && styles.menuHover]) as never}>
                   <ShellIcon name={item.symbol.web} size={20} color={AccentColor} />
