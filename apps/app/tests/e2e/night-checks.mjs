@@ -64,7 +64,7 @@ export async function nightChecks(d, night, clock) {
   await must('the Tomorrow chip is pressed', d.click('button', 'Tomorrow 12:00'));
   await settles('Tomorrow 12:00 is the next calendar date', () => d.label('button', 'Deadline, '), `Deadline, ${night.tomorrow}, 12:00`);
   await must('the date field opens', d.click('button', /^Deadline, /));
-  await settles("the date field's today is the calendar date", () => d.attr('[aria-current="date"]', 'aria-label'), night.calendar);
+  await settles("the date field's today is the calendar date", () => d.attr('[aria-current="date"]', 'data-pick-day'), night.calendar);
   await d.key('Escape');
   await must('the date field closes', d.gone('[aria-current="date"]'));
 

@@ -194,10 +194,10 @@ async function walk(page, phone, name) {
   await page.locator(sel('tasks.row')).getByText('Call the clinic').first().click();
   await clear('tasks.edit');
   await press('taskDetail.deadline');
-  const picker = page.locator('[role="dialog"]:has([role="grid"])');
+  const picker = page.locator('[role="dialog"]:has([data-pick-day])');
   await picker.waitFor();
   await clear('tasks.edit', ' with the date picker open');
-  await picker.locator('[aria-label="2026-03-20"]').click();
+  await picker.locator('[data-pick-day="2026-03-20"]').click();
   // The date saves at once and the tour moves on, which may close the picker before its Done.
   if (await picker.count()) await picker.locator('[role="button"]').last().click({ timeout: 5000 }).catch(() => {});
 
