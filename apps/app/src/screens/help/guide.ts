@@ -6,10 +6,9 @@ import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP } from '@/rules';
 import { suggestCoins } from '@/rules/ledger';
 import type { DifficultyLevel } from '@/rules/types';
 import type { TourSection } from '@/tour';
-import { GUIDE_WORDS } from './guideWords';
+import { GUIDE_SECTION_IDS, GUIDE_WORDS, type GuideSectionId, type GuideWords } from './guideWords';
 
-export const GUIDE_SECTION_IDS = ['hierarchy', 'difficulty', 'xp', 'repeats', 'schedule', 'rewards'] as const;
-export type GuideSectionId = (typeof GUIDE_SECTION_IDS)[number];
+export { GUIDE_SECTION_IDS, type GuideSectionId, type GuideWords };
 
 export interface GuideTable {
   head: string[];
@@ -51,30 +50,6 @@ export interface Guide {
 }
 
 /** What each locale writes; the numbers and the shape are shared. */
-export interface GuideWords {
-  title: string;
-  intro: string;
-  sample: {
-    goalTitle: string;
-    sphere: string;
-    deadline: string;
-    planTitle: string;
-    stages: [string, string, string];
-    tasks: [string, string, string, string, string, string];
-    habit: string;
-    reward: string;
-    caption: string;
-  };
-  titles: Record<GuideSectionId, string>;
-  paragraphs: Record<GuideSectionId, string[]>;
-  difficultyHead: [string, string, string];
-  xpHead: [string, string];
-  /** Task, streak task, habit, stage bonus, goal bonus, quest, reward price: the name, then rule "\n" example. */
-  xpRows: [string, string][];
-  repeatsHead: [string, string, string];
-  /** Single task, recurring task, streak task, habit. */
-  repeatsRows: [string, string, string][];
-}
 
 const STAGE_PERCENTS = [100, 35, 0];
 const TASK_LEVELS: DifficultyLevel[] = ['medium', 'easy', 'hard', 'hard', 'epic', 'trivial'];

@@ -1,7 +1,35 @@
 // The words of the "How this works" page, one record per locale. Every locale tells the same sample
 // and quotes the same figures; only the language differs.
 import type { LocaleTable } from '@/rules/types';
-import type { GuideWords } from './guide';
+
+export const GUIDE_SECTION_IDS = ['hierarchy', 'difficulty', 'xp', 'repeats', 'schedule', 'rewards'] as const;
+export type GuideSectionId = (typeof GUIDE_SECTION_IDS)[number];
+
+/** What each locale says on the page; guide.ts builds the page from it. */
+export interface GuideWords {
+  title: string;
+  intro: string;
+  sample: {
+    goalTitle: string;
+    sphere: string;
+    deadline: string;
+    planTitle: string;
+    stages: [string, string, string];
+    tasks: [string, string, string, string, string, string];
+    habit: string;
+    reward: string;
+    caption: string;
+  };
+  titles: Record<GuideSectionId, string>;
+  paragraphs: Record<GuideSectionId, string[]>;
+  difficultyHead: [string, string, string];
+  xpHead: [string, string];
+  /** Task, streak task, habit, stage bonus, goal bonus, quest, reward price: the name, then rule "\n" example. */
+  xpRows: [string, string][];
+  repeatsHead: [string, string, string];
+  /** Single task, recurring task, streak task, habit. */
+  repeatsRows: [string, string, string][];
+}
 
 const en: GuideWords = {
   title: 'How this works',
