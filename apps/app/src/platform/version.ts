@@ -1,10 +1,10 @@
 // The application's version, from one place: the app's own configuration (app.json), which the desktop
 // host is built with too. In the desktop shell the host's answer wins, as updates compare against it.
 import { useEffect, useState } from 'react';
-import Constants from 'expo-constants';
+import appConfig from '../../app.json';
 import { invoke, isDesktopShell } from './shell';
 
-export const APP_VERSION: string = Constants.expoConfig?.version || '0.0.0';
+export const APP_VERSION: string = appConfig.expo.version;
 
 export function useAppVersion(): string {
   const [version, setVersion] = useState(APP_VERSION);
