@@ -6,7 +6,7 @@
 import { Activity, cloneElement, useCallback, useEffect, useRef, type ReactElement, type ReactNode } from 'react';
 import { StyleSheet, View, useWindowDimensions } from 'react-native';
 import { Navigator } from 'expo-router';
-import { ModalLayer, useFocusTrap, useUi } from '@/components';
+import { ModalLayer, ScreenShownProvider, useFocusTrap, useUi } from '@/components';
 import { webStyle } from '@/components/web';
 import { CoachScope } from './coach';
 import { isOverlayRoute } from './nav';
@@ -54,7 +54,9 @@ export function OverlaySlot() {
       <View style={styles.fill}>
         {[...kept].map(([name, el]) => (
           <Activity key={name} mode={keep && name === base.name ? 'visible' : 'hidden'}>
-            <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: name })}</ScreenPathContext.Provider>
+            <ScreenShownProvider value={keep && name === base.name}>
+              <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: name })}</ScreenPathContext.Provider>
+            </ScreenShownProvider>
           </Activity>
         ))}
         {keep ? null : baseEl}

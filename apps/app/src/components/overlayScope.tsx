@@ -10,3 +10,13 @@ export function OverlayScope({ children }: { children: ReactNode }) {
   const Scope = useContext(ScopeContext);
   return Scope ? <Scope>{children}</Scope> : <>{children}</>;
 }
+
+// False inside a tab screen kept mounted but hidden: what it draws into the body (a toast) escapes the hiding, and
+// its timers are stopped with its effects, so it must not draw there until it is shown again.
+const ShownContext = createContext(true);
+
+export const ScreenShownProvider = ShownContext.Provider;
+
+export function useScreenShown(): boolean {
+  return useContext(ShownContext);
+}

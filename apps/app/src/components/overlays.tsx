@@ -7,7 +7,7 @@ import { t, type TextTable } from '@/i18n';
 import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
 import { ModalLayer, useFocusTrap } from './focus';
 import { RevealView } from './motion';
-import { OverlayScope } from './overlayScope';
+import { OverlayScope, useScreenShown } from './overlayScope';
 import { useThemeColors, useUi } from './UiContext';
 import { dataSet, webStyle } from './web';
 
@@ -229,6 +229,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
   const { width } = useWindowDimensions();
   const ref = useRef<View>(null);
   const [lift, setLift] = useState(0);
+  const shown = useScreenShown();
   const zoom = uiScale > 0 ? uiScale : 1;
   // Its place at rest: above the phone's tab bar where there is one.
   const rest = bottomBar > 0 ? bottomBar + 12 : 24;
@@ -243,7 +244,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
     const timer = setInterval(place, 200);
     return () => clearInterval(timer);
   }, [toast, zoom, rest]);
-  if (!toast) return null;
+  if (!toast || !shown) return null;
   const bubble = (
     <RevealView
       ref={ref}

@@ -74,5 +74,13 @@ test('tab screens: kept while hidden, shown again as they were', async () => {
   await page.getByText('made on today', { exact: true }).first().waitFor();
   await go(page, '/tasks');
   await page.locator('[data-screen="tasks"]').getByText('made on today', { exact: true }).waitFor({ timeout: 5000 });
+
+  // A toast belongs to its screen: one still up on the list when the user moves on is not left over the next
+  // screen (the hidden list's timers are stopped, so it would stay there for good).
+  await page.locator('[data-screen="tasks"]').getByRole('checkbox', { name: 'kept 1', exact: true }).click();
+  const toast = page.locator('[role="status"]').filter({ hasText: 'XP' });
+  await toast.waitFor({ timeout: 5000 });
+  await go(page, '/today');
+  assert.equal(await toast.count(), 0, 'the list\'s toast is not drawn over Today');
   await context.close();
 });
