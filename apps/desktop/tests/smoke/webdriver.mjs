@@ -41,7 +41,9 @@ export async function startProgram({ binary, env, args = [] }) {
   driver.stderr.on('data', (d) => { log += d; });
   const exited = new Promise((r) => driver.once('exit', r));
   const base = `http://127.0.0.1:${port}`;
-  const wd = async (method, url, body, timeoutMs = 20000) => {
+  // A bound for a hung driver, not a wait: a script run while a cold page still loads waits for its load, which on
+  // a loaded machine passed 20 s for the stage's first program start.
+  const wd = async (method, url, body, timeoutMs = 60000) => {
     const res = await fetch(base + url, {
       method, headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs),
