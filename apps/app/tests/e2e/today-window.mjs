@@ -89,9 +89,9 @@ await run(async ({ exec, until, shot, steady }) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Call the clinic');
     input.dispatchEvent(new Event('input', { bubbles: true }));`);
   await exec(`document.querySelector('[role=button][aria-label^="Deadline, "]').click()`);
-  const day = await until(`const cells = [...document.querySelectorAll('[role=grid] [role=button][aria-label]')];
-    const c = cells.find((e) => /^\\d{4}-\\d{2}-15$/.test(e.getAttribute('aria-label'))); if (c) { c.click(); return c.getAttribute('aria-label'); } return null;`, 5000);
-  await until(`return document.querySelector('[role=grid] [role=button][aria-label=${JSON.stringify(day)}]')?.getAttribute('aria-pressed') === 'true'`, 5000);
+  const day = await until(`const cells = [...document.querySelectorAll('[data-pick-day]')];
+    const c = cells.find((e) => /^\\d{4}-\\d{2}-15$/.test(e.getAttribute('data-pick-day'))); if (c) { c.click(); return c.getAttribute('data-pick-day'); } return null;`, 5000);
+  await until(`return document.querySelector('[data-pick-day=${JSON.stringify(day)}]')?.getAttribute('aria-pressed') === 'true'`, 5000);
   await exec(`const input = document.querySelector('input[aria-label="Time"]');
     input.focus();
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '0930');
