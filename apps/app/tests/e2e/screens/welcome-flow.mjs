@@ -69,6 +69,11 @@ test('a fresh install walks the welcome flow once, in three widths', async () =>
   assert.equal(await page.locator('[data-tier]').count(), 0, 'the welcome replaces the interface');
   await page.getByText('Choose your language').waitFor();
   await steady(page, '[data-welcome="intro"]'); // the intro's rise
+  // The language buttons fade in one after another, each on its own; axe reads a fading one as low contrast.
+  await page.waitForFunction(() => [...document.querySelectorAll('[data-welcome="intro"] [role="button"], [data-welcome="intro"] button')].every((b) => {
+    for (let e = b; e; e = e.parentElement) if (Number(getComputedStyle(e).opacity) < 0.99) return false;
+    return true;
+  }), null, { timeout: 10000 }).catch(() => {});
   problems.push(...(await axe(page, 'intro')));
   await shot(page, 'intro-1440');
   // The language buttons are reached by keyboard.
