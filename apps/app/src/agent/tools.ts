@@ -1,5 +1,6 @@
 // Tool descriptors, argument checks, timestamp conversion and the confirmation rules of one call.
 import type { ToolFunction } from './client';
+import type { AppHref } from '@/routes';
 
 export type ToolSchema =
   | { type: 'object'; properties: Record<string, ToolSchema>; required?: readonly string[]; description?: string }
@@ -289,16 +290,16 @@ export function runTool(tool: AgentTool, args: Args): ToolResult {
 export const ALLOWED_ROUTES = [
   '/', '/today', '/tasks', '/goals', '/habits', '/schedule', '/rewards', '/stats', '/settings', '/profile',
   '/archive', '/account', '/agent',
-] as const;
+] as const satisfies readonly AppHref[];
 
-let navigator: ((route: string) => void) | null = null;
-export function setNavigator(fn: ((route: string) => void) | null): void {
+let navigator: ((route: AppHref) => void) | null = null;
+export function setNavigator(fn: ((route: AppHref) => void) | null): void {
   navigator = fn;
 }
 
 const VIEWS = ['day', '3day', '4day', 'week', 'month', 'year'];
 
-export function isAllowedRoute(route: string): boolean {
+export function isAllowedRoute(route: string): route is AppHref {
   if ((ALLOWED_ROUTES as readonly string[]).includes(route)) return true;
   if (/^\/(tasks|goals|habits)\/[A-Za-z0-9_-]+$/.test(route)) return true;
   if (!route.startsWith('/schedule?')) return false;

@@ -19,6 +19,7 @@ import { useTopBarTitleStore } from './screen';
 import { useCreateMenu } from './stores';
 import { isTabRoot } from './tabs';
 import { NAV_TEXT } from './texts';
+import { parentRoute, type AppHref } from '@/routes';
 
 export const MOBILE_TOP_BAR_HEIGHT = 48;
 export const MOBILE_BAR_OVERLAP = 12;
@@ -61,10 +62,10 @@ export const MobileTopBar = memo(function MobileTopBar() {
   const back = !isTabRoot(path, tabs) && (nav.canGoBack || path.split('/').filter(Boolean).length > 1);
   const goBack = () => {
     if (nav.canGoBack) nav.goBack();
-    else router.replace(path.replace(/\/[^/]+\/?$/, ''));
+    else router.replace(parentRoute(path));
   };
   const barH = MOBILE_TOP_BAR_HEIGHT + insets.top;
-  const go = (href: string) => path !== href && router.push(href);
+  const go = (href: AppHref) => path !== href && router.push(href);
   return (
     <>
       <View pointerEvents="none" style={[styles.fade, { height: barH + 16 }, webStyle({ backgroundImage: fadeGradient(barH, Surface.canvas) })]} />

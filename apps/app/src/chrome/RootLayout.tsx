@@ -38,6 +38,7 @@ import { useUpdateChecks } from './updateChecks';
 import { welcomeOnStart } from '@/screens/onboarding/autoOpen';
 import { useOnboardingStore } from '@/screens/onboarding/store';
 import { InstallCard, UpdateCard } from '@/screens/onboarding/Cards';
+import { isRoute, type AppHref } from '@/routes';
 
 // The welcome's code loads apart from the first screen's, only when it opens.
 const Welcome = lazy(() => import('@/screens/onboarding/Welcome').then((m) => ({ default: m.Welcome })));
@@ -186,8 +187,8 @@ function Providers({ children }: { children: React.ReactNode }) {
   const timeFormat = useDevicePrefs((s) => s.timeFormat);
   const { tier } = useBreakpoint();
   const insets = useSafeAreaInsets();
-  const navigate = useCallback((href: string) => router.push(href), [router]);
-  const replace = useCallback((href: string) => router.replace(href), [router]);
+  const navigate = useCallback((href: AppHref) => router.push(href), [router]);
+  const replace = useCallback((href: AppHref) => router.replace(href), [router]);
   const goBack = useCallback(() => {
     if (!router.canGoBack()) return false;
     router.back();
@@ -294,7 +295,7 @@ function Shell() {
     void Promise.all([import('@/reminders/loop'), import('@/reminders/notifications'), import('@/reminders/push')])
       .then(([loop, n, push]) => {
         if (!live) return;
-        const stops = [loop.startNotificationReconcile(), n.notificationAdapter.listenForTaps((url) => appRouter.push(url)), push.startPushTokenSync()];
+        const stops = [loop.startNotificationReconcile(), n.notificationAdapter.listenForTaps((url) => void (isRoute(url) && appRouter.push(url))), push.startPushTokenSync()];
         stop = () => stops.forEach((f) => f());
       })
       .catch((e) => console.warn('[notifications] could not start', e instanceof Error ? e.message : e));

@@ -11,6 +11,7 @@ import { isOverlayRoute, screenTitle } from './nav';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory } from './screen';
 import { BRAND_NAME, NAV_TEXT } from './texts';
 import { Border, Scrim, Surface, TextColor, Typography } from '@/theme';
+import type { AppHref } from '@/routes';
 
 type Collection = 'tasks' | 'goals' | 'habits' | 'stages';
 
@@ -20,7 +21,7 @@ export function routeLabel(path: string, locale: string): string {
   return title === BRAND_NAME ? BRAND_NAME : title.slice(0, title.lastIndexOf(' \u00b7 '));
 }
 
-export function ScreenPlaceholder({ title, item }: { title?: string; item?: { collection: Collection; param: string; fallback: string } }) {
+export function ScreenPlaceholder({ title, item }: { title?: string; item?: { collection: Collection; param: string; fallback: AppHref } }) {
   const { locale } = useUi();
   const path = usePathname();
   const params = useLocalSearchParams<Record<string, string>>();

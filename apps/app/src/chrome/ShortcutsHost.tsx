@@ -17,6 +17,7 @@ import {
   shortcutLabel, SHORTCUTS, SHORTCUT_UI, type ShortcutGroup,
 } from './shortcuts';
 import { useCommandPalette, useShortcutsHelp } from './stores';
+import type { AppHref } from '@/routes';
 
 /** Registers handlers for shortcut ids while mounted, always calling their latest version. */
 export function useShortcutHandlers(map: Record<string, (() => void) | undefined>) {
@@ -40,7 +41,7 @@ export function ShortcutsHost({ onToggleSidebar }: { onToggleSidebar?: () => voi
     setUiScale(v);
     updateSettings({ uiScale: v });
   };
-  const go = useCallback((href: string) => path !== href && router.push(href), [path, router]);
+  const go = useCallback((href: AppHref) => path !== href && router.push(href), [path, router]);
   const handlers: Record<string, (() => void) | undefined> = {
     sidebar: onToggleSidebar,
     palette: () => {
@@ -86,7 +87,7 @@ export function ShortcutsHost({ onToggleSidebar }: { onToggleSidebar?: () => voi
         runShortcut(id, 'menu');
       },
       openCreate: (kind: CreateKind) => !dialogState().modal && openCreate(kind),
-      push: (route: string) => !dialogState().modal && go(route),
+      push: (route: AppHref) => !dialogState().modal && go(route),
     }),
     [openCreate, go],
   );

@@ -14,6 +14,7 @@ import { ShellIcon } from './icons/ShellIcon';
 import { archiveItem, bottomItems, isNavActive, navItems, type NavItem } from './nav';
 import { useTodayKey, windowDrag } from './screen';
 import { BETA_LABEL, BRAND_NAME, NAV_TEXT } from './texts';
+import type { AppHref } from '@/routes';
 
 export const RAIL_TOP_STRIP = 52;
 const EASE = 'cubic-bezier(0.4, 0, 0.2, 1)';
@@ -27,7 +28,7 @@ export interface SidebarProps {
 }
 
 /** In a browser an entry is a real link, so a modified click opens a new tab or window. */
-function useEntryPress(href: string, onNavigate?: () => void) {
+function useEntryPress(href: AppHref, onNavigate?: () => void) {
   const router = useRouter();
   const path = usePathname();
   const desktop = isDesktopShell();

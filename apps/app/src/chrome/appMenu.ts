@@ -3,11 +3,12 @@
 import { useEffect, useRef } from 'react';
 import { IS_MAC } from '@/platform/env';
 import { isDesktopShell } from '@/platform/shell';
+import type { AppHref } from '@/routes';
 import type { CreateKind } from './nav';
 
 export interface AppMenuHandlers {
   fire(id: string): void;
-  push(route: string): void;
+  push(route: AppHref): void;
   openCreate(kind: CreateKind): void;
 }
 

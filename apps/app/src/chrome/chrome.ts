@@ -1,6 +1,7 @@
 // Pure rules of the chrome: title bar geometry and breadcrumbs, the stored sidebar width and when a
 // route change animates.
 import { t, type Locale } from '@/i18n';
+import { routeOf, type AppHref } from '@/routes';
 import { clampSidebarWidth, SidebarWidth } from '@/theme/tokens';
 import { bottomItems, isOverlayRoute, navItems, segments } from './nav';
 import type { TabId } from '@/rules/tab-bar';
@@ -12,7 +13,7 @@ export const TRAFFIC_LIGHT_GUTTER = 89;
 
 export interface Crumb {
   label: string;
-  href?: string;
+  href?: AppHref;
 }
 interface Titles {
   goal?: (id: string) => string | undefined;
@@ -38,7 +39,7 @@ export function breadcrumbs(path: string, locale: Locale | string, titles: Title
   if (s1 === 'new') {
     if (s0 === 'tasks' && parentTask) return [{ label: tx.tasks, href: '/tasks' }, { label: tx.newSubtask }];
     const newLabel = (tx.newItem as Record<string, string>)[s0] ?? tx.new;
-    return [{ label: section(s0) ?? s0, href: '/' + s0 }, { label: newLabel }];
+    return [{ label: section(s0) ?? s0, href: routeOf('/' + s0) ?? undefined }, { label: newLabel }];
   }
   if (s0 === 'goals' && s1) {
     const out: Crumb[] = [{ label: tx.goals, href: '/goals' }, { label: titles.goal?.(s1) ?? '...', href: `/goals/${s1}` }];

@@ -1,12 +1,13 @@
 // The navigation model: entries, active-entry rule, document titles, create kinds and their steps,
 // the in-app history step and the overlay routes. Pure; the components read it.
 import { t, type Locale } from '@/i18n';
+import type { AppHref } from '@/routes';
 import type { ShellIconName } from './icons/ShellIcon';
 import { BRAND_NAME, NAV_TEXT } from './texts';
 
 export interface NavItem {
   label: string;
-  href: string;
+  href: AppHref;
   symbol: { ios: string; android: string; web: ShellIconName };
 }
 
@@ -79,10 +80,10 @@ export function screenTitle(path: string, locale: Locale | string): string {
 // Create kinds.
 export const CREATE_KINDS = ['task', 'goal', 'habit', 'reward', 'block', 'template'] as const;
 export type CreateKind = (typeof CREATE_KINDS)[number];
-export const CREATE_HREF: Record<CreateKind, string> = {
+export const CREATE_HREF: Record<CreateKind, AppHref> = {
   task: '/tasks/new', goal: '/goals/new', habit: '/habits/new', reward: '/rewards/new', block: '/schedule?add=block', template: '/schedule?add=template',
 };
-const CREATE_LIST: Record<CreateKind, string | null> = {
+const CREATE_LIST: Record<CreateKind, AppHref | null> = {
   task: '/tasks', goal: '/goals', habit: '/habits', reward: '/rewards', block: null, template: null,
 };
 export const CREATE_ICON: Record<CreateKind, ShellIconName> = {
@@ -118,7 +119,7 @@ export function splitHref(href: string): { path: string; params: Record<string, 
   return { path, params };
 }
 
-export type CreateSteps = { params: Record<string, string> } | { push: string[] };
+export type CreateSteps = { params: Record<string, string> } | { push: AppHref[] };
 
 export function createSteps(kind: CreateKind, currentPath: string): CreateSteps {
   const target = splitHref(CREATE_HREF[kind]);

@@ -8,9 +8,10 @@ import type { ShellIconName } from './icons/ShellIcon';
 import { archiveItem, bottomItems, navItems } from './nav';
 import { goShortcutText, shortcutText, SHORTCUT_UI } from './shortcuts';
 import { NAV_TEXT } from './texts';
+import type { AppHref } from '@/routes';
 
 export type PaletteGroup = 'tasks' | 'habitsGoals' | 'actions';
-export type PaletteAction = { kind: 'route'; href: string } | { kind: 'help' } | { kind: 'create'; title: string };
+export type PaletteAction = { kind: 'route'; href: AppHref } | { kind: 'help' } | { kind: 'create'; title: string };
 export interface PaletteRow {
   key: string;
   group: PaletteGroup;

@@ -3,6 +3,7 @@
 import { t, type Locale, type TextTable } from '@/i18n';
 import { navItems } from './nav';
 import { NAV_TEXT } from './texts';
+import type { AppHref } from '@/routes';
 
 export type ShortcutGroup = 'general' | 'go' | 'schedule' | 'fields';
 export interface KeyStep {
@@ -104,7 +105,7 @@ export const SHORTCUTS: readonly Shortcut[] = Object.freeze([
   def('paletteCreate', 'fields', ['mod+enter'], { local: true }),
 ]);
 
-export const GO_TARGET: Record<string, string> = {
+export const GO_TARGET: Record<string, AppHref> = {
   goToday: '/today', goTasks: '/tasks', goSchedule: '/schedule', goHabits: '/habits', goGoals: '/goals',
   goRewards: '/rewards', goStats: '/stats', goAgent: '/agent', goSettings: '/settings',
 };

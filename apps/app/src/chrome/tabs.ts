@@ -2,13 +2,14 @@
 // geometry. Pure operations.
 import { t, type Locale } from '@/i18n';
 import { isTabId, TAB_IDS, type TabBarConfig, type TabId } from '@/rules/tab-bar';
+import type { AppHref } from '@/routes';
 import type { ShellIconName } from './icons/ShellIcon';
 import { navItems, segments } from './nav';
 import { NAV_TEXT } from './texts';
 
 export const TAB_BAR_HEIGHT = 58;
 export const PROGRESS_SECTIONS = ['goals', 'rewards', 'stats'] as const;
-export const tabHref = (id: TabId) => `/${id}`;
+export const tabHref = (id: TabId): AppHref => `/${id}`;
 
 export function setSlot(config: TabBarConfig, index: number, tabId: TabId): TabBarConfig {
   if (index < 0 || index >= config.tabs.length || config.tabs[index] === tabId) return config;

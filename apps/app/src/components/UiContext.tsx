@@ -3,6 +3,7 @@
 import { createContext, useContext, useMemo, useRef, type ReactNode } from 'react';
 import { type Locale } from '@/i18n';
 import { accentTint, surfacesFor, themeAccent, type AccentPair, type Palette, type ThemeSetting } from '@/theme';
+import type { AppHref } from '@/routes';
 
 export type TimeFormat = '24h' | '12h';
 
@@ -17,9 +18,9 @@ export interface UiSettings {
   /** Height the shell's own bar takes at the bottom of the window (the phone's tab bar), which toasts stay above. */
   bottomBar: number;
   /** Opens a route; the shell passes the router's push. */
-  navigate: (href: string) => void;
+  navigate: (href: AppHref) => void;
   /** Replaces the current route without a new history entry. */
-  replace: (href: string) => void;
+  replace: (href: AppHref) => void;
   /** Goes back when there is history; false when there was none. */
   goBack: () => boolean;
 }

@@ -4,6 +4,7 @@ import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Animated, Easing, PanResponder, Pressable, StyleSheet, Text, View, type LayoutChangeEvent, type StyleProp, type ViewStyle } from 'react-native';
 import { Duration, Shadow, ControlFill, Surface, TextColor, Typography, prefersReducedMotion } from '@/theme';
 import { readLocal, writeLocal } from '@/platform/env';
+import type { AppHref } from '@/routes';
 import { Icon, type IconName } from './icons/Icon';
 import { useUi } from './UiContext';
 import { webStyle } from './web';
@@ -14,11 +15,12 @@ export const PROGRESS_SECTION_KEY = 'progress-section';
 
 /** The progress sections that are not tabs of their own, in their order. */
 export const progressSections = (tabs: readonly string[]): ProgressSection[] => PROGRESS_SECTIONS.filter((s) => !tabs.includes(s));
-export const sectionHref = (s: string) => `/${s}`;
+export const sectionHref = (s: ProgressSection): AppHref => `/${s}`;
 
-export function progressStartHref(tabs: readonly string[], stored: string | null = readLocal(PROGRESS_SECTION_KEY)): string {
+export function progressStartHref(tabs: readonly string[], stored: string | null = readLocal(PROGRESS_SECTION_KEY)): AppHref {
   const sections = progressSections(tabs);
-  if (stored && (sections as string[]).includes(stored)) return sectionHref(stored);
+  const kept = sections.find((s) => s === stored);
+  if (kept) return sectionHref(kept);
   return sections.length ? sectionHref(sections[0]) : '/goals';
 }
 
@@ -93,7 +95,7 @@ export function usePageSlide() {
 }
 
 export interface SectionTab {
-  id: string;
+  id: ProgressSection;
   label: string;
   icon: IconName;
 }
@@ -108,7 +110,7 @@ export interface ProgressSectionsProps {
   path: string;
 }
 
-export const activeSectionIndex = (sections: readonly { id: string }[], path: string) =>
+export const activeSectionIndex = (sections: readonly { id: ProgressSection }[], path: string) =>
   Math.max(0, sections.findIndex((s) => path.startsWith(sectionHref(s.id))));
 
 /** The segmented switch between the hosted sections. */
@@ -145,7 +147,7 @@ export function ProgressSections({ sections, path }: ProgressSectionsProps) {
 
 export interface SectionPageProps {
   hosted: boolean;
-  sections: readonly { id: string }[];
+  sections: readonly { id: ProgressSection }[];
   path: string;
   style?: StyleProp<ViewStyle>;
   children?: ReactNode;

@@ -10,6 +10,7 @@ import { Border, Functional, Radius, sphereColor, Surface, TextColor, Typography
 import { Icon, type IconName } from './icons/Icon';
 import { RevealView } from './motion';
 import { useThemeColors, useUi } from './UiContext';
+import type { AppHref } from '@/routes';
 
 const TEXT: TextTable<{ notFoundSubtitle: string; goBack: string }> = {
   en: { notFoundSubtitle: 'It may have been deleted here or on another device.', goBack: 'Go back' },
@@ -159,7 +160,7 @@ export function HiddenHeading({ children }: { children: string }) {
   );
 }
 
-export function NotFound({ title, fallback }: { title: string; fallback: string }) {
+export function NotFound({ title, fallback }: { title: string; fallback: AppHref }) {
   const { locale, goBack, replace } = useUi();
   const tx = t(TEXT, locale);
   return (

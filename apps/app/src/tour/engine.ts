@@ -1,5 +1,6 @@
 // The guided tour's engine: pure functions over the step table, a snapshot of the store and a run.
 // Nothing here reads the clock, the page or storage; the tour store and the coach runtime call in.
+import { routeOf, type AppHref, type RoutePath } from '@/routes';
 
 export const SECTIONS = ['today', 'tasks', 'goals', 'habits', 'schedule', 'rewards', 'progress', 'agent', 'finish'] as const;
 export type TourSection = (typeof SECTIONS)[number];
@@ -24,7 +25,7 @@ export interface TourStep {
   target: string | null;
   kind: 'show' | 'do';
   until: Until;
-  route: (ctx: Captured, shell: Shell) => string | null;
+  route: (ctx: Captured, shell: Shell) => AppHref | null;
   requires?: CaptureKey;
   group?: string;
   /** Other targets the step's text asks the user to use (the field to type in before saving): the bubble keeps clear of them. */
@@ -76,10 +77,10 @@ export function snapshotOf(state: SnapshotSource): TourSnapshot {
 export const normalizePath = (path: string) => (path === '/' || path === '' ? '/today' : path);
 
 /** A route for one shell kind only. */
-export const only = (shell: Shell, path: string) => (_ctx: Captured, s: Shell) => (s === shell ? path : null);
+export const only = (shell: Shell, path: AppHref) => (_ctx: Captured, s: Shell) => (s === shell ? path : null);
 
 /** A route whose ":key" segments stand for captured ids; nothing while one of them is not captured. */
-export function path(pattern: string) {
+export function path(pattern: RoutePath) {
   return (ctx: Captured) => {
     let missing = false;
     const out = pattern.replace(/:(\w+)/g, (_m, k: string) => {
@@ -87,7 +88,7 @@ export function path(pattern: string) {
       if (!v) missing = true;
       return encodeURIComponent(v ?? '');
     });
-    return missing ? null : out;
+    return missing ? null : routeOf(out);
   };
 }
 

@@ -1,9 +1,10 @@
 // The tour's 54 steps in section order: what each highlights, what completes it and where it runs.
 import { only, path, type TourStep, type Until } from './engine';
+import type { AppHref } from '@/routes';
 
 const next: Until = { type: 'next' };
 const target = (id: string): Until => ({ type: 'target', id });
-const at = (p: string) => () => p;
+const at = (p: AppHref) => () => p;
 
 export const STEPS: readonly TourStep[] = Object.freeze([
   // today

@@ -8,13 +8,11 @@ import { breakpointFor } from '@/chrome/breakpoint';
 import { breadcrumbs, reportedBarHeight, routeAnimates, storedSidebarWidth, titleBarInset } from '@/chrome/chrome';
 import { scrollKey } from '@/chrome/nav';
 import type { TabId } from '@/rules/tab-bar';
+import { isRoute, parentRoute, ROUTES } from '@/routes';
 
 const appDir = path.resolve(__dirname, '../../app');
-const ROUTES = [
-  '_layout', 'index', 'today', 'tasks', 'tasks/new', 'tasks/[id]', 'goals', 'goals/new', 'goals/[id]', 'goals/[id]/stages/[stageId]',
-  'archive', 'habits', 'habits/new', 'habits/[id]', 'rewards', 'rewards/new', 'spheres', 'stats', 'profile', 'progress', 'schedule',
-  'agent', 'guide', 'about', 'licenses', 'settings', 'account', 'delete-account', '+not-found',
-];
+// The files the route declaration stands for, and the two that serve no path of their own.
+const FILES = [...ROUTES.map((r) => (r === '/' ? 'index' : r.slice(1))), '_layout', '+not-found'];
 
 describe('route table', () => {
   it('has exactly one file per route', () => {
@@ -27,8 +25,17 @@ describe('route table', () => {
       }
     };
     walk(appDir);
-    expect(found.sort()).toEqual([...ROUTES].sort());
+    expect(found.sort()).toEqual(FILES.sort());
   });
+
+  it.each([
+    ['/', true], ['/goals/g1/stages/s1?x=1', true], ['/tasks/t1#top', true], ['/schedule?day=2026-01-02', true],
+    ['', false], ['/goals/g1/stages', false], ['/goals/', false], ['/tasks/a/b', false], ['/today/', false], ['/todayx', false],
+  ])('isRoute(%s) = %s', (p, want) => expect(isRoute(p)).toBe(want));
+
+  it.each([
+    ['/tasks/t1', '/tasks'], ['/goals/g1/stages/s1', '/goals/g1'], ['/goals/new?x=1', '/goals'], ['/habits/h1/', '/habits'], ['/nope/deeper', '/'],
+  ])('parentRoute(%s) = %s', (p, want) => expect(parentRoute(p)).toBe(want));
 
   it.each([
     ['tasks/new', true], ['/goals/new', true], ['/habits/new?x=1', true], ['rewards/new', true],

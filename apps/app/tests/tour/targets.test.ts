@@ -78,7 +78,7 @@ describe('tour targets', () => {
     for (const step of STEPS) {
       for (const target of [step.target, ...(step.keepClear ?? [])]) {
         if (!target) continue;
-        const paths = new Set((['desktop', 'mobile'] as const).map((s) => step.route(ALL_IDS, s)).filter((p): p is string => !!p));
+        const paths = new Set((['desktop', 'mobile'] as const).map((s) => step.route(ALL_IDS, s)).filter((p) => p !== null));
         for (const p of paths) {
           const file = routeFile(p);
           if (!file) {

@@ -3,6 +3,7 @@ import { fill, t, type TextTable } from '@/i18n';
 import { plural, type PluralForms } from '@/rules/plural';
 import type { Locale } from '@/rules/types';
 import type { AuthMessage } from '@/auth/form-rules';
+import type { AppHref } from '@/routes';
 
 const en = {
   title: 'Account',
@@ -690,6 +691,6 @@ export const PRIVACY_URL = 'https://tallowind.app/privacy';
 export const TERMS_URL = 'https://tallowind.app/terms';
 export const SUPPORT_EMAIL = 'support@tallowind.app';
 
-export function resolveReturnTo(value: unknown): string | null {
+export function resolveReturnTo(value: unknown): AppHref | null {
   return value === '/delete-account' ? value : null;
 }

@@ -5,12 +5,13 @@ import { Card, Icon, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import { getFirstStepsCollapsed, getFirstStepsDismissed, setFirstStepsCollapsed, setFirstStepsDismissed } from '@/platform/prefs';
 import { deriveFirstSteps, type FirstStepId } from '@/rules';
+import type { AppHref } from '@/routes';
 import { useAppStore } from '@/store';
 import { AccentColor, Functional, TextColor, Typography } from '@/theme';
 import { startTour, STEPS, tourSections, type TourSection } from '@/tour';
 import { TODAY_TEXT, type StepKey } from './texts';
 
-const ROUTE: Record<FirstStepId, string> = {
+const ROUTE: Record<FirstStepId, AppHref> = {
   goal: '/goals/new', stages: '/goals', taskDone: '/today', habit: '/habits', habitCheckIn: '/habits', reward: '/rewards', block: '/schedule',
 };
 const SECTION: Record<FirstStepId, TourSection> = {
