@@ -3,7 +3,7 @@ import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type RefO
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, useWindowDimensions } from 'react-native';
 import { useRouter } from 'expo-router';
 import { ModalLayer, useFocusTrap, useThemeColors, useUi } from '@/components';
-import { dataSet, webStyle } from '@/components/web';
+import { dataSet, webStyle, pageElement } from '@/components/web';
 import { t } from '@/i18n';
 import { hasFinePointer, IS_MAC } from '@/platform/env';
 import { useAppStore } from '@/store';
@@ -33,7 +33,7 @@ const INPUT_MIN = 14;
 function usePlaceholderFit(ref: RefObject<TextInput | null>, placeholder: string, width: number) {
   const [size, setSize] = useState(INPUT_SIZE);
   useLayoutEffect(() => {
-    const el = ref.current as unknown as HTMLInputElement | null;
+    const el = pageElement(ref.current);
     if (!el || typeof document === 'undefined') return;
     const ctx = document.createElement('canvas').getContext('2d');
     if (!ctx) return;

@@ -99,7 +99,7 @@ export const MobileTopBar = memo(function MobileTopBar() {
           <DropdownLayer onClose={() => setMenu(false)}>
             <RevealView ref={menuKeys} fromY={-8} fromScale={0.96} duration={120} role="menu" aria-label={tx.accountMenu} style={[styles.menu, { top: barH + 4 }]}>
               {[archiveItem(locale), ...bottomItems(locale)].map((item) => (
-                <Pressable key={item.href} role="menuitem" onPress={() => { setMenu(false); go(item.href); }} style={(({ hovered }: { hovered?: boolean }) => [styles.menuRow, hovered && styles.menuHover]) as never}>
+                <Pressable key={item.href} role="menuitem" onPress={() => { setMenu(false); go(item.href); }} style={({ hovered }) => [styles.menuRow, hovered && styles.menuHover]}>
                   <ShellIcon name={item.symbol.web} size={20} color={AccentColor} />
                   <Text style={styles.menuText}>{item.label}</Text>
                 </Pressable>

@@ -6,6 +6,7 @@ import { hasDom } from '@/platform/env';
 import { Duration, prefersReducedMotion } from '@/theme';
 import { useDevicePrefs } from '@/platform/prefs';
 import { routeAnimates } from './chrome';
+import { pageElement } from '@/components/web';
 
 export function RouteTransition({ children }: { children: ReactNode }) {
   const path = usePathname();
@@ -16,7 +17,7 @@ export function RouteTransition({ children }: { children: ReactNode }) {
     const before = prev.current;
     prev.current = path;
     if (!hasDom || !routeAnimates(before, path, tabs, prefersReducedMotion())) return;
-    const el = ref.current as unknown as HTMLElement | null;
+    const el = pageElement(ref.current);
     el?.animate?.(
       [{ opacity: 0, transform: 'translateY(8px)' }, { opacity: 1, transform: 'translateY(0)' }],
       { duration: Duration.slow, easing: 'ease-out' },

@@ -1,6 +1,6 @@
 // The sidebar of the tablet and desktop layouts, and its overlay form in the tablet drawer.
 import { memo, useMemo, useRef } from 'react';
-import { ScrollView, StyleSheet, Text, View, type GestureResponderEvent } from 'react-native';
+import { ScrollView, StyleSheet, Text, View, type GestureResponderEvent, type PointerEvent as ViewPointerEvent } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
 import { PressableScale, useUi } from '@/components';
 import { dataSet, webStyle } from '@/components/web';
@@ -35,7 +35,8 @@ function useEntryPress(href: AppHref, onNavigate?: () => void) {
   return {
     ...(desktop ? {} : { href }),
     onPress: (e: GestureResponderEvent) => {
-      const ne = e.nativeEvent as unknown as MouseEvent;
+      // The web's click event carries the modifier keys and the button too.
+      const ne: { pageX: number; metaKey?: boolean; ctrlKey?: boolean; shiftKey?: boolean; altKey?: boolean; button?: number } = e.nativeEvent;
       if (!desktop && (ne.metaKey || ne.ctrlKey || ne.shiftKey || ne.altKey || (ne.button ?? 0) !== 0)) return;
       e.preventDefault?.();
       if (path !== href) router.push(href);
@@ -96,8 +97,8 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
 function ResizeHandle({ width, onResize }: { width: number; onResize: (w: number) => void }) {
   const { uiScale } = useUi();
   const start = useRef<{ x: number; w: number } | null>(null);
-  const onDown = (e: GestureResponderEvent) => {
-    const ev = e.nativeEvent as unknown as PointerEvent;
+  const onDown = (e: ViewPointerEvent) => {
+    const ev = e.nativeEvent;
     start.current = { x: ev.pageX ?? ev.clientX, w: width };
     const root = document.documentElement;
     root.style.cursor = 'col-resize';
@@ -115,7 +116,7 @@ function ResizeHandle({ width, onResize }: { width: number; onResize: (w: number
     window.addEventListener('pointermove', move);
     window.addEventListener('pointerup', up);
   };
-  return <View onPointerDown={onDown as never} style={[styles.handle, webStyle({ cursor: 'col-resize' })]} {...dataSet({ resizeHandle: '' })} />;
+  return <View onPointerDown={onDown} style={[styles.handle, webStyle({ cursor: 'col-resize' })]} {...dataSet({ resizeHandle: '' })} />;
 }
 
 export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = false, onNavigate, width = SidebarWidth.expanded, onResize }: SidebarProps) {

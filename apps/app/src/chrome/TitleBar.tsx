@@ -5,7 +5,7 @@ import { memo, useEffect, useRef, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { Link, usePathname, useLocalSearchParams } from 'expo-router';
 import { DropdownLayer, PanelGlyph, RevealView, useUi } from '@/components';
-import { dataSet, webStyle } from '@/components/web';
+import { dataSet, webStyle, pageElement } from '@/components/web';
 import { t, type Locale } from '@/i18n';
 export { TitleBarHeight, TRAFFIC_LIGHT_GUTTER } from './chrome';
 import { hasFinePointer, IS_MAC } from '@/platform/env';
@@ -39,7 +39,7 @@ function useCrumbs(path: string, locale: Locale): Crumb[] {
 function GhostButton({ label, onPress, disabled, children, hint }: { label: string; onPress?: () => void; disabled?: boolean; children: React.ReactNode; hint?: string }) {
   return (
     <Pressable role="button" aria-label={label} aria-disabled={disabled} disabled={disabled} onPress={onPress}
-      style={(({ hovered }: { hovered?: boolean }) => [styles.ghost, hovered && !disabled && styles.ghostHover, disabled && styles.dim]) as never}
+      style={({ hovered }) => [styles.ghost, hovered && !disabled && styles.ghostHover, disabled && styles.dim]}
       {...({ 'aria-keyshortcuts': hint } as object)}>
       {children}
     </Pressable>
@@ -54,7 +54,7 @@ function CreateButton({ label }: { label: string }) {
     if (!open) return;
     const onKey = (e: KeyboardEvent) => e.key === 'Escape' && setOpen(false);
     const onDown = (e: MouseEvent) => {
-      const el = area.current as unknown as HTMLElement | null;
+      const el = pageElement(area.current);
       if (el && e.target instanceof Node && el.contains(e.target)) return;
       setOpen(false);
     };

@@ -5,7 +5,7 @@
 import { createContext, forwardRef, useContext, useEffect, useId, useLayoutEffect, useRef, useState, type ComponentProps, type ReactNode, type RefObject } from 'react';
 import { Animated, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
 import { Icon, RevealView, useReducedMotion, useUi } from '@/components';
-import { dataSet, webStyle } from '@/components/web';
+import { dataSet, webStyle, pageElement } from '@/components/web';
 import { fill, t } from '@/i18n';
 import { hasDom } from '@/platform/env';
 import { AccentColor, BUBBLE_H, OnAccentColor, placeBubble, Radius, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
@@ -102,7 +102,7 @@ export function CoachScope({ children }: { children: ReactNode }) {
   const id = useId();
   const marker = useRef<View>(null);
   useLayoutEffect(() => {
-    const box = (marker.current as unknown as HTMLElement | null)?.parentElement;
+    const box = pageElement(marker.current)?.parentElement;
     if (!box) return;
     scopeBoxes.set(box, id);
     return () => void scopeBoxes.delete(box);
@@ -170,7 +170,7 @@ function useFrame(ref: RefObject<View | null>): Frame {
   // layer after its first measurement.
   useLayoutEffect(() => {
     const read = () => {
-      const el = ref.current as unknown as HTMLElement | null;
+      const el = pageElement(ref.current);
       if (!el || typeof el.getBoundingClientRect !== 'function') return;
       const r = el.getBoundingClientRect();
       const scale = el.offsetWidth > 0 ? r.width / el.offsetWidth || 1 : 1;
@@ -405,7 +405,7 @@ function Bubble({ step, style, compact, onSize }: { step: TourStep; style: objec
   // A step to read takes the focus on its Next button; a step to do leaves it with the page.
   useEffect(() => {
     if (!hasDom || step.kind !== 'show') return;
-    const el = primary.current as unknown as HTMLElement | null;
+    const el = pageElement(primary.current);
     if (!el) return;
     const before = document.activeElement as HTMLElement | null;
     if (!before?.closest?.('[data-tour-bubble]')) focusBack.el = before && before !== document.body ? before : null;

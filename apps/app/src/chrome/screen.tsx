@@ -12,7 +12,7 @@ import { TextColor, TitleShadow, Typography } from '@/theme';
 import { useIsMobileShell } from './breakpoint';
 import { useCoachTarget } from './coach';
 import { scrollKey } from './nav';
-import { webStyle } from '@/components/web';
+import { webStyle, pageElement } from '@/components/web';
 
 export const MOBILE_CONTENT_TOP = 28;
 
@@ -52,7 +52,7 @@ export function TopBarTitleText({ children }: { children: ReactNode }) {
   const ref = useRef<Text>(null);
   useEffect(() => {
     if (!hasDom) return;
-    const el = ref.current as unknown as HTMLElement | null;
+    const el = pageElement(ref.current);
     if (!el) return;
     const fit = () => {
       el.style.fontSize = '';

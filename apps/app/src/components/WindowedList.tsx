@@ -13,6 +13,7 @@
 // engine leaves blank until the row is clicked.
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { View, type ViewStyle } from 'react-native';
+import { pageElement } from './web';
 
 export interface WindowedListProps<T> {
   items: readonly T[];
@@ -80,7 +81,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
 
   // The rows between the view's top and bottom, each widened by the margin.
   const update = useCallback(() => {
-    const el = box.current as unknown as HTMLElement | null;
+    const el = pageElement(box.current);
     if (!el || !hasDom) return;
     const { offsets: off, margin: m } = latest.current;
     const n = off.length - 1;
@@ -99,7 +100,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
   useLayoutEffect(update, [update, offsets]);
 
   useEffect(() => {
-    const el = box.current as unknown as HTMLElement | null;
+    const el = pageElement(box.current);
     if (!el || !hasDom) return;
     const sc = scroller(el);
     let frame = 0;
@@ -164,7 +165,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
 const Measured = memo(function Measured({ id, onHeight, children }: { id: string; onHeight: (key: string, h: number) => void; children: ReactNode }) {
   const ref = useRef<View>(null);
   useLayoutEffect(() => {
-    const el = ref.current as unknown as HTMLElement | null;
+    const el = pageElement(ref.current);
     if (!el || !hasDom) return;
     // The observer's first report comes after the frame's layout, before its paint: measuring here
     // instead would force a layout of the page for every commit that mounts rows.

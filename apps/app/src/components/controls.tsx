@@ -13,7 +13,7 @@ import { HelpHint } from './help';
 import { AnimatedPressable, RevealView, springTo, useReducedMotion } from './motion';
 import { DropdownLayer } from './overlays';
 import { useThemeColors, useUi } from './UiContext';
-import { dataSet, webStyle } from './web';
+import { dataSet, webStyle, pageElement } from './web';
 
 const HIT44 = dataSet({ hit: '44' });
 const HIT44Y = dataSet({ hit: '44y' });
@@ -291,7 +291,7 @@ export function SpherePicker({ label, spheres, selectedId, onSelect, open, onOpe
       if (e.key === 'Escape') onOpenChange(false);
     };
     const onClick = (e: MouseEvent) => {
-      const field = fieldRef.current as unknown as Node | null;
+      const field = pageElement(fieldRef.current);
       if (field && e.target instanceof Node && field.contains(e.target)) return;
       onOpenChange(false);
     };
@@ -334,7 +334,7 @@ export function SpherePicker({ label, spheres, selectedId, onSelect, open, onOpe
                     onOpenChange(false);
                     onSelect(s.id);
                   }}
-                  style={(({ hovered }: { hovered?: boolean }) => [styles.option, hovered && { backgroundColor: Surface.hover }]) as never}
+                  style={({ hovered }) => [styles.option, hovered && { backgroundColor: Surface.hover }]}
                 >
                   <View style={[styles.dot, { backgroundColor: sphereColor(s.colorKey) }]} />
                   <Text style={styles.optionText}>{s.name}</Text>

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Modal, StyleSheet, View } from 'react-native';
-import { webStyle } from './web';
+import { webStyle, pageElement } from './web';
 
 const hasDom = typeof document !== 'undefined' && typeof window !== 'undefined';
 
@@ -81,7 +81,7 @@ export function useFocusTrap<T = View>(onEscape?: () => void): RefObject<T | nul
   escape.current = onEscape;
   useEffect(() => {
     if (!hasDom) return;
-    const rootOf = () => ref.current as unknown as HTMLElement | null;
+    const rootOf = () => pageElement(ref.current);
     const trap: Trap = {
       root: rootOf,
       escape: () => {

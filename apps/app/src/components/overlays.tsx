@@ -9,7 +9,7 @@ import { ModalLayer, useFocusTrap } from './focus';
 import { RevealView } from './motion';
 import { OverlayScope, useScreenShown } from './overlayScope';
 import { useThemeColors, useUi } from './UiContext';
-import { dataSet, webStyle } from './web';
+import { dataSet, webStyle, pageElement } from './web';
 
 const hasDom = typeof document !== 'undefined';
 
@@ -237,7 +237,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
   useEffect(() => {
     if (!hasDom || !toast) return;
     const place = () => {
-      const el = ref.current as unknown as HTMLElement | null;
+      const el = pageElement(ref.current);
       if (el?.getBoundingClientRect) setLift(Math.round(toastLift(el, zoom, rest)));
     };
     place();

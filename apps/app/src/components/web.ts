@@ -24,3 +24,15 @@ interface WebOnly {
 export const webStyle = (s: Omit<TextStyle, keyof WebOnly> & WebOnly): TextStyle =>
   // The native style types lack these keys; React Native Web passes them to the page as they are.
   s as TextStyle;
+
+declare module 'react-native' {
+  // React Native Web passes these to a Pressable's style and children callbacks too.
+  interface PressableStateCallbackType {
+    readonly hovered?: boolean;
+    readonly focused?: boolean;
+  }
+}
+
+/** The page element a view's ref holds, else null: React Native types the ref as a native view, and on the web it is the element. */
+export const pageElement = (ref: unknown): HTMLElement | null =>
+  typeof HTMLElement !== 'undefined' && ref instanceof HTMLElement ? ref : null;

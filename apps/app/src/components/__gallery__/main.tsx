@@ -5,6 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { isLocale } from '@/i18n';
 import { endOfLogicalDay, todayKey as rulesTodayKey } from '@/rules/dates';
+import { webStyle } from '@/components/web';
 import { applyFontVariables, applyThemeVariables, clampUiScale, Surface, TextColor, Typography } from '@/theme';
 import {
   BottomSheet, CheckList, Checkbox, DateField, DeadlineField, Dialog, EmptyState, FieldLabel, HelpHint, MonthCalendar, NoDeadline,
@@ -23,7 +24,7 @@ const bench = q.get('bench');
 applyThemeVariables(theme);
 applyFontVariables('system');
 // For the browser checks: switch the palette as the root layout does on a theme change.
-(window as unknown as { __setTheme: (t: string) => string }).__setTheme = (t) => applyThemeVariables(t);
+Object.assign(window, { __setTheme: (t: string) => applyThemeVariables(t) });
 document.body.style.background = 'var(--tallowind-surface-canvas)';
 registerHelpTopics({ en: { escrow: { title: 'Hold XP until the stage closes', body: 'A task inside a stage pays part of its XP at once and holds the rest until the stage is done.' } } });
 
@@ -163,7 +164,7 @@ function Gallery() {
 function Bench({ kind }: { kind: 'cards' | 'divs' | 'views' | 'pressables' }) {
   const rows = Array.from({ length: 1000 }, (_, i) => ({ ...baseTask, id: `t${i}`, title: `Task number ${i}`, sphereId: spheres[i % 3].id, xp: 15 }));
   useEffect(() => {
-    requestAnimationFrame(() => requestAnimationFrame(() => ((window as unknown as { __rendered: number }).__rendered = performance.now())));
+    requestAnimationFrame(() => requestAnimationFrame(() => Object.assign(window, { __rendered: performance.now() })));
   }, []);
   if (kind === 'divs') {
     return (
@@ -213,7 +214,7 @@ const styles = StyleSheet.create({
 function App() {
   return (
     <UiProvider theme={theme} uiScale={uiScale} locale={locale}>
-      <View style={{ flex: 1, backgroundColor: Surface.canvas, zoom: uiScale } as never} {...({ dataSet: { mainWrapper: '' } } as object)}>
+      <View style={[{ flex: 1, backgroundColor: Surface.canvas }, webStyle({ zoom: uiScale })]} {...({ dataSet: { mainWrapper: '' } } as object)}>
         {bench === 'cards' || bench === 'divs' || bench === 'views' || bench === 'pressables' ? <Bench kind={bench} /> : <Gallery />}
       </View>
     </UiProvider>

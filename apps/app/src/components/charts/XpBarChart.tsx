@@ -4,7 +4,7 @@ import { View } from 'react-native';
 import Svg, { Line, Rect, Text as SvgText } from 'react-native-svg';
 import { fill, t } from '@/i18n';
 import { formatDayKeyAbbr } from '@/rules';
-import type { DayKey } from '@/rules/types';
+import type { DayKey, Locale } from '@/rules/types';
 import { AccentColor, Border, Fonts, Functional, TextColor } from '@/theme';
 import { useUi } from '../UiContext';
 import { barLayout, CHART_HEIGHT, groupThin } from './scale';
@@ -20,19 +20,18 @@ export interface DayChartProps {
 }
 
 /** A spoken equivalent of a day chart: range, total, peak, then every day that has XP. */
-export function describeDays(values: readonly number[], days: readonly DayKey[], title: string, locale: string): string {
+export function describeDays(values: readonly number[], days: readonly DayKey[], title: string, locale: Locale): string {
   const tx = t(CHART_TEXT, locale);
-  const loc = locale as never;
   if (!days.length) return title;
   const total = values.reduce((a, b) => a + b, 0);
   const max = Math.max(0, ...values);
-  const parts = [title, fill(tx.range, { first: formatDayKeyAbbr(days[0], loc), last: formatDayKeyAbbr(days[days.length - 1], loc) })];
+  const parts = [title, fill(tx.range, { first: formatDayKeyAbbr(days[0], locale), last: formatDayKeyAbbr(days[days.length - 1], locale) })];
   if (max <= 0) parts.push(tx.none);
   else {
     parts.push(fill(tx.total, { xp: groupThin(total) }));
-    parts.push(fill(tx.peak, { xp: groupThin(max), day: formatDayKeyAbbr(days[values.indexOf(max)], loc) }));
+    parts.push(fill(tx.peak, { xp: groupThin(max), day: formatDayKeyAbbr(days[values.indexOf(max)], locale) }));
     values.forEach((v, i) => {
-      if (v > 0) parts.push(fill(tx.day, { day: formatDayKeyAbbr(days[i], loc), xp: groupThin(v) }));
+      if (v > 0) parts.push(fill(tx.day, { day: formatDayKeyAbbr(days[i], locale), xp: groupThin(v) }));
     });
   }
   return parts.join('. ');

@@ -3,6 +3,7 @@
 // settling (fonts, a sibling wrapping) reports its final width a moment late.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { LayoutChangeEvent, View } from 'react-native';
+import { pageElement } from '../web';
 
 const STEP_MS = 150;
 const MAX_MEASURES = 20;
@@ -20,8 +21,8 @@ export function useChartWidth() {
     let same = 0;
     let timer: ReturnType<typeof setTimeout> | null = null;
     const measure = () => {
-      const node = ref.current as unknown as { getBoundingClientRect?: () => { width: number } } | null;
-      const w = node?.getBoundingClientRect ? node.getBoundingClientRect().width : -1;
+      const node = pageElement(ref.current);
+      const w = node ? node.getBoundingClientRect().width : -1;
       count++;
       if (w === 0 || w < 0) return;
       if (w === last) same++;

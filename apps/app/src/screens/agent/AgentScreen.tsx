@@ -225,7 +225,7 @@ function ConversationList({ fill, onPicked }: { fill?: boolean; onPicked: () => 
                     void st().openConversation(c.id);
                     onPicked();
                   }}
-                  style={(({ hovered }: { hovered?: boolean }) => [styles.convRow, active ? { backgroundColor: Surface.active } : hovered && { backgroundColor: Surface.hover }]) as never}
+                  style={({ hovered }) => [styles.convRow, active ? { backgroundColor: Surface.active } : hovered && { backgroundColor: Surface.hover }]}
                 >
                   <Text numberOfLines={1} style={[styles.convTitle, active && styles.bold]}>
                     {c.title}

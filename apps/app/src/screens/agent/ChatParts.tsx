@@ -204,7 +204,8 @@ export function Composer({ coach = true }: { coach?: boolean }) {
         onContentSizeChange={(e) => setHeight(Math.max(32, Math.min(160, Math.ceil(e.nativeEvent.contentSize.height))))}
         onKeyPress={(e: KeyEvent) => {
           if (!hasDom) return;
-          const n = e.nativeEvent as unknown as { key: string; shiftKey?: boolean; isComposing?: boolean; keyCode?: number };
+          // The web's keyboard event carries these too.
+          const n: { key: string; shiftKey?: boolean; isComposing?: boolean; keyCode?: number } = e.nativeEvent;
           if (!sendsOnEnter({ key: e.nativeEvent.key, shiftKey: n.shiftKey, isComposing: n.isComposing, keyCode: n.keyCode })) return;
           e.preventDefault();
           submit();

@@ -145,7 +145,7 @@ export function SquareToggle({ label, active, onPress, icon }: { label: string; 
       aria-label={label}
       aria-expanded={active}
       onPress={onPress}
-      style={(({ hovered }: { hovered?: boolean }) => [styles.toggle, (active || hovered) && styles.toggleOn]) as never}
+      style={({ hovered }) => [styles.toggle, (active || hovered) && styles.toggleOn]}
     >
       {icon}
     </Pressable>
@@ -196,7 +196,7 @@ export function ModelPicker() {
                 setOpen(false);
                 void useAgentStore.getState().chooseModel(m.id);
               }}
-              style={(({ hovered }: { hovered?: boolean }) => [styles.menuRow, current ? { backgroundColor: tint } : hovered && { backgroundColor: Surface.hover }]) as never}
+              style={({ hovered }) => [styles.menuRow, current ? { backgroundColor: tint } : hovered && { backgroundColor: Surface.hover }]}
               {...({ dataSet: { modelId: m.id } } as object)}
             >
               <Text numberOfLines={1} style={[styles.modelName, current && { fontWeight: '700', color: TextColor.primary }]}>
@@ -222,7 +222,7 @@ export function ModelPicker() {
         aria-expanded={open}
         aria-label={`${tx.model}: ${name}`}
         onPress={toggle}
-        style={(({ hovered }: { hovered?: boolean }) => [styles.trigger, hovered && styles.toggleOn]) as never}
+        style={({ hovered }) => [styles.trigger, hovered && styles.toggleOn]}
         {...({ dataSet: { modelPicker: model } } as object)}
       >
         <Text numberOfLines={1} style={styles.triggerText}>

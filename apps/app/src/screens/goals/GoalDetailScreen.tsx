@@ -2,7 +2,7 @@
 // actions, and the dialogs and sheets of both. The main column is one windowed list, so a plan of 50
 // stages and 2,000 tasks paints only what is on screen.
 import { createContext, memo, useCallback, useContext, useMemo, useRef, useState, type RefObject } from 'react';
-import { FlatList, Pressable, StyleSheet, Text, View, type ScrollView } from 'react-native';
+import { FlatList, Pressable, StyleSheet, Text, View, type CellRendererProps, type ScrollView } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
   EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card,
@@ -243,7 +243,7 @@ function GoalPage({ goal }: { goal: Goal }) {
         maxToRenderPerBatch={8}
         updateCellsBatchingPeriod={16}
         windowSize={11}
-        CellRendererComponent={RaisableCell as never}
+        CellRendererComponent={RaisableCell}
       />
       </OpenMenu.Provider>
       {!isMobile ? (
@@ -264,7 +264,7 @@ function GoalPage({ goal }: { goal: Goal }) {
 
 const OpenMenu = createContext<string | null>(null);
 /** The open stage menu's cell is drawn above the cells after it. */
-function RaisableCell({ style, item, children, ...rest }: { style?: object; item?: Row; children?: React.ReactNode }) {
+function RaisableCell({ style, item, children, ...rest }: CellRendererProps<Row>) {
   const open = useContext(OpenMenu);
   return (
     <View {...rest} style={[style, open && item?.key === `s:${open}` ? styles.raised : null]}>

@@ -21,7 +21,7 @@ import { AccentColor, Border, Fonts, IS_BETA, introRise, pageEnterBack, pageEnte
 import { BrandMark } from './BrandMark';
 import { useOnboardingStore } from './store';
 import { fill, WELCOME_TEXT } from './texts';
-import { webStyle } from '@/components/web';
+import { webStyle, pageElement } from '@/components/web';
 
 type Texts = (typeof WELCOME_TEXT)['en'];
 type ReminderState = 'asked' | 'on' | 'denied' | null;
@@ -59,7 +59,7 @@ export function Welcome() {
   // A new page starts at its top, with its title read out first.
   useEffect(() => {
     scroll.current?.scrollTo?.({ y: 0, animated: false });
-    const el = heading.current as unknown as HTMLElement | null;
+    const el = pageElement(heading.current);
     if (el && typeof el.focus === 'function') el.focus({ preventScroll: true } as FocusOptions);
   }, [index]);
 

@@ -4,7 +4,7 @@
 import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useThemeColors, useUi } from '@/components';
-import { dataSet } from '@/components/web';
+import { dataSet, pageElement } from '@/components/web';
 import { useCoachTarget } from '@/chrome/coach';
 import { formatHourLabel, formatTime, weekdayShort, weekdayOfKey } from '@/rules';
 import { Border, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
@@ -47,7 +47,7 @@ export interface HourGridProps {
 
 // The DOM node a react-native-web ScrollView scrolls, or null before it mounts.
 const scrollNode = (ref: RefObject<ScrollView | null>): HTMLElement | null =>
-  (ref.current as unknown as { getScrollableNode?: () => HTMLElement } | null)?.getScrollableNode?.() ?? null;
+  pageElement(ref.current?.getScrollableNode?.());
 
 const RESIZE_STRIP = 6;
 
@@ -142,11 +142,11 @@ export function HourGrid(props: HourGridProps) {
   useEffect(() => {
     if (!focusWanted.current) return;
     focusWanted.current = false;
-    const grid = colsRef.current as unknown as HTMLElement | null;
+    const grid = pageElement(colsRef.current);
     grid?.querySelector<HTMLElement>(`[data-day-col="${CSS.escape(stop.day)}"] [data-grid-stop="${CSS.escape(stop.at)}"]`)?.focus();
   }, [stop]);
   useEffect(() => {
-    const grid = colsRef.current as unknown as HTMLElement | null;
+    const grid = pageElement(colsRef.current);
     if (!grid || typeof grid.addEventListener !== 'function') return;
     const here = (el: Element | null): GridStop | null => {
       const at = el?.closest?.('[data-grid-stop]')?.getAttribute('data-grid-stop');
@@ -212,7 +212,7 @@ export function HourGrid(props: HourGridProps) {
   useDesktopGestures({ enabled: !mobile, scrollRef, colsRef, ghost, propsRef, tx });
   useTouchGrid({
     scroller: () => scrollNode(scrollRef),
-    cols: () => colsRef.current as unknown as HTMLElement | null,
+    cols: () => pageElement(colsRef.current),
     ghost,
     propsRef,
     accent: accent.primary,
@@ -647,7 +647,7 @@ function useDesktopGestures({ enabled, scrollRef, colsRef, ghost, propsRef, tx }
   accentRef.current = accent.primary;
   useEffect(() => {
     if (!enabled || typeof window === 'undefined') return;
-    const cols = () => colsRef.current as unknown as HTMLElement | null;
+    const cols = () => pageElement(colsRef.current);
     const scroller = () => scrollNode(scrollRef);
     let mode: Mode | null = null;
     let startX = 0;

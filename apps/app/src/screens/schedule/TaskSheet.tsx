@@ -11,6 +11,7 @@ import { DayPickerModal } from './DayPicker';
 import { formatDuration, maskTimeDigits, type ScheduleItem } from './grid';
 import { SHEET_STEP, sheetStart, shiftStart, startText, typedStart } from './logic';
 import { fill, SCHEDULE_TEXT } from './texts';
+import { pageElement } from '@/components/web';
 
 export interface DayContent {
   items: readonly ScheduleItem[];
@@ -104,7 +105,7 @@ function Placement({ task, anchor, todayKey, dayStartHour, dayContent, onBack, o
   const [picking, setPicking] = useState(false);
   const backRef = useRef<View>(null);
   // The pressed row is gone: the focus goes to the first control of the new view.
-  useEffect(() => (backRef.current as unknown as HTMLElement | null)?.focus?.(), []);
+  useEffect(() => pageElement(backRef.current)?.focus?.(), []);
 
   const setStart = (m: number) => {
     setStartState(m);

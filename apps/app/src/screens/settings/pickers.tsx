@@ -88,7 +88,7 @@ export function OptionPicker({ value, options, onChange, onOpenChange, label, te
                     setOpen(false);
                     if (o.id !== value) onChange(o.id);
                   }}
-                  style={(({ hovered, focused }: { hovered?: boolean; focused?: boolean }) => [styles.option, (hovered || focused) && { backgroundColor: Surface.hover }]) as never}
+                  style={({ hovered, focused }) => [styles.option, (hovered || focused) && { backgroundColor: Surface.hover }]}
                 >
                   {o.leading ?? null}
                   <Text style={[styles.optionText, current && styles.optionCurrent]}>{o.label}</Text>

@@ -17,7 +17,7 @@ import { Border, ContentMaxWidth, Difficulty, Functional, Surface, TextColor, Ty
 import { instantText, leadingInt, readTypedDateTime } from './logic';
 import { DETAIL_TEXT } from './texts';
 import { useDismissOnOutside } from './useDismissOnOutside';
-import { webStyle } from '@/components/web';
+import { webStyle, pageElement } from '@/components/web';
 
 const first = (v: string | string[] | undefined) => (Array.isArray(v) ? v[0] : v);
 /** Line breaks and the blanks around them become one blank. */
@@ -189,7 +189,7 @@ function Detail({ task }: { task: Task }) {
             }}
             onBlur={() => setTitle(useAppStore.getState().tasks.find((x) => x.id === task.id)?.title ?? title)}
             onKeyPress={(e) => {
-              if ((e.nativeEvent as { key?: string }).key === 'Enter') (e.target as unknown as HTMLElement).blur?.();
+              if ((e.nativeEvent as { key?: string }).key === 'Enter') pageElement(e.target)?.blur();
             }}
             style={[styles.title, done && styles.titleDone]}
           />

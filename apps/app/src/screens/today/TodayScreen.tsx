@@ -10,7 +10,7 @@ import { hasFinePointer, IS_MAC } from '@/platform/env';
 import {
   dayKeyOf, formatDayKeyLong, formatHm, formatXpAmount, greetingForNow, habitDueOnDay, rankLabel, REST_BLOCK_XP,
 } from '@/rules';
-import type { Task } from '@/rules/types';
+import type { PauseRange, Task } from '@/rules/types';
 import { useDevicePrefs } from '@/platform/prefs';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
@@ -242,7 +242,7 @@ const HABIT_CELL = 200;
 const HABIT_LINE = 56;
 const lineKey = (line: HabitList) => line[0].id;
 
-function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitList; todayKey: string; showToast: (t: string) => void; pauses: never[] | readonly unknown[] }) {
+function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitList; todayKey: string; showToast: (t: string) => void; pauses: readonly PauseRange[] }) {
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const [cols, setCols] = useState(3);
@@ -274,11 +274,11 @@ function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitL
 }
 
 // The streak reads every check-in, so it is kept with the habit record for the day.
-const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, showToast }: { habit: HabitList[number]; todayKey: string; pauses: never[] | readonly unknown[]; showToast: (t: string) => void }) {
+const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, showToast }: { habit: HabitList[number]; todayKey: string; pauses: readonly PauseRange[]; showToast: (t: string) => void }) {
   const { locale, navigate } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const ticked = h.checkIns.includes(todayKey);
-  const streak = selectHabitStreak(h, todayKey, pauses as never);
+  const streak = selectHabitStreak(h, todayKey, pauses);
   const press = () => {
     const s = useAppStore.getState();
     if (ticked) {
