@@ -5,12 +5,35 @@ import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescrip
 import importX from 'eslint-plugin-import-x';
 import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { CASTS_ALLOWED } from './casts-allowed.mjs';
 
-// `as never` and `as any` switch the type check off; they stay only where casts-allowed.mjs says why.
-const NO_BLIND_CASTS = ['error',
-  { selector: 'TSAsExpression > :matches(TSNeverKeyword, TSAnyKeyword).typeAnnotation', message: 'No `as never` or `as any`: type the value, or add the file to casts-allowed.mjs with the reason.' },
-];
+// `as never`, `as any` and `as unknown as` switch the type check off: a file keeps only as many as
+// casts-allowed.mjs gives reasons for, and no fewer.
+const root = path.dirname(fileURLToPath(import.meta.url));
+const isBlindCast = (n) =>
+  n.typeAnnotation.type === 'TSNeverKeyword' || n.typeAnnotation.type === 'TSAnyKeyword' ||
+  (n.expression.type === 'TSAsExpression' && n.expression.typeAnnotation.type === 'TSUnknownKeyword');
+const blindCasts = {
+  meta: { type: 'problem', schema: [] },
+  create(context) {
+    const file = path.relative(root, context.filename).split(path.sep).join('/');
+    const allowed = (CASTS_ALLOWED[file] ?? []).length;
+    const found = [];
+    return {
+      TSAsExpression: (n) => void (isBlindCast(n) && found.push(n)),
+      'Program:exit'(program) {
+        for (const n of found.slice(allowed)) {
+          context.report({ node: n, message: `A cast that switches the type check off (${found.length} here, ${allowed} allowed): type the value, or give the reason in casts-allowed.mjs.` });
+        }
+        if (found.length < allowed) {
+          context.report({ node: program, message: `casts-allowed.mjs gives ${allowed} reasons for this file, which has ${found.length} such casts: shorten its list.` });
+        }
+      },
+    };
+  },
+};
 
 export default tseslint.config(
   { linterOptions: { reportUnusedDisableDirectives: 'error' } },
@@ -34,8 +57,7 @@ export default tseslint.config(
       'react-hooks/exhaustive-deps': 'error',
     },
   },
-  { files: ['src/**/*.ts', 'src/**/*.tsx', 'app/**/*.ts', 'app/**/*.tsx'], rules: { 'no-restricted-syntax': NO_BLIND_CASTS } },
-  { files: Object.keys(CASTS_ALLOWED), rules: { 'no-restricted-syntax': 'off' } },
+  { files: ['src/**/*.ts', 'src/**/*.tsx', 'app/**/*.ts', 'app/**/*.tsx'], plugins: { casts: { rules: { blind: blindCasts } } }, rules: { 'casts/blind': 'error' } },
   // Test fakes stand in for untyped host and browser objects.
   { files: ['tests/**/*.ts', 'tests/**/*.tsx'], rules: { '@typescript-eslint/no-explicit-any': 'off' } },
 );

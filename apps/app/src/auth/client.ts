@@ -35,7 +35,9 @@ export async function releaseClient(client: SupabaseClient): Promise<void> {
     // ignored
   }
   try {
-    (client as unknown as { dispose?: () => unknown }).dispose?.();
+    // Not in the client's types, and not in every version.
+    const c: object = client;
+    if ('dispose' in c && typeof c.dispose === 'function') c.dispose();
   } catch {
     // ignored
   }

@@ -26,7 +26,7 @@ const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[
 type MaybeWellFormed = { isWellFormed?(): boolean; toWellFormed?(): string };
 
 export function wellFormed(text: string): string {
-  const s = text as unknown as MaybeWellFormed;
+  const s: MaybeWellFormed = text;
   let out = !s.isWellFormed ? text.replace(LONE_SURROGATE, '\uFFFD') : s.isWellFormed() ? text : s.toWellFormed!();
   if (out.includes('\0')) out = out.replaceAll('\0', '\uFFFD');
   return out;

@@ -47,17 +47,17 @@ async function open(name: string, memory = false): Promise<void> {
   api.vfs_register(vfs, true);
   const pointer = await api.open_v2(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory ? 'memory' : VFS_NAME);
   try {
-    await runBrowserMigrations(migrationTarget(api as unknown as SqliteApi, pointer));
+    await runBrowserMigrations(migrationTarget(api, pointer));
   } catch (e) {
     await api.close(pointer).catch(() => {});
     await vfs.close?.();
     throw e;
   }
-  sqlite3 = api as unknown as SqliteApi;
+  sqlite3 = api;
   db = pointer;
 }
 
-const scope = self as unknown as DedicatedWorkerGlobalScope;
+const scope = self as DedicatedWorkerGlobalScope;
 
 async function handle(msg: WorkerRequest): Promise<Partial<WorkerReply>> {
   if (msg.op === 'open') return { rows: await open(msg.name, msg.memory) };

@@ -102,7 +102,7 @@ function exceptionOf(error: unknown, mechanism: string): Obj {
   };
 }
 
-export function initCrashClient(options: CrashClientOptions, scope: CrashScope = window as unknown as CrashScope): CrashClient {
+export function initCrashClient(options: CrashClientOptions, scope: CrashScope = window): CrashClient {
   const dest = parseDsn(options.dsn);
   // Our own posts go through the fetch we found, so they leave no breadcrumb of their own.
   const send = scope.fetch.bind(scope);

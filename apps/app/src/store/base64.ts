@@ -14,7 +14,7 @@ type NodeBuffer = { buffer: ArrayBufferLike; byteOffset: number; length: number;
 type BufferType = { from(data: ArrayBufferLike | string, offsetOrEncoding?: number | 'base64', length?: number): NodeBuffer };
 
 const nativeTo = (Uint8Array.prototype as NativeBase64).toBase64;
-const nativeFrom = (Uint8Array as unknown as NativeFromBase64).fromBase64;
+const nativeFrom = (Uint8Array as NativeFromBase64).fromBase64;
 const NodeBuf = (globalThis as { Buffer?: BufferType }).Buffer;
 
 // Anything but the alphabet and the padding sign (the codecs would skip white space or read '-' and '_').

@@ -57,7 +57,7 @@ export function checkImportData(value: unknown): ImportCheck {
     const s = value.settings;
     if (!isPlain(s)) return { ok: false, reason: 'the settings are not an object' };
     const picked: Record<string, unknown> = {};
-    for (const [k, def] of Object.entries(DEFAULT_SETTINGS as unknown as Record<string, unknown>)) {
+    for (const [k, def] of Object.entries<unknown>(DEFAULT_SETTINGS)) {
       if (!own(s, k)) continue;
       // A member of another kind is dropped; one of the right kind must also hold a sound value.
       if (kindOf(s[k]) === kindOf(def)) picked[k] = s[k];

@@ -38,7 +38,7 @@ export function initialData(): AppData {
 
 export function createAppStore() {
   return create<AppState>()((set, get) => {
-    const s = set as unknown as SetState;
+    const s: SetState = set;
     const g = get as GetState;
     return {
       ...initialData(),

@@ -12,7 +12,7 @@ export function hexToRgba(hex: string, alpha: number): string {
 
 /** Every colour property of the resolved palette, with the accent pair. */
 export function themeVariables(themeSetting: ThemeSetting | null | undefined): Record<string, string> {
-  const palette = surfacesFor(themeSetting) as unknown as Record<string, Record<string, string>>;
+  const palette = surfacesFor(themeSetting);
   const { primary: accent, onPrimary } = ACCENTS[resolveTheme(themeSetting)];
   const out: Record<string, string> = {
     '--tallowind-accent': accent,
@@ -32,7 +32,7 @@ export function fontVariables(preset: FontPreset): Record<string, string> {
 
 type StyledRoot = { style: { setProperty(name: string, value: string): void; colorScheme?: string } };
 const docRoot = (): StyledRoot | null =>
-  typeof document !== 'undefined' && document.documentElement ? (document.documentElement as unknown as StyledRoot) : null;
+  typeof document !== 'undefined' && document.documentElement ? document.documentElement : null;
 
 /** Writes the palette of a theme setting into the page; returns the palette name in use. */
 export function applyThemeVariables(themeSetting: ThemeSetting | null | undefined, root: StyledRoot | null = docRoot()) {

@@ -5,7 +5,7 @@ import { Dimensions } from 'react-native';
 import { hasDom } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { tierForWidth } from '@/theme';
-import { snapshotOf, tourSections, type Shell, type SnapshotSource, type TourSection } from './engine';
+import { snapshotOf, tourSections, type Shell, type TourSection } from './engine';
 import { STEPS } from './steps';
 import { useTourStore } from './store';
 
@@ -17,7 +17,7 @@ export const useTourStartStore = create<TourStartState>()(() => ({ open: false }
 export const openTourStart = () => useTourStartStore.setState({ open: true });
 export const closeTourStart = () => useTourStartStore.setState({ open: false });
 
-export const currentSnapshot = () => snapshotOf(useAppStore.getState() as unknown as SnapshotSource);
+export const currentSnapshot = () => snapshotOf(useAppStore.getState());
 
 /** The shell kind outside a component: the same rule as `useShell`. */
 export function currentShell(): Shell {

@@ -44,7 +44,7 @@ const SETTINGS = {
 };
 
 const settingsSummary = (a: Args) => {
-  const cur = st().settings as unknown as Record<string, unknown>;
+  const cur: Record<string, unknown> = { ...st().settings };
   return `Change settings: ${Object.keys(a).map((k) => `${k}: ${JSON.stringify(cur[k])} -> ${JSON.stringify(a[k])}`).join('; ')}`;
 };
 

@@ -76,10 +76,16 @@ interface TurnstileApi {
   reset(id?: string): void;
   remove(id?: string): void;
 }
+declare global {
+  // Set by the captcha's own script once it has loaded.
+  interface Window {
+    turnstile?: TurnstileApi;
+  }
+}
 let scriptLoad: Promise<TurnstileApi> | null = null;
 
 function loadScript(): Promise<TurnstileApi> {
-  const g = window as unknown as { turnstile?: TurnstileApi };
+  const g = window;
   if (g.turnstile) return Promise.resolve(g.turnstile);
   if (!scriptLoad) {
     scriptLoad = new Promise<TurnstileApi>((resolve, reject) => {
