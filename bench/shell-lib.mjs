@@ -15,6 +15,11 @@ export async function start() {
   return { base: `http://127.0.0.1:${server.address().port}`, browser, stop: async () => { await browser.close(); server.close(); } };
 }
 
+// A browser of its own on a profile kept in `dir`, as a user's is: chromium's off-the-record contexts
+// (what browser.newContext gives) keep the origin-private files in memory behind a far dearer read.
+export const persistentContext = (dir, options = {}) =>
+  chromium.launchPersistentContext(dir, { executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu'], ...options });
+
 // Marks the first frame painted after the chrome appears; the index page's own first paint is the splash.
 export const FIRST_SCREEN_PROBE = () => {
   // Also when the database worker answers its open, to tell the database's share from the shell's.

@@ -174,11 +174,14 @@ async function session(name, binary, args, fill, display) {
       },
     },
     checkEasy: {
-      // An Easy row completes at once: to the paint of its box checked.
+      // An Easy row completes at once: a pointer click to the paint of its box checked. A done row goes
+      // to the end of its list, which is out of the window, and stays drawn only as the focused row: a
+      // click from the page's script would not focus it, the pointer's does (as the user's would).
       step: async () => {
         const label = await exec(`return ${OPEN_ROW('easy')}.getAttribute('aria-label')`);
         const box = `[data-section=overdue] [role=checkbox][aria-label=${JSON.stringify(label)}]`;
-        const ms = await timed(`document.querySelector(${JSON.stringify(box)}).click()`, `document.querySelector(${JSON.stringify(box)}).getAttribute('aria-checked') === 'true'`);
+        const id = await element(box);
+        const ms = await armed('click', `document.querySelector(${JSON.stringify(box)})?.getAttribute('aria-checked') === 'true'`, () => wd('POST', s(`/element/${id}/click`), {}));
         await sleep(200);
         return ms;
       },

@@ -5,7 +5,11 @@
 // goal: a goal of 50 stages and 2,000 tasks opened from the Goals list to its stages painted; stats: the
 // statistics opened from the sidebar to its totals painted; both in the real app (router, shell, database).
 // ISOLATED_MS, when set, is the same figure of the isolated page (bench/today-*): printed as a ratio.
-import { TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { TODAY_PROBE, fillLargeProfile, median, persistentContext, start, workerQuery } from '../shell-lib.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
@@ -81,6 +85,31 @@ try {
   await fillLargeProfile(page);
   const large = want.has('start') ? await boots() : [await boot()];
   if (want.has('start')) {
+    // The same starts in a profile kept on disk, as a user's is; the figures above are of an
+    // off-the-record context, whose origin-private files read some 30x slower.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-profile-'));
+    const kept = await persistentContext(dir, { viewport: { width: 1280, height: 860 } });
+    try {
+      await kept.addInitScript(TODAY_PROBE);
+      const p = kept.pages()[0] ?? (await kept.newPage());
+      const bootKept = async () => {
+        await p.goto(base + '/today');
+        await p.waitForFunction(() => window.__today !== undefined, null, { timeout: 180000 });
+        return p.evaluate(() => window.__today);
+      };
+      await bootKept();
+      const e = [];
+      for (let i = 0; i < RUNS; i++) e.push(await bootKept());
+      await fillLargeProfile(p);
+      await bootKept();
+      const l = [];
+      for (let i = 0; i < RUNS; i++) l.push(await bootKept());
+      console.log(`web-app start to Today painted in a profile kept on disk, median of ${RUNS}: empty ${median(e).toFixed(0)} ms, large ${median(l).toFixed(0)} ms; `
+        + `ratio large / empty ${(median(l) / median(e)).toFixed(2)} (goal at most 1.3)`);
+    } finally {
+      await kept.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
     const rowsShown = await page.evaluate(() => document.querySelectorAll('[data-screen="today"] [role="checkbox"]').length);
     console.log(`web-app start to Today painted, median of ${RUNS}: empty profile ${median(empty).toFixed(0)} ms, large profile ${median(large).toFixed(0)} ms `
       + `(${rowsShown} check boxes in the document); ratio large / empty ${(median(large) / median(empty)).toFixed(2)} (goal at most 1.3)`);

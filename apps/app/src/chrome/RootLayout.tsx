@@ -239,8 +239,24 @@ function Shell() {
   useEffect(() => {
     if (hasDom) document.documentElement.lang = locale;
   }, [locale]);
+  // After the first, a title is set once the page is idle: written in a route switch's own turn, it
+  // cost the switch's frame some 12 ms in one engine, and nothing reads it before the screen shows.
+  const titled = useRef(false);
   useEffect(() => {
-    if (ready && hasDom) document.title = screenTitle(path, locale);
+    if (!ready || !hasDom) return;
+    const title = screenTitle(path, locale);
+    const set = () => {
+      document.title = title;
+      titled.current = true;
+    };
+    if (!titled.current) return void set();
+    const w = window as { requestIdleCallback?: (cb: () => void, o?: { timeout: number }) => number; cancelIdleCallback?: (id: number) => void };
+    if (w.requestIdleCallback && w.cancelIdleCallback) {
+      const id = w.requestIdleCallback(set, { timeout: 500 });
+      return () => w.cancelIdleCallback!(id);
+    }
+    const id = window.setTimeout(set, 50);
+    return () => window.clearTimeout(id);
   }, [ready, path, locale]);
   useEffect(installPageGuards, []);
   // Today's code loads while the store reads its tables, not after: its route is the usual first screen.

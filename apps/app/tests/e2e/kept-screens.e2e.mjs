@@ -47,7 +47,8 @@ test('tab screens: kept while hidden, shown again as they were', async () => {
   assert.equal(await shown(page, 'tasks'), false);
   assert.equal(await shown(page, 'schedule'), false);
   assert.equal(await shown(page, 'today'), true);
-  assert.equal(await page.title(), 'Today · tallowind');
+  // The title follows once the page is idle.
+  await page.waitForFunction(() => document.title === 'Today · tallowind', null, { timeout: 10000 });
   // The schedule's view keys are the schedule's only while it shows.
   await page.keyboard.press('d');
   await page.keyboard.press('m');
