@@ -33,6 +33,7 @@ import { fill, SCHEDULE_TEXT } from './texts';
 import { useSwipePager } from './touch';
 import { DayPickerModal } from './DayPicker';
 import { ScheduleTaskSheet } from './TaskSheet';
+import { ViewMenu } from './ViewMenu';
 import { useTourCaptured, useTourStepId } from '@/tour/store';
 
 // The anchor of the previous visit, kept for the page's life only.
@@ -408,7 +409,11 @@ export function ScheduleScreen() {
           {unscheduled.length ? <Text style={[styles.inboxBadge, { backgroundColor: accent.primary, color: accent.onPrimary }]}>{badgeText(unscheduled.length)}</Text> : null}
         </Pressable>
       ) : null}
-      <Segmented items={viewItems} value={view} onChange={(v) => setView(v as ViewMode)} />
+      {mobile ? (
+        <ViewMenu views={VIEW_MODES} value={view} labels={tx.views} label={fill(tx.viewMenu, { view: tx.views[view] })} onChange={setView} />
+      ) : (
+        <Segmented items={viewItems} value={view} onChange={(v) => setView(v as ViewMode)} />
+      )}
     </View>
   );
 
