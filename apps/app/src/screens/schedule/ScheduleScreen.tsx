@@ -651,7 +651,8 @@ const styles = StyleSheet.create({
   fill: { flex: 1 },
   grow: { flex: 1 },
   header: { flexDirection: 'row', alignItems: 'center', flexWrap: 'wrap', gap: 10, paddingHorizontal: 20, paddingVertical: 12, borderBottomWidth: StyleSheet.hairlineWidth, borderBottomColor: Border.hairline },
-  headerMobile: { paddingHorizontal: 12, paddingTop: 8, gap: 6 },
+  // Above the page, which comes later and would cover the view menu's list.
+  headerMobile: { paddingHorizontal: 12, paddingTop: 8, gap: 6, zIndex: 5 },
   titleBtn: { paddingVertical: 4, paddingHorizontal: 4, borderRadius: 8 },
   title: { ...Typography.h2, color: TextColor.primary },
   topTitle: { ...Typography.bodyMed, color: TextColor.primary, fontWeight: '600' },
