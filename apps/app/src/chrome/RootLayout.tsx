@@ -11,7 +11,7 @@ import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
 import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
 import { useAppStore } from '@/store';
-import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, DARK_QUERY, OnAccentColor, resolveTheme, SidebarWidth, Surface, surfacesFor, Typography } from '@/theme';
+import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, OnAccentColor, resolveTheme, SidebarWidth, Surface, subscribeSystemDark, surfacesFor, systemIsDark, Typography } from '@/theme';
 
 /** Read by the index page's first script (public/index.html). */
 const BOOT_CANVAS_KEY = 'tallowind-boot-canvas';
@@ -46,14 +46,8 @@ const Welcome = lazy(() => import('@/screens/onboarding/Welcome').then((m) => ({
 export const SIDEBAR_COLLAPSED_KEY = 'sidebar-collapsed';
 export const SIDEBAR_WIDTH_KEY = 'sidebar-width';
 
-function subscribeDark(cb: () => void) {
-  if (!hasDom || typeof window.matchMedia !== 'function') return () => {};
-  const mq = window.matchMedia(DARK_QUERY);
-  mq.addEventListener?.('change', cb);
-  return () => mq.removeEventListener?.('change', cb);
-}
-const darkNow = () => hasDom && typeof window.matchMedia === 'function' && window.matchMedia(DARK_QUERY).matches;
-export const useOsDark = () => useSyncExternalStore(subscribeDark, darkNow, () => false);
+// Through the theme's own subscription: the variables written on a change must resolve the new preference.
+export const useOsDark = () => useSyncExternalStore(subscribeSystemDark, systemIsDark, () => false);
 
 export const useAppFonts = () => true;
 

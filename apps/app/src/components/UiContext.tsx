@@ -1,8 +1,8 @@
 // What the shared components read of the app's state. The root layout fills it from the store and the
 // device preferences; components never reach into the store themselves.
-import { createContext, useContext, useMemo, useRef, type ReactNode } from 'react';
+import { createContext, useContext, useMemo, useRef, useSyncExternalStore, type ReactNode } from 'react';
 import { type Locale } from '@/i18n';
-import { accentTint, surfacesFor, themeAccent, type AccentPair, type Palette, type ThemeSetting } from '@/theme';
+import { accentTint, subscribeSystemDark, surfacesFor, systemIsDark, themeAccent, type AccentPair, type Palette, type ThemeSetting } from '@/theme';
 import type { AppHref } from '@/routes';
 
 export type TimeFormat = '24h' | '12h';
@@ -46,10 +46,11 @@ export interface ThemeColors {
 }
 const colorsOf = (theme: ThemeSetting): ThemeColors => ({ palette: surfacesFor(theme), accent: themeAccent(theme), tint: accentTint(theme) });
 
-type UiValue = UiSettings & { colors: ThemeColors };
+// `dark`: the system's preference the colours were resolved with; the "system" theme follows it.
+type UiValue = UiSettings & { colors: ThemeColors; dark: boolean };
 let defaultValue: UiValue | null = null;
 const UiContext = createContext<UiValue | null>(null);
-const useUiValue = (): UiValue => useContext(UiContext) ?? (defaultValue ??= { ...DEFAULT_UI, colors: colorsOf(DEFAULT_UI.theme) });
+const useUiValue = (): UiValue => useContext(UiContext) ?? (defaultValue ??= { ...DEFAULT_UI, colors: colorsOf(DEFAULT_UI.theme), dark: systemIsDark() });
 
 const sameFields = (a: object, b: object) => {
   const ka = Object.keys(a);
@@ -67,12 +68,14 @@ function useSameFields<T extends object>(value: T): T {
 export function UiProvider({ children, ...given }: Partial<UiSettings> & { children: ReactNode }) {
   const parent = useUiValue();
   const value = useSameFields(given);
+  const dark = useSyncExternalStore(subscribeSystemDark, systemIsDark, () => false);
   const merged = useMemo(() => {
-    const next = { ...parent, ...value } as UiValue;
-    // Resolved once here rather than in every component that draws with concrete colours.
-    next.colors = next.theme === parent.theme ? parent.colors : colorsOf(next.theme);
+    const next = { ...parent, ...value, dark } as UiValue;
+    // Resolved once here rather than in every component that draws with concrete colours, and again when
+    // the system's preference changes: the "system" theme's accent and surfaces change with it.
+    next.colors = next.theme === parent.theme && dark === parent.dark ? parent.colors : colorsOf(next.theme);
     return next;
-  }, [parent, value]);
+  }, [parent, value, dark]);
   return <UiContext.Provider value={merged}>{children}</UiContext.Provider>;
 }
 

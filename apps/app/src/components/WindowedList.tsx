@@ -112,6 +112,9 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
     window.addEventListener('resize', soon);
     const ro = new ResizeObserver(soon);
     if (sc) ro.observe(sc);
+    // The list's own height changes when a drawn row grows or shrinks (a row opened in place): the rows
+    // in range are found again then, not only on the next scroll.
+    ro.observe(el);
     return () => {
       target.removeEventListener('scroll', soon);
       window.removeEventListener('resize', soon);

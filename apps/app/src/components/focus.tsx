@@ -1,7 +1,7 @@
 // Keyboard focus of the layers that float above a screen: each open layer takes focus, keeps Tab
 // inside, answers Escape and gives focus back to its opener when it closes. Layers stack: only the
 // newest one listens.
-import { useCallback, useEffect, useRef, type ReactNode, type RefObject } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Modal, StyleSheet, View } from 'react-native';
 import { webStyle, pageElement } from './web';
@@ -158,6 +158,55 @@ export function useMenuKeys(): (node: unknown) => void {
     root.addEventListener('keydown', onKey);
     detach.current = () => root.removeEventListener('keydown', onKey);
   }, []);
+}
+
+/** Where an arrow key, Home or End moves focus along a row of `count` items from `at`; it stops at the ends. */
+export function rowKeyTarget(key: string, at: number, count: number): number | null {
+  if (count === 0 || at < 0) return null;
+  if (key === 'ArrowRight' || key === 'ArrowDown') return Math.min(count - 1, at + 1);
+  if (key === 'ArrowLeft' || key === 'ArrowUp') return Math.max(0, at - 1);
+  if (key === 'Home') return 0;
+  if (key === 'End') return count - 1;
+  return null;
+}
+
+/**
+ * A row of buttons that is one Tab stop: the item last reached (else `fallback`, else the first) takes Tab,
+ * and the arrow keys, Home and End move between them. Each item carries `data-rove` with its key and the
+ * tab index `tabIndexOf(key)` gives; `ref` goes on the row.
+ */
+export function useRovingRow(keys: readonly string[], fallback?: string) {
+  const [at, setAt] = useState<string | null>(null);
+  const current = at !== null && keys.includes(at) ? at : fallback !== undefined && keys.includes(fallback) ? fallback : keys[0];
+  const detach = useRef<(() => void) | null>(null);
+  const ref = useCallback((node: unknown) => {
+    detach.current?.();
+    detach.current = null;
+    const root = node as HTMLElement | null;
+    if (!hasDom || !root || typeof root.addEventListener !== 'function') return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
+      const items = Array.from(root.querySelectorAll<HTMLElement>('[data-rove]'));
+      const from = (document.activeElement as HTMLElement | null)?.closest?.('[data-rove]') as HTMLElement | null;
+      const next = rowKeyTarget(e.key, from ? items.indexOf(from) : -1, items.length);
+      if (next === null) return;
+      e.preventDefault();
+      items[next].focus();
+    };
+    // A click focuses an item too: the Tab stop follows it.
+    const onFocus = (e: FocusEvent) => {
+      const key = (e.target as HTMLElement | null)?.closest?.('[data-rove]')?.getAttribute('data-rove');
+      if (key) setAt(key);
+    };
+    root.addEventListener('keydown', onKey);
+    root.addEventListener('focusin', onFocus);
+    detach.current = () => {
+      root.removeEventListener('keydown', onKey);
+      root.removeEventListener('focusin', onFocus);
+    };
+  }, []);
+  const tabIndexOf = (key: string) => (key === current ? 0 : -1);
+  return { ref, tabIndexOf };
 }
 
 /**

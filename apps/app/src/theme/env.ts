@@ -20,6 +20,7 @@ function mediaMatches(query: string): boolean | null {
 // happens on every render of many components.
 let darkQuery: MediaQueryList | null = null;
 let darkNow = false;
+const darkListeners = new Set<() => void>();
 
 export function systemIsDark(): boolean {
   if (darkQuery) return darkNow;
@@ -29,6 +30,7 @@ export function systemIsDark(): boolean {
       darkNow = darkQuery.matches;
       darkQuery.addEventListener?.('change', (e) => {
         darkNow = e.matches;
+        darkListeners.forEach((cb) => cb());
       });
       return darkNow;
     } catch {
@@ -40,6 +42,16 @@ export function systemIsDark(): boolean {
   } catch {
     return false;
   }
+}
+
+/**
+ * Calls `cb` after each change of the system's dark preference, once `systemIsDark` already gives the new
+ * value: a listener of its own on the query could run first and resolve the theme from the old one.
+ */
+export function subscribeSystemDark(cb: () => void): () => void {
+  systemIsDark();
+  darkListeners.add(cb);
+  return () => void darkListeners.delete(cb);
 }
 
 export function prefersReducedMotion(): boolean {

@@ -4,4 +4,4 @@ export * from './fonts';
 export * from './cssVars';
 export * from './motion';
 export * from './layout';
-export { prefersReducedMotion, REDUCED_MOTION_QUERY } from './env';
+export { prefersReducedMotion, REDUCED_MOTION_QUERY, subscribeSystemDark, systemIsDark } from './env';

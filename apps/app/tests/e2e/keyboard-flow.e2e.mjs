@@ -161,6 +161,35 @@ test("the phone's account menu holds Tab, closes on Escape and gives focus back"
   await context.close();
 });
 
+test("the phone schedule's view menu: named by the view, arrow keys between views, a check on the current one", async () => {
+  const { context, page } = await open(390, 844, '/schedule', { reducedMotion: 'reduce' });
+  await page.locator('[data-screen="schedule"][data-view="day"]').waitFor();
+  const button = page.locator('[data-schedule-header]').getByRole('button', { name: 'View, Day' });
+  await button.focus();
+  await page.keyboard.press('Enter');
+  const menu = page.getByRole('menu', { name: 'View, Day' });
+  await menu.waitFor();
+  assert.deepEqual(await menu.getByRole('menuitemradio', { checked: true }).allTextContents(), ['Day']);
+  await settles(() => focused(page).then((f) => f.text), 'Day');
+  for (const [key, want] of [['ArrowDown', '3 days'], ['ArrowDown', '4 days'], ['ArrowUp', '3 days'], ['End', 'Year'], ['ArrowDown', 'Day'], ['ArrowUp', 'Year']]) {
+    await page.keyboard.press(key);
+    assert.deepEqual(await focused(page).then((f) => [f.role, f.text]), ['menuitemradio', want], `after ${key}`);
+  }
+  await page.keyboard.press('Escape');
+  await menu.waitFor({ state: 'detached' });
+  assert.equal((await focused(page)).label, 'View, Day');
+  // Enter on an item switches the view and renames the button.
+  await page.keyboard.press('Enter');
+  await menu.waitFor();
+  await settles(() => focused(page).then((f) => f.text), 'Day');
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Enter');
+  await page.locator('[data-screen="schedule"][data-view="month"]').waitFor();
+  await page.locator('[data-schedule-header]').getByRole('button', { name: 'View, Month' }).waitFor();
+  await context.close();
+});
+
 test("the schedule's week grid is one Tab stop, and the arrow keys move between its slots and blocks", async () => {
   const now = new Date(2026, 2, 10, 10, 0); // Tuesday 10 March, 10:00
   const { context, page } = await open(1440, 900, '/today', { now, reducedMotion: 'reduce' });
@@ -175,16 +204,29 @@ test("the schedule's week grid is one Tab stop, and the arrow keys move between 
     return a?.closest('[data-grid-cols]') ? `${a.closest('[data-day-col]')?.getAttribute('data-day-col')} ${a.getAttribute('aria-label')}` : null;
   });
 
-  // From the view switcher Tab reaches the grid, whose stop is today's current hour.
-  await page.getByRole('tab', { name: 'Week' }).focus();
+  // From the header's last control Tab reaches the grid, whose stop is today's current hour.
+  await page.getByRole('tab', { name: 'Year' }).focus();
   let presses = 0;
   while (!(await stop()) && presses < 60) {
     await page.keyboard.press('Tab');
     presses++;
   }
   assert.equal(await stop(), '2026-03-10 New event, Tue 10:00', `reached after ${presses} Tab presses`);
-  // The header's buttons and the day heads come first, not the week's 168 slots.
-  assert.ok(presses <= 40, `${presses} Tab presses to the grid`);
+  // The day heads and the all-day row are a stop each, not one per day and chip.
+  assert.equal(presses, 3, 'Tab presses to the grid');
+  const row = () => page.evaluate(() => document.activeElement?.getAttribute('data-day-head') ?? document.activeElement?.getAttribute('data-rove')?.split('|')[0] ?? null);
+  await page.keyboard.press('Shift+Tab');
+  assert.ok((await page.evaluate(() => document.activeElement?.hasAttribute('data-all-day-key'))), 'the all-day row comes before the grid');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await row(), '2026-03-10', "today's head is the heads' stop");
+  for (const [key, want] of [['ArrowRight', '2026-03-11'], ['End', '2026-03-15'], ['ArrowRight', '2026-03-15'], ['Home', '2026-03-09'], ['ArrowLeft', '2026-03-09']]) {
+    await page.keyboard.press(key);
+    assert.equal(await row(), want, `after ${key}`);
+  }
+  // Tab goes on from the head last reached, through the all-day row, into the grid.
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  assert.equal(await stop(), '2026-03-10 New event, Tue 10:00');
 
   // Up reaches the 09:00 block before its hour's slot; Right goes to the next day at the block's hour.
   for (const [key, want] of [
@@ -219,4 +261,41 @@ test("the schedule's week grid is one Tab stop, and the arrow keys move between 
   await page.getByRole('dialog', { name: 'New block, 11 March' }).waitFor();
   assert.equal(await page.getByLabel('Start', { exact: true }).inputValue(), '09:00');
   await context.close();
+});
+
+test('the menus that open from a button take focus, move by the arrow keys, close on Escape and give focus back', async () => {
+  const { context, page } = await open(1280, 860, '/today', { now: new Date(2026, 2, 10, 10, 0), reducedMotion: 'reduce' });
+  await seedProfile(page);
+  const menus = [
+    ['/tasks', "the task list's sphere filter", '[data-filter-pill=""]'],
+    ['/tasks/t1', "the task's difficulty", '[data-chip-menu="difficulty"] [aria-expanded]'],
+    ['/tasks/t1', "the task's priority", '[data-chip-menu="priority"] [aria-expanded]'],
+    ['/goals/g1', "a stage's actions", '[data-stage-menu="s3"] [aria-expanded]'],
+    ['/settings', 'the language picker', '[data-testid="settings-language"]'],
+  ];
+  const failed = [];
+  for (const [route, what, opener] of menus) {
+    try {
+      if (new URL(page.url()).pathname !== route) await page.goto(new URL(route, page.url()).href);
+      const button = page.locator(opener).first();
+      await button.focus({ timeout: 30000 });
+      await page.keyboard.press('Enter');
+      const menu = page.getByRole('menu');
+      await menu.waitFor();
+      const items = await menu.getByRole('menuitem').evaluateAll((els) => els.map((e) => e.textContent.trim()));
+      assert.ok(items.length >= 3, JSON.stringify(items));
+      await settles(() => focused(page).then((f) => f.text), items[0]);
+      for (const [key, want] of [['ArrowDown', items[1]], ['End', items.at(-1)], ['ArrowDown', items[0]], ['ArrowUp', items.at(-1)], ['Home', items[0]]]) {
+        await page.keyboard.press(key);
+        assert.deepEqual(await focused(page).then((f) => [f.role, f.text]), ['menuitem', want], `after ${key}`);
+      }
+      await page.keyboard.press('Escape');
+      await menu.waitFor({ state: 'detached' });
+      assert.equal(await button.evaluate((el) => el === document.activeElement), true, 'focus back on the opener');
+    } catch (e) {
+      failed.push(`${what}: ${e.message.split('\n')[0]}`);
+    }
+  }
+  await context.close();
+  assert.deepEqual(failed, []);
 });

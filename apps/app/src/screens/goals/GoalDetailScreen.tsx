@@ -5,7 +5,7 @@ import { createContext, memo, useCallback, useContext, useMemo, useRef, useState
 import { FlatList, Pressable, StyleSheet, Text, View, type CellRendererProps, type ScrollView } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card,
+  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card, useMenuKeys,
 } from '@/components';
 import { DAY_FORMS } from '@/components/task/texts';
 import { t } from '@/i18n';
@@ -374,6 +374,7 @@ const StageRow = memo(function StageRow({ goalId, stage, locked, held, index, co
 }) {
   const { locale, navigate } = useUi();
   const { accent } = useThemeColors();
+  const menuKeys = useMenuKeys();
   const tx = t(DETAIL_TEXT, locale);
   const completed = stage.status === 'completed';
   const sp = useMemo(() => (tasks ? stageProgress(stage, tasks, locale) : null), [stage, tasks, locale]);
@@ -413,7 +414,7 @@ const StageRow = memo(function StageRow({ goalId, stage, locked, held, index, co
             </Pressable>
             {menuOpen ? (
               <DropdownLayer onClose={() => onMenu(stage.id)}>
-                <RevealView fromY={-4} fromScale={0.98} duration={120} style={styles.menu} {...({ role: 'menu' } as object)}>
+                <RevealView ref={menuKeys} fromY={-4} fromScale={0.98} duration={120} style={styles.menu} {...({ role: 'menu' } as object)}>
                   {items.map((i) => (
                     <Pressable key={i.key} role="menuitem" onPress={() => onAction(stage, i.key)} style={styles.menuItem}>
                       <Text style={[styles.menuText, i.danger && { color: Functional.danger }]}>{i.label}</Text>

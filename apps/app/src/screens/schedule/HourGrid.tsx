@@ -3,7 +3,7 @@
 // selects a range, panel rows drop tasks onto it, Ctrl+wheel zooms and Alt+arrows nudge a focused chip.
 import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
-import { Icon, useThemeColors, useUi } from '@/components';
+import { Icon, useRovingRow, useThemeColors, useUi } from '@/components';
 import { dataSet, pageElement } from '@/components/web';
 import { useCoachTarget } from '@/chrome/coach';
 import { formatHourLabel, formatTime, weekdayShort, weekdayOfKey } from '@/rules';
@@ -261,11 +261,19 @@ export function HourGrid(props: HourGridProps) {
   const nowHour = hourFloatOf(new Date(props.now).toISOString(), dayStartHour) - dayStartHour;
   const single = dayKeys.length === 1;
   const allDayMax = single ? (mobile ? 2 : 3) : 2;
+  const allDayShown = dayKeys.map((_, i) => (single && expanded ? { shown: allDay[i], hidden: 0 } : splitOverflow(allDay[i], allDayMax)));
+  // The day heads and the all-day row are one Tab stop each, so Tab reaches the grid in a few presses.
+  const heads = useRovingRow(dayKeys, todayKey);
+  const allDayKeys = dayKeys.flatMap((d, i) => {
+    const more = allDayShown[i].hidden > 0 || (single && expanded && allDay[i].length > allDayMax);
+    return [...allDayShown[i].shown.map((e) => `${d}|${e.key}`), ...(more ? [`${d}|more`] : [])];
+  });
+  const chips = useRovingRow(allDayKeys);
 
   return (
     <View style={styles.fill} onLayout={(e) => setWidth(e.nativeEvent.layout.width)} {...dataSet({ hourGrid: String(dayKeys.length) })}>
       {showHeader ? (
-        <View style={styles.headerRow}>
+        <View ref={heads.ref} style={styles.headerRow}>
           <View style={{ width: GUTTER_WIDTH }} />
           {dayKeys.map((d) => {
             const isToday = d === todayKey;
@@ -273,9 +281,10 @@ export function HourGrid(props: HourGridProps) {
               <Pressable
                 key={d}
                 role="button"
+                tabIndex={heads.tabIndexOf(d)}
                 onPress={() => props.onHeaderPress(d)}
                 style={styles.dayHead}
-                {...dataSet({ dayHead: d })}
+                {...dataSet({ dayHead: d, rove: d })}
               >
                 <Text style={[styles.dayHeadWd, isToday && { color: accent.primary }]}>{weekdayShort(weekdayOfKey(d), locale).toUpperCase()}</Text>
                 <View style={[styles.dayCircle, isToday && { backgroundColor: accent.primary }]}>
@@ -287,21 +296,22 @@ export function HourGrid(props: HourGridProps) {
         </View>
       ) : null}
       {showAllDay ? (
-        <View style={styles.allDayRow}>
+        <View ref={chips.ref} style={styles.allDayRow}>
           <View style={{ width: GUTTER_WIDTH }} />
           {dayKeys.map((d, i) => {
             const list = allDay[i];
-            const { shown, hidden } = single && expanded ? { shown: list, hidden: 0 } : splitOverflow(list, allDayMax);
+            const { shown, hidden } = allDayShown[i];
             return (
               <View key={d} style={styles.allDayCell}>
                 {shown.map((e) => (
                   <Pressable
                     key={e.key}
                     role="button"
+                    tabIndex={chips.tabIndexOf(`${d}|${e.key}`)}
                     aria-label={e.title}
                     onPress={() => props.onAllDayPress(e)}
                     style={[styles.allDayChip, { backgroundColor: withAlpha(e.color, e.done ? 0.08 : 0.18), borderLeftColor: e.color }]}
-                    {...dataSet({ allDayKey: e.key })}
+                    {...dataSet({ allDayKey: e.key, rove: `${d}|${e.key}` })}
                   >
                     {e.done ? <Icon name="check" size={12} color={TextColor.primary} /> : null}
                     {(e.habitId || e.recurring) && colWidth >= 64 ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
@@ -309,11 +319,11 @@ export function HourGrid(props: HourGridProps) {
                   </Pressable>
                 ))}
                 {hidden > 0 ? (
-                  <Pressable role="button" aria-label={fill(tx.showMore, { n: hidden })} onPress={() => (single ? setExpanded(true) : props.onMorePress(d))} style={styles.moreChip}>
+                  <Pressable role="button" tabIndex={chips.tabIndexOf(`${d}|more`)} aria-label={fill(tx.showMore, { n: hidden })} onPress={() => (single ? setExpanded(true) : props.onMorePress(d))} style={styles.moreChip} {...dataSet({ rove: `${d}|more` })}>
                     <Text style={styles.moreText}>+{hidden}</Text>
                   </Pressable>
                 ) : single && expanded && list.length > allDayMax ? (
-                  <Pressable role="button" onPress={() => setExpanded(false)} style={styles.moreChip}>
+                  <Pressable role="button" tabIndex={chips.tabIndexOf(`${d}|more`)} onPress={() => setExpanded(false)} style={styles.moreChip} {...dataSet({ rove: `${d}|more` })}>
                     <Text style={styles.moreText}>{tx.showLess}</Text>
                   </Pressable>
                 ) : null}

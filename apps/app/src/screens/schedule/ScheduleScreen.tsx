@@ -33,6 +33,7 @@ import { fill, SCHEDULE_TEXT } from './texts';
 import { useSwipePager } from './touch';
 import { DayPickerModal } from './DayPicker';
 import { ScheduleTaskSheet } from './TaskSheet';
+import { ViewMenu } from './ViewMenu';
 import { useTourCaptured, useTourStepId } from '@/tour/store';
 
 // The anchor of the previous visit, kept for the page's life only.
@@ -408,7 +409,11 @@ export function ScheduleScreen() {
           {unscheduled.length ? <Text style={[styles.inboxBadge, { backgroundColor: accent.primary, color: accent.onPrimary }]}>{badgeText(unscheduled.length)}</Text> : null}
         </Pressable>
       ) : null}
-      <Segmented items={viewItems} value={view} onChange={(v) => setView(v as ViewMode)} />
+      {mobile ? (
+        <ViewMenu views={VIEW_MODES} value={view} labels={tx.views} label={fill(tx.viewMenu, { view: tx.views[view] })} onChange={setView} />
+      ) : (
+        <Segmented items={viewItems} value={view} onChange={(v) => setView(v as ViewMode)} />
+      )}
     </View>
   );
 
@@ -646,7 +651,8 @@ const styles = StyleSheet.create({
   fill: { flex: 1 },
   grow: { flex: 1 },
   header: { flexDirection: 'row', alignItems: 'center', flexWrap: 'wrap', gap: 10, paddingHorizontal: 20, paddingVertical: 12, borderBottomWidth: StyleSheet.hairlineWidth, borderBottomColor: Border.hairline },
-  headerMobile: { paddingHorizontal: 12, paddingTop: 8, gap: 6 },
+  // Above the page, which comes later and would cover the view menu's list.
+  headerMobile: { paddingHorizontal: 12, paddingTop: 8, gap: 6, zIndex: 5 },
   titleBtn: { paddingVertical: 4, paddingHorizontal: 4, borderRadius: 8 },
   title: { ...Typography.h2, color: TextColor.primary },
   topTitle: { ...Typography.bodyMed, color: TextColor.primary, fontWeight: '600' },

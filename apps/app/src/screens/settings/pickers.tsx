@@ -2,7 +2,7 @@
 // the interface language and the font preset.
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
-import { DropdownLayer, Icon, RevealView, SettingRow, useThemeColors, useUi } from '@/components';
+import { DropdownLayer, Icon, RevealView, SettingRow, useMenuKeys, useThemeColors, useUi } from '@/components';
 import { webStyle, dataSet } from '@/components/web';
 import { t, LOCALE_OPTIONS, type Locale } from '@/i18n';
 import { useDevicePrefs } from '@/platform/prefs';
@@ -37,6 +37,7 @@ export function OptionPicker({ value, options, onChange, onOpenChange, label, te
   };
   useEffect(() => report.current?.(false), []);
   const shown = options.find((o) => o.id === value) ?? options[0];
+  const menuKeys = useMenuKeys();
 
   useEffect(() => {
     if (!open || typeof document === 'undefined') return;
@@ -76,7 +77,7 @@ export function OptionPicker({ value, options, onChange, onOpenChange, label, te
       </Pressable>
       {open ? (
         <DropdownLayer onClose={() => setOpen(false)}>
-          <RevealView fromY={-4} fromScale={0.98} duration={120} {...({ role: 'menu' } as object)} style={[styles.panel, webStyle({ boxShadow: Shadow.float })]}>
+          <RevealView ref={menuKeys} fromY={-4} fromScale={0.98} duration={120} {...({ role: 'menu' } as object)} style={[styles.panel, webStyle({ boxShadow: Shadow.float })]}>
             {options.map((o) => {
               const current = o.id === shown?.id;
               return (

@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, type StyleProp, type TextStyle } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Button, ButtonRow, Card, DateField, Dialog, DialogBody, Hairline, HiddenHeading, Icon, NotFound, SphereDot, TaskCard, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, Card, DateField, Dialog, DialogBody, DropdownLayer, Hairline, HiddenHeading, Icon, NotFound, SphereDot, TaskCard, useMenuKeys, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import {
   alignToRule, dayKeyOf, describeRecurrence, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, formatDateFull, formatDayKeyAbbr, formatTime, parseEstimate, streakSegments,
@@ -68,6 +68,7 @@ function Detail({ task }: { task: Task }) {
   const [confirmDelete, setConfirmDelete] = useState(false);
   const closeMenu = useCallback(() => setMenu(null), []);
   useDismissOnOutside(menu !== null, 'data-chip-menu', closeMenu);
+  const menuKeys = useMenuKeys();
   useEffect(() => setTitle(task.title), [task.title]);
   const deadlineCoach = useCoachTarget('taskDetail.deadline');
 
@@ -129,27 +130,30 @@ function Detail({ task }: { task: Task }) {
           ? DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))
           : (['low', 'normal', 'high'] as TaskPriority[]).map((p) => ({ key: p, label: tx[p] }));
     return (
-      <View style={styles.menu} role="menu" {...({ dataSet: { chipMenu: m } } as object)}>
-        {items.map((i) => (
-          <Pressable key={i.key} role="menuitem" aria-selected={chosenKey === i.key} onPress={() => choose(i.key)} style={[styles.menuItem, isMobile && chosenKey === i.key && { backgroundColor: tint }]}>
-            {m === 'sphere' ? (i.key ? <SphereDot sphereId={i.key} spheres={spheres} showLabel={false} /> : <View style={[styles.dot, { backgroundColor: TextColor.dim }]} />) : i.color ? <View style={[styles.dot, { backgroundColor: i.color }]} /> : null}
-            <Text style={[styles.value, chosenKey === i.key && styles.chosen]}>{i.label}</Text>
-          </Pressable>
-        ))}
-        {isMobile ? (
-          <Pressable
-            role="button"
-            onPress={() => {
-              if (pending !== null && pending !== current(m)) update(patchOf(m, pending));
-              setMenu(null);
-            }}
-            style={[styles.apply, { backgroundColor: accent.primary }]}
-          >
-            <Icon name="check" size={18} color={accent.onPrimary} />
-            <Text style={[styles.value, { color: accent.onPrimary, fontWeight: '600' }]}>{tx.applyChange}</Text>
-          </Pressable>
-        ) : null}
-      </View>
+      // The layer takes focus into the menu and gives it back to the row when the menu closes.
+      <DropdownLayer onClose={closeMenu}>
+        <View ref={menuKeys} style={styles.menu} role="menu" {...({ dataSet: { chipMenu: m } } as object)}>
+          {items.map((i) => (
+            <Pressable key={i.key} role="menuitem" aria-selected={chosenKey === i.key} onPress={() => choose(i.key)} style={[styles.menuItem, isMobile && chosenKey === i.key && { backgroundColor: tint }]}>
+              {m === 'sphere' ? (i.key ? <SphereDot sphereId={i.key} spheres={spheres} showLabel={false} /> : <View style={[styles.dot, { backgroundColor: TextColor.dim }]} />) : i.color ? <View style={[styles.dot, { backgroundColor: i.color }]} /> : null}
+              <Text style={[styles.value, chosenKey === i.key && styles.chosen]}>{i.label}</Text>
+            </Pressable>
+          ))}
+          {isMobile ? (
+            <Pressable
+              role="button"
+              onPress={() => {
+                if (pending !== null && pending !== current(m)) update(patchOf(m, pending));
+                setMenu(null);
+              }}
+              style={[styles.apply, { backgroundColor: accent.primary }]}
+            >
+              <Icon name="check" size={18} color={accent.onPrimary} />
+              <Text style={[styles.value, { color: accent.onPrimary, fontWeight: '600' }]}>{tx.applyChange}</Text>
+            </Pressable>
+          ) : null}
+        </View>
+      </DropdownLayer>
     );
   };
   const prop = (label: string, value: React.ReactNode, m?: Exclude<Menu, null>) => (

@@ -2,7 +2,7 @@
 // The rows are one windowed list, so ten thousand tasks scroll as smoothly as ten.
 import { useCallback, useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
-import { EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, useStickyCompleted, useThemeColors, useUi, WindowedList } from '@/components';
+import { DropdownLayer, EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, useMenuKeys, useStickyCompleted, useThemeColors, useUi, WindowedList } from '@/components';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS } from '@/rules';
 import type { DifficultyLevel, Task, TaskPriority } from '@/rules/types';
@@ -52,6 +52,7 @@ export function TaskListScreen() {
   const [filters, setFilters] = useState<TaskFilters>(NO_FILTERS);
   const [menu, setMenu] = useState<Menu>(null);
   const closeMenu = useCallback(() => setMenu(null), []);
+  const menuKeys = useMenuKeys();
   useDismissOnOutside(menu !== null, 'data-filter-pill', closeMenu);
   const flow = useCompletionFlow(LIST_FLOW_TEXT);
 
@@ -138,15 +139,17 @@ export function TaskListScreen() {
         <Segmented items={[{ id: 'all', label: tx.all }, { id: 'open', label: tx.open }, { id: 'done', label: tx.done }]} value={segment} onChange={(v) => setSegment(v as Segment)} />
       </View>
       {menu ? (
-        <View style={styles.menu} role="menu" {...({ dataSet: { filterPill: menu } } as object)}>
-          {menuItems.map((m) => (
-            <Pressable key={m.label + (m.sphereId ?? '')} role="menuitem" onPress={m.onPress} style={styles.menuItem}>
-              {m.color ? <View style={[styles.dot, { backgroundColor: m.color }]} /> : null}
-              {m.sphereId ? <SphereDot sphereId={m.sphereId} spheres={spheres} showLabel={false} /> : null}
-              <Text style={[styles.menuText, m.chosen && styles.menuChosen]}>{m.label}</Text>
-            </Pressable>
-          ))}
-        </View>
+        <DropdownLayer onClose={closeMenu}>
+          <View ref={menuKeys} style={styles.menu} role="menu" {...({ dataSet: { filterPill: menu } } as object)}>
+            {menuItems.map((m) => (
+              <Pressable key={m.label + (m.sphereId ?? '')} role="menuitem" onPress={m.onPress} style={styles.menuItem}>
+                {m.color ? <View style={[styles.dot, { backgroundColor: m.color }]} /> : null}
+                {m.sphereId ? <SphereDot sphereId={m.sphereId} spheres={spheres} showLabel={false} /> : null}
+                <Text style={[styles.menuText, m.chosen && styles.menuChosen]}>{m.label}</Text>
+              </Pressable>
+            ))}
+          </View>
+        </DropdownLayer>
       ) : null}
     </View>
   );

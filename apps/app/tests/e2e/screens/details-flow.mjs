@@ -1,6 +1,6 @@
 // Small things a user meets on a seeded profile, one check each: one version everywhere, a task's property
-// row opens its control from its label, the month view names its days in full, the quick-add box takes the
-// focus ring outside it.
+// row opens its control from its label, the month view names its days in full, the empty schedule's hint keeps
+// clear of the all-day chips, the quick-add box takes the focus ring outside it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { seedProfile } from '../seed-profile.mjs';
@@ -25,6 +25,18 @@ const CHECKS = [
     await page.getByRole('tab', { name: 'Month' }).click();
     await page.getByRole('button', { name: 'Tuesday, 10 March 2026' }).waitFor();
   }],
+  ['the empty-schedule hint keeps clear of the all-day habit chips', async (page) => {
+    // The week after the seeded blocks: nothing planned, the daily habits in the all-day row.
+    await page.goto(new URL('/schedule?view=week&day=2026-03-17', page.url()).href);
+    const hint = page.locator('[data-schedule-empty]');
+    await hint.waitFor({ timeout: 30000 });
+    await page.locator('[data-all-day-key]').first().waitFor();
+    const overlaps = await page.evaluate(() => {
+      const h = document.querySelector('[data-schedule-empty]').getBoundingClientRect();
+      return [...document.querySelectorAll('[data-all-day-key]')].map((c) => c.getBoundingClientRect()).filter((c) => c.bottom > h.top && c.top < h.bottom && c.right > h.left && c.left < h.right).length;
+    });
+    assert.equal(overlaps, 0, 'chips under the hint');
+  }],
   ['the quick-add box takes the ring outside it', async (page) => {
     await page.goto(new URL('/today', page.url()).href);
     await page.getByLabel('New task', { exact: true }).focus();
@@ -33,7 +45,7 @@ const CHECKS = [
   }],
 ];
 
-test('details: version, property rows, month day names, the quick-add ring', async () => {
+test('details: version, property rows, month day names, the empty-schedule hint, the quick-add ring', async () => {
   const { context, page } = await open(1280, 860, '/today', { now: new Date(2026, 2, 10, 10, 0), reducedMotion: 'reduce' });
   await seedProfile(page);
   const failed = [];

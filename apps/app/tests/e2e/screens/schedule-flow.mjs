@@ -202,8 +202,15 @@ test('blocks by the grid, a series edited once and as a whole, moves by keyboard
     await page.setViewportSize({ width: w, height: h });
     await page.locator(`[data-tier="${tier}"]`).waitFor();
     for (const [v, label] of [['day', 'Day'], ['3day', '3 days'], ['4day', '4 days'], ['week', 'Week'], ['month', 'Month'], ['year', 'Year']]) {
-      // A narrow header shows an abbreviation, which its name reads first ("3d, 3 days").
-      await page.locator('[data-schedule-header]').getByRole('tab', { name: new RegExp(`^(\\w+, )?${label}$`) }).click();
+      if (tier === 'mobile') {
+        // The phone's header has a menu of the views instead, named by the one shown, with a check on it.
+        await page.locator('[data-schedule-header]').getByRole('button', { name: /^View, / }).click();
+        await page.getByRole('menu').getByRole('menuitemradio', { name: label, exact: true }).click();
+        await page.locator('[data-schedule-header]').getByRole('button', { name: `View, ${label}` }).waitFor();
+      } else {
+        // A narrow header shows an abbreviation, which its name reads first ("3d, 3 days").
+        await page.locator('[data-schedule-header]').getByRole('tab', { name: new RegExp(`^(\\w+, )?${label}$`) }).click();
+      }
       await page.locator(`[data-screen="schedule"][data-view="${v}"]`).waitFor();
       await steady(page, `[data-screen="schedule"][data-view="${v}"]`);
       await page.screenshot({ path: path.join(shots, `schedule-${v}-${w}.png`) });
