@@ -6,6 +6,7 @@
 // - estimate: a row's usual height in px (a number, or per item); rows not yet drawn take it, drawn rows
 //   keep the height they were measured at, so the scroll height settles as the list is read.
 // - margin: px mounted above and below the view (default: one view height each way).
+// - keep: the key of a row drawn even out of range (the row the tour points at, which must mount to be found).
 // The list finds its nearest scrolling ancestor (a ScrollView, or the page) and listens to its scroll and
 // size, so other content may sit above and below it. Rows out of range are spacers.
 // A focused row stays mounted, drawn alone at its place when it is out of range (a completed row that
@@ -21,6 +22,7 @@ export interface WindowedListProps<T> {
   renderItem: (item: T, index: number) => ReactNode;
   estimate: number | ((item: T, index: number) => number);
   margin?: number;
+  keep?: string | null;
   style?: ViewStyle | ViewStyle[];
 }
 
@@ -50,7 +52,7 @@ function firstEndingBelow(offsets: Float64Array, y: number): number {
   return lo;
 }
 
-export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, style }: WindowedListProps<T>) {
+export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, keep, style }: WindowedListProps<T>) {
   const box = useRef<View>(null);
   const heights = useRef(new Map<string, number>());
   const [measured, setMeasured] = useState(0);
@@ -135,9 +137,9 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, st
   const n = items.length;
   const a = Math.min(range[0], n);
   const b = Math.min(Math.max(range[1], a), n);
-  // The pieces in order: spacers, the rows in range, and the focused row alone where it lies outside it.
-  const f = kept === null ? -1 : keys.indexOf(kept);
-  const spans: [number, number][] = f < 0 || (f >= a && f < b) ? [[a, b]] : f < a ? [[f, f + 1], [a, b]] : [[a, b], [f, f + 1]];
+  // The pieces in order: spacers, the rows in range, and the focused and the kept row alone where they lie outside it.
+  const alone = [kept, keep].map((k) => (k == null ? -1 : keys.indexOf(k))).filter((i) => i >= 0 && (i < a || i >= b));
+  const spans: [number, number][] = [[a, b], ...[...new Set(alone)].map((i): [number, number] => [i, i + 1])].sort((x, y) => x[0] - y[0]);
   const parts: ReactNode[] = [];
   let at = 0;
   for (const [from, to] of spans) {

@@ -19,10 +19,10 @@ const { WindowedList } = await import('@/components/WindowedList');
 
 type Item = { id: string; done?: boolean };
 const many = (n: number): Item[] => Array.from({ length: n }, (_, i) => ({ id: `t${i}` }));
-function List({ items }: { items: Item[] }) {
+function List({ items, keep }: { items: Item[]; keep?: string | null }) {
   return (
     <div data-scroller="" style={{ overflowY: 'auto' }}>
-      <WindowedList items={items} keyOf={(t) => t.id} estimate={65} renderItem={(t) => <button type="button">{t.id}</button>} />
+      <WindowedList items={items} keyOf={(t) => t.id} estimate={65} keep={keep} renderItem={(t) => <button type="button">{t.id}</button>} />
     </div>
   );
 }
@@ -55,5 +55,26 @@ describe('WindowedList', () => {
     act(() => (container.querySelector('[data-row-key="t1"] button') as HTMLElement).blur());
     await act(async () => {});
     expect(mounted(container)).not.toContain('t1');
+  });
+
+  // The row the tour points at must mount to be found and scrolled to, wherever it lies; with a focused row also out
+  // of range, both are drawn alone, in list order, each after a spacer that keeps it at its place.
+  it('draws the kept row out of range, in order with a focused one', () => {
+    const items = many(5000);
+    const { container, rerender } = render(<List items={items} keep="t4000" />);
+    const shown = mounted(container).length - 1;
+    expect(mounted(container)).toEqual([...items.slice(0, shown).map((t) => t.id), 't4000']);
+    const spacer = container.querySelector('[data-row-key="t4000"]')!.previousElementSibling as HTMLElement;
+    expect(spacer.style.height).toBe(`${(4000 - shown) * 65}px`);
+    act(() => (container.querySelector('[data-row-key="t2"] button') as HTMLElement).focus());
+    const moved = [...items.slice(0, 2), ...items.slice(3), { ...items[2], done: true }];
+    rerender(<List items={moved} keep="t4000" />);
+    expect(mounted(container).slice(-2)).toEqual(['t4000', 't2']);
+    // A kept row inside the range is drawn once; no kept row, none drawn apart.
+    rerender(<List items={items} keep="t1" />);
+    expect(mounted(container).filter((k) => k === 't1')).toHaveLength(1);
+    act(() => (container.querySelector('[data-row-key="t2"] button') as HTMLElement).blur());
+    rerender(<List items={items} keep={null} />);
+    expect(mounted(container)).not.toContain('t4000');
   });
 });

@@ -68,6 +68,7 @@ export function GoalListScreen() {
           <WindowedList
             items={gr.goals}
             keyOf={goalKey}
+            keep={tourGoal}
             estimate={GOAL_ROW}
             renderItem={(g, i) => (
               <View>

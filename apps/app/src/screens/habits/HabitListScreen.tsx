@@ -97,7 +97,7 @@ export function HabitListScreen() {
           {habits.length === 0 ? (
             <EmptyState icon="repeat" title={tx.emptyTitle} subtitle={tx.emptySubtitle} actionLabel={tx.newHabit} onAction={openNew} />
           ) : (
-            <WindowedList items={rows} keyOf={rowKey} estimate={estimate} renderItem={renderItem} />
+            <WindowedList items={rows} keyOf={rowKey} estimate={estimate} keep={tourHabit} renderItem={renderItem} />
           )}
         </View>
       </ScrollView>

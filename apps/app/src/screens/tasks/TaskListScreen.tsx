@@ -9,6 +9,7 @@ import type { DifficultyLevel, Task, TaskPriority } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { taskSectionsOn, useAppStore, type TaskSections } from '@/store';
+import { useTourCaptured } from '@/tour/store';
 import { memoLast } from '@/store/util';
 import { Border, ContentMaxWidth, Difficulty, Surface, TextColor, Typography } from '@/theme';
 import { anyFilter, doneList, dueLists, stageGoalIndex, taskPasses, type TaskFilters } from './logic';
@@ -87,6 +88,10 @@ export function TaskListScreen() {
     }
     return out;
   }, [segment, overdue, today, upcoming, noDate, doneAll, tx]);
+
+  // The tour's task is drawn wherever it sits, so its row can register and be scrolled to.
+  const tourTask = useTourCaptured('taskId');
+  const keep = useMemo(() => rows.find((r) => r.type === 'task' && r.task.id === tourTask)?.key ?? null, [rows, tourTask]);
 
   const toggle = flow.toggle;
   const renderItem = useCallback(
@@ -173,7 +178,7 @@ export function TaskListScreen() {
     <View style={styles.fill} {...({ dataSet: { screen: 'tasks' } } as object)}>
       <ScrollView {...scroll} style={styles.fill} contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP, paddingHorizontal: 16 }]}>
         {header}
-        {rows.length ? <WindowedList items={rows} keyOf={rowKey} estimate={rowHeight} renderItem={renderItem} /> : empty}
+        {rows.length ? <WindowedList items={rows} keyOf={rowKey} estimate={rowHeight} keep={keep} renderItem={renderItem} /> : empty}
       </ScrollView>
       {flow.overlays}
     </View>

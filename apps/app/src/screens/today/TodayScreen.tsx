@@ -14,6 +14,7 @@ import type { PauseRange, Task } from '@/rules/types';
 import { useDevicePrefs } from '@/platform/prefs';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
+import { useTourCaptured } from '@/tour/store';
 import { enterKeyName } from '@/chrome/shortcuts';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
@@ -220,6 +221,8 @@ export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle
   todayKey: string;
   onToggle: (t: Task) => void;
 }) {
+  // The tour's task is drawn wherever it sits, so its row can register and be scrolled to.
+  const tourTask = useTourCaptured('taskId');
   if (rows.length === 0) return null;
   return (
     <View style={styles.section} {...({ dataSet: { section: id } } as object)}>
@@ -229,6 +232,7 @@ export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle
           items={rows}
           keyOf={taskKey}
           estimate={ROW_HEIGHT}
+          keep={tourTask}
           renderItem={(task, i) => <TaskRow task={task} divider={i > 0} spheres={spheres} todayKey={todayKey} onToggle={onToggle} coach="today.task" />}
         />
       </Card>
