@@ -7,31 +7,12 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
-import { workerQuery } from '../worker-query.mjs';
+import { seedProfile } from '../seed-profile.mjs';
 import { DESKTOP_WALK, RING_CHECK, STEP_LOG } from './tour-walk.mjs';
 
 const NOW = new Date(2026, 2, 10, 9, 0);
-const T0 = '2026-03-01T00:00:00.000Z';
-const DUE = new Date(2026, 2, 10, 18, 0).toISOString();
-const range = (n) => `WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ${n - 1})`;
-const sphere = '(SELECT id FROM spheres ORDER BY sort_order LIMIT 1)';
-// Goals with plans and stages (the task form's link list), tasks due today, habits and rewards: the screens and
-// lists the tour passes over are full, as a user's are.
-const SEED = [
-  `INSERT INTO goals (id, title, primary_sphere_id, secondary_sphere_ids, difficulty, bonus_xp, status, progress_mode, created_at, updated_at, dirty)
-    ${range(4)} SELECT 'g' || i, 'Goal ' || i, ${sphere}, '[]', 'medium', 50, 'active', 'auto', '${T0}', '${T0}', 0 FROM c`,
-  `INSERT INTO plans (id, title, goal_id, bonus_xp, status, created_at, updated_at, dirty)
-    ${range(4)} SELECT 'p' || i, 'Plan ' || i, 'g' || i, 20, 'active', '${T0}', '${T0}', 0 FROM c`,
-  `INSERT INTO stages (id, title, plan_id, sort_order, bonus_xp, status, gating, created_at, updated_at, dirty)
-    ${range(8)} SELECT 's' || i, 'Stage ' || i, 'p' || (i / 2), i % 2, 10, CASE WHEN i % 2 = 0 THEN 'active' ELSE 'pending' END, 'sequential', '${T0}', '${T0}', 0 FROM c`,
-  `INSERT INTO tasks (id, title, kind, difficulty, xp, status, goal_id, stage_id, deadline, subtasks, current_count, check_ins, created_at, updated_at, dirty)
-    ${range(6)} SELECT 't' || i, 'Task ' || i, 'single', 'medium', 25, 'open', CASE WHEN i < 4 THEN 'g' || i END, CASE WHEN i < 4 THEN 's' || (i * 2) END,
-    '${DUE}', '[]', 0, '[]', '${T0}', '${T0}', 0 FROM c`,
-  `INSERT INTO habits (id, title, sphere_id, polarity, cadence, xp_per_check_in, coin_penalty, current_streak, best_streak, freezes_left, check_ins, is_archived, created_at, updated_at, dirty)
-    ${range(3)} SELECT 'h' || i, 'Habit ' || i, ${sphere}, 'positive', '{"type":"daily"}', 5, 10, 0, 0, 1, '[]', 0, '${T0}', '${T0}', 0 FROM c`,
-  `INSERT INTO rewards (id, title, category, cost, icon, is_repeatable, times_redeemed, created_at, updated_at, dirty)
-    ${range(4)} SELECT 'r' || i, 'Reward ' || i, CASE WHEN i % 2 = 0 THEN 'bonus' ELSE 'recovery' END, CASE WHEN i % 2 = 0 THEN 30 ELSE 0 END, 'star', 1, 0, '${T0}', '${T0}', 0 FROM c`,
-];
+// The row of settings that opens the tour's start dialog, by locale.
+const TAKE_TOUR = { en: 'Take the tour', de: 'Die Tour machen', ru: 'Пройти тур' };
 
 const PHONE_SWAP = { 'tasks.new': 'tasks.create', 'goals.new': 'goals.create', 'habits.new': 'habits.create', 'rewards.new': 'rewards.create', 'progress.level': 'progress.hub' };
 const PHONE_WALK = DESKTOP_WALK.map((id) => PHONE_SWAP[id] ?? id);
@@ -86,7 +67,8 @@ function STILL(id) {
 
 async function seeded(width, height, locale) {
   const { context, page } = await open(width, height, '/today', { now: NOW });
-  for (const q of SEED) await workerQuery(page, q, [], 'run');
+  // The shared lived-in profile: long lists, so the tour's rows may sit below the drawn part of a windowed list.
+  await seedProfile(page, NOW);
   await context.addInitScript((locale) => {
     localStorage.setItem('tallowind-onboarding-seen', '1');
     localStorage.setItem('tallowind-locale', locale);
@@ -143,7 +125,7 @@ async function tick(page) {
   if (await backdrop.count()) await backdrop.last().click({ position: { x: 4, y: 4 } });
 }
 
-async function walk(page, phone, name) {
+async function walk(page, phone, name, locale) {
   const d = driver(page, name);
   const { clear, press, field, next, sel } = d;
   const nexts = async (...ids) => {
@@ -163,9 +145,12 @@ async function walk(page, phone, name) {
     }
   };
 
-  // Started from the first-steps card, which starts at today.
-  await page.reload();
-  await page.locator('[data-show-me="taskDone"]').click();
+  // Started from settings with every section: the seeded profile has no first-steps card left.
+  await page.goto(new URL('/settings', page.url()).href);
+  await page.getByText(TAKE_TOUR[locale], { exact: true }).click();
+  const start = page.locator('[data-tour-start]');
+  await start.waitFor();
+  await start.getByRole('button').last().click();
 
   // Today over the seeded tasks.
   await clear('today.add');
@@ -279,7 +264,7 @@ describe('the tour covers nothing it asks for', { concurrency: 3 }, () => {
       it(`at ${width} px in ${locale}`, async () => {
         const { context, page } = await seeded(width, height, locale);
         try {
-          const problems = await walk(page, width < 768, `${width}-${locale}`);
+          const problems = await walk(page, width < 768, `${width}-${locale}`, locale);
           assert.deepEqual(problems, []);
         } finally {
           await context.close();
