@@ -139,7 +139,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const b = Math.min(Math.max(range[1], a), n);
   // The pieces in order: spacers, the rows in range, and the focused and the kept row alone where they lie outside it.
   const alone = [kept, keep].map((k) => (k == null ? -1 : keys.indexOf(k))).filter((i) => i >= 0 && (i < a || i >= b));
-  const spans: [number, number][] = [[a, b], ...[...new Set(alone)].map((i): [number, number] => [i, i + 1])].sort((x, y) => x[0] - y[0]);
+  const spans: [number, number][] = [[a, b] as [number, number], ...[...new Set(alone)].map((i): [number, number] => [i, i + 1])].sort((x, y) => x[0] - y[0]);
   const parts: ReactNode[] = [];
   let at = 0;
   for (const [from, to] of spans) {
