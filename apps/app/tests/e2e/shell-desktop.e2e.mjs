@@ -7,7 +7,8 @@ import { base, open, pathOf, problems, ROUTES, shots, waitPath } from './shell-h
 test('desktop: boot, sidebar, palette and shortcuts reach every screen', async () => {
   const { context, page } = await open(1280, 800);
   await waitPath(page, '/today');
-  assert.equal(await page.title(), 'Today · tallowind');
+  // The title follows a route switch once the page is idle, so it may trail the path a little.
+  await page.waitForFunction(() => document.title === 'Today · tallowind', null, { timeout: 10000 });
   // The splash leaves once the first screen is up (a frame or two after the route settles).
   await page.locator('#boot').waitFor({ state: 'detached', timeout: 10000 });
   await page.screenshot({ path: path.join(shots, 'shell-desktop.png') });
