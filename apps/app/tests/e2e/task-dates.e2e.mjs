@@ -46,6 +46,7 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   await page.locator('[data-screen="task-form"]').waitFor();
   await page.keyboard.press('Escape');
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
+  await page.waitForURL((u) => u.pathname === '/tasks', { timeout: 10000 }).catch(() => {});
   assert.equal(pathOf(page), '/tasks');
   await settles(() => segment('Done').getAttribute('aria-selected'), 'true');
   await segment('Open').click();
@@ -100,6 +101,8 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
     else if (leave === 'back') await page.goBack();
     else await layer.getByRole('button', { name: 'Cancel' }).first().click();
     await layer.waitFor({ state: 'detached' });
+    // The address follows the layer's close in the router's own turn.
+    await page.waitForURL((u) => u.pathname !== '/rewards/new', { timeout: 10000 }).catch(() => {});
     assert.notEqual(pathOf(page), '/rewards/new', leave);
   }
   await page.goto(new URL('/today', page.url()).href);
