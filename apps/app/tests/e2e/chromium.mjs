@@ -6,7 +6,8 @@ import { steadyInPage, writesSettledInPage } from './page-state.mjs';
 
 const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 // The same engine without the browser around it: the full browser's own processes and pages take about a
-// third of the processor time of a round. It shows no notifications, so the rounds of those ask for `full`.
+// third of the processor time of a round. It shows no notifications and draws text a little wider, so the rounds
+// that need either ask for `full`.
 const SHELL = '/usr/bin/chromium-headless-shell';
 const FULL = '/usr/bin/chromium';
 

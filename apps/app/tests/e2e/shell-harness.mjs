@@ -13,7 +13,7 @@ let server, browser;
 export let base;
 export const problems = [];
 let full = false;
-/** A round that needs what only the full browser has (notifications) calls this at its top level. */
+/** A round that needs the full browser (notifications, its exact text widths) calls this at its top level. */
 export const useFullBrowser = () => {
   full = true;
 };
