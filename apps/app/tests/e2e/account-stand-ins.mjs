@@ -51,32 +51,30 @@ function sharedExport() {
     ? crypto.createHash('sha256').update(fs.readdirSync(web).sort().join('\n')).update(JSON.stringify(MARK)).digest('hex')
     : `none-${Date.now()}`;
   fs.mkdirSync(out, { recursive: true });
+  const settings = {
+    EXPO_PUBLIC_TALLOWIND_BACKEND_URL: MARK.backendUrl,
+    EXPO_PUBLIC_TALLOWIND_BACKEND_KEY: MARK.backendKey,
+    EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY: 'stand-in-site-key',
+    EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: `${MARK.captcha}/turnstile/v0/api.js`,
+    EXPO_PUBLIC_TALLOWIND_DOH_URL: MARK.doh,
+    EXPO_PUBLIC_TALLOWIND_WEB_HOST: MARK.captcha,
+    EXPO_PUBLIC_TALLOWIND_GOOGLE_CLIENT_ID: MARK.googleClient,
+    EXPO_PUBLIC_TALLOWIND_GOOGLE_AUTH_HOST: MARK.google,
+    EXPO_PUBLIC_TALLOWIND_GOOGLE_TOKEN_HOST: MARK.google,
+    EXPO_PUBLIC_TALLOWIND_GOOGLE_API_HOST: MARK.google,
+    EXPO_PUBLIC_TALLOWIND_CRASH_DSN: MARK.crash,
+  };
+  const env = { ...process.env, EXPO_OFFLINE: '1', EXPO_NO_TELEMETRY: '1', CI: '1', ...settings };
+  // A transform cache of these settings alone, as Metro's cache keys do not cover the inlined settings; shared by
+  // the checkouts on the machine (its keys cover the sources), so only the first to build it transforms every file.
+  const inlined = Object.entries(env).filter(([k]) => k.startsWith('EXPO_PUBLIC_')).sort();
+  const cache = path.join(os.tmpdir(), `tallowind-metro-stand-ins-${crypto.createHash('sha256').update(JSON.stringify(inlined)).digest('hex').slice(0, 16)}`);
   // The lock keeps two stages running side by side from building it twice.
   execFileSync('flock', [path.join(out, '.lock'), 'bash', '-c',
-    '[ "$(cat "$OUT/stamp" 2>/dev/null)" = "$STAMP" ] && [ -f "$OUT/dist/index.html" ] && exit 0; rm -rf "$OUT/dist" "$OUT/stamp"; mkdir -p "$OUT/tmp"; npx expo export --platform web --output-dir "$OUT/dist" >/dev/null && echo "$STAMP" > "$OUT/stamp"'], {
+    '[ "$(cat "$OUT/stamp" 2>/dev/null)" = "$STAMP" ] && [ -f "$OUT/dist/index.html" ] && exit 0; rm -rf "$OUT/dist" "$OUT/stamp"; mkdir -p "$TMPDIR"; npx expo export --platform web --output-dir "$OUT/dist" >/dev/null && echo "$STAMP" > "$OUT/stamp"'], {
     cwd: appDir,
     stdio: ['ignore', 'ignore', 'inherit'],
-    env: {
-      ...process.env,
-      OUT: out,
-      STAMP: stamp,
-      // A transform cache of its own: Metro's cache keys do not cover the inlined settings.
-      TMPDIR: path.join(out, 'tmp'),
-      EXPO_OFFLINE: '1',
-      EXPO_NO_TELEMETRY: '1',
-      CI: '1',
-      EXPO_PUBLIC_TALLOWIND_BACKEND_URL: MARK.backendUrl,
-      EXPO_PUBLIC_TALLOWIND_BACKEND_KEY: MARK.backendKey,
-      EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY: 'stand-in-site-key',
-      EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: `${MARK.captcha}/turnstile/v0/api.js`,
-      EXPO_PUBLIC_TALLOWIND_DOH_URL: MARK.doh,
-      EXPO_PUBLIC_TALLOWIND_WEB_HOST: MARK.captcha,
-      EXPO_PUBLIC_TALLOWIND_GOOGLE_CLIENT_ID: MARK.googleClient,
-      EXPO_PUBLIC_TALLOWIND_GOOGLE_AUTH_HOST: MARK.google,
-      EXPO_PUBLIC_TALLOWIND_GOOGLE_TOKEN_HOST: MARK.google,
-      EXPO_PUBLIC_TALLOWIND_GOOGLE_API_HOST: MARK.google,
-      EXPO_PUBLIC_TALLOWIND_CRASH_DSN: MARK.crash,
-    },
+    env: { ...env, OUT: out, STAMP: stamp, TMPDIR: cache },
   });
   return path.join(out, 'dist');
 }

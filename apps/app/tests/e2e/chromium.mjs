@@ -1,11 +1,18 @@
 // The headless chromium every browser test runs in (the system's own build, quiet: no background
 // network, updates or sync of its own).
+import fs from 'node:fs';
 import { chromium } from 'playwright-core';
 import { steadyInPage, writesSettledInPage } from './page-state.mjs';
 
 const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+// The same engine without the browser around it: the full browser's own processes and pages take about a
+// third of the processor time of a round. It shows no notifications and draws text a little wider, so the rounds
+// that need either ask for `full`.
+const SHELL = '/usr/bin/chromium-headless-shell';
+const FULL = '/usr/bin/chromium';
 
-export const launchChromium = (extraArgs = []) => chromium.launch({ executablePath: '/usr/bin/chromium', args: [...CHROMIUM_ARGS, ...extraArgs] });
+export const launchChromium = (extraArgs = [], { full = false } = {}) =>
+  chromium.launch({ executablePath: !full && fs.existsSync(SHELL) ? SHELL : FULL, args: [...CHROMIUM_ARGS, ...extraArgs] });
 
 /** Waits until every background write of the app has landed (before a reload that must show them). */
 export async function writesSettled(page) {

@@ -6,7 +6,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
 import { seedProfile } from './seed-profile.mjs';
-import { open } from './shell-harness.mjs';
+import { open, useFullBrowser } from './shell-harness.mjs';
+
+// Whether a text fits is a matter of fractions of a pixel: measured as the full browser draws text (the headless
+// shell's text comes out a little wider, and four placeholders no longer fit there).
+useFullBrowser();
 
 // CLIP_LOCALES and CLIP_ROUTES (comma lists) narrow a run while mending one screen.
 const LOCALES = process.env.CLIP_LOCALES?.split(',') ?? ['en', 'ru', 'uk', 'ro', 'de', 'fr', 'es'];

@@ -6,7 +6,10 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { writesSettled } from './chromium.mjs';
-import { open, shots } from './shell-harness.mjs';
+import { open, shots, useFullBrowser } from './shell-harness.mjs';
+
+// The reminders rows need the browser's notifications, which the headless shell has not.
+useFullBrowser();
 
 // Toasts hide after 3 s; a page-side log keeps every one shown, so a busy machine cannot miss one.
 async function logToasts(context) {

@@ -12,12 +12,17 @@ export const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join
 let server, browser;
 export let base;
 export const problems = [];
+let full = false;
+/** A round that needs the full browser (notifications, its exact text widths) calls this at its top level. */
+export const useFullBrowser = () => {
+  full = true;
+};
 
 before(async () => {
   server = createServer(dist);
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   base = `http://127.0.0.1:${server.address().port}`;
-  browser = await launchChromium();
+  browser = await launchChromium([], { full });
 });
 
 after(async () => {

@@ -101,8 +101,8 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
     else if (leave === 'back') await page.goBack();
     else await layer.getByRole('button', { name: 'Cancel' }).first().click();
     await layer.waitFor({ state: 'detached' });
-    // The address follows the layer's close in the router's own turn.
-    await page.waitForURL((u) => u.pathname !== '/rewards/new', { timeout: 10000 }).catch(() => {});
+    // The address changes with the history step, which may come a moment after the layer has gone.
+    await page.waitForURL((u) => u.pathname !== '/rewards/new', { timeout: 5000 }).catch(() => {});
     assert.notEqual(pathOf(page), '/rewards/new', leave);
   }
   await page.goto(new URL('/today', page.url()).href);

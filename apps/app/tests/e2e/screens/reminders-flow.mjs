@@ -4,7 +4,10 @@
 // synthetic push (delivered through the browser's devtools protocol) from the page's copy of its plan.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { open } from '../shell-harness.mjs';
+import { open, useFullBrowser } from '../shell-harness.mjs';
+
+// The headless shell shows no notifications.
+useFullBrowser();
 
 const NOW = new Date(2026, 2, 10, 10, 0); // 10 March 2026, 10:00 local
 
