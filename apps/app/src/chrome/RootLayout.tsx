@@ -196,6 +196,18 @@ function Providers({ children }: { children: React.ReactNode }) {
   );
 }
 
+// Runs `cb` in an idle period (within `timeout` ms), or after `fallback` ms where the engine has no idle
+// callbacks; returns the cancel.
+function whenIdle(cb: () => void, timeout: number, fallback: number): () => void {
+  const w = window as { requestIdleCallback?: (cb: () => void, o?: { timeout: number }) => number; cancelIdleCallback?: (id: number) => void };
+  if (w.requestIdleCallback && w.cancelIdleCallback) {
+    const id = w.requestIdleCallback(cb, { timeout });
+    return () => w.cancelIdleCallback!(id);
+  }
+  const id = window.setTimeout(cb, fallback);
+  return () => window.clearTimeout(id);
+}
+
 function Shell() {
   const ready = useAppStore((s) => s.ready);
   const dbError = useAppStore((s) => s.dbError);
@@ -244,13 +256,7 @@ function Shell() {
       titled.current = true;
     };
     if (!titled.current) return void set();
-    const w = window as { requestIdleCallback?: (cb: () => void, o?: { timeout: number }) => number; cancelIdleCallback?: (id: number) => void };
-    if (w.requestIdleCallback && w.cancelIdleCallback) {
-      const id = w.requestIdleCallback(set, { timeout: 500 });
-      return () => w.cancelIdleCallback!(id);
-    }
-    const id = window.setTimeout(set, 50);
-    return () => window.clearTimeout(id);
+    return whenIdle(set, 500, 50);
   }, [ready, path, locale]);
   useEffect(installPageGuards, []);
   // Today's code loads while the store reads its tables, not after: its route is the usual first screen.
@@ -262,8 +268,6 @@ function Shell() {
   // switch to one does not wait for its chunk.
   useEffect(() => {
     if (!ready || !hasDom) return;
-    const idle = (window as { requestIdleCallback?: (cb: () => void, o?: { timeout: number }) => number }).requestIdleCallback;
-    const later = (cb: () => void) => (idle ? idle(cb, { timeout: 5000 }) : window.setTimeout(cb, 2000));
     const loads = [() => import('../../app/tasks'), () => import('../../app/schedule'), () => import('../../app/habits'), () => import('../../app/goals'), () => import('../../app/today')];
     let live = true;
     // One chunk an idle period, each parsed apart from the others; only after the page's load event,
@@ -271,7 +275,7 @@ function Shell() {
     const next = () => {
       const load = loads.shift();
       if (!live || !load) return;
-      later(() => void load().catch(() => undefined).then(next));
+      whenIdle(() => void load().catch(() => undefined).then(next), 5000, 2000);
     };
     if (document.readyState === 'complete') next();
     else window.addEventListener('load', next, { once: true });

@@ -135,17 +135,30 @@ export function menuKeyTarget(key: string, at: number, count: number): number | 
 }
 
 /**
- * The arrow keys, Home and End of an open menu: focus moves between its items and wraps at the ends.
- * Escape and Tab stay with the layer that holds the menu. Give the returned callback as the ref of the
- * element with role "menu" (it may mount later than its owner).
+ * A ref callback that wires listeners onto the page element it is given and takes them off when the
+ * element changes or goes; `attach` returns the undo. Used where the element may mount after its owner.
  */
-export function useMenuKeys(): (node: unknown) => void {
+function useAttached(attach: (root: HTMLElement) => () => void): (node: unknown) => void {
   const detach = useRef<(() => void) | null>(null);
   return useCallback((node: unknown) => {
     detach.current?.();
     detach.current = null;
     const root = node as HTMLElement | null;
     if (!hasDom || !root || typeof root.addEventListener !== 'function') return;
+    detach.current = attach(root);
+    // The first render's `attach` serves for good: callers pass a new one each render, and a changed ref
+    // callback would detach and attach again every time.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+}
+
+/**
+ * The arrow keys, Home and End of an open menu: focus moves between its items and wraps at the ends.
+ * Escape and Tab stay with the layer that holds the menu. Give the returned callback as the ref of the
+ * element with role "menu" (it may mount later than its owner).
+ */
+export function useMenuKeys(): (node: unknown) => void {
+  return useAttached((root) => {
     const onKey = (e: KeyboardEvent) => {
       if (e.altKey || e.ctrlKey || e.metaKey || e.isComposing) return;
       const items = Array.from(root.querySelectorAll<HTMLElement>(MENU_ITEMS)).filter((el) => el.getAttribute('aria-disabled') !== 'true');
@@ -156,8 +169,8 @@ export function useMenuKeys(): (node: unknown) => void {
       items[next].focus();
     };
     root.addEventListener('keydown', onKey);
-    detach.current = () => root.removeEventListener('keydown', onKey);
-  }, []);
+    return () => root.removeEventListener('keydown', onKey);
+  });
 }
 
 /** Where an arrow key, Home or End moves focus along a row of `count` items from `at`; it stops at the ends. */
@@ -178,12 +191,7 @@ export function rowKeyTarget(key: string, at: number, count: number): number | n
 export function useRovingRow(keys: readonly string[], fallback?: string) {
   const [at, setAt] = useState<string | null>(null);
   const current = at !== null && keys.includes(at) ? at : fallback !== undefined && keys.includes(fallback) ? fallback : keys[0];
-  const detach = useRef<(() => void) | null>(null);
-  const ref = useCallback((node: unknown) => {
-    detach.current?.();
-    detach.current = null;
-    const root = node as HTMLElement | null;
-    if (!hasDom || !root || typeof root.addEventListener !== 'function') return;
+  const ref = useAttached((root) => {
     const onKey = (e: KeyboardEvent) => {
       if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
       const items = Array.from(root.querySelectorAll<HTMLElement>('[data-rove]'));
@@ -200,11 +208,11 @@ export function useRovingRow(keys: readonly string[], fallback?: string) {
     };
     root.addEventListener('keydown', onKey);
     root.addEventListener('focusin', onFocus);
-    detach.current = () => {
+    return () => {
       root.removeEventListener('keydown', onKey);
       root.removeEventListener('focusin', onFocus);
     };
-  }, []);
+  });
   const tabIndexOf = (key: string) => (key === current ? 0 : -1);
   return { ref, tabIndexOf };
 }
