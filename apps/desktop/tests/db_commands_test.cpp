@@ -323,6 +323,38 @@ TEST_F(CommandsTest, BatchRunsEachStatementAsAloneInOneTransaction) {
   EXPECT_EQ(query("SELECT count(*) FROM t"), json::parse("[[3]]"));
 }
 
+// A group is one statement per row of parameters, each answered in its place among the others.
+TEST_F(CommandsTest, GroupedRowsAreStatementsOfTheirOwn) {
+  init();
+  exec("CREATE TABLE t (id INTEGER PRIMARY KEY, x)");
+  const json upsert = "INSERT INTO t VALUES (?1, ?2) ON CONFLICT(id) DO UPDATE SET x = excluded.x";
+  auto r = db_execute_batch_text(state_, json::array({
+      json{{"sql", upsert}, {"rows", json::parse(R"([[1, "a"], [2, "b"], [1, "c"], [3]])")}},
+      json{{"sql", "INSERT INTO t VALUES (2, 'dup')"}, {"params", json::array()}},
+      json{{"sql", "SELECT ?1"}, {"rows", json::parse("[[1], [2]]")}},
+  }).dump());
+  ASSERT_TRUE(r.ok()) << r.error();
+  std::vector<std::string> got;
+  for (const auto& e : r.value()) got.push_back(e.value_or("ok"));
+  const std::string rowsOnly = kBatchRowWritesOnly;
+  EXPECT_EQ(got, (std::vector<std::string>{"ok", "ok", "ok", "Wrong number of parameters passed to query. Got 1, needed 2",
+                                           "UNIQUE constraint failed: t.id", rowsOnly, rowsOnly}));
+  EXPECT_EQ(query("SELECT id, x FROM t ORDER BY id"), json::parse(R"([[1, "c"], [2, "b"]])"));
+  // A parameter the host cannot read names its row.
+  auto bad = db_execute_batch_text(state_, R"j([{"sql":"INSERT INTO t VALUES (?1, ?2)","rows":[[5,"e"],[6,"\ud800"]]}])j");
+  ASSERT_TRUE(bad.ok()) << bad.error();
+  EXPECT_FALSE(bad.value()[0].has_value());
+  EXPECT_NE(bad.value()[1].value_or("").find("statements[0].rows[1][1]"), std::string::npos) << bad.value()[1].value_or("");
+  // Rows and params together, no rows, or rows that are not arrays: nothing runs.
+  for (const char* shape : {R"j([{"sql":"INSERT INTO t VALUES (9, 1)","params":[],"rows":[[]]}])j",
+                            R"j([{"sql":"INSERT INTO t VALUES (9, 1)","rows":[]}])j",
+                            R"j([{"sql":"INSERT INTO t VALUES (?1, 1)","rows":[[9], 10]}])j"}) {
+    auto b = db_execute_batch_text(state_, shape);
+    EXPECT_EQ(b.ok() ? "<no error>" : b.error(), kBatchShape) << shape;
+  }
+  EXPECT_EQ(query("SELECT count(*) FROM t WHERE id >= 5"), json::parse("[[1]]"));
+}
+
 TEST_F(CommandsTest, BatchInsideAnOpenTransactionJoinsIt) {
   init();
   exec("CREATE TABLE t (id INTEGER PRIMARY KEY, x)");

@@ -133,20 +133,22 @@ CApiTimes run_c_api(sqlite3*& db, const std::vector<Row>& rows, const fs::path& 
   return {ins, sel};
 }
 
-// The window benchmark's 10,000 upserts (2,000 distinct ids) on the C API, prepared once: in one
-// transaction, and each committed on its own.
+// The window benchmark's 10,000 upserts (2,000 distinct ids) on the C API, prepared once, committed
+// every `per_commit` upserts: all in one transaction, in transactions of 500 (as the page's batches
+// are, each durable when it is answered), or each on its own.
+constexpr int kUpserts = 10000;
 constexpr const char* kUpsert =
     "INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(id) DO UPDATE SET title = excluded.title, xp = excluded.xp";
-double run_c_api_upserts(sqlite3* db, bool one_transaction, double* cpu = nullptr) {
+double run_c_api_upserts(sqlite3* db, int per_commit, double* cpu = nullptr) {
   check(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db);
   const double c0 = cpu_ms();
   auto t0 = std::chrono::steady_clock::now();
-  if (one_transaction) check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* st = nullptr;
   check(sqlite3_prepare_v2(db, kUpsert, -1, &st, nullptr), db);
   const std::string created = "2026-12-15T21:00:00.000Z";
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < kUpserts; ++i) {
+    if (per_commit > 1 && i % per_commit == 0) check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     std::string id = "u-" + std::to_string(i % 2000), title = "Upsert " + std::to_string(i);
     sqlite3_bind_text(st, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, title.data(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
@@ -155,9 +157,10 @@ double run_c_api_upserts(sqlite3* db, bool one_transaction, double* cpu = nullpt
     sqlite3_bind_text(st, 5, created.data(), static_cast<int>(created.size()), SQLITE_STATIC);
     check(sqlite3_step(st), db);
     sqlite3_reset(st);
+    if (per_commit > 1 && (i + 1) % per_commit == 0) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   }
   sqlite3_finalize(st);
-  if (one_transaction) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  if (per_commit > 1 && kUpserts % per_commit) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   if (cpu) *cpu = cpu_ms() - c0;
   return ms_since(t0);
 }
@@ -230,20 +233,21 @@ int bridge() {
               (minimum(cmd_ins) + minimum(cmd_sel)) / (minimum(api_ins) + minimum(api_sel)));
   std::printf("(not in the mix) the same rows as a value tree, then dumped: %.1f ms\n", median(cmd_dump));
   // The same journal settings as the program's database (WAL, synchronous NORMAL).
-  std::vector<double> up_one, up_each, up_one_cpu;
+  std::vector<double> up_one, up_500, up_each, up_one_cpu;
   for (int run = 0; run < 3; ++run) {
-    for (bool one : {true, false}) {
+    for (int per : {kUpserts, 500, 1}) {
       fs::path dir = fresh_dir("upserts");
       sqlite3* db = open_raw(dir, true);
       check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), db);
       double cpu = 0;
-      (one ? up_one : up_each).push_back(run_c_api_upserts(db, one, &cpu));
-      if (one) up_one_cpu.push_back(cpu);
+      (per == kUpserts ? up_one : per == 500 ? up_500 : up_each).push_back(run_c_api_upserts(db, per, &cpu));
+      if (per == kUpserts) up_one_cpu.push_back(cpu);
       sqlite3_close_v2(db);
       fs::remove_all(dir);
     }
   }
-  // The host's share of the window's batched upserts: the command itself, 20 batches of 500.
+  // The host's share of the window's batched upserts: the command itself, 20 batches of 500, each
+  // the one SQL text with its rows of parameters, as the page's back end sends them.
   std::vector<double> up_cmd, up_cmd_cpu;
   for (int run = 0; run < 3; ++run) {
     fs::path app = fresh_dir("batch");
@@ -251,13 +255,12 @@ int bridge() {
     if (auto ok = db_init(app, state, std::nullopt); !ok.ok()) die(ok.error());
     if (auto r = db_execute(state, kCreate, json::array()); !r.ok()) die(r.error());
     std::vector<std::string> batches;
-    for (int b = 0; b < 10000; b += 500) {
-      json st = json::array();
+    for (int b = 0; b < kUpserts; b += 500) {
+      json rows = json::array();
       for (int i = b; i < b + 500; ++i)
-        st.push_back({{"sql", kUpsert},
-                      {"params", {"u-" + std::to_string(i % 2000), "Upsert " + std::to_string(i), i % 97, i * 0.25,
-                                  "2026-12-15T21:00:00.000Z"}}});
-      batches.push_back(st.dump());
+        rows.push_back({"u-" + std::to_string(i % 2000), "Upsert " + std::to_string(i), i % 97, i * 0.25,
+                        "2026-12-15T21:00:00.000Z"});
+      batches.push_back(json::array({{{"sql", kUpsert}, {"rows", rows}}}).dump());
     }
     const double c0 = cpu_ms();
     auto t0 = std::chrono::steady_clock::now();
@@ -267,8 +270,8 @@ int bridge() {
     up_cmd_cpu.push_back(cpu_ms() - c0);
     fs::remove_all(app);
   }
-  std::printf("10000 upserts C API, one transaction: %8.1f ms; each committed alone: %8.1f ms (median of 3)\n",
-              median(up_one), median(up_each));
+  std::printf("10000 upserts C API, one transaction: %8.1f ms; in transactions of 500: %8.1f ms; each committed alone: %8.1f ms (median of 3)\n",
+              median(up_one), median(up_500), median(up_each));
   std::printf("10000 upserts as db_execute_batch x 20 of 500 (the host's share): %8.1f ms (median of 3)\n", median(up_cmd));
   std::printf("CPU time of the upserts (less sensitive to a busy machine): host's share %.1f ms, C API in one transaction %.1f ms, ratio %.2fx\n",
               median(up_cmd_cpu), median(up_one_cpu), median(up_cmd_cpu) / median(up_one_cpu));

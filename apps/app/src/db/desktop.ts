@@ -19,6 +19,24 @@ interface Write {
   reject: (e: unknown) => void;
 }
 
+type BatchEntry = { sql: string; params: unknown[] } | { sql: string; rows: unknown[][] };
+
+// Writes in a row with one SQL text (a store action's upserts) go as one entry with their rows of
+// parameters: the text crosses to the host, and is looked up there, once instead of per write. The
+// host answers each row in its place, so the answers still line up with the writes.
+function grouped(writes: Write[]): BatchEntry[] {
+  const out: BatchEntry[] = [];
+  for (let i = 0; i < writes.length; ) {
+    let j = i + 1;
+    while (j < writes.length && writes[j].sql === writes[i].sql) j++;
+    out.push(j - i === 1
+      ? { sql: writes[i].sql, params: writes[i].params }
+      : { sql: writes[i].sql, rows: writes.slice(i, j).map((w) => w.params) });
+    i = j;
+  }
+  return out;
+}
+
 export function createDesktopBackend(call: Invoke = invoke): DbBackend {
   let opened = false;
   let batch: Write[] | null = null;
@@ -38,7 +56,7 @@ export function createDesktopBackend(call: Invoke = invoke): DbBackend {
       call('db_execute', { sql: w.sql, params: w.params }).then(() => w.resolve(), (e) => w.reject(lost(e)));
       return;
     }
-    call('db_execute_batch', { statements: b.map((w) => ({ sql: w.sql, params: w.params })) }).then(
+    call('db_execute_batch', { statements: grouped(b) }).then(
       (answers) => {
         b.forEach((w, i) => {
           const error = Array.isArray(answers) ? answers[i] : 'malformed answer from the host';

@@ -90,7 +90,10 @@ describe('desktop back end', () => {
     const host = fakeHost({
       db_init: () => null,
       db_execute: () => null,
-      db_execute_batch: (a: { statements: { sql: string }[] }) => a.statements.map((st) => (st.sql.includes('bad') ? 'UNIQUE constraint failed: t.id' : null)),
+      db_execute_batch: (a: { statements: { sql: string; rows?: unknown[][] }[] }) =>
+        a.statements.flatMap((st) => st.rows
+          ? st.rows.map((p) => (p[0] === 4 ? 'no such column: x' : null))
+          : [st.sql.includes('bad') ? 'UNIQUE constraint failed: t.id' : null]),
       db_query: () => [[1]],
     });
     const backend = createDesktopBackend(host.invoke);
@@ -98,14 +101,20 @@ describe('desktop back end', () => {
     const w1 = backend.query('insert into t values (?)', [1], 'run');
     const w2 = backend.query('insert into bad values (?)', [2], 'run');
     const w3 = backend.query('update t set x = ?', [3], 'run');
+    const w4 = backend.query('update t set x = ?', [4], 'run');
+    const w5 = backend.query('insert into t values (?)', [5], 'run');
     const read = backend.query('select * from t', [], 'all');
     await expect(w1).resolves.toEqual({ rows: [] });
     await expect(w2).rejects.toThrow('UNIQUE constraint failed: t.id');
     await expect(w3).resolves.toEqual({ rows: [] });
+    await expect(w4).rejects.toThrow('no such column: x');
+    await expect(w5).resolves.toEqual({ rows: [] });
     await expect(read).resolves.toEqual({ rows: [[1]] });
     expect(host.calls.slice(1).map((c) => c.command)).toEqual(['db_execute_batch', 'db_query']);
+    // Writes in a row with one SQL text share an entry; the answers stay one per write.
     expect(host.calls[1].args.statements).toEqual([
-      { sql: 'insert into t values (?)', params: [1] }, { sql: 'insert into bad values (?)', params: [2] }, { sql: 'update t set x = ?', params: [3] },
+      { sql: 'insert into t values (?)', params: [1] }, { sql: 'insert into bad values (?)', params: [2] },
+      { sql: 'update t set x = ?', rows: [[3], [4]] }, { sql: 'insert into t values (?)', params: [5] },
     ]);
     // A lone write, and a statement that is not a row write, go as db_execute.
     await backend.query('delete from t', [], 'run');

@@ -52,7 +52,10 @@ function strictHost(db: TestSqlite): StrictHost {
       if (command === 'db_query') return one(args.sql, args.params, 'all');
       if (command === 'db_execute_batch') {
         const answers: (string | null)[] = [];
-        for (const s of args.statements) answers.push(await one(s.sql, s.params, 'run').then(() => null, (e: Error) => e.message));
+        // A group stands for one statement per row of parameters.
+        for (const s of args.statements) {
+          for (const params of s.rows ?? [s.params]) answers.push(await one(s.sql, params, 'run').then(() => null, (e: Error) => e.message));
+        }
         return answers;
       }
       throw new Error(`unexpected ${command}`);
@@ -134,7 +137,7 @@ describe('a statement refused for its own sake', () => {
     host.refuse((sql, params) => (/^insert into "tasks"/.test(sql) && params.includes('refused') ? 'invalid args `params` for command `db_execute`: unreadable value' : null));
     const raw = host.invoke;
     host.invoke = async (command, args) => {
-      if (command === 'db_execute_batch' && args.statements.some((st: { params: unknown[] }) => st.params.includes('refused'))) throw new Error('malformed bridge message');
+      if (command === 'db_execute_batch' && args.statements.some((st: { params?: unknown[]; rows?: unknown[][] }) => (st.rows ?? [st.params ?? []]).some((p) => p.includes('refused')))) throw new Error('malformed bridge message');
       return raw(command, args);
     };
     const s = store.getState();

@@ -203,9 +203,12 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state,
 namespace {
 
 // One statement of a batch as the page's text holds it: its SQL (the string's JSON text, read
-// when its turn comes) and its parameters.
+// when its turn comes) and its parameters. A group ({sql, rows: [params, ...]}) is one statement
+// per row of parameters, all of one SQL text, which is then read and looked up once.
 struct BatchItem {
   std::string_view sql, params;
+  size_t group, row;
+  bool in_rows;
 };
 
 // The batch's shape, checked before anything runs.
@@ -214,23 +217,44 @@ Result<std::vector<BatchItem>> read_batch(std::string_view statements) {
   if (!r.eat('[')) return fail(kBatchShape);
   std::vector<BatchItem> items;
   if (r.eat(']')) return items;
-  for (;;) {
+  for (size_t group = 0;; ++group) {
     if (r.peek() != '{') return fail(kBatchShape);
     auto one = r.skip();
     if (!one) return fail(kBatchShape);
-    BatchItem item;
+    std::string_view sql, params, rows;
     auto members = jsontext::each_member(one.value(), [&](std::string_view key, std::string_view value) -> Result<void> {
-      if (key == "sql") item.sql = value;
-      else if (key == "params") item.params = value;
+      if (key == "sql") sql = value;
+      else if (key == "params") params = value;
+      else if (key == "rows") rows = value;
       return {};
     });
-    if (!members || item.sql.empty() || item.sql[0] != '"' || item.params.empty() || item.params[0] != '[')
-      return fail(kBatchShape);
-    items.push_back(item);
+    if (!members || sql.empty() || sql[0] != '"' || params.empty() == rows.empty()) return fail(kBatchShape);
+    if (!params.empty()) {
+      if (params[0] != '[') return fail(kBatchShape);
+      items.push_back({sql, params, group, 0, false});
+    } else {
+      jsontext::Reader each(rows);
+      if (!each.eat('[') || each.eat(']')) return fail(kBatchShape);
+      for (size_t row = 0;; ++row) {
+        if (each.peek() != '[') return fail(kBatchShape);
+        auto p = each.skip();
+        if (!p) return fail(kBatchShape);
+        items.push_back({sql, p.value(), group, row, true});
+        if (each.eat(',')) continue;
+        if (each.eat(']') && each.at_end()) break;
+        return fail(kBatchShape);
+      }
+    }
     if (r.eat(',')) continue;
     if (r.eat(']') && r.at_end()) return items;
     return fail(kBatchShape);
   }
+}
+
+std::string batch_path(const BatchItem& item) {
+  std::string at = "statements[" + std::to_string(item.group) + "]";
+  if (item.in_rows) at += ".rows[" + std::to_string(item.row) + "]";
+  return at;
 }
 
 }  // namespace
@@ -257,18 +281,23 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& s
     };
     if (auto b = exec_plain(db, joined ? "SAVEPOINT batch" : "BEGIN IMMEDIATE"); !b) return fail(b.error());
     std::string sql;
+    std::string_view read_sql;  // the JSON text `sql` was read from, so a group reads it once
+    Result<void> sql_ok;
     for (size_t i = 0; i < out.size(); ++i) {
       const auto& item = items.value()[i];
-      const std::string at = "statements[" + std::to_string(i) + "]";
-      jsontext::Reader sql_reader(item.sql);
-      auto text = sql_reader.string(sql);
-      if (!text) {
-        out[i] = invalid_arg(command, at + ".sql", text.error());
-        continue;
+      if (item.sql.data() != read_sql.data() || item.sql.size() != read_sql.size()) {
+        read_sql = item.sql;
+        jsontext::Reader sql_reader(item.sql);
+        auto text = sql_reader.string(sql);
+        if (!text) {
+          sql_ok = fail(invalid_arg(command, batch_path(item) + ".sql", text.error()));
+        } else {
+          if (text.value().data() != sql.data()) sql.assign(text.value());
+          sql_ok = is_row_write(sql) ? Result<void>() : Result<void>(fail(kBatchRowWritesOnly));
+        }
       }
-      if (text.value().data() != sql.data()) sql.assign(text.value());
-      if (!is_row_write(sql)) {
-        out[i] = kBatchRowWritesOnly;
+      if (!sql_ok) {
+        out[i] = sql_ok.error();
         continue;
       }
       // Each statement fares as it would alone, without a savepoint of its own: a statement that
@@ -277,7 +306,8 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& s
       Result<void> r;
       {
         auto st = cache.lend(db, sql);
-        r = st ? run_write(db, st.value().get(), ParamsText{item.params, command}, at + ".params")
+        r = st ? run_write(db, st.value().get(), ParamsText{item.params, command},
+                           item.in_rows ? batch_path(item) : batch_path(item) + ".params")
                : Result<void>(fail(st.error()));
       }
       if (sqlite3_get_autocommit(db)) return fail(r ? std::string("the batch's transaction ended") : r.error());

@@ -33,8 +33,10 @@ Result<void> db_execute(DbState& state, const std::string& sql, const nlohmann::
 Result<void> db_execute_text(DbState& state, const std::string& sql, ParamsText params);
 // Row writes ([{sql, params}, ...]) in one transaction, each as db_execute would run it alone (a
 // failed one leaves no trace, the others stand): an error text or none for each, once committed.
-// Fails as a whole, with nothing kept, when the transaction cannot be had or committed.
-inline constexpr const char* kBatchShape = "statements must be an array of {sql: string, params: array}";
+// {sql, rows: [params, ...]} stands for one statement per row of parameters, answered each in its
+// place. Fails as a whole, with nothing kept, when the transaction cannot be had or committed.
+inline constexpr const char* kBatchShape =
+    "statements must be an array of {sql: string, params: array} or {sql: string, rows: [array, ...]}";
 inline constexpr const char* kBatchRowWritesOnly = "a batch holds only INSERT, UPDATE, DELETE and REPLACE statements";
 // A statement the host cannot read (a lone UTF-16 surrogate in its text) is that statement's error.
 Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state, const nlohmann::json& statements);
