@@ -1,5 +1,6 @@
-// Reading the whole database into the store, with the clean-up steps of a start and of the
-// hydration after the first sync, and `init` (quest seeding, expiry, rest payouts).
+// Reading the whole database into the store (at a page's start the ledger once the first screen has
+// painted), with the clean-up steps of a start and of the hydration after the first sync, and `init`
+// (quest seeding, expiry, rest payouts).
 import type { Habit, LedgerEntry, LifeSphere, Locale, Profile, Quest, Settings, Task } from '@/rules/types';
 import type { AppData, CollectionKey, GetState, SetState } from './types';
 import { COLLECTION_KEYS } from './types';
@@ -191,7 +192,7 @@ export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLo
     await repairs(get, set);
     return init(get, set);
   }
-  await init(get, set, { payRest: false });
+  await init(get, set);
   ledgerLoad.start(async () => {
     await settleWrites();
     const entries = await readLive('ledger');
@@ -274,7 +275,7 @@ async function mergeSpheres(get: GetState, set: SetState) {
 }
 
 /** Seed the current quests (unless paused), expire past ones, pay honoured rest blocks, set `ready`. */
-export async function init(get: GetState, set: SetState, { payRest = true } = {}): Promise<void> {
+export async function init(get: GetState, set: SetState): Promise<void> {
   const first = get();
   const nowDate = new Date();
   const st = first.settings;
@@ -301,7 +302,7 @@ export async function init(get: GetState, set: SetState, { payRest = true } = {}
   W.insertManyIgnore('quests', fresh.map((q) => ({ ...q, updatedAt: q.createdAt, syncedAt: null, dirty: !s.pendingFirstSync })));
   W.patchMany('quests', expired, { status: 'expired', updatedAt: now });
   // Rest payouts are found by the ledger's entries: a ledger still being read pays them when it is in.
-  if (payRest && !get().ledgerPending) payRestBlocks(get, set);
+  if (!get().ledgerPending) payRestBlocks(get, set);
 }
 
 /** Pays the rest blocks honoured in the last week that the ledger has no payout of yet. */

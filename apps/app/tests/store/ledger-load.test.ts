@@ -2,7 +2,7 @@
 // and what was asked meanwhile is done once, against the whole ledger.
 import { describe, expect, test, vi } from 'vitest';
 import { setBackendForTests } from '@/db/client';
-import { selectCoinBalance, selectLevel } from '@/store';
+import { createAppStore, selectCoinBalance, selectLevel } from '@/store';
 import type { Reward, Task } from '@/rules/types';
 import { setupStore, type Harness } from './harness';
 
@@ -108,5 +108,28 @@ describe('the ledger read after the first screen', () => {
     expect(s.ledgerPending).toBe(false);
     expect(s.ledger.filter((e) => e.sourceId === 'fresh')).toHaveLength(1);
     expect(await h.db.rows("select count(*) n from ledger where source_id = 'fresh'")).toEqual([{ n: 1 }]);
+  });
+
+  test('a rest block paid at an earlier start is not paid again by one that has not read the ledger yet', async () => {
+    const h = await setupStore();
+    const end = new Date(Date.now() - 3600_000);
+    const start = new Date(end.getTime() - 2 * 3600_000);
+    await h.db.exec(
+      `insert into blocks (id, start, "end", type, is_recurring, created_at, updated_at) values ('r', ?, ?, 'rest', 0, ?, ?)`,
+      [start.toISOString(), end.toISOString(), start.toISOString(), start.toISOString()], 'run');
+    await h.store.getState().hydrate();
+    await h.flush();
+    expect(h.store.getState().restPaidXp).toBe(8);
+    // The next start, in a new page.
+    const release = holdLedgerReads(h);
+    const next = createAppStore();
+    await next.getState().hydrate({ deferLedger: true });
+    expect(next.getState().ledger).toEqual([]);
+    release();
+    await vi.waitFor(() => expect(next.getState().ledgerPending).toBe(false), { timeout: 10_000 });
+    await h.flush();
+    expect(next.getState().ledger.filter((e) => e.sourceType === 'rest')).toHaveLength(1);
+    expect(next.getState().restPaidXp).toBe(0);
+    expect(await h.db.rows("select count(*) n from ledger where source_type = 'rest'")).toEqual([{ n: 1 }]);
   });
 });
