@@ -1,8 +1,10 @@
 import { setAgentTools } from '@/agent/store';
 import { ALL_TOOLS } from '@/agent/tools/index';
 import { AgentScreen } from '@/screens/agent/AgentScreen';
+import { withLedger } from '@/screens/shared/LedgerGate';
 
 // The chat is the only place a turn starts, so the loop gets the full tool list with its route.
 setAgentTools(ALL_TOOLS);
 
-export default AgentScreen;
+// Its tools read the ledger, which a start reads after the first screen.
+export default withLedger(AgentScreen);

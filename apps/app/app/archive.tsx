@@ -1,3 +1,5 @@
 import { ArchiveScreen } from '@/screens/goals/ArchiveScreen';
+import { withLedger } from '@/screens/shared/LedgerGate';
 
-export default ArchiveScreen;
+// Its figures come from the ledger, which a start reads after the first screen.
+export default withLedger(ArchiveScreen);

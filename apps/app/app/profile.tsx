@@ -1,3 +1,5 @@
 import { ProfileScreen } from '@/screens/profile/ProfileScreen';
+import { withLedger } from '@/screens/shared/LedgerGate';
 
-export default ProfileScreen;
+// Its figures come from the ledger, which a start reads after the first screen.
+export default withLedger(ProfileScreen);

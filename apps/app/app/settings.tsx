@@ -1,5 +1,11 @@
 import { SettingsScreen } from '@/screens/settings/SettingsScreen';
+import { LedgerGate } from '@/screens/shared/LedgerGate';
 
+// The export and the escrow switch read the ledger, which a start reads after the first screen.
 export default function Screen() {
-  return <SettingsScreen />;
+  return (
+    <LedgerGate>
+      <SettingsScreen />
+    </LedgerGate>
+  );
 }

@@ -1,3 +1,5 @@
 import { StatsScreen } from '@/screens/stats/StatsScreen';
+import { withLedger } from '@/screens/shared/LedgerGate';
 
-export default StatsScreen;
+// Its figures come from the ledger, which a start reads after the first screen.
+export default withLedger(StatsScreen);

@@ -1,3 +1,5 @@
 import { GoalDetailScreen } from '@/screens/goals/GoalDetailScreen';
+import { withLedger } from '@/screens/shared/LedgerGate';
 
-export default GoalDetailScreen;
+// Its figures come from the ledger, which a start reads after the first screen.
+export default withLedger(GoalDetailScreen);

@@ -14,6 +14,7 @@ import { ShellIcon } from './icons/ShellIcon';
 import { archiveItem, bottomItems, isNavActive, navItems, type NavItem } from './nav';
 import { useTodayKey, windowDrag } from './screen';
 import { BETA_LABEL, BRAND_NAME, NAV_TEXT } from './texts';
+import { LEDGER_LOADING_TEXT, useLedgerPending } from '@/screens/shared/LedgerGate';
 import type { AppHref } from '@/routes';
 
 export const RAIL_TOP_STRIP = 52;
@@ -73,6 +74,7 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
   const { locale } = useUi();
   const name = useAppStore((s) => s.profile.name.trim());
   const ledger = useAppStore((s) => s.ledger);
+  const pending = useLedgerPending();
   const info = useMemo(() => levelFromTotalXp(totalsOf(ledger).totalXp), [ledger]);
   const tx = t(NAV_TEXT, locale);
   const label = name || tx.profile;
@@ -87,7 +89,7 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
         <View style={[styles.profileText, collapsed && styles.faded]}>
           <Text numberOfLines={1} style={styles.entryLabel}>{label}</Text>
           <Text numberOfLines={1} style={[styles.levelLine, active && styles.levelLineActive]}>
-            {`${tx.level} ${info.level} \u00b7 ${rankLabel(info.rank.id, locale)}`}
+            {pending ? t(LEDGER_LOADING_TEXT, locale).loading : `${tx.level} ${info.level} \u00b7 ${rankLabel(info.rank.id, locale)}`}
           </Text>
         </View>
       </PressableScale>

@@ -1,12 +1,15 @@
-// Reading the whole database into the store, with the clean-up steps of a start and of the
-// hydration after the first sync, and `init` (quest seeding, expiry, rest payouts).
+// Reading the whole database into the store (at a page's start the ledger once the first screen has
+// painted), with the clean-up steps of a start and of the hydration after the first sync, and `init`
+// (quest seeding, expiry, rest payouts).
 import type { Habit, LedgerEntry, LifeSphere, Locale, Profile, Quest, Settings, Task } from '@/rules/types';
 import type { AppData, CollectionKey, GetState, SetState } from './types';
 import { COLLECTION_KEYS } from './types';
 import {
   DEFAULT_SETTINGS, expandBlocks, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
 } from '@/rules';
-import { W, claimOnce, openDb, readLiveTables, readTombstones, settleWrites, type TableName } from './db';
+import { W, claimOnce, openDb, readLive, readLiveTables, readTombstones, settleWrites, type TableName } from './db';
+import { withEntriesAdded, type LedgerLoad } from './ledger-load';
+import { dbErrorOf } from './startup';
 import { signedInUserId } from './auth';
 import { questClaimKey, readFlag, SYNC_KEYS } from '@/db/sync-state';
 import { expireQuests, makeQuests, questTemplates } from './quests';
@@ -36,6 +39,7 @@ export function bumpedTimes(rows: { id: string; updatedAt?: string | null }[], i
 /** A point on the page's timeline, so a profile of a start shows its phases. */
 const mark = (name: string) => globalThis.performance?.mark?.(`tallowind:${name}`);
 const READ: TableName[] = ['profile', 'settings', ...COLLECTION_KEYS];
+const READ_FIRST: TableName[] = READ.filter((t) => t !== 'ledger');
 
 /**
  * Actions may run while the reads are under way. Records are never changed in place, so a record
@@ -63,7 +67,10 @@ function keepConcurrent<T extends { id: string }>(loaded: T[], before: T[], now:
   return out;
 }
 
-export async function hydrate(get: GetState, set: SetState): Promise<void> {
+export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLoad, options: { deferLedger?: boolean } = {}): Promise<void> {
+  // A ledger still being read goes in first: this read starts from a whole store.
+  await ledgerLoad.settled();
+  const defer = !!options.deferLedger;
   // Taken before anything waits, so every action from here on counts as concurrent.
   const before = get();
   await openDb();
@@ -71,7 +78,7 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
   // Writes queued before this hydration must be on disk before it reads, or it would read the
   // rows as they were before them (changes made from here on are laid over the reads below).
   await settleWrites();
-  const rows = await readLiveTables(READ);
+  const rows = await readLiveTables(defer ? READ_FIRST : READ);
   mark('reads');
   const now = nowIso();
 
@@ -165,7 +172,7 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
     redemptions: [...rows.redemptions].sort((a, b) => (a.occurredAt < b.occurredAt ? 1 : a.occurredAt > b.occurredAt ? -1 : 0)),
     blocks: rows.blocks,
     routines: rows.routines,
-    ledger: rows.ledger,
+    ledger: defer ? [] : rows.ledger,
   };
 
   const cur = get();
@@ -173,17 +180,38 @@ export async function hydrate(get: GetState, set: SetState): Promise<void> {
     profile: cur.profile !== before.profile ? cur.profile : { name: String(profileRow.name ?? ''), createdAt: String(profileRow.createdAt ?? now) },
     settings: cur.settings !== before.settings ? cur.settings : settings,
     pendingFirstSync,
+    ledgerPending: defer,
   };
   for (const k of COLLECTION_KEYS) {
+    if (defer && k === 'ledger') continue;
     (next as Record<string, unknown>)[k] = keepConcurrent(loaded[k] as { id: string }[], before[k] as { id: string }[], cur[k] as { id: string }[]);
   }
   set(next);
 
-  if (!pendingFirstSync) {
-    await repairOrphans(get, set);
-    await mergeSpheres(get, set);
+  if (!defer) {
+    await repairs(get, set);
+    return init(get, set);
   }
   await init(get, set);
+  ledgerLoad.start(async () => {
+    await settleWrites();
+    const entries = await readLive('ledger');
+    mark('ledger');
+    set({ ledger: withEntriesAdded(entries, get().ledger) });
+    await repairs(get, set);
+    payRestBlocks(get, set);
+    set({ ledgerPending: false });
+  }).catch((err) => {
+    console.error('[store] reading the ledger failed', err);
+    set(dbErrorOf(err));
+  });
+}
+
+/** The clean-up steps that read the whole ledger and tombstones (none before the first sync). */
+async function repairs(get: GetState, set: SetState) {
+  if (get().pendingFirstSync) return;
+  await repairOrphans(get, set);
+  await mergeSpheres(get, set);
 }
 
 async function repairOrphans(get: GetState, set: SetState) {
@@ -273,7 +301,12 @@ export async function init(get: GetState, set: SetState): Promise<void> {
   set({ quests: [...quests, ...fresh], ready: true });
   W.insertManyIgnore('quests', fresh.map((q) => ({ ...q, updatedAt: q.createdAt, syncedAt: null, dirty: !s.pendingFirstSync })));
   W.patchMany('quests', expired, { status: 'expired', updatedAt: now });
+  // Rest payouts are found by the ledger's entries: a ledger still being read pays them when it is in.
+  if (!get().ledgerPending) payRestBlocks(get, set);
+}
 
+/** Pays the rest blocks honoured in the last week that the ledger has no payout of yet. */
+function payRestBlocks(get: GetState, set: SetState): void {
   const s2 = get();
   // Only timed rest blocks can be honoured, and only rest entries say what was paid: narrowed here,
   // a large profile does not index its whole ledger on every start.

@@ -1,6 +1,7 @@
 // The app store: all user data in memory, changed only through its actions.
 import { create } from 'zustand';
-import type { AppData, AppState, GetState, SetState } from './types';
+import type { AppActions, AppData, AppState, GetState, SetState } from './types';
+import { createLedgerLoad } from './ledger-load';
 import { SCHEMA_VERSION } from './types';
 import { DEFAULT_SETTINGS, goalProgress, levelFromTotalXp, nowIso } from '@/rules';
 import { memoLast, totalsOf } from './util';
@@ -29,6 +30,7 @@ export function initialData(): AppData {
     calendars: [], goals: [], plans: [], stages: [], tasks: [], habits: [], quests: [], rewards: [],
     redemptions: [], blocks: [], routines: [], ledger: [],
     ready: false,
+    ledgerPending: false,
     restPaidXp: 0,
     pendingFirstSync: false,
     dbError: null,
@@ -40,9 +42,9 @@ export function createAppStore() {
   return create<AppState>()((set, get) => {
     const s: SetState = set;
     const g = get as GetState;
-    return {
-      ...initialData(),
-      hydrate: () => hydrate(g, s),
+    const ledgerLoad = createLedgerLoad(g);
+    const actions: AppActions = {
+      hydrate: (options) => hydrate(g, s, ledgerLoad, options),
       init: () => init(g, s),
       ...profileActions(g, s),
       ...sphereActions(g, s),
@@ -54,6 +56,7 @@ export function createAppStore() {
       ...questActions(g, s, W),
       ...transferActions(g, s),
     };
+    return { ...initialData(), ...ledgerLoad.hold(actions) };
   });
 }
 

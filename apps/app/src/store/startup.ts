@@ -13,7 +13,8 @@ export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: strin
 
 /** Starts the store in a page; the promise settles when the first hydration has (it never rejects). */
 export function startStore(store: UseBoundStore<StoreApi<AppState>>): Promise<void> {
-  const first = store.getState().hydrate().catch((err) => {
+  // The ledger is read once the first screen has painted: a year of it is the largest table.
+  const first = store.getState().hydrate({ deferLedger: true }).catch((err) => {
     console.error('[store] hydrate failed', err);
     store.setState(dbErrorOf(err));
   });

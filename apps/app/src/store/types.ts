@@ -36,6 +36,8 @@ export interface AppData extends Collections {
   settings: Settings;
   locale: Locale;
   ready: boolean;
+  /** The ledger is still being read after the first screen: figures drawn from it are not known yet. */
+  ledgerPending: boolean;
   restPaidXp: number;
   pendingFirstSync: boolean;
   dbError: string | null;
@@ -113,7 +115,8 @@ export interface CalendarInput { name: string; colorKey: string; googleCalendarI
 export type ReopenResult = { reversed: true } | { reversed: false; reason: 'late' | 'coins-spent' };
 
 export interface AppActions {
-  hydrate(): Promise<void>;
+  /** Reads the database into the store; `deferLedger` reads the ledger after the first screen has painted. */
+  hydrate(options?: { deferLedger?: boolean }): Promise<void>;
   init(): Promise<void>;
   setProfileName(name: string): void;
   setLocale(locale: Locale): Promise<void>;

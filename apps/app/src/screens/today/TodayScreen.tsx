@@ -30,6 +30,7 @@ import { FirstStepsCard } from './FirstStepsCard';
 import { cutTitle, quickAddDeadline, restRange, todayProgress } from './logic';
 import { around, TODAY_TEXT } from './texts';
 import { webStyle } from '@/components/web';
+import { LedgerLoading, useLedgerPending } from '@/screens/shared/LedgerGate';
 
 // Kept across mounts: coming back to Today with the same tasks sorts nothing again.
 const sortOverdue = memoLast(sortByDue<Task>);
@@ -314,8 +315,18 @@ function LevelCard() {
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const ledger = useAppStore((s) => s.ledger);
+  const pending = useLedgerPending();
   const level = useMemo(() => selectLevel({ ledger }), [ledger]);
   const coach = useCoachTarget('today.level');
+  if (pending) {
+    return (
+      <View ref={coach}>
+        <Card style={styles.levelCard}>
+          <LedgerLoading />
+        </Card>
+      </View>
+    );
+  }
   return (
     <View ref={coach}>
       <Card style={styles.levelCard}>
@@ -344,14 +355,16 @@ function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habi
   const habits = useAppStore((s) => s.habits);
   const quests = useAppStore((s) => s.quests);
   const ledger = useAppStore((s) => s.ledger);
+  // XP quests count the day's earnings: their progress is not known before the ledger is in.
+  const pending = useLedgerPending();
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const coach = useCoachTarget('today.quests', !pause);
   const shown = useMemo(
     () =>
-      selectQuestsWithProgress(useAppStore.getState()).filter(
+      pending ? [] : selectQuestsWithProgress(useAppStore.getState()).filter(
         (q) => q.scope === 'daily' && (q as { status: string }).status !== 'expired' && (q.kind !== 'checkAllHabits' || habitsDue),
       ),
-    [tasks, habits, quests, ledger, dayStartHour, todayKey, habitsDue], // eslint-disable-line react-hooks/exhaustive-deps
+    [pending, tasks, habits, quests, ledger, dayStartHour, todayKey, habitsDue], // eslint-disable-line react-hooks/exhaustive-deps
   );
   return (
     <View ref={coach}>
@@ -362,6 +375,8 @@ function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habi
         </View>
         {pause ? (
           <Text style={styles.caption}>{tx.questsPaused}</Text>
+        ) : pending ? (
+          <LedgerLoading style={styles.caption} />
         ) : shown.length === 0 ? (
           <Text style={styles.caption}>{tx.noActiveQuests}</Text>
         ) : (

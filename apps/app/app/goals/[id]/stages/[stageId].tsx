@@ -1,3 +1,5 @@
 import { StageDetailScreen } from '@/screens/goals/StageDetailScreen';
+import { withLedger } from '@/screens/shared/LedgerGate';
 
-export default StageDetailScreen;
+// Its figures come from the ledger, which a start reads after the first screen.
+export default withLedger(StageDetailScreen);
