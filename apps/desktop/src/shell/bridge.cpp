@@ -48,6 +48,13 @@ std::string encode_answer(const Result<Answer>& r) {
 
 namespace {
 
+// The text as bytes that own it: WebKit reads a large answer from them without a copy of ours.
+GBytesPtr bytes_owning(std::string text) {
+  auto* owned = new std::string(std::move(text));
+  return GBytesPtr(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+}
+
 // Owns one reference to the reply until the (possibly late) answer is sent, and one to the
 // context the message arrived in. WebKit serialises a reply only from that context (its shared
 // one); a value made in a context of our own is a second VM on this thread, and WebKit's
@@ -64,9 +71,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   auto* bridge = static_cast<Bridge*>(self);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   auto answer = [pending](std::string text) {
-    auto* owned = new std::string(std::move(text));
-    GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+    GBytesPtr bytes = bytes_owning(std::move(text));
     GObj<JSCValue> v(jsc_value_new_string_from_bytes(pending->context.get(), bytes.get()));
     webkit_script_message_reply_return_value(pending->reply.get(), v.get());
   };
@@ -229,10 +234,8 @@ constexpr size_t kHandOverBytes = 64u << 10;
 void hand_to_page(WebKitWebView* view, const std::string& origin, const std::string& key, std::string text,
                   std::function<void(std::string)> answer) {
   const std::string body = answer_script(origin);
-  text.push_back('\0');
-  auto* owned = new std::string(std::move(text));
-  GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+  text.push_back('\0');  // a GVariant string holds its terminator
+  GBytesPtr bytes = bytes_owning(std::move(text));
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&args, "{sv}", "key", g_variant_new_string(key.c_str()));
