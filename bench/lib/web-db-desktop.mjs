@@ -43,7 +43,27 @@ try {
       if ((await Promise.all(batches)).flat().some((e) => e !== null)) throw new Error('a batched upsert failed');
       const batched = performance.now() - t;
       const insert = 'INSERT INTO bench (id, title, xp, score, created_at) VALUES (?1, ?2, ?3, ?4, ?5)';
-      const inserts = [], backEnd = [], selects = [];
+      const inserts = [], backEnd = [], selects = [], replies = [], parses = [];
+      const selectAll = 'SELECT id, title, xp, score, created_at FROM bench';
+      // A read answered the older way, as the bridge world's reply (the call names no key for a
+      // hand-over); gives the time of the page's parse of the answer.
+      const TAG = '__tallowind_bridge__';
+      let replyId = 1e9;
+      const viaReply = (sql) => new Promise((resolve, reject) => {
+        const id = String(replyId++);
+        const heard = (ev) => {
+          const d = ev.detail;
+          const space = d.indexOf(' ');
+          if (d.slice(0, space) !== id) return;
+          window.removeEventListener(TAG + 'reply', heard);
+          const t0 = performance.now();
+          const r = JSON.parse(d.slice(space + 1));
+          const parseMs = performance.now() - t0;
+          if (r.ok && r.value.length === 50000) resolve(parseMs); else reject(new Error('the replied select failed'));
+        };
+        window.addEventListener(TAG + 'reply', heard);
+        window.dispatchEvent(new CustomEvent(TAG + 'call', { detail: id + ' ' + JSON.stringify({ cmd: 'db_query', args: { sql, params: [] } }) }));
+      });
       let rows = 0;
       for (let run = 0; run < ${RUNS}; run++) {
         await invoke('db_execute', { sql: 'DELETE FROM bench', params: [] });
@@ -69,12 +89,25 @@ try {
         await invoke('db_execute', { sql: 'COMMIT', params: [] });
         backEnd.push(performance.now() - t);
         // A new connection, as the C API's select gets: nothing the inserts read stays cached.
-        await invoke('db_init', { customDir: null });
-        t = performance.now();
-        rows = (await invoke('db_query', { sql: 'SELECT id, title, xp, score, created_at FROM bench', params: [] })).length;
-        selects.push(performance.now() - t);
+        // The SELECT alternates the way its answer comes (handed to this world by the host, and
+        // the bridge world's reply) and which goes first, each on a fresh connection.
+        const direct = async () => {
+          const t0 = performance.now();
+          rows = (await invoke('db_query', { sql: selectAll, params: [] })).length;
+          selects.push(performance.now() - t0);
+        };
+        const replied = async () => {
+          const t0 = performance.now();
+          const parseMs = await viaReply(selectAll);
+          replies.push(performance.now() - t0);
+          parses.push(parseMs);
+        };
+        for (const way of run % 2 ? [replied, direct] : [direct, replied]) {
+          await invoke('db_init', { customDir: null });
+          await way();
+        }
       }
-      done({ upserts, batched, inserts, backEnd, selects, rows });
+      done({ upserts, batched, inserts, backEnd, selects, replies, parses, rows });
     })().catch((e) => done({ error: String(e) }));`, [], 600000);
   if (r.error) throw new Error(r.error);
   const base = execFileSync(dbBench, ['bridge'], { encoding: 'utf8' });
@@ -96,6 +129,9 @@ try {
   console.log(`50,000 inserts in one transaction, one call each: window ${wIns.toFixed(0)} ms   C API ${ins} ms   ratio ${(wIns / ins).toFixed(2)}x`);
   console.log(`50,000 inserts in one transaction as the page's back end sends them (batches of 500): window ${wBack.toFixed(0)} ms   C API ${ins} ms   ratio ${(wBack / ins).toFixed(2)}x`);
   console.log(`SELECT of ${r.rows} rows:            window ${wSel.toFixed(0)} ms   C API ${sel} ms   ratio ${(wSel / sel).toFixed(2)}x`);
+  const [wRep, wParse] = [median(r.replies), median(r.parses)];
+  console.log(`the same SELECT answered as the bridge world's reply (alternating with it): ${wRep.toFixed(0)} ms, ratio ${(wRep / sel).toFixed(2)}x; `
+    + `the page's parse of the answer ${wParse.toFixed(0)} ms (runs: handed over ${shown(r.selects)}; replied ${shown(r.replies)}; parse ${shown(r.parses)})`);
   console.log(`whole mix (inserts one call each + select):      ratio ${((wIns + wSel) / (ins + sel)).toFixed(2)}x (goal <= 2x; medians of ${RUNS} window runs and of the C API's 7)`);
   console.log(`whole mix (inserts as the back end sends them + select): ratio ${((wBack + wSel) / (ins + sel)).toFixed(2)}x`);
 } finally {

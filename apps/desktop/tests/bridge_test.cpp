@@ -29,6 +29,7 @@ window.dispatchEvent = (ev) => { events.push({ type: ev.type, detail: ev.detail 
 var CustomEvent = class { constructor(type, init) { this.type = type; this.detail = init ? init.detail : null; } };
 var document = { addEventListener() {} };
 var console = { error() {}, warn() {} };
+var crypto = { getRandomValues(a) { for (let i = 0; i < a.length; i++) a[i] = Math.floor(Math.random() * 2 ** 32); return a; } };
 var hostAnswer = JSON.stringify({ ok: true, value: { echoed: true } });
 window.webkit = { messageHandlers: { tallowind: { postMessage(t) { sent.push(t); return Promise.resolve(hostAnswer); } } } };
 var raise = (type, detail) => window.dispatchEvent(new CustomEvent('__tallowind_bridge__' + type, { detail }));
@@ -198,6 +199,10 @@ TEST(MarkerScript, OwnCommandsOfOneTurnTravelTogetherInOrderAndSettleOneByOne) {
   EXPECT_EQ(ce, "4,5");
   EXPECT_EQ(last["batch"].size(), 2u);
   EXPECT_EQ(q, "6");
+  // A read names the key under which the host may hand its answer straight to this world.
+  ASSERT_TRUE(read.contains("answerTo") && read["answerTo"].is_string()) << read.dump();
+  EXPECT_GE(read["answerTo"].get<std::string>().size(), 16u);
+  read.erase("answerTo");
   EXPECT_EQ(read, json::parse(R"({"cmd":"db_query","args":{"sql":"Q","params":[1]}})"));
   // An array answers each call in its place; one answer for the whole message (a refusal)
   // settles them all; a missing answer is the host's fault, not a success.
@@ -212,6 +217,40 @@ TEST(MarkerScript, OwnCommandsOfOneTurnTravelTogetherInOrderAndSettleOneByOne) {
          "return null;");
   js.run("raise('reply', '7,8 ' + JSON.stringify({ ok: false, error: 'invalid args: too big' })); return null;");
   EXPECT_EQ(js.run("return late"), json::parse(R"(["invalid args: too big","invalid args: too big"])"));
+}
+
+// The host hands a large answer to the page's world by calling the answer script with the key
+// the read named; the reply that follows it settles nothing more.
+TEST(MarkerScript, AHandedOverAnswerSettlesOnlyTheReadWhoseKeyItNames) {
+  Js js;
+  js.eval(shell::marker_script(kOrigin));
+  js.run("raise('ready'); window.result = []; const d = window.__TALLOWIND_DESKTOP__;"
+         "for (const sql of ['A', 'B']) d.invoke('db_query', { sql, params: [] }).then(v => result.push([sql, v]), e => result.push([sql, e]));"
+         "return null;");
+  json calls = js.run("return events.filter(e => e.type === '__tallowind_bridge__call').map(e => e.detail)");
+  ASSERT_EQ(calls.size(), 2u);
+  auto key_of = [](const std::string& d) { return json::parse(d.substr(d.find(' ') + 1))["answerTo"].get<std::string>(); };
+  const std::string a = key_of(calls[0]), b = key_of(calls[1]);
+  EXPECT_NE(a, b);
+  const std::string hand = "const key = arguments[0], text = arguments[1];\n" + shell::answer_script(kOrigin);
+  auto hand_over = [&](const std::string& key, const std::string& text) {
+    return js.run("return (function () { " + hand + " })(" + json(key).dump() + ", " + json(text).dump() + ");");
+  };
+  EXPECT_EQ(hand_over("guessed", R"({"ok":true,"value":1})"), false);
+  EXPECT_EQ(hand_over(b, R"({"ok":true,"value":[["b"]]})"), true);
+  EXPECT_EQ(hand_over(b, R"({"ok":true,"value":"again"})"), false);
+  js.run("raise('reply', '2 ' + JSON.stringify({ ok: true, value: null, handedOver: true }));"
+         "raise('reply', '1 ' + JSON.stringify({ ok: false, error: 'no such table: A' })); return null;");
+  // Settled by its reply, the first read's key is no longer taken.
+  EXPECT_EQ(hand_over(a, R"({"ok":true,"value":"late"})"), false);
+  EXPECT_EQ(js.run("return result"), json::parse(R"([["B",[["b"]]],["A","no such table: A"]])"));
+  // Not delivered once the document is another one, nor to a framed document.
+  js.run("d2 = window.__TALLOWIND_DESKTOP__; d2.invoke('db_query', { sql: 'C', params: [] }); return null;");
+  const std::string c = key_of(js.run("return events.filter(e => e.type === '__tallowind_bridge__call').map(e => e.detail)")[2]);
+  js.run("location.origin = 'https://evil.test'; return null;");
+  EXPECT_EQ(hand_over(c, R"({"ok":true,"value":1})"), false);
+  js.run("location.origin = 'tallowind://localhost'; window.top = {}; return null;");
+  EXPECT_EQ(hand_over(c, R"({"ok":true,"value":1})"), false);
 }
 
 TEST(MarkerScript, ListenDeliversParsedPayloadsUntilUnsubscribed) {
@@ -309,6 +348,12 @@ TEST_F(BridgeTest, AnUnreadableArgumentIsItsCallsAnswer) {
   // Not JSON at all (NaN): the call is answered with the argument's name.
   json one = json::parse(send(R"j({"cmd":"db_query","args":{"sql":"SELECT ?1","params":[1, NaN]}})j"));
   EXPECT_EQ(one["error"], "invalid args `params[1]` for command `db_query`: not a JSON value at byte 32 (`NaN]}}`)");
+}
+
+TEST_F(BridgeTest, AReadsAnswerKeyIsReadAndTheCallAnsweredAsUsualWithoutAView) {
+  const std::string answer = send(R"({"cmd":"db_query","answerTo":"k1","args":{"sql":"SELECT 1","params":[]}})");
+  EXPECT_NE(json::parse(answer)["error"].get<std::string>().find("refused"), std::string::npos) << answer;
+  EXPECT_EQ(json::parse(send(R"({"cmd":"db_query","answerTo":5,"args":{}})"))["error"], "malformed bridge message");
 }
 
 TEST_F(BridgeTest, NothingRunsWithoutThePagesOwnOrigin) {

@@ -48,6 +48,13 @@ std::string encode_answer(const Result<Answer>& r) {
 
 namespace {
 
+// The text as bytes that own it: WebKit reads a large answer from them without a copy of ours.
+GBytesPtr bytes_owning(std::string text) {
+  auto* owned = new std::string(std::move(text));
+  return GBytesPtr(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+}
+
 // Owns one reference to the reply until the (possibly late) answer is sent, and one to the
 // context the message arrived in. WebKit serialises a reply only from that context (its shared
 // one); a value made in a context of our own is a second VM on this thread, and WebKit's
@@ -64,9 +71,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   auto* bridge = static_cast<Bridge*>(self);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   auto answer = [pending](std::string text) {
-    auto* owned = new std::string(std::move(text));
-    GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+    GBytesPtr bytes = bytes_owning(std::move(text));
     GObj<JSCValue> v(jsc_value_new_string_from_bytes(pending->context.get(), bytes.get()));
     webkit_script_message_reply_return_value(pending->reply.get(), v.get());
   };
@@ -160,6 +165,8 @@ struct PageCall {
   std::string command;
   std::string_view args = "{}";
   bool has_command = false;
+  // The page's key for an answer it can take straight into its own world.
+  std::string answer_to;
 };
 
 // Reads the call object that comes next. A call of the wrong shape is read to its end and
@@ -188,6 +195,10 @@ Result<PageCall> read_call(jsontext::Reader& r, bool& shaped) {
       if (!cmd) return fail("malformed bridge message");
       if (cmd.value().data() != call.command.data()) call.command.assign(cmd.value());
       call.has_command = true;
+    } else if (key.value() == "answerTo" && r.peek() == '"') {
+      auto to = r.string(call.answer_to);
+      if (!to) return unreadable(to.error());
+      if (to.value().data() != call.answer_to.data()) call.answer_to.assign(to.value());
     } else if (key.value() == "args") {
       const size_t start = r.at();
       auto v = r.skip();
@@ -202,7 +213,7 @@ Result<PageCall> read_call(jsontext::Reader& r, bool& shaped) {
       }
       call.args = v.value();
     } else {
-      if (key.value() == "cmd") shaped = false;
+      if (key.value() == "cmd" || key.value() == "answerTo") shaped = false;
       if (auto v = r.skip(); !v) return unreadable(v.error());
     }
     if (r.eat(',')) continue;
@@ -211,6 +222,38 @@ Result<PageCall> read_call(jsontext::Reader& r, bool& shaped) {
   }
   if (!call.has_command) shaped = false;
   return call;
+}
+
+// Below this an answer goes back as the reply: the hand-over costs a second message.
+constexpr size_t kHandOverBytes = 64u << 10;
+
+// Hands an answer straight to the page's world of the top frame (the copies of a reply into the
+// bridge's world and of its event into the page's are most of a large read's time), then replies
+// with a short note, or with an error when the page did not take it (another document, or a key
+// it does not know).
+void hand_to_page(WebKitWebView* view, const std::string& origin, const std::string& key, std::string text,
+                  std::function<void(std::string)> answer) {
+  const std::string body = answer_script(origin);
+  text.push_back('\0');  // a GVariant string holds its terminator
+  GBytesPtr bytes = bytes_owning(std::move(text));
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&args, "{sv}", "key", g_variant_new_string(key.c_str()));
+  g_variant_builder_add(&args, "{sv}", "text", g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes.get(), TRUE));
+  auto* waiting = new std::function<void(std::string)>(std::move(answer));
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), static_cast<gssize>(body.size()), g_variant_builder_end(&args), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(std::string)>> answer(static_cast<std::function<void(std::string)>*>(data));
+        GErrorOut error;
+        GObj<JSCValue> taken(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result,
+                                                                                   error.out()));
+        if (taken && jsc_value_is_boolean(taken.get()) && jsc_value_to_boolean(taken.get()))
+          (*answer)(R"({"ok":true,"value":null,"handedOver":true})");
+        else
+          (*answer)(encode_answer(fail("the answer could not be handed to the page")));
+      },
+      waiting);
 }
 
 }  // namespace
@@ -234,7 +277,16 @@ void Bridge::on_message(std::string_view text, std::function<void(std::string)> 
     auto call = read_call(from, shaped);
     if (call && (!shaped || !from.at_end())) call = fail("malformed bridge message");
     if (!call) return answer(encode_answer(fail(call.error())));
-    route(call.value(), [answer](Result<Answer> a) { answer(encode_answer(std::move(a))); });
+    if (!call.value().answer_to.empty() && view_) {
+      route(call.value(), [answer, view = view_, origin = origin_, key = std::move(call.value().answer_to)](
+                              Result<Answer> a) mutable {
+        std::string text = encode_answer(std::move(a));
+        if (text.size() < kHandOverBytes) return answer(std::move(text));
+        hand_to_page(view, origin, key, std::move(text), std::move(answer));
+      });
+    } else {
+      route(call.value(), [answer](Result<Answer> a) { answer(encode_answer(std::move(a))); });
+    }
     if (extension_) extension_->on_message_done();
   };
   // A batch is an object whose only key is "batch"; anything else is read as one call.

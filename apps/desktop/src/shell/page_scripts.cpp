@@ -55,6 +55,12 @@ constexpr const char* kMarker = R"JS(
 if (window.top !== window || window.__TALLOWIND_DESKTOP__) return;
 let nextId = 1;
 const pending = new Map();
+// A large answer to a read is handed to this world by the host itself, to the call whose key it
+// names: that spares the copy of the reply into the bridge's world and the second copy back here.
+// The key is unguessable, so a page that reached the receiver could answer no call.
+const byKey = new Map();
+const random = crypto.getRandomValues.bind(crypto);
+const newKey = () => Array.from(random(new Uint32Array(4)), (n) => n.toString(36)).join('-');
 const listeners = new Map();
 // Calls wait until the bridge script has announced itself.
 let ready = false;
@@ -85,6 +91,7 @@ const settle = (id, r) => {
   const p = pending.get(id);
   if (!p) return;
   pending.delete(id);
+  if (p.key) byKey.delete(p.key);
   if (r && r.ok) p.resolve(r.value === undefined ? null : r.value);
   else p.reject(r && typeof r === 'object' ? String(r.error) : 'malformed answer from the host');
 };
@@ -101,6 +108,17 @@ window.addEventListener(TAG + 'reply', (ev) => {
   const ids = head.split(',');
   for (let i = 0; i < ids.length; i++) settle(Number(ids[i]), Array.isArray(r) ? r[i] : r);
 });
+const receive = (key, text) => {
+  const id = byKey.get(key);
+  if (id === undefined || typeof text !== 'string') return false;
+  let r;
+  try { r = JSON.parse(text); } catch (_) { r = { ok: false, error: 'malformed answer from the host' }; }
+  settle(id, r);
+  return true;
+};
+Object.defineProperty(window, '__TALLOWIND_DESKTOP_ANSWER__', {
+  value: receive, enumerable: false, configurable: false, writable: false,
+});
 window.addEventListener(TAG + 'event', (ev) => {
   const d = ev.detail;
   if (typeof d !== 'string') return;
@@ -115,9 +133,13 @@ window.addEventListener(TAG + 'event', (ev) => {
 const invoke = (command, args) => new Promise((resolve, reject) => {
   const id = nextId++;
   const cmd = String(command);
+  const read = cmd === 'db_query';
+  const key = read ? newKey() : '';
   let text;
   try {
-    text = JSON.stringify({ cmd, args: args === undefined ? {} : args });
+    const call = { cmd, args: args === undefined ? {} : args };
+    if (read) call.answerTo = key;
+    text = JSON.stringify(call);
   } catch (e) {
     reject('invalid args for command `' + cmd + '`: ' + String(e && e.message || e));
     return;
@@ -131,13 +153,14 @@ const invoke = (command, args) => new Promise((resolve, reject) => {
     reject('Command ' + cmd + ' refused: calls are accepted only from the app\'s own page in window main');
     return;
   }
-  pending.set(id, { resolve, reject });
+  pending.set(id, { resolve, reject, key });
+  if (key) byKey.set(key, id);
   // Plugin commands may answer late (a dialog waits for the user), so each goes alone; the own
   // commands answer at once and travel together, except reads: an answer of one message arrives
   // whole, so the page parses the first table of a start only once the host has read the last,
   // while reads sent apart overlap the host's work with the page's (the large start's reads took
   // 1.5 s together and 0.8 s apart).
-  if (cmd.startsWith('plugin:') || cmd === 'db_query' || text.length > BATCH_BYTES) {
+  if (cmd.startsWith('plugin:') || read || text.length > BATCH_BYTES) {
     flush();
     send(id + ' ' + text);
     return;
@@ -185,6 +208,14 @@ document.addEventListener('mousedown', (e) => {
 
 std::string bridge_script(std::string_view app_origin) { return with_constants(app_origin, kBridge); }
 std::string marker_script(std::string_view app_origin) { return with_constants(app_origin, kMarker); }
+
+std::string answer_script(std::string_view app_origin) {
+  // Runs in the page's world of the top frame, whatever document it shows now: only the app's own
+  // page gets the answer, and only for a call it made (it names the key).
+  return "if (window.top !== window || location.origin !== " + js_string(app_origin) +
+         ") return false;\nconst receive = window.__TALLOWIND_DESKTOP_ANSWER__;\n"
+         "return typeof receive === 'function' && receive(key, text) === true;";
+}
 
 std::string event_script(std::string_view app_origin, const std::string& event, const std::string& payload_json) {
   // The payload goes as text inside a string literal: it is parsed as JSON, never run.

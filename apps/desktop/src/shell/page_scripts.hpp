@@ -16,6 +16,9 @@ inline constexpr std::size_t kMaxArgsBytes = 32u << 20;
 std::string bridge_script(std::string_view app_origin);
 // Runs in the page's world: the marker object with invoke and listen, and window dragging.
 std::string marker_script(std::string_view app_origin);
+// Body of the function (arguments key and text) that hands a large answer straight to the page's
+// world; it returns true once the page has taken it.
+std::string answer_script(std::string_view app_origin);
 // Script (isolated world) that delivers one event to the page.
 std::string event_script(std::string_view app_origin, const std::string& event, const std::string& payload_json);
 

@@ -55,6 +55,22 @@ async function main() {
     check('calls of one turn settle one by one, in order', JSON.stringify(burst) === JSON.stringify([
       ['ok', null], ['err', 'UNIQUE constraint failed: sync_state.key'], ['ok', 'a/b'], ['ok', null],
       ['ok', [['burst-1'], ['burst-2']]]]), JSON.stringify(burst));
+    // A large answer is handed by the host straight to the page's world: it arrives whole, text
+    // beyond ASCII included, and in call order with a small one; a key the page did not make
+    // settles nothing.
+    const big = await program.execAsync(`const done = arguments[arguments.length - 1];
+      const d = window.__TALLOWIND_DESKTOP__;
+      const order = [];
+      const read = d.invoke('db_query', { sql: "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        + "SELECT i, 'zażółć 🌱 \\u2028' || i || replace(hex(zeroblob(20)), '0', 'x') FROM n", params: [] });
+      read.then(() => order.push('large'));
+      d.invoke('db_query', { sql: 'SELECT 1', params: [] }).then(() => order.push('small'));
+      const guessed = window.__TALLOWIND_DESKTOP_ANSWER__('0-0-0-0', '{"ok":true,"value":1}');
+      read.then((rows) => setTimeout(() => done({ n: rows.length, last: rows[4999], order, guessed }), 50), (e) => done(String(e)));`);
+    check('a large answer handed to the page arrives whole and in order',
+      big.n === 5000 && JSON.stringify(big.last) === JSON.stringify([5000, 'zażółć 🌱 \u2028' + '5000' + 'x'.repeat(40)])
+        && big.order.join() === 'large,small', JSON.stringify({ ...big, last: big.last }));
+    check('a key the page did not make is not taken', big.guessed === false, String(big.guessed));
   });
 
   const dbFile = path.join(appData, 'tallowind', 'tallowind.db');

@@ -30,6 +30,7 @@ window.attack = async () => {
   out.ownMarker = typeof window.__TALLOWIND_DESKTOP__;
   try { out.parentMarker = typeof parent.__TALLOWIND_DESKTOP__; } catch (e) { out.parentMarker = 'blocked: ' + e.name; }
   out.handler = typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tallowind);
+  try { out.parentReceiver = typeof parent.__TALLOWIND_DESKTOP_ANSWER__; } catch (e) { out.parentReceiver = 'blocked: ' + e.name; }
   try { out.parentWebkit = typeof parent.webkit; } catch (e) { out.parentWebkit = 'blocked: ' + e.name; }
   const ask = (target, id) => new Promise((resolve) => {
     const onReply = (ev) => {
@@ -116,6 +117,7 @@ async function main() {
     const refused = (a) => typeof a === 'string' && a.includes('refused');
     check('framed page has no marker', attack.ownMarker === 'undefined', attack.ownMarker);
     check('framed page cannot reach the parent marker', attack.parentMarker !== 'object', attack.parentMarker);
+    check('framed page cannot reach the answer receiver', attack.parentReceiver !== 'function', attack.parentReceiver);
     check('framed page cannot see the message handler', attack.handler === 'undefined', attack.handler);
     check('framed page cannot raise the bridge event in the parent', attack.viaEvent.startsWith('blocked'), attack.viaEvent);
     check('framed call through parent is refused', refused(attack.viaParent), attack.viaParent);
