@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { setAgentTools } from '@/agent/store';
 import { ALL_TOOLS } from '@/agent/tools/index';
 import { AgentScreen } from '@/screens/agent/AgentScreen';
@@ -5,4 +6,6 @@ import { AgentScreen } from '@/screens/agent/AgentScreen';
 // The chat is the only place a turn starts, so the loop gets the full tool list with its route.
 setAgentTools(ALL_TOOLS);
 
-export default AgentScreen;
+// A kept tab screen gets new route props of the same content at each switch to it: drawn again whole,
+// it took most of the switch.
+export default memo(AgentScreen);
