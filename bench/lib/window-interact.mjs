@@ -332,6 +332,11 @@ if (process.env.WEB_DIRS) {
     const parts = runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r[k])}`);
     console.log(`  ${label.padEnd(34)} ${parts.join('   ')}   ratio ${(median(runs[1][k]) / median(runs[0][k])).toFixed(2)}`);
   }
+  for (const [from, to] of HOPS) {
+    const k = `${from}-${to}`;
+    const parts = runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r.hopDetail[k])}`);
+    console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}   ratio ${(median(runs[1].hopDetail[k]) / median(runs[0].hopDetail[k])).toFixed(2)}`);
+  }
   process.exit(0);
 }
 const only = process.env.ONLY;

@@ -1,3 +1,6 @@
+import { memo } from 'react';
 import { ScheduleScreen } from '@/screens/schedule/ScheduleScreen';
 
-export default ScheduleScreen;
+// A kept tab screen gets new route props of the same content at each switch to it: drawn again whole,
+// it took most of the switch.
+export default memo(ScheduleScreen);

@@ -1,3 +1,6 @@
+import { memo } from 'react';
 import { TaskListScreen } from '@/screens/tasks/TaskListScreen';
 
-export default TaskListScreen;
+// A kept tab screen gets new route props of the same content at each switch to it: drawn again whole,
+// it took most of the switch.
+export default memo(TaskListScreen);

@@ -5,7 +5,7 @@
 // so coming back to it shows it as it was instead of building it again.
 import { Activity, cloneElement, useCallback, useEffect, useRef, type ReactElement, type ReactNode } from 'react';
 import { StyleSheet, View, useWindowDimensions } from 'react-native';
-import { Navigator } from 'expo-router';
+import { Navigator, usePathname } from 'expo-router';
 import { ModalLayer, ScreenShownProvider, useFocusTrap, useUi } from '@/components';
 import { webStyle } from '@/components/web';
 import { CoachScope } from './coach';
@@ -32,6 +32,7 @@ export function OverlaySlot() {
   const { state, descriptors } = Navigator.useContext();
   const { uiScale, goBack, replace } = useUi();
   const win = useWindowDimensions();
+  const path = usePathname();
   // The last drawn element of each visited tab screen, by route name (a switch pushes a new route each time).
   const kept = useRef(new Map<string, ReactElement>()).current;
   const current = state.routes[state.index];
@@ -59,12 +60,14 @@ export function OverlaySlot() {
             </ScreenShownProvider>
           </Activity>
         ))}
-        {keep ? null : baseEl}
+        {keep ? null : <ScreenPathContext.Provider value={path}>{baseEl}</ScreenPathContext.Provider>}
       </View>
       {overlay ? (
         <ModalLayer onRequestClose={close}>
           <OverlayLayer close={close} style={[styles.layer, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]} name={current.name}>
-            <CoachScope>{descriptors[current.key]?.render() ?? null}</CoachScope>
+            <CoachScope>
+              <ScreenPathContext.Provider value={path}>{descriptors[current.key]?.render() ?? null}</ScreenPathContext.Provider>
+            </CoachScope>
           </OverlayLayer>
         </ModalLayer>
       ) : null}

@@ -1,6 +1,6 @@
 // The one component around every route: decides what the window shows, installs the providers, writes
 // palette, fonts and UI scale into the page and keeps the document title.
-import { lazy, memo, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { lazy, memo, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
 import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
 import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
@@ -95,7 +95,6 @@ function SkipLink() {
 
 const Chrome = memo(function Chrome() {
   const { tier } = useBreakpoint();
-  const path = usePathname();
   const insets = useSafeAreaInsets();
   const theme = useAppStore((s) => s.settings.theme);
   const mobile = tier === 'mobile';
@@ -103,13 +102,16 @@ const Chrome = memo(function Chrome() {
   const [collapsedPref, setCollapsedPref] = useState(() => readLocal(SIDEBAR_COLLAPSED_KEY) === '1');
   const [width, setWidth] = useState(() => storedSidebarWidth(readLocal(SIDEBAR_WIDTH_KEY)));
   const [drawerAt, setDrawerAt] = useState<string | null>(null);
-  const drawerOpen = tablet && drawerAt === path;
   const collapsed = tablet || collapsedPref;
+  // The address as the drawer last drew it: the chrome itself does not follow the route, so a switch
+  // draws only what shows it.
+  const drawerPath = useRef<string | null>(null);
   // Stable across route changes, so the title bar and the shortcut host need not redraw for them.
-  const live = useRef({ tablet, path });
-  live.current = { tablet, path };
+  const live = useRef({ tablet });
+  live.current = { tablet };
   const toggle = useCallback(() => {
-    const { tablet: onTablet, path: at } = live.current;
+    const { tablet: onTablet } = live.current;
+    const at = drawerPath.current;
     if (onTablet) setDrawerAt((open) => (open === at ? null : at));
     else
       setCollapsedPref((c) => {
@@ -154,14 +156,7 @@ const Chrome = memo(function Chrome() {
         {mobile ? <BottomTabBar /> : null}
         <InstallCard isMobile={mobile} onReserve={setInstallSpace} />
         <UpdateCard isMobile={mobile} onReserve={setUpdateSpace} />
-        {drawerOpen ? (
-          <>
-            <Pressable aria-hidden style={styles.drawerBackdrop} onPress={closeDrawer} {...dataSet({ shortcutsBlock: '' })} />
-            <RevealView fromX={-24} duration={180} style={styles.drawer}>
-              <Sidebar overlay onNavigate={closeDrawer} />
-            </RevealView>
-          </>
-        ) : null}
+        {tablet ? <TabletDrawer at={drawerAt} path={drawerPath} onClose={closeDrawer} /> : null}
         <RootCoach />
         <CommandPalette />
         <ShortcutsHost onToggleSidebar={mobile ? undefined : toggle} />
@@ -171,6 +166,21 @@ const Chrome = memo(function Chrome() {
     </>
   );
 });
+
+/** The tablet's sidebar over the content, open while the address is the one it was opened at. */
+function TabletDrawer({ at, path, onClose }: { at: string | null; path: RefObject<string | null>; onClose: () => void }) {
+  const now = usePathname();
+  path.current = now;
+  if (at !== now) return null;
+  return (
+    <>
+      <Pressable aria-hidden style={styles.drawerBackdrop} onPress={onClose} {...dataSet({ shortcutsBlock: '' })} />
+      <RevealView fromX={-24} duration={180} style={styles.drawer}>
+        <Sidebar overlay onNavigate={onClose} />
+      </RevealView>
+    </>
+  );
+}
 
 function Providers({ children }: { children: React.ReactNode }) {
   const router = useRouter();

@@ -1,5 +1,5 @@
 // The sidebar of the tablet and desktop layouts, and its overlay form in the tablet drawer.
-import { memo, useMemo, useRef } from 'react';
+import { memo, useCallback, useMemo, useRef } from 'react';
 import { ScrollView, StyleSheet, Text, View, type GestureResponderEvent, type PointerEvent as ViewPointerEvent } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
 import { PressableScale, useUi } from '@/components';
@@ -29,9 +29,8 @@ export interface SidebarProps {
 }
 
 /** In a browser an entry is a real link, so a modified click opens a new tab or window. */
-function useEntryPress(href: AppHref, onNavigate?: () => void) {
+function useEntryPress(href: AppHref, pathNow: () => string, onNavigate?: () => void) {
   const router = useRouter();
-  const path = usePathname();
   const desktop = isDesktopShell();
   return {
     ...(desktop ? {} : { href }),
@@ -40,14 +39,22 @@ function useEntryPress(href: AppHref, onNavigate?: () => void) {
       const ne: { pageX: number; metaKey?: boolean; ctrlKey?: boolean; shiftKey?: boolean; altKey?: boolean; button?: number } = e.nativeEvent;
       if (!desktop && (ne.metaKey || ne.ctrlKey || ne.shiftKey || ne.altKey || (ne.button ?? 0) !== 0)) return;
       e.preventDefault?.();
-      if (path !== href) router.push(href);
+      if (pathNow() !== href) router.push(href);
       onNavigate?.();
     },
   };
 }
 
-function Entry({ item, collapsed, active, count, onNavigate }: { item: NavItem; collapsed: boolean; active: boolean; count?: number; onNavigate?: () => void }) {
-  const press = useEntryPress(item.href, onNavigate);
+// An entry draws again only when its own state changes, not at every route switch.
+const Entry = memo(function Entry({ item, collapsed, active, count, pathNow, onNavigate }: {
+  item: NavItem;
+  collapsed: boolean;
+  active: boolean;
+  count?: number;
+  pathNow: () => string;
+  onNavigate?: () => void;
+}) {
+  const press = useEntryPress(item.href, pathNow, onNavigate);
   return (
       <PressableScale
         {...press}
@@ -68,9 +75,9 @@ function Entry({ item, collapsed, active, count, onNavigate }: { item: NavItem; 
         {count && !collapsed ? <Text style={[styles.count, active && styles.countActive]}>{count}</Text> : null}
       </PressableScale>
   );
-}
+});
 
-function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; active: boolean; onNavigate?: () => void }) {
+const ProfileEntry = memo(function ProfileEntry({ collapsed, active, pathNow, onNavigate }: { collapsed: boolean; active: boolean; pathNow: () => string; onNavigate?: () => void }) {
   const { locale } = useUi();
   const name = useAppStore((s) => s.profile.name.trim());
   const ledger = useAppStore((s) => s.ledger);
@@ -78,7 +85,7 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
   const info = useMemo(() => levelFromTotalXp(totalsOf(ledger).totalXp), [ledger]);
   const tx = t(NAV_TEXT, locale);
   const label = name || tx.profile;
-  const press = useEntryPress('/profile', onNavigate);
+  const press = useEntryPress('/profile', pathNow, onNavigate);
   return (
       // Named by its visible text (name, level and rank), so speech and sight agree.
       <PressableScale {...press} role="link" aria-current={active ? 'page' : undefined} scaleTo={0.97}
@@ -94,7 +101,7 @@ function ProfileEntry({ collapsed, active, onNavigate }: { collapsed: boolean; a
         </View>
       </PressableScale>
   );
-}
+});
 
 function ResizeHandle({ width, onResize }: { width: number; onResize: (w: number) => void }) {
   const { uiScale } = useUi();
@@ -124,6 +131,10 @@ function ResizeHandle({ width, onResize }: { width: number; onResize: (w: number
 export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = false, onNavigate, width = SidebarWidth.expanded, onResize }: SidebarProps) {
   const { locale } = useUi();
   const path = usePathname();
+  // Read at a press: the entries keep their props while the route changes.
+  const at = useRef(path);
+  at.current = path;
+  const pathNow = useCallback(() => at.current, []);
   const desktop = isDesktopShell();
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const todayKeyNow = useTodayKey(dayStartHour);
@@ -132,11 +143,12 @@ export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = fals
   const tx = t(NAV_TEXT, locale);
   const folded = collapsed && !overlay;
   const w = overlay ? SidebarWidth.expanded : folded ? SidebarWidth.collapsed : width;
-  const main = navItems(locale);
-  const [agent] = main.slice(7);
-  const [settings] = bottomItems(locale);
+  const { main, agent, archive, settings } = useMemo(() => {
+    const items = navItems(locale);
+    return { main: items, agent: items[7], archive: archiveItem(locale), settings: bottomItems(locale)[0] };
+  }, [locale]);
   const entry = (item: NavItem, count?: number) => (
-    <Entry key={item.href} item={item} collapsed={folded} active={isNavActive(item.href, path)} count={count} onNavigate={onNavigate} />
+    <Entry key={item.href} item={item} collapsed={folded} active={isNavActive(item.href, path)} count={count} pathNow={pathNow} onNavigate={onNavigate} />
   );
   return (
     <View
@@ -159,9 +171,9 @@ export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = fals
       </ScrollView>
       <View style={styles.footer}>
         {entry(agent)}
-        {entry(archiveItem(locale))}
+        {entry(archive)}
         {entry(settings)}
-        <ProfileEntry collapsed={folded} active={isNavActive('/profile', path)} onNavigate={onNavigate} />
+        <ProfileEntry collapsed={folded} active={isNavActive('/profile', path)} pathNow={pathNow} onNavigate={onNavigate} />
       </View>
       {!overlay && !folded && onResize && typeof document !== 'undefined' ? <ResizeHandle width={width} onResize={onResize} /> : null}
     </View>

@@ -2,7 +2,6 @@
 // today's day key that follows the clock, remembered scroll offsets and opening outside links.
 import { createContext, useContext, useEffect, useId, useLayoutEffect, useRef, useSyncExternalStore, type ReactNode, type RefObject } from 'react';
 import { AppState, ScrollView, StyleSheet, Text, View, type NativeScrollEvent, type NativeSyntheticEvent, type LayoutChangeEvent } from 'react-native';
-import { usePathname } from 'expo-router';
 import { create } from 'zustand';
 import { PressableScale, useThemeColors } from '@/components';
 import { addWindowListener, hasDom, removeWindowListener } from '@/platform/env';
@@ -176,7 +175,9 @@ export function useTodayKey(dayStartHour: number): string {
   return useSyncExternalStore(subscribeClock, () => todayKey(dayStartHour), () => todayKey(dayStartHour));
 }
 
-/** The path of the kept tab screen drawn below it: a hidden screen keys its memory by its own path, not the shown one's. */
+/** The path of the screen drawn below it (the navigator's slot provides it): a kept tab screen keys its memory by
+ * its own path, not the shown one's, and no screen follows the address itself, which would draw a kept screen
+ * whole again at every route switch. */
 export const ScreenPathContext = createContext<string | null>(null);
 
 // Remembered scroll offsets, for the page's life.
@@ -185,8 +186,8 @@ export const getScrollOffset = (path: string) => offsets.get(path) ?? 0;
 export const setScrollOffset = (path: string, y: number) => void offsets.set(path, y);
 
 export function useScrollMemory(external?: RefObject<ScrollView | null>) {
-  const shown = usePathname();
-  const key = scrollKey(useContext(ScreenPathContext) ?? shown);
+  // Outside the navigator's slot (a screen drawn on its own) the address is read once.
+  const key = scrollKey(useContext(ScreenPathContext) ?? (hasDom ? window.location.pathname : '/'));
   const own = useRef<ScrollView | null>(null);
   const ref = external ?? own;
   const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0, shown: false }).current;

@@ -14,7 +14,12 @@ const safePercent = (p: unknown) => clampPercent(typeof p === 'number' ? p : NaN
 function useAnimatedNumber(target: number) {
   const reduced = useReducedMotion();
   const v = useRef(new Animated.Value(target)).current;
+  const aimed = useRef(target);
   useEffect(() => {
+    // The effect runs again each time a kept screen shows: a value already at its target does not run
+    // an animation of every frame for nothing.
+    if (aimed.current === target) return;
+    aimed.current = target;
     if (reduced) v.setValue(target);
     else timeTo(v, target, Duration.slow).start();
   }, [target, reduced, v]);

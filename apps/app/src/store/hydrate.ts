@@ -298,7 +298,10 @@ export async function init(get: GetState, set: SetState): Promise<void> {
   const have = new Set(quests.map((q) => q.id));
   const fresh = seeded.filter((q) => !have.has(q.id));
   if (!s.ready) mark('ready');
-  set({ quests: [...quests, ...fresh], ready: true });
+  // Run again each time Today shows: with nothing seeded or expired the list stays the same object, so
+  // its readers do not draw again.
+  const same = fresh.length === 0 && expired.length === 0 && quests.length === s.quests.length;
+  set({ quests: same ? s.quests : [...quests, ...fresh], ready: true });
   W.insertManyIgnore('quests', fresh.map((q) => ({ ...q, updatedAt: q.createdAt, syncedAt: null, dirty: !s.pendingFirstSync })));
   W.patchMany('quests', expired, { status: 'expired', updatedAt: now });
   // Rest payouts are found by the ledger's entries: a ledger still being read pays them when it is in.

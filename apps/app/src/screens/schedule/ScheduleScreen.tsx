@@ -1,7 +1,7 @@
 // The time-blocking screen: blocks, scheduled tasks, due habits and deadlines over a day, 3 or 4 days, a week,
 // a month or a year; blocks are added by the grid, edited, moved and removed, series by scope; day templates
 // and linked calendars sit in the side panel (in the mobile layout, in the inbox sheet).
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ActivityIndicator, Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { useLocalSearchParams, useRouter } from 'expo-router';
 import { BottomSheet, Button, Icon, Segmented, Toast, useThemeColors, useToast, useUi } from '@/components';
@@ -44,14 +44,20 @@ type Pending =
   | { kind: 'conflict'; run: () => void }
   | { kind: 'move'; run: () => void; to: string | null };
 
+/** The schedule route: its address's parameters reach the screen as plain values, since the parameters' object is
+ * new at each switch to the tab, and drawn again whole the schedule took most of the switch. */
 export function ScheduleScreen() {
+  const params = useLocalSearchParams<Record<string, string>>();
+  return <Schedule day={params.day} view={params.view} add={params.add} />;
+}
+
+const Schedule = memo(function Schedule(params: { day?: string; view?: string; add?: string }) {
   const { locale, navigate, dayStartHour, timeFormat } = useUi();
   const router = useRouter();
   const { accent } = useThemeColors();
   const tx = t(SCHEDULE_TEXT, locale);
   const mobile = useIsMobileShell();
   const { isNarrow, isTablet } = useBreakpoint() as { isNarrow: boolean; isTablet?: boolean };
-  const params = useLocalSearchParams<Record<string, string>>();
   const todayKey = useTodayKey(dayStartHour);
   const tasks = useAppStore((s) => s.tasks);
   const habits = useAppStore((s) => s.habits);
@@ -622,7 +628,7 @@ export function ScheduleScreen() {
       <Toast toast={toast} />
     </View>
   );
-}
+});
 
 function WeekStrip({ anchor, todayKey, onPick }: { anchor: string; todayKey: string; onPick: (k: string) => void }) {
   const { locale } = useUi();

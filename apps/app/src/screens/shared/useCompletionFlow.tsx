@@ -1,6 +1,6 @@
 // The flow around ticking a task row: quality prompt, the toast with undo, the close-chain prompts.
 // Every message follows the store's answer: what the store refused or did not pay is never shown as paid.
-import { useCallback, useState } from 'react';
+import { memo, useCallback, useRef, useState, type RefObject } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { Button, ButtonRow, Dialog, DialogBody, Toast, useToast, useUi } from '@/components';
 import { fill, t, type TextTable } from '@/i18n';
@@ -18,7 +18,22 @@ export type ChainPrompt =
 
 type Row = Pick<Task, 'id' | 'status' | 'difficulty' | 'title' | 'kind' | 'xp'>;
 
+interface Flow {
+  toggle: (row: Row) => void;
+  showToast: (text: string, onUndo?: () => void) => void;
+}
+
+/** The flow for a screen: `overlays` goes into its tree; `toggle` and `showToast` keep their identity. */
 export function useCompletionFlow(table: TextTable<FlowTexts>) {
+  // The prompts and the toast keep their state in the overlays' own component: opening one draws that
+  // alone, not the whole screen that holds the flow (all of Today with a year of tasks).
+  const live = useRef<Flow | null>(null);
+  const toggle = useCallback((row: Row) => live.current?.toggle(row), []);
+  const showToast = useCallback((text: string, onUndo?: () => void) => live.current?.showToast(text, onUndo), []);
+  return { toggle, showToast, overlays: <FlowOverlays table={table} live={live} /> };
+}
+
+const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTable<FlowTexts>; live: RefObject<Flow | null> }) {
   const { locale } = useUi();
   const tx = t(table, locale);
   const { toast, showToast } = useToast();
@@ -104,8 +119,9 @@ export function useCompletionFlow(table: TextTable<FlowTexts>) {
       <Toast toast={toast} />
     </>
   );
-  return { toggle, overlays, toast, chain, quality, showToast };
-}
+  live.current = { toggle, showToast };
+  return overlays;
+});
 
 function chainTitle(p: ChainPrompt | null, tx: FlowTexts): string {
   if (!p) return '';
