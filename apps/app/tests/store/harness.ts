@@ -19,3 +19,12 @@ export async function setupStore(opts: { hydrate?: boolean } = {}): Promise<Harn
   if (opts.hydrate !== false) await store.getState().hydrate();
   return { store, db, flush: () => flushDb() };
 }
+
+/** A two-hour rest block 'r' that ended an hour ago: honoured, so a start pays for it once. */
+export async function addRestBlockEndedAnHourAgo(h: Harness): Promise<void> {
+  const end = new Date(Date.now() - 3600_000);
+  const start = new Date(end.getTime() - 2 * 3600_000);
+  await h.db.exec(
+    `insert into blocks (id, start, "end", type, is_recurring, created_at, updated_at) values ('r', ?, ?, 'rest', 0, ?, ?)`,
+    [start.toISOString(), end.toISOString(), start.toISOString(), start.toISOString()], 'run');
+}

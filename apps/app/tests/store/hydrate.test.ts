@@ -1,6 +1,6 @@
 // Hydration: singleton rows, seeding by claim, repairs, concurrent actions, quests and rest.
 import { describe, expect, test, vi } from 'vitest';
-import { setupStore } from './harness';
+import { addRestBlockEndedAnHourAgo, setupStore } from './harness';
 import type { Task } from '@/rules/types';
 
 // A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
@@ -106,11 +106,7 @@ test('an action made while a hydration reads is kept, and is not paid twice', as
 
 test('an honoured rest block is paid once, with the day id, even when init runs twice', async () => {
   const h = await setupStore();
-  const end = new Date(Date.now() - 3600_000);
-  const start = new Date(end.getTime() - 2 * 3600_000);
-  await h.db.exec(
-    `insert into blocks (id, start, "end", type, is_recurring, created_at, updated_at) values ('r', ?, ?, 'rest', 0, ?, ?)`,
-    [start.toISOString(), end.toISOString(), start.toISOString(), start.toISOString()], 'run');
+  await addRestBlockEndedAnHourAgo(h);
   await h.store.getState().hydrate();
   const s = h.store.getState();
   await Promise.all([s.init(), s.init()]);

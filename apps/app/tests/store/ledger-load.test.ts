@@ -4,7 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { setBackendForTests } from '@/db/client';
 import { createAppStore, selectCoinBalance, selectLevel } from '@/store';
 import type { Reward, Task } from '@/rules/types';
-import { setupStore, type Harness } from './harness';
+import { addRestBlockEndedAnHourAgo, setupStore, type Harness } from './harness';
 
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
@@ -112,11 +112,7 @@ describe('the ledger read after the first screen', () => {
 
   test('a rest block paid at an earlier start is not paid again by one that has not read the ledger yet', async () => {
     const h = await setupStore();
-    const end = new Date(Date.now() - 3600_000);
-    const start = new Date(end.getTime() - 2 * 3600_000);
-    await h.db.exec(
-      `insert into blocks (id, start, "end", type, is_recurring, created_at, updated_at) values ('r', ?, ?, 'rest', 0, ?, ?)`,
-      [start.toISOString(), end.toISOString(), start.toISOString(), start.toISOString()], 'run');
+    await addRestBlockEndedAnHourAgo(h);
     await h.store.getState().hydrate();
     await h.flush();
     expect(h.store.getState().restPaidXp).toBe(8);
