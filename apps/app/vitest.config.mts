@@ -15,7 +15,7 @@ const sqlText = (): Plugin => ({
  * Suites that may share one worker's modules: they run in the node environment, mock and stub nothing,
  * never switch the machine zone, and import only modules whose module-level state is a constant or a
  * cache keyed by its input (the rules, the screens' logic and texts). A fresh process per file costs more
- * than most of them. Every other suite, and any suite not named here, gets a process of its own.
+ * than most of them. Every other suite, and any suite not named here, gets a worker of its own.
  */
 export const SHARED_SUITES = [
   'tests/rules/block-recurrence.test.ts',
@@ -55,6 +55,14 @@ export const SHARED_SUITES = [
   'tests/web/sw.test.ts',
 ];
 
+/** Suites that switch the machine zone (inZone): a worker thread shares its process's zone, so these fork. */
+export const ZONE_SWITCHING = [
+  'tests/agent/tools-store.test.ts',
+  'tests/reminders/planner.test.ts',
+  'tests/rules/zones.test.ts',
+  'tests/screens/schedule-grid.test.ts',
+];
+
 export const ALL_SUITES = ['tests/**/*.test.{ts,tsx}', 'src/**/*.test.{ts,tsx}'];
 export const NEVER = ['tests/e2e/**', 'node_modules/**'];
 
@@ -80,7 +88,9 @@ export default mergeConfig(base, defineConfig({
   test: {
     projects: [
       { extends: true, test: { name: 'shared', include: SHARED_SUITES, isolate: false } },
-      { extends: true, test: { name: 'isolated', include: ALL_SUITES, exclude: SHARED_SUITES } },
+      // A thread of its own per suite starts at a fraction of a process's cost.
+      { extends: true, test: { name: 'isolated', include: ALL_SUITES, exclude: [...SHARED_SUITES, ...ZONE_SWITCHING], pool: 'threads' } },
+      { extends: true, test: { name: 'zone-switching', include: ZONE_SWITCHING } },
     ],
   },
 }));
