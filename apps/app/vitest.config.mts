@@ -55,12 +55,19 @@ export const SHARED_SUITES = [
   'tests/web/sw.test.ts',
 ];
 
-/** Suites that switch the machine zone (inZone): a worker thread shares its process's zone, so these fork. */
-export const ZONE_SWITCHING = [
+/**
+ * Suites that keep a process of their own: those that switch the machine zone (inZone; a worker thread
+ * shares its process's zone), and those against the built backend, chat and calendar stand-ins, which
+ * start the services tied to their parent.
+ */
+export const OWN_PROCESS = [
   'tests/agent/tools-store.test.ts',
   'tests/reminders/planner.test.ts',
   'tests/rules/zones.test.ts',
   'tests/screens/schedule-grid.test.ts',
+  'tests/agent/chat-stand-in.test.ts',
+  'tests/auth/backend-flows.test.ts',
+  'tests/calendar/stand-in.test.ts',
 ];
 
 export const ALL_SUITES = ['tests/**/*.test.{ts,tsx}', 'src/**/*.test.{ts,tsx}'];
@@ -89,8 +96,8 @@ export default mergeConfig(base, defineConfig({
     projects: [
       { extends: true, test: { name: 'shared', include: SHARED_SUITES, isolate: false } },
       // A thread of its own per suite starts at a fraction of a process's cost.
-      { extends: true, test: { name: 'isolated', include: ALL_SUITES, exclude: [...SHARED_SUITES, ...ZONE_SWITCHING], pool: 'threads' } },
-      { extends: true, test: { name: 'zone-switching', include: ZONE_SWITCHING } },
+      { extends: true, test: { name: 'isolated', include: ALL_SUITES, exclude: [...SHARED_SUITES, ...OWN_PROCESS], pool: 'threads' } },
+      { extends: true, test: { name: 'own-process', include: OWN_PROCESS } },
     ],
   },
 }));

@@ -11,7 +11,7 @@ export const local = (y: number, m: number, d: number, h = 0, mi = 0, s = 0, ms 
 /** Run fn with the machine zone switched, restoring it afterwards. */
 export function inZone<T>(zone: string, fn: () => T): T {
   // A worker thread's TZ does not reach the clock, which would leave the zone unswitched.
-  if (!isMainThread) throw new Error('inZone needs a process of its own: list the suite in ZONE_SWITCHING (vitest.config.mts)');
+  if (!isMainThread) throw new Error('inZone needs a process of its own: list the suite in OWN_PROCESS (vitest.config.mts)');
   const before = process.env.TZ;
   process.env.TZ = zone;
   try {
