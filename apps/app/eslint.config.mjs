@@ -46,6 +46,9 @@ export default tseslint.config(
     settings: {
       ...importX.flatConfigs.typescript.settings,
       'import-x/resolver': undefined,
+      // The cycle check walks our own files only: no package imports our code back, so no cycle passes
+      // through node_modules, and walking the packages' graphs doubled the lint's processor time.
+      'import-x/ignore': ['/node_modules/'],
       'import-x/resolver-next': [createTypeScriptImportResolver({ project: './tsconfig.json' })],
     },
     rules: {

@@ -1,3 +1,4 @@
+import { isMainThread } from 'node:worker_threads';
 import type { Habit, Task } from '@/rules/types';
 
 /** The zone this test process runs in (TZ as given, or the machine's own). */
@@ -9,6 +10,8 @@ export const local = (y: number, m: number, d: number, h = 0, mi = 0, s = 0, ms 
 
 /** Run fn with the machine zone switched, restoring it afterwards. */
 export function inZone<T>(zone: string, fn: () => T): T {
+  // A worker thread's TZ does not reach the clock, which would leave the zone unswitched.
+  if (!isMainThread) throw new Error('inZone needs a process of its own: list the suite in OWN_PROCESS (vitest.config.mts)');
   const before = process.env.TZ;
   process.env.TZ = zone;
   try {
