@@ -40,8 +40,9 @@ export function createLedgerLoad(get: GetState): LedgerLoad {
   const flush = () => {
     while (queue.length && !get().ledgerPending) queue.shift()!();
   };
+  const settled = () => running ?? Promise.resolve();
   return {
-    settled: () => running ?? Promise.resolve(),
+    settled,
     start(read) {
       const run = afterPaint().then(read);
       const done: Promise<void> = run.catch(() => undefined).finally(() => {
@@ -70,9 +71,8 @@ export function createLedgerLoad(get: GetState): LedgerLoad {
         queue.push(() => void updateSettings(patch));
       };
       // Whole-state reads and writes wait for the read rather than be held.
-      const wait = () => running ?? Promise.resolve();
-      out.importState = async (text) => (await wait(), actions.importState(text));
-      out.resetAll = async () => (await wait(), actions.resetAll());
+      out.importState = async (text) => (await settled(), actions.importState(text));
+      out.resetAll = async () => (await settled(), actions.resetAll());
       return out;
     },
   };
