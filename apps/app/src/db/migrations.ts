@@ -1,7 +1,9 @@
-// The browser's migration runner over the same step files the host embeds. Steps run without a
-// transaction; table scripts are made idempotent, and every column step adds its column only when
-// PRAGMA table_info lacks it, so the column steps can run again on every open and bring back a
-// column that a recorded step should have added.
+// The browser's migration runner over the same step files the host embeds. Table scripts are made
+// idempotent, and every column step adds its column only when PRAGMA table_info lacks it, so the
+// column steps can run again on every open and bring back a column that a recorded step should have
+// added. The whole run is one transaction: in the browser's file system each commit is dear (a new
+// profile's 40-odd statements took 2 s of the worker as separate commits), and a run cut short
+// leaves the file as it was.
 import manifest from '../../../../schema/migrations.json';
 import s0001 from '../../../../schema/0001_initial.sql';
 import s0002 from '../../../../schema/0002_descriptions.sql';
@@ -96,13 +98,20 @@ export async function runBrowserMigrations(
   steps: readonly MigrationStep[] = MIGRATION_STEPS,
   now: () => string = () => new Date().toISOString(),
 ): Promise<void> {
-  await db.exec(BOOKKEEPING_SQL);
-  const applied = new Set((await db.query('SELECT name FROM __tallowind_migrations;')).map((r) => String(r[0])));
-  for (const step of steps) {
-    if (applied.has(step.name)) continue;
-    if (step.script) await db.exec(step.script);
-    for (const c of step.columns) await addColumnIfMissing(db, c);
-    await db.query('INSERT OR IGNORE INTO __tallowind_migrations (name, applied_at) VALUES (?, ?);', [step.name, now()]);
+  await db.exec('BEGIN IMMEDIATE;');
+  try {
+    await db.exec(BOOKKEEPING_SQL);
+    const applied = new Set((await db.query('SELECT name FROM __tallowind_migrations;')).map((r) => String(r[0])));
+    for (const step of steps) {
+      if (applied.has(step.name)) continue;
+      if (step.script) await db.exec(step.script);
+      for (const c of step.columns) await addColumnIfMissing(db, c);
+      await db.query('INSERT OR IGNORE INTO __tallowind_migrations (name, applied_at) VALUES (?, ?);', [step.name, now()]);
+    }
+    for (const step of steps) for (const c of step.columns) await addColumnIfMissing(db, c);
+    await db.exec('COMMIT;');
+  } catch (e) {
+    await db.exec('ROLLBACK;').catch(() => {});
+    throw e;
   }
-  for (const step of steps) for (const c of step.columns) await addColumnIfMissing(db, c);
 }

@@ -49,6 +49,17 @@ describe('browser migrations', () => {
     expect((await t.query('SELECT count(*) FROM __tallowind_migrations'))[0][0]).toBe(before);
   });
 
+  it('leave the file as it was when a step fails', async () => {
+    const t = await openTestDb({ migrate: false });
+    const { runBrowserMigrations, parseStep } = await import('@/db/migrations');
+    const steps = [parseStep('a', 'CREATE TABLE `one` (`id` text);'), parseStep('b', 'CREATE TABLE `two` (`id` text);\nINSERT INTO `nowhere` VALUES (1);')];
+    await expect(runBrowserMigrations({ exec: t.exec, query: t.query }, steps)).rejects.toThrow(/no such table/);
+    expect(await t.query("SELECT name FROM sqlite_master WHERE type = 'table'")).toEqual([]);
+    // and the next open runs every step again
+    await runBrowserMigrations({ exec: t.exec, query: t.query }, steps.slice(0, 1));
+    expect((await t.query('SELECT name FROM __tallowind_migrations')).map((r) => r[0])).toEqual(['a']);
+  });
+
   it('pass over existing tables when the bookkeeping is lost', async () => {
     const t = await openTestDb();
     await t.exec('DROP TABLE __tallowind_migrations;');
