@@ -4,7 +4,10 @@ import fs from 'node:fs';
 import { chromium } from 'playwright-core';
 import { steadyInPage, writesSettledInPage } from './page-state.mjs';
 
-const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+// The database's wasm runs on the baseline compiler alone: a new context compiles the module afresh, and its
+// optimising pass took a third of a page start's processor time, for speed that these rounds' small profiles
+// never need (the benchmarks start their own browser without this).
+const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--js-flags=--liftoff-only'];
 // The same engine without the browser around it: the full browser's own processes and pages take about a
 // third of the processor time of a round. It shows no notifications and draws text a little wider, so the rounds
 // that need either ask for `full`.
