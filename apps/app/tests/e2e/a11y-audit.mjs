@@ -3,7 +3,7 @@
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
-import { open } from './shell-harness.mjs';
+import { navigate, open } from './shell-harness.mjs';
 import { seedProfile } from './seed-profile.mjs';
 
 export const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -43,10 +43,7 @@ export async function quiet(page) {
 /** Moves the app to a route in the page, without a reload, and waits until the page has been quiet. */
 export async function visit(page, route) {
   // A route may redirect, so the address is not waited for; the quiet page is.
-  await page.evaluate((p) => {
-    history.pushState(null, '', p);
-    dispatchEvent(new PopStateEvent('popstate', { state: null }));
-  }, route);
+  await navigate(page, route);
   await quiet(page);
 }
 

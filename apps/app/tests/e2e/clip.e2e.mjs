@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
 import { seedProfile } from './seed-profile.mjs';
-import { open, useFullBrowser } from './shell-harness.mjs';
+import { navigate, open, useFullBrowser } from './shell-harness.mjs';
 
 // Whether a text fits is a matter of fractions of a pixel: measured as the full browser draws text (the headless
 // shell's text comes out a little wider, and four placeholders no longer fit there).
@@ -119,14 +119,6 @@ function trackRequests(page) {
   return open;
 }
 
-/** Moves the app to a route without a reload. */
-async function go(page, route) {
-  await page.evaluate((p) => {
-    history.pushState(null, '', p);
-    dispatchEvent(new PopStateEvent('popstate', { state: null }));
-  }, route);
-}
-
 /** Waits until nothing is loading, the screen shows text and the page has been quiet a moment. */
 async function settle(page, requests) {
   // Bounded: a screen that never stops changing is measured as it stands after 15 s.
@@ -179,12 +171,12 @@ async function roundOf(page, requests, locale, found) {
   await page.locator('[data-tier]').waitFor({ timeout: 30000 });
   await page.waitForFunction((l) => document.documentElement.lang === l, locale, { timeout: 10000 });
   for (const route of ROUTES) {
-    await go(page, route);
+    await navigate(page, route);
     await measure(page, requests, `${locale} ${route}`, found);
   }
   if (locale === 'en') {
     // A toast on the phone sits above the tab bar: add a block and read where "Added" lands.
-    await go(page, '/schedule?add=block');
+    await navigate(page, '/schedule?add=block');
     await page.getByRole('button', { name: 'Add', exact: true }).click();
     const toast = page.locator('[role="status"]').filter({ hasText: 'Added' });
     await toast.waitFor();
@@ -192,7 +184,7 @@ async function roundOf(page, requests, locale, found) {
     if (t.y + t.height > bar.y) found.add(`en /schedule toast "Added": over the tab bar`);
   }
   for (const [name, route, scope, show] of LAYERS) {
-    await go(page, route);
+    await navigate(page, route);
     await show(page);
     await measure(page, requests, `${locale} ${route} ${name}`, found, scope);
     await page.keyboard.press('Escape');

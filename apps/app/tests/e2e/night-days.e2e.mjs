@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import { NIGHTS, localHm, nightChecks } from './night-checks.mjs';
-import { open, shots } from './shell-harness.mjs';
+import { navigate, open, shots } from './shell-harness.mjs';
 
 const WAIT = { timeout: 10000 };
 const byName = (page, role, name) => page.getByRole(role, { name, exact: typeof name === 'string' });
@@ -12,7 +12,7 @@ const ok = (p) => p.then(() => true, () => false);
 
 function driver(page) {
   return {
-    goto: (route, screen) => ok(page.goto(new URL(route, page.url()).href).then(() => page.locator(`[data-screen="${screen}"]`).first().waitFor({ timeout: 30000 }))),
+    goto: (route, screen) => ok(navigate(page, route).then(() => page.locator(`[data-screen="${screen}"]`).first().waitFor({ timeout: 30000 }))),
     fill: (label, text) => ok(page.getByLabel(label, { exact: true }).fill(text, WAIT)),
     enter: (label) => page.getByLabel(label, { exact: true }).press('Enter', WAIT),
     key: (name) => page.keyboard.press(name),

@@ -53,6 +53,14 @@ export async function settles(read, want, ms = 5000) {
   assert.equal(got, want);
 }
 
+/** Moves the app to a route as a link in the page would, without a reload (a new start costs seconds of processor). */
+export async function navigate(page, route) {
+  await page.evaluate((p) => {
+    history.pushState(null, '', p);
+    dispatchEvent(new PopStateEvent('popstate', { state: null }));
+  }, route);
+}
+
 export const pathOf = (page) => new URL(page.url()).pathname;
 export async function waitPath(page, p) {
   await page.waitForURL((u) => u.pathname === p, { timeout: 5000 });

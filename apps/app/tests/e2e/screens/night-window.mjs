@@ -43,9 +43,17 @@ function driver(program) {
     const el = css ? await wd('POST', s('/element'), { using: 'css selector', value: css }) : await wd('GET', s('/element/active'));
     await wd('POST', s(`/element/${Object.values(el)[0]}/value`), { text });
   };
+  // The page loads after a start or a clock change; the other moves go as a link in the page does, since a
+  // load of the app costs the loaded window seconds.
+  let load = true;
   return {
+    reload() {
+      load = true;
+    },
     async goto(route, screen) {
-      await wd('POST', s('/url'), { url: `${APP}${route}` }, 60000);
+      if (load) await wd('POST', s('/url'), { url: `${APP}${route}` }, 60000);
+      else await exec(`history.pushState(null, '', ${q(route)}); dispatchEvent(new PopStateEvent('popstate', { state: null }));`);
+      load = false;
       const shown = await found(`return !!document.querySelector(${q(`[data-screen="${screen}"]`)})`, 30000);
       await exec(HELPERS);
       return shown;
@@ -78,7 +86,10 @@ for (const [zone, runs] of ZONES) {
     check(`${zone}: the page runs in the zone of the program's TZ`, pageZone === zone, pageZone);
     for (const [night, clock] of runs) {
       try {
-        if (clock !== runs[0][1]) await program.exec(`return window.__tallowindSetPageClock(${q(clock)})`);
+        if (clock !== runs[0][1]) {
+          await program.exec(`return window.__tallowindSetPageClock(${q(clock)})`);
+          d.reload();
+        }
         await nightChecks(d, night, clock);
       } catch (e) {
         check(`${tagOf(night, clock)} run`, false, e.message);
