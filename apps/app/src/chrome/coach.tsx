@@ -81,6 +81,11 @@ export function useCoachTarget<T = View>(id: string | null | undefined, enabled 
   return ref;
 }
 
+/** While `active`, the screen is still loading what its targets sit in: the tour does not count them as missing. */
+export function useCoachHold(active: boolean) {
+  useEffect(() => (active ? useTourStore.getState().holdLoading() : undefined), [active]);
+}
+
 export const CoachView = forwardRef<View, ComponentProps<typeof View> & { target: string | null | undefined; enabled?: boolean; scrollRef?: RefObject<unknown> }>(
   function CoachView({ target, enabled = true, scrollRef, ...rest }, forwarded) {
     const ref = useCoachTarget<View>(target, enabled, scrollRef);

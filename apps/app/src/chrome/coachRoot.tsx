@@ -13,17 +13,15 @@ import { hasDom } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { AccentColor, Shadow, Surface, TextColor, toastEnter, Typography } from '@/theme';
 import { advanceByRoute, capture, isDone, isOnPath, normalizePath, type Shell } from '@/tour/engine';
+import { waitForMissing } from '@/tour/missingWait';
 import { STEPS } from '@/tour/steps';
 import { runStep, useTourStore } from '@/tour/store';
 import { currentSnapshot } from '@/tour/start';
 import { TOUR_COPY } from '@/tour/texts';
 import { TourStart } from '@/tour/TourStart';
 import { CoachInsets, CoachLayer, TAB_BAR_H, useRunningStep, useShell } from './coach';
+import { loadRouteCode, routeCodeIn } from './routeCode';
 
-export const MISSING_WAIT_MS = 2500;
-// The wait also spans this many drawn frames (2.5 s at 60 Hz): a page too busy to draw, still
-// loading and mounting the route's screen, does not count as a screen without its target.
-const MISSING_WAIT_FRAMES = 150;
 export const NAVIGATION_DELAY_MS = 450;
 export const MEASURE_EVERY_MS = 400;
 const SETTLE_MEASURES = 4;
@@ -65,9 +63,10 @@ function useTourRuntime(shell: Shell) {
     return useAppStore.subscribe(check);
   }, [step, shell, at, targetsVersion]);
 
-  // Navigation to the step's route, a moment after the step begins.
+  // Navigation to the step's route, a moment after the step begins; its code loads meanwhile.
   useEffect(() => {
     if (!step || !route) return;
+    void loadRouteCode(route);
     const timer = setTimeout(() => {
       if (pathRef.current !== route) router.push(route);
     }, NAVIGATION_DELAY_MS);
@@ -111,24 +110,19 @@ function useTourRuntime(shell: Shell) {
       console.warn(`[tour] step "${step.id}": target "${step.target}" never showed; the step is skipped`);
       t2.skipStep(step.id, currentSnapshot(), shell);
     };
-    let frames = 0;
-    let waited = false;
-    let raf: ReturnType<typeof requestAnimationFrame> | null = null;
-    const frame = () => {
-      raf = null;
-      if (++frames >= MISSING_WAIT_FRAMES && waited) return skip();
-      if (frames < MISSING_WAIT_FRAMES) raf = requestAnimationFrame(frame);
-    };
-    const counting = typeof requestAnimationFrame === 'function';
-    if (counting) raf = requestAnimationFrame(frame);
-    const timer = setTimeout(() => {
-      waited = true;
-      if (!counting || frames >= MISSING_WAIT_FRAMES) skip();
-    }, MISSING_WAIT_MS);
-    return () => {
-      clearTimeout(timer);
-      if (raf !== null) cancelAnimationFrame(raf);
-    };
+    return waitForMissing({
+      settled: () => routeCodeIn(route) && useTourStore.getState().loading === 0,
+      watch: (changed) => {
+        let live = true;
+        void loadRouteCode(route).then(() => live && changed());
+        const unsubscribe = useTourStore.subscribe((s, was) => s.loading !== was.loading && changed());
+        return () => {
+          live = false;
+          unsubscribe();
+        };
+      },
+      giveUp: skip,
+    });
   }, [step, route, targetLive, at, shell]);
 
   // Measuring the target while it is registered.

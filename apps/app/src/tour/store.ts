@@ -32,6 +32,8 @@ export interface TourState {
   /** The live handle of each id: the one registered first while it stays mounted. */
   targets: Record<string, TargetHandle>;
   shown: ShownRecord | null;
+  /** How many mounted screens are still loading what they show: the missing-target wait holds meanwhile. */
+  loading: number;
   start(sections: readonly TourSection[], baseline: TourSnapshot, shell: Shell, startSection?: TourSection): void;
   complete(stepId: string, baseline: TourSnapshot, shell: Shell, newIds?: Captured): void;
   skipStep(stepId: string, baseline: TourSnapshot, shell: Shell): void;
@@ -43,6 +45,8 @@ export interface TourState {
   register(id: string, handle: TargetHandle): void;
   unregister(id: string, handle: TargetHandle): void;
   setShown(record: ShownRecord | null): void;
+  /** Counts a screen as loading until the returned release is called (once). */
+  holdLoading(): () => void;
 }
 
 function store(run: TourRun | null) {
@@ -75,6 +79,7 @@ export const useTourStore = create<TourState>()((set, get) => {
     run: loadRun(),
     targets: {},
     shown: null,
+    loading: 0,
     start: (sections, baseline, shell, startSection) => put(engine.startRun(STEPS, sections, baseline, shell, startSection)),
     complete: (stepId, baseline, shell, newIds) => onStep(stepId, (r) => engine.advance(r, STEPS, baseline, shell, newIds)),
     skipStep: (stepId, baseline, shell) => onStep(stepId, (r) => engine.advance(r, STEPS, baseline, shell)),
@@ -121,6 +126,15 @@ export const useTourStore = create<TourState>()((set, get) => {
       if (cur === record) return;
       if (cur && record && cur.stepId === record.stepId && cur.hostId === record.hostId && sameRect(cur.rect, record.rect)) return;
       set({ shown: record });
+    },
+    holdLoading: () => {
+      set({ loading: get().loading + 1 });
+      let held = true;
+      return () => {
+        if (!held) return;
+        held = false;
+        set({ loading: get().loading - 1 });
+      };
     },
   };
 });

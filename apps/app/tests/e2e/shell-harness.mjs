@@ -31,9 +31,14 @@ after(async () => {
   assert.deepEqual(problems, []);
 });
 
-/** `now` sets the page's clock before the first load, so nothing is written on the wall clock's day. */
-export async function open(width, height, url = '/', { now, ...contextOptions } = {}) {
+/**
+ * `now` sets the page's clock before the first load, so nothing is written on the wall clock's day; `init` scripts (a
+ * function, or a function and its argument) run before every load from the first on, so a round needs no reload to
+ * start with them.
+ */
+export async function open(width, height, url = '/', { now, init = [], ...contextOptions } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, ...contextOptions });
+  for (const script of init) await (Array.isArray(script) ? context.addInitScript(...script) : context.addInitScript(script));
   const page = await context.newPage();
   page.on('pageerror', (e) => problems.push(String(e)));
   if (now) await page.clock.setSystemTime(now);

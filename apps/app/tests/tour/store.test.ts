@@ -78,4 +78,14 @@ describe('tour store', () => {
     store.getState().end();
     expect(store.getState().shown).toBeNull();
   });
+
+  it('screens loading at once hold the count until each lets go, and letting go twice counts once', async () => {
+    const store = await load();
+    const [a, b] = [store.getState().holdLoading(), store.getState().holdLoading()];
+    a();
+    a();
+    expect(store.getState().loading).toBe(1);
+    b();
+    expect(store.getState().loading).toBe(0);
+  });
 });

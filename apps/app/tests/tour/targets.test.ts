@@ -1,28 +1,21 @@
 // Every target a tour step names is registered by code the step's route loads: walks each step's
 // route file (and the root layout around every route) through its imports and looks for the target.
-import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { dirname, join, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
+import { routeFileOf } from '@/chrome/routeFile';
 import { STEPS } from '@/tour/steps';
 
 const APP = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const SRC = join(APP, 'src');
 const ROUTES = join(APP, 'app');
 
-/** The route file expo-router serves a path from: a literal segment, else a [param] one. */
+// The route files as the router's context names them (./tasks/[id].tsx), and the one that serves a path.
+const routeKeys = (readdirSync(ROUTES, { recursive: true }) as string[]).filter((f) => /\.tsx?$/.test(f)).map((f) => `./${f.split(sep).join('/')}`);
 function routeFile(path: string): string | null {
-  const segs = path.split('/').filter(Boolean);
-  const walk = (dir: string, rest: string[]): string | null => {
-    const [head, ...tail] = rest;
-    if (!tail.length) {
-      for (const name of [head, '[id]', '[stageId]']) if (existsSync(join(dir, `${name}.tsx`))) return join(dir, `${name}.tsx`);
-      return null;
-    }
-    for (const name of [head, '[id]']) if (existsSync(join(dir, name))) return walk(join(dir, name), tail);
-    return null;
-  };
-  return walk(ROUTES, segs);
+  const key = routeFileOf(path, routeKeys);
+  return key ? join(ROUTES, key) : null;
 }
 
 function resolveImport(from: string, spec: string): string | null {

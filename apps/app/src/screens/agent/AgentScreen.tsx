@@ -6,6 +6,7 @@ import { setNavigator } from '@/agent/tools';
 import { EmptyState, Icon, PanelGlyph, RevealView, useThemeColors, useUi, WindowedList } from '@/components';
 import { t } from '@/i18n';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
+import { useCoachHold } from '@/chrome/coach';
 import { MOBILE_CONTENT_TOP, PageHeader } from '@/chrome/screen';
 import { useAppVersion } from '@/platform/version';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
@@ -32,6 +33,7 @@ export function AgentScreen() {
     return () => setNavigator(null);
   }, [navigate]);
 
+  useCoachHold(keyState === 'unknown');
   if (keyState === 'unknown') return null;
   const present = keyState === 'present';
   const closeKeyForm = () => setKeyFormOpen(false);

@@ -4,6 +4,7 @@ import type { ComponentType, ReactNode } from 'react';
 import { StyleSheet, Text, View } from 'react-native';
 import { useUi } from '@/components';
 import { t, type TextTable } from '@/i18n';
+import { useCoachHold } from '@/chrome/coach';
 import { useAppStore } from '@/store';
 import { TextColor, Typography } from '@/theme';
 
@@ -31,7 +32,9 @@ export function LedgerLoading({ style }: { style?: object }) {
 
 /** `children` once the ledger is in; until then a loading line in the screen's place. */
 export function LedgerGate({ children }: { children: ReactNode }) {
-  if (useLedgerPending()) {
+  const pending = useLedgerPending();
+  useCoachHold(pending);
+  if (pending) {
     return (
       <View style={styles.screen}>
         <LedgerLoading />

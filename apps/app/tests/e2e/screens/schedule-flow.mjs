@@ -269,16 +269,22 @@ test('touch on the phone: a long press drags a range, two fingers zoom, a swipe 
   await page.waitForFunction((h) => Number(localStorage.getItem('schedule-hour-height')) > h * 1.5, before);
   assert.ok(Math.abs((await minuteAt(420)) - between) < 15, 'the time between the fingers stays');
 
-  // A horizontal swipe turns to the next day and back; a short one snaps back.
-  const swipe = async (x0, x1) => {
-    await touch('touchStart', [[x0, 500]]);
-    await glide([[x0, 500]], [[x1, 505]]);
-    await touch('touchEnd', []);
-  };
+  // A horizontal swipe turns to the next day and back; a short one snaps back. Its events are sent together, not each
+  // after the last one's answer: on a loaded machine those round trips held the finger still past the long press's
+  // delay, which makes a range selection of what was meant as a swipe.
+  const swipe = (x0, x1) =>
+    Promise.all([
+      touch('touchStart', [[x0, 500]]),
+      ...Array.from({ length: 6 }, (_, i) => touch('touchMove', [[x0 + ((x1 - x0) * (i + 1)) / 6, 500 + (5 * (i + 1)) / 6]])),
+      touch('touchEnd', []),
+    ]);
   await swipe(300, 100);
   await page.locator('[data-screen="schedule"][data-anchor="2026-03-11"]').waitFor();
+  // Back while the page is still busy (as after turning the day on a slow machine): still a swipe.
+  await page.evaluate(() => setTimeout(() => { for (const end = performance.now() + 700; performance.now() < end; ); }, 0));
   await swipe(100, 300);
   await page.locator('[data-screen="schedule"][data-anchor="2026-03-10"]').waitFor();
+  assert.equal(await page.getByRole('dialog').count(), 0, 'the swipe selected no range');
   await swipe(200, 160);
   await page.waitForTimeout(200); // a short swipe must not move the day: a bounded look
   assert.equal(await page.locator('[data-screen="schedule"]').getAttribute('data-anchor'), '2026-03-10');

@@ -65,15 +65,13 @@ function STILL(id) {
   return !!at && at === was;
 }
 
-async function seeded(width, height, locale) {
-  const { context, page } = await open(width, height, '/today', { now: NOW });
+const SEEN = () => localStorage.setItem('tallowind-onboarding-seen', '1');
+
+async function seeded(width, height) {
+  const init = [SEEN, STEP_LOG, `window.__tourStill = ${STILL}; window.__tourCovers = ${COVERS};`];
+  const { context, page } = await open(width, height, '/settings', { now: NOW, init });
   // The shared lived-in profile: long lists, so the tour's rows may sit below the drawn part of a windowed list.
   await seedProfile(page, NOW);
-  await context.addInitScript((locale) => {
-    localStorage.setItem('tallowind-onboarding-seen', '1');
-    localStorage.setItem('tallowind-locale', locale);
-  }, locale);
-  await context.addInitScript(STEP_LOG);
   return { context, page };
 }
 
@@ -81,7 +79,7 @@ function driver(page, name) {
   const problems = [];
   const sel = (id) => `[data-tour-target="${id}"]`;
   const at = (id) =>
-    page.waitForFunction(RING_CHECK, id, { timeout: 20000 }).catch(async (e) => {
+    page.waitForFunction(RING_CHECK, id, { polling: 100, timeout: 20000 }).catch(async (e) => {
       await page.screenshot({ path: path.join(shots, `tour-cover-${name}-missing-${id}.png`) });
       const seen = await page.evaluate(() => {
         const box = (e) => [e.getBoundingClientRect()].map((r) => [r.left, r.top, r.width, r.height].map(Math.round).join(' '))[0];
@@ -95,13 +93,11 @@ function driver(page, name) {
   const clear = async (id, what = '') => {
     await at(id);
     const args = { id, named: NAMED[id] ?? [] };
-    let got = [];
-    for (const end = Date.now() + 4000; Date.now() < end; await page.waitForTimeout(100)) {
-      if (!(await page.evaluate(STILL, id))) continue;
-      got = await page.evaluate(COVERS, args);
-      if (!got.length) return;
-    }
-    problems.push(...got.map((p) => `${name} ${id}${what}: ${p}`));
+    // In the page: the bubble has stayed put between two looks and covers nothing.
+    const settled = (args) => window.__tourStill(args.id) && !window.__tourCovers(args).length;
+    const ok = await page.waitForFunction(settled, args, { polling: 100, timeout: 4000 }).then(() => true, () => false);
+    if (ok) return;
+    problems.push(...(await page.evaluate(COVERS, args)).map((p) => `${name} ${id}${what}: ${p}`));
     await page.screenshot({ path: path.join(shots, `tour-cover-${name}-${id}${what.replace(/\W+/g, '-')}.png`) });
   };
   // The element of a target that takes a press: the target itself or the first control inside it.
@@ -126,6 +122,11 @@ async function tick(page) {
 }
 
 async function walk(page, phone, name, locale) {
+  // Each walk of a page starts in its own language, with the step log of its own.
+  await page.evaluate((locale) => {
+    localStorage.setItem('tallowind-locale', locale);
+    sessionStorage.removeItem('tour-steps');
+  }, locale);
   const d = driver(page, name);
   const { clear, press, field, next, sel } = d;
   const nexts = async (...ids) => {
@@ -258,19 +259,20 @@ async function walk(page, phone, name, locale) {
 const SIZES = [[1440, 900], [1000, 800], [390, 844]];
 const LOCALES = ['en', 'de', 'ru'];
 
+// One page a width walks the tour in every language in turn, each walk on what the ones before it made: a fresh
+// page a language booted and seeded the profile again for the same walk.
 describe('the tour covers nothing it asks for', { concurrency: 3 }, () => {
   for (const [width, height] of SIZES) {
-    for (const locale of LOCALES) {
-      it(`at ${width} px in ${locale}`, async () => {
-        const { context, page } = await seeded(width, height, locale);
-        try {
-          const problems = await walk(page, width < 768, `${width}-${locale}`, locale);
-          assert.deepEqual(problems, []);
-        } finally {
-          await context.close();
-        }
-      });
-    }
+    it(`at ${width} px in ${LOCALES.join(', ')}`, async () => {
+      const { context, page } = await seeded(width, height);
+      try {
+        const problems = [];
+        for (const locale of LOCALES) problems.push(...(await walk(page, width < 768, `${width}-${locale}`, locale)));
+        assert.deepEqual(problems, []);
+      } finally {
+        await context.close();
+      }
+    });
   }
 });
 
@@ -293,9 +295,7 @@ describe('Continue after leaving resumes the same step', { concurrency: 2 }, () 
   };
 
   it('at "Create a task" the form does not open by itself', async () => {
-    const { context, page } = await open(1280, 800, '/today', { now: NOW });
-    await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
-    await page.goto(new URL('/guide', page.url()).href);
+    const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN] });
     await page.locator('[data-guide-show-me="difficulty"]').click();
     await leaveAndContinue(page, 'tasks.new');
     assert.equal(await page.locator('[data-screen="task-form"]').count(), 0, 'no task form opened');
@@ -306,9 +306,7 @@ describe('Continue after leaving resumes the same step', { concurrency: 2 }, () 
   });
 
   it('at "Done? Tick it" the tour waits for the tick', async () => {
-    const { context, page } = await open(1280, 800, '/today', { now: NOW });
-    await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
-    await page.reload();
+    const { context, page } = await open(1280, 800, '/today', { now: NOW, init: [SEEN] });
     await page.locator('[data-show-me="taskDone"]').click();
     const d = driver(page, 'continue');
     await d.at('today.add');

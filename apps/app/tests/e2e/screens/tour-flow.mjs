@@ -9,18 +9,17 @@ import { open, shots } from '../shell-harness.mjs';
 import { DESKTOP_WALK, RING_CHECK, RING_STILL, STEP_LOG } from './tour-walk.mjs';
 
 test('the tour walks every desktop step with its target ringed, pauses and resumes', async () => {
-  const { context, page } = await open(1280, 900, '/today', { now: new Date(2026, 2, 10, 9, 0) });
-  const warnings = [];
-  page.on('console', (m) => m.type() === 'warning' && m.text().startsWith('[tour]') && warnings.push(m.text()));
-  await context.addInitScript(() => {
+  const seen = () => {
     localStorage.setItem('tallowind-onboarding-seen', '1');
     localStorage.setItem('schedule-view-mode', 'month');
-  });
-  await context.addInitScript(STEP_LOG);
-  await page.reload();
+  };
+  const { context, page } = await open(1280, 900, '/today', { now: new Date(2026, 2, 10, 9, 0), init: [seen, STEP_LOG] });
+  // The tour warns of a step it skips; no tour runs before the first-steps card starts one.
+  const warnings = [];
+  page.on('console', (m) => m.type() === 'warning' && m.text().startsWith('[tour]') && warnings.push(m.text()));
   await page.locator('[data-screen="today"]').waitFor();
   // The step's bubble is up and its ring sits on the target's box (the spring settled), inside the window.
-  const at = (id) => page.waitForFunction(RING_CHECK, id, { timeout: 15000 }).catch(async (e) => {
+  const at = (id) => page.waitForFunction(RING_CHECK, id, { polling: 100, timeout: 15000 }).catch(async (e) => {
     const seen = await page.evaluate(() => [...document.querySelectorAll('[data-tour-bubble]')].map((b) => b.dataset.tourBubble));
     throw new Error(`step ${id} not ringed (bubbles: ${seen.join(', ') || 'none'}): ${e.message}`);
   });

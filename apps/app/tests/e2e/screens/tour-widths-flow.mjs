@@ -57,6 +57,10 @@ function geometry(page, id) {
   }, id);
 }
 
+/** The bubble of `id` has faded in whole: axe reads a bubble still fading in as text of low contrast. */
+const entered = (page, id) =>
+  page.waitForFunction((id) => getComputedStyle(document.querySelector(`[data-tour-bubble="${id}"]`)).opacity === '1', id, { polling: 50 });
+
 const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 
 function tour(page, phone, width) {
@@ -112,7 +116,6 @@ function tour(page, phone, width) {
 }
 
 async function startFromSettings(page, phone, untick) {
-  await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   if (phone) {
     // The phone keeps settings in the account menu.
@@ -131,8 +134,8 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
     const phone = width < 768;
     it(`at ${width} px: today, tasks and progress, by mouse and keyboard`, async () => {
       const problems = [];
-      const { context, page } = await open(width, height, '/today', { now: new Date(2026, 2, 10, 9, 0) });
-      await context.addInitScript(() => localStorage.setItem('tallowind-onboarding-seen', '1'));
+      const seen = () => localStorage.setItem('tallowind-onboarding-seen', '1');
+      const { context, page } = await open(width, height, '/today', { now: new Date(2026, 2, 10, 9, 0), init: [seen] });
       const { shot, at, next, focused } = tour(page, phone, width);
       // The phone also walks goals, which it keeps under the Progress tab, into its sheets.
     await startFromSettings(page, phone, phone ? ['Habits', 'Schedule', 'Rewards', 'Agent'] : ['Goals', 'Habits', 'Schedule', 'Rewards', 'Agent']);
@@ -146,7 +149,7 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
       await page.getByRole('checkbox', { name: 'Water the plants' }).click();
       await page.getByRole('button', { name: 'Skip', exact: true }).click({ timeout: 3000 }).catch(() => {});
       await at('today.quests');
-      await page.waitForTimeout(300); // the bubble's entrance, which axe would read as low contrast
+      await entered(page, 'today.quests');
       await shot('today');
       problems.push(...(await axe(page, `step-${width}`)));
 
@@ -252,7 +255,7 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
         // The same step on the wide desktop.
         await page.setViewportSize({ width: 1440, height: 900 });
         await at('progress.period', page.locator('[data-stats-period]'));
-        await page.waitForTimeout(300);
+        await entered(page, 'progress.period');
         await page.screenshot({ path: path.join(shots, 'tour-1440-progress-period.png') });
         problems.push(...(await axe(page, 'step-1440')));
       }
