@@ -1,3 +1,5 @@
 import { HabitDetailScreen } from '@/screens/habits/HabitDetailScreen';
+import { withLedger } from '@/screens/shared/LedgerGate';
 
-export default HabitDetailScreen;
+// Its heat map and streaks read every check-in, and a start reads the older ones after the first screen.
+export default withLedger(HabitDetailScreen);
