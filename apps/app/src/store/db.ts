@@ -106,26 +106,6 @@ export async function readLive<N extends TableName>(t: N): Promise<RowOf<N>[]> {
   return readRows(t, t === 'ledger' ? q.orderBy(asc(schema.ledger.occurredAt), asc(tb.id)) : q);
 }
 
-/**
- * The live habits with only their check-ins from `since` on (a day key): a year of them is most of the
- * table's bytes, and a start's first screen looks no further back than the week. A list that is not
- * valid JSON comes whole, for the column's own decoder to judge.
- */
-export async function readLiveHabitsSince(since: string): Promise<RowOf<'habits'>[]> {
-  const tb = schema.habits;
-  const recent = sql`CASE WHEN json_valid(${tb.checkIns}) THEN (SELECT json_group_array(value) FROM json_each(${tb.checkIns}) WHERE value >= ${since}) ELSE ${tb.checkIns} END`;
-  // Same columns in the same order as the whole table's, so the raw rows map as a full read's do.
-  const q = getDb().select({ ...getTableColumns(tb), checkIns: recent }).from(tb).where(isNull(tb.deletedAt));
-  return readRows('habits', q);
-}
-
-/** Every live habit's whole check-in list, by id. */
-export async function readHabitCheckIns(): Promise<Map<string, string[]>> {
-  const tb = schema.habits;
-  const rows = await getDb().select({ id: tb.id, checkIns: tb.checkIns }).from(tb).where(isNull(tb.deletedAt));
-  return new Map(rows.map((r) => [r.id, r.checkIns]));
-}
-
 export async function readTombstones<N extends TableName>(t: N): Promise<RowOf<N>[]> {
   const tb = dataTable(t);
   return readRows(t, getDb().select().from(tb).where(isNotNull(tb.deletedAt)));

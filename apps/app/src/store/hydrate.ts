@@ -1,15 +1,13 @@
-// Reading the whole database into the store (at a page's start the ledger and the habits' older
-// check-ins once the first screen has painted), with the clean-up steps of a start and of the hydration after the first sync, and `init`
+// Reading the whole database into the store (at a page's start the ledger once the first screen has
+// painted), with the clean-up steps of a start and of the hydration after the first sync, and `init`
 // (quest seeding, expiry, rest payouts).
 import type { Habit, LedgerEntry, LifeSphere, Locale, Profile, Quest, Settings, Task } from '@/rules/types';
 import type { AppData, CollectionKey, GetState, SetState } from './types';
 import { COLLECTION_KEYS } from './types';
 import {
-  addDaysKey, DEFAULT_SETTINGS, expandBlocks, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
+  DEFAULT_SETTINGS, expandBlocks, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
 } from '@/rules';
-import {
-  W, claimOnce, openDb, readHabitCheckIns, readLive, readLiveHabitsSince, readLiveTables, readTombstones, settleWrites, type TableName,
-} from './db';
+import { W, claimOnce, openDb, readLive, readLiveTables, readTombstones, settleWrites, type TableName } from './db';
 import { withEntriesAdded, type LedgerLoad } from './ledger-load';
 import { dbErrorOf } from './startup';
 import { signedInUserId } from './auth';
@@ -41,21 +39,7 @@ export function bumpedTimes(rows: { id: string; updatedAt?: string | null }[], i
 /** A point on the page's timeline, so a profile of a start shows its phases. */
 const mark = (name: string) => globalThis.performance?.mark?.(`tallowind:${name}`);
 const READ: TableName[] = ['profile', 'settings', ...COLLECTION_KEYS];
-const READ_FIRST: TableName[] = READ.filter((t) => t !== 'ledger' && t !== 'habits');
-
-/**
- * How far back the habits' check-ins of a deferred start reach: past the week a cadence looks at and a
- * month's strip, with a day to spare for the day's start hour. Older ones come with the ledger.
- */
-export const RECENT_CHECK_IN_DAYS = 42;
-
-/** The habits with their whole check-in lists from `full`; those it has no list for stay as they are. */
-export function withCheckIns(habits: Habit[], full: Map<string, string[]>): Habit[] {
-  return habits.map((h) => {
-    const checkIns = full.get(h.id);
-    return checkIns ? { ...h, checkIns } : h;
-  });
-}
+const READ_FIRST: TableName[] = READ.filter((t) => t !== 'ledger');
 
 /**
  * Actions may run while the reads are under way. Records are never changed in place, so a record
@@ -94,10 +78,7 @@ export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLo
   // Writes queued before this hydration must be on disk before it reads, or it would read the
   // rows as they were before them (changes made from here on are laid over the reads below).
   await settleWrites();
-  const [rows, recentHabits] = await Promise.all([
-    readLiveTables(defer ? READ_FIRST : READ),
-    defer ? readLiveHabitsSince(addDaysKey(todayKey(0), -RECENT_CHECK_IN_DAYS - 1)) : null,
-  ]);
+  const rows = await readLiveTables(defer ? READ_FIRST : READ);
   mark('reads');
   const now = nowIso();
 
@@ -185,7 +166,7 @@ export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLo
     plans: rows.plans,
     stages: rows.stages,
     tasks,
-    habits: recentHabits ?? rows.habits,
+    habits: rows.habits,
     quests,
     rewards: rows.rewards,
     redemptions: [...rows.redemptions].sort((a, b) => (a.occurredAt < b.occurredAt ? 1 : a.occurredAt > b.occurredAt ? -1 : 0)),
@@ -214,10 +195,9 @@ export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLo
   await init(get, set);
   ledgerLoad.start(async () => {
     await settleWrites();
-    const [entries, checkIns] = await Promise.all([readLive('ledger'), readHabitCheckIns()]);
+    const entries = await readLive('ledger');
     mark('ledger');
-    // No action changed a habit's check-ins meanwhile (they are held), so the stored lists are whole.
-    set({ ledger: withEntriesAdded(entries, get().ledger), habits: withCheckIns(get().habits, checkIns) });
+    set({ ledger: withEntriesAdded(entries, get().ledger) });
     await repairs(get, set);
     payRestBlocks(get, set);
     set({ ledgerPending: false });

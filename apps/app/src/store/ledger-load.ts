@@ -1,11 +1,10 @@
-// The ledger is the largest table, and only some figures read it: a page's start reads it, and the
-// habits' check-ins older than the first screen needs, once that screen has painted. Until they are in,
-// `ledgerPending` is set: their readers show that they are loading, and the actions that read them are
-// held (run once each, in call order, as soon as they are in) so that none decides on a partial ledger
-// or writes back a partial check-in list. A held call answers as one that did nothing.
+// The ledger is the largest table, and only some figures read it: a page's start reads it once the
+// first screen has painted. Until it is in, `ledgerPending` is set: its readers show that they are
+// loading, and the actions that read it are held (run once each, in call order, as soon as it is in)
+// so that none decides on a partial ledger. A held call answers as one that did nothing.
 import type { AppActions, GetState, LedgerEntry } from './types';
 
-/** What a held call answers at once, for each action that reads the ledger (habit check-ins among them). */
+/** What a held call answers at once, for each action that reads the ledger. */
 const HELD_ANSWERS = {
   completeTask: null, reopenTask: null, checkInStreak: null,
   completeGoal: null, restoreGoal: undefined, deleteGoal: undefined,

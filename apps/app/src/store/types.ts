@@ -36,10 +36,7 @@ export interface AppData extends Collections {
   settings: Settings;
   locale: Locale;
   ready: boolean;
-  /**
-   * The ledger and the habits' older check-ins are still being read after the first screen: figures
-   * drawn from them (balance, level, streaks, heat maps) are not known yet.
-   */
+  /** The ledger is still being read after the first screen: figures drawn from it are not known yet. */
   ledgerPending: boolean;
   restPaidXp: number;
   pendingFirstSync: boolean;

@@ -1,10 +1,8 @@
-// A start that reads the ledger and the habits' older check-ins after the first screen: nothing decides
-// on the part it has not read, and what was asked meanwhile is done once, against the whole of it.
-import { afterEach, describe, expect, test, vi } from 'vitest';
+// A start that reads the ledger after the first screen: nothing decides on the part it has not read,
+// and what was asked meanwhile is done once, against the whole ledger.
+import { describe, expect, test, vi } from 'vitest';
 import { setBackendForTests } from '@/db/client';
 import { createAppStore, selectCoinBalance, selectLevel } from '@/store';
-import { selectHabitStreak } from '@/store/habits';
-import { addDaysKey, todayKey } from '@/rules';
 import type { Reward, Task } from '@/rules/types';
 import { addRestBlockEndedAnHourAgo, setupStore, type Harness } from './harness';
 
@@ -12,15 +10,14 @@ vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 const T0 = '2025-01-01T00:00:00.000Z';
 
-/** Holds every read of the ledger and of the habits' whole check-in lists until `release` is called. */
+/** Holds every read of the ledger until `release` is called. */
 function holdLedgerReads(h: Harness) {
   let release!: () => void;
   const open = new Promise<void>((r) => (release = r));
   setBackendForTests({
     open: async () => {},
     query: async (sql, params, method) => {
-      const deferred = /from "ledger"/.test(sql) || (/from "habits"/.test(sql) && !/json_each/.test(sql));
-      if (method !== 'run' && deferred) await open;
+      if (method !== 'run' && /from "ledger"/.test(sql)) await open;
       return h.db.exec(sql, params, method);
     },
   });
@@ -130,58 +127,5 @@ describe('the ledger read after the first screen', () => {
     expect(next.getState().ledger.filter((e) => e.sourceType === 'rest')).toHaveLength(1);
     expect(next.getState().restPaidXp).toBe(0);
     expect(await h.db.rows("select count(*) n from ledger where source_type = 'rest'")).toEqual([{ n: 1 }]);
-  });
-});
-
-describe('the habits\' older check-ins read after the first screen', () => {
-  afterEach(() => void vi.useRealTimers());
-
-  // A daily habit checked in on each of the 400 days before today: a streak far longer than the days a
-  // start reads first.
-  async function withLongStreak() {
-    vi.useFakeTimers({ toFake: ['Date'] });
-    vi.setSystemTime(new Date(2026, 5, 10, 12, 0));
-    const h = await seeded();
-    const today = todayKey(0);
-    const days = Array.from({ length: 400 }, (_, i) => addDaysKey(today, i - 400));
-    await h.db.exec(
-      `insert into habits (id, title, sphere_id, polarity, cadence, xp_per_check_in, coin_penalty, current_streak, best_streak, freezes_left, check_ins, is_archived, created_at, updated_at)
-       values ('h', 'walk', 's', 'positive', '{"type":"daily"}', 5, 10, 400, 400, 1, ?, 0, ?, ?)`,
-      [JSON.stringify(days), T0, T0], 'run');
-    return { h, today, days };
-  }
-
-  test('the first screen has the recent days, and every figure is a full start\'s once the rest is in', async () => {
-    const { h, today, days } = await withLongStreak();
-    const full = createAppStore();
-    await full.getState().hydrate();
-    const release = holdLedgerReads(h);
-    await h.store.getState().hydrate({ deferLedger: true });
-    const first = h.store.getState().habits[0].checkIns;
-    expect(first.length).toBeLessThan(days.length);
-    expect(first).toEqual(days.slice(-first.length));
-    expect(first).toContain(addDaysKey(today, -7));
-    release();
-    await whenLoaded(h);
-    const [habit] = h.store.getState().habits;
-    expect(habit).toEqual(full.getState().habits[0]);
-    expect(selectHabitStreak(habit, today, [])).toBe(400);
-  });
-
-  test('a check-in asked meanwhile counts the whole history and writes it back whole', async () => {
-    const { h, today, days } = await withLongStreak();
-    const release = holdLedgerReads(h);
-    await h.store.getState().hydrate({ deferLedger: true });
-    expect(h.store.getState().checkInHabit('h')).toBeNull();
-    release();
-    await whenLoaded(h);
-    await h.flush();
-    const [habit] = h.store.getState().habits;
-    expect(habit.checkIns).toEqual([...days, today]);
-    expect(habit.currentStreak).toBe(401);
-    const [row] = await h.db.rows("select check_ins, current_streak from habits where id = 'h'");
-    expect(JSON.parse(String(row.check_ins))).toEqual([...days, today]);
-    expect(row.current_streak).toBe(401);
-    expect(h.store.getState().ledger.filter((e) => e.sourceType === 'habit')).toHaveLength(1);
   });
 });

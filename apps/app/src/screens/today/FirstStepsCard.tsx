@@ -46,8 +46,6 @@ export function FirstStepsCard() {
   const habits = useAppStore((s) => s.habits);
   const rewards = useAppStore((s) => s.rewards);
   const blocks = useAppStore((s) => s.blocks);
-  // Whether a habit was ever checked in may rest on check-ins older than a start reads first.
-  const pending = useAppStore((s) => s.ledgerPending);
   const [dismissed, setDismissed] = useState(() => safe(getFirstStepsDismissed));
   const [collapsed, setCollapsed] = useState(() => safe(getFirstStepsCollapsed));
   const steps = deriveFirstSteps({ goals, stages, tasks, habits, rewards, blocks });
@@ -59,7 +57,7 @@ export function FirstStepsCard() {
       setDismissed(true);
     }
   }, [allDone, dismissed]);
-  if (pending || dismissed || allDone) return null;
+  if (dismissed || allDone) return null;
   const toggle = () => {
     const next = !collapsed;
     setCollapsed(next);

@@ -251,8 +251,6 @@ function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitL
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const [cols, setCols] = useState(3);
-  // A streak counts check-ins older than a start reads first: it shows once they are in.
-  const streaksKnown = !useLedgerPending();
   const lines = useMemo(() => {
     const out: HabitList[] = [];
     for (let i = 0; i < habits.length; i += cols) out.push(habits.slice(i, i + cols));
@@ -270,7 +268,7 @@ function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitL
             estimate={HABIT_LINE}
             renderItem={(line) => (
               <View style={styles.habitLine}>
-                {line.map((h) => <HabitCell key={h.id} habit={h} todayKey={todayKey} pauses={pauses} streakKnown={streaksKnown} showToast={showToast} />)}
+                {line.map((h) => <HabitCell key={h.id} habit={h} todayKey={todayKey} pauses={pauses} showToast={showToast} />)}
               </View>
             )}
           />
@@ -281,13 +279,11 @@ function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitL
 }
 
 // The streak reads every check-in, so it is kept with the habit record for the day.
-const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, streakKnown, showToast }: {
-  habit: HabitList[number]; todayKey: string; pauses: readonly PauseRange[]; streakKnown: boolean; showToast: (t: string) => void;
-}) {
+const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, showToast }: { habit: HabitList[number]; todayKey: string; pauses: readonly PauseRange[]; showToast: (t: string) => void }) {
   const { locale, navigate } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const ticked = h.checkIns.includes(todayKey);
-  const streak = streakKnown ? selectHabitStreak(h, todayKey, pauses) : 0;
+  const streak = selectHabitStreak(h, todayKey, pauses);
   const press = () => {
     const s = useAppStore.getState();
     if (ticked) {
