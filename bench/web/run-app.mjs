@@ -1,6 +1,6 @@
 // The real exported app in headless chromium, with its own worker database: start to Today painted with
 // an empty and with the large profile, then, on the large profile, each interaction from its input event
-// to the next paint, and the task list scrolled to its end.
+// to the next paint, and the task list scrolled to its end, then under a real wheel.
 //   node run-app.mjs [start] [complete] [interact] [routes] [goal] [stats] [scroll]   (all of them without arguments)
 // goal: a goal of 50 stages and 2,000 tasks opened from the Goals list to its stages painted; stats: the
 // statistics opened from the sidebar to its totals painted; both in the real app (router, shell, database).
@@ -302,6 +302,44 @@ try {
     const reached = r.top >= r.height - 2 ? 'to its end' : `to ${((100 * r.top) / r.height).toFixed(0)}% of its height (stopped at the time limit)`;
     console.log(`web-app task list (All) on the large profile scrolled ${reached}: ${Math.round(r.top)} of ${Math.round(r.height)} px in ${r.frames.length} frames at ${step} px a frame, ${r.rendered} check boxes in the document at the end`);
     console.log(`web-app scroll: frames over 50 ms ${over}, median frame ${median(r.frames).toFixed(1)} ms, worst ${Math.max(...r.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...r.frames) / 50).toFixed(2)}${toIsolated(Math.max(...r.frames))}`);
+
+    // The same list under a real wheel (the browser's own input, its scrolling and its scroll events),
+    // from the top: every frame the page draws meanwhile is counted, not only those after a step.
+    const notches = Number(process.env.WHEEL_NOTCHES ?? 400);
+    const wheelPx = Number(process.env.WHEEL_PX ?? 300);
+    const box = await page.evaluate(() => {
+      const el = [...document.querySelectorAll('[data-screen="tasks"], [data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 100 && getComputedStyle(e).overflowY !== 'visible');
+      el.scrollTop = 0;
+      el.setAttribute('data-bench-scroller', '');
+      const b = el.getBoundingClientRect();
+      return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+    });
+    await page.waitForTimeout(500);
+    await page.mouse.move(box.x, box.y);
+    await page.evaluate(() => {
+      window.__frames = [];
+      window.__framesOn = true;
+      let last = performance.now();
+      const tick = (now) => {
+        window.__frames.push(now - last);
+        last = now;
+        if (window.__framesOn) requestAnimationFrame(tick);
+      };
+      requestAnimationFrame((now) => { last = now; requestAnimationFrame(tick); });
+    });
+    for (let i = 0; i < notches; i++) {
+      await page.mouse.wheel(0, wheelPx);
+      await page.evaluate(() => new Promise((res) => requestAnimationFrame(() => res())));
+    }
+    await page.waitForTimeout(300);
+    const w = await page.evaluate(() => {
+      window.__framesOn = false;
+      const el = document.querySelector('[data-bench-scroller]');
+      return { frames: window.__frames, top: el.scrollTop, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
+    });
+    const wOver = w.frames.filter((f) => f > 50).length;
+    console.log(`web-app task list (All) on the large profile under the wheel, ${notches} notches of ${wheelPx} px: scrolled ${Math.round(w.top)} px in ${w.frames.length} frames, ${w.rendered} check boxes in the document at the end`);
+    console.log(`web-app wheel scroll: frames over 50 ms ${wOver}, median frame ${median(w.frames).toFixed(1)} ms, worst ${Math.max(...w.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...w.frames) / 50).toFixed(2)}`);
   }
 } finally {
   await stop();

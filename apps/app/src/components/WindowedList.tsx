@@ -62,6 +62,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const [kept, setKept] = useState<string | null>(null);
 
   const keys = useMemo(() => items.map(keyOf), [items, keyOf]);
+  const indexOf = useMemo(() => new Map(keys.map((k, i) => [k, i])), [keys]);
   const offsets = useMemo(() => {
     const out = new Float64Array(items.length + 1);
     for (let i = 0; i < items.length; i++) {
@@ -71,8 +72,8 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
     return out;
   }, [items, keys, estimate, measured]); // eslint-disable-line react-hooks/exhaustive-deps
 
-  const latest = useRef({ offsets, keys, margin });
-  latest.current = { offsets, keys, margin };
+  const latest = useRef({ offsets, indexOf, margin });
+  latest.current = { offsets, indexOf, margin };
   // Looked up once: reading the ancestors' styles and sizes in every scroll frame forced a layout each.
   const scrollerOf = useRef<HTMLElement | null | undefined>(undefined);
   const scroller = useCallback((el: HTMLElement) => {
@@ -125,11 +126,16 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
     };
   }, [update, scroller]);
 
-  // Drawn rows report their height; a change moves the spacers once per frame, not per row.
+  // Drawn rows report their height; a change moves the spacers once per frame, not per row. A row drawn
+  // at the height the offsets already give it (its estimate, mostly) changes nothing: each newly mounted
+  // row on a scroll through ten thousand would otherwise add them all up again and draw the list again.
   const pending = useRef(0);
   const onHeight = useCallback((key: string, h: number) => {
     if (h <= 0 || heights.current.get(key) === h) return;
     heights.current.set(key, h);
+    const { offsets: off, indexOf: at } = latest.current;
+    const i = at.get(key);
+    if (i !== undefined && Math.abs(off[i + 1] - off[i] - h) < 1e-3) return;
     if (!pending.current) pending.current = requestAnimationFrame(() => { pending.current = 0; setMeasured((x) => x + 1); });
   }, []);
   useEffect(() => () => cancelAnimationFrame(pending.current), []);
@@ -138,7 +144,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const a = Math.min(range[0], n);
   const b = Math.min(Math.max(range[1], a), n);
   // The pieces in order: spacers, the rows in range, and the focused and the kept row alone where they lie outside it.
-  const alone = [kept, keep].map((k) => (k == null ? -1 : keys.indexOf(k))).filter((i) => i >= 0 && (i < a || i >= b));
+  const alone = [kept, keep].map((k) => (k == null ? -1 : indexOf.get(k) ?? -1)).filter((i) => i >= 0 && (i < a || i >= b));
   const spans: [number, number][] = [[a, b] as [number, number], ...[...new Set(alone)].map((i): [number, number] => [i, i + 1])].sort((x, y) => x[0] - y[0]);
   const parts: ReactNode[] = [];
   let at = 0;

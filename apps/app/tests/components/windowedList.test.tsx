@@ -5,24 +5,41 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 // The list measures its scrolling view and itself: a 600 px view at the top of the page, the list at its
 // top, and rows whose measured height is their estimate.
 const VIEW = 600;
-// Before the list's module loads: it looks for an observer to tell a laid-out page from a bare one.
-globalThis.ResizeObserver = class { observe() {} unobserve() {} disconnect() {} } as never;
+// Before the list's module loads: it looks for an observer to tell a laid-out page from a bare one. The
+// rows' reports come only when a test sends them, at the heights in `rowHeight`.
+const rowReports = new Set<() => void>();
+const reportRows = () => act(async () => {
+  for (const r of rowReports) r();
+  await new Promise((done) => requestAnimationFrame(() => done(undefined)));
+});
+globalThis.ResizeObserver = class {
+  #cb: () => void;
+  constructor(cb: () => void) { this.#cb = cb; }
+  observe(el: HTMLElement) { if (el.dataset.rowKey !== undefined) rowReports.add(this.#cb); }
+  unobserve() {}
+  disconnect() { rowReports.delete(this.#cb); }
+} as never;
+const rowHeight = new Map<string, number>();
 beforeAll(() => {
   vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
-    const h = this.dataset.scroller !== undefined ? VIEW : 0;
+    const row = this.dataset.rowKey;
+    const h = this.dataset.scroller !== undefined ? VIEW : row !== undefined ? rowHeight.get(row) ?? 65 : 0;
     return { top: 0, bottom: h, left: 0, right: 0, width: 0, height: h, x: 0, y: 0, toJSON() {} } as DOMRect;
   });
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  rowHeight.clear();
+});
 
 const { WindowedList } = await import('@/components/WindowedList');
 
 type Item = { id: string; done?: boolean };
 const many = (n: number): Item[] => Array.from({ length: n }, (_, i) => ({ id: `t${i}` }));
-function List({ items, keep }: { items: Item[]; keep?: string | null }) {
+function List({ items, keep, onRender }: { items: Item[]; keep?: string | null; onRender?: () => void }) {
   return (
     <div data-scroller="" style={{ overflowY: 'auto' }}>
-      <WindowedList items={items} keyOf={(t) => t.id} estimate={65} keep={keep} renderItem={(t) => <button type="button">{t.id}</button>} />
+      <WindowedList items={items} keyOf={(t) => t.id} estimate={65} keep={keep} renderItem={(t) => (onRender?.(), <button type="button">{t.id}</button>)} />
     </div>
   );
 }
@@ -76,5 +93,20 @@ describe('WindowedList', () => {
     act(() => (container.querySelector('[data-row-key="t2"] button') as HTMLElement).blur());
     rerender(<List items={items} keep={null} />);
     expect(mounted(container)).not.toContain('t4000');
+  });
+
+  // Rows mounted on a scroll mostly measure what they were estimated at: that must not add up ten thousand
+  // offsets and draw the list again, while a row of another height still moves what follows it.
+  it('draws again for a measured row only when its height is not the one the list gave it', async () => {
+    let renders = 0;
+    const { container } = render(<List items={many(5000)} onRender={() => renders++} />);
+    const tail = () => (container.querySelector('[data-row-key]')!.parentElement!.lastElementChild as HTMLElement).style.height;
+    const before = { renders, tail: tail() };
+    await reportRows();
+    expect(renders).toBe(before.renders);
+    rowHeight.set('t0', 130);
+    await reportRows();
+    expect(renders).toBeGreaterThan(before.renders);
+    expect(parseFloat(tail())).toBe(parseFloat(before.tail) + 65);
   });
 });
