@@ -29,13 +29,16 @@ function geometry(page, id) {
       return { x: r.left, y: r.top, w: r.width, h: r.height };
     };
     const ring = document.querySelector(`[data-tour-ring="${id}"]`);
+    // Still for longer than the coach's measuring interval (400 ms): a ring that has not yet followed a target
+    // scrolled into view stands still between two measures, and read then it sat half under the top bar.
     let last = null;
-    for (let i = 0; i < 40; i += 1) {
+    let still = 0;
+    for (let i = 0; i < 75 && still < 7; i += 1) {
       await new Promise((r) => setTimeout(r, 80));
       const r = box(ring);
       const b = box(document.querySelector(`[data-tour-bubble="${id}"]`));
       const now = { x: r.x + b.x, y: r.y + b.y, w: r.w + b.w, h: r.h + b.h };
-      if (last && Math.abs(now.x - last.x) + Math.abs(now.y - last.y) + Math.abs(now.w - last.w) + Math.abs(now.h - last.h) < 0.5) break;
+      still = last && Math.abs(now.x - last.x) + Math.abs(now.y - last.y) + Math.abs(now.w - last.w) + Math.abs(now.h - last.h) < 0.5 ? still + 1 : 0;
       last = now;
     }
     const bubble = document.querySelector(`[data-tour-bubble="${id}"]`);
