@@ -1,5 +1,5 @@
-// Page-side waits that chromium and desktop-window rounds share: each stands for a state of the page,
-// bounded, never a fixed time. Each function runs inside the page (passed as its source text).
+// Page-side waits, and the move to a route, that chromium and desktop-window rounds share: each wait stands for a
+// state of the page, bounded, never a fixed time. Each function runs inside the page (passed as its source text).
 
 /**
  * Resolves the write queue's count left (0) once every background write of the app has landed: what a
@@ -46,3 +46,9 @@ export function steadyInPage({ selector = null, element = null, timeoutMs = 1000
 /** The WebDriver async-script form of a page function (one argument, then the callback). */
 export const asAsyncScript = (fn) =>
   `const done = arguments[arguments.length - 1]; Promise.resolve().then(() => (${fn.toString()})(arguments[0])).then(done, (e) => done({ error: String(e && e.message || e) }));`;
+
+/** Moves the app to a route as a link in the page would, without a reload. */
+export function navigateInPage(route) {
+  history.pushState(null, '', route);
+  dispatchEvent(new PopStateEvent('popstate', { state: null }));
+}

@@ -5,6 +5,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { launchChromium } from './chromium.mjs';
+import { navigateInPage } from './page-state.mjs';
 import { createServer } from '../../scripts/serve.mjs';
 
 const dist = process.env.TALLOWIND_DIST ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../dist');
@@ -60,10 +61,7 @@ export async function settles(read, want, ms = 5000) {
 
 /** Moves the app to a route as a link in the page would, without a reload (a new start costs seconds of processor). */
 export async function navigate(page, route) {
-  await page.evaluate((p) => {
-    history.pushState(null, '', p);
-    dispatchEvent(new PopStateEvent('popstate', { state: null }));
-  }, route);
+  await page.evaluate(navigateInPage, route);
 }
 
 export const pathOf = (page) => new URL(page.url()).pathname;

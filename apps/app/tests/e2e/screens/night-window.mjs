@@ -10,6 +10,7 @@ import path from 'node:path';
 
 import { APP, removeHome, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { NIGHTS, nightChecks, tagOf } from '../night-checks.mjs';
+import { navigateInPage } from '../page-state.mjs';
 import { pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, check, finish } = windowRound('night-window');
@@ -52,7 +53,7 @@ function driver(program) {
     },
     async goto(route, screen) {
       if (load) await wd('POST', s('/url'), { url: `${APP}${route}` }, 60000);
-      else await exec(`history.pushState(null, '', ${q(route)}); dispatchEvent(new PopStateEvent('popstate', { state: null }));`);
+      else await exec(`(${navigateInPage})(${q(route)})`);
       load = false;
       const shown = await found(`return !!document.querySelector(${q(`[data-screen="${screen}"]`)})`, 30000);
       await exec(HELPERS);
