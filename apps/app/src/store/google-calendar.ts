@@ -10,6 +10,7 @@ export interface GoogleCalendarServices {
   pushBlockToGoogle(block: Block, onLinked: (link: CalendarLink) => void): void;
   pushBlockDeletedToGoogle(block: Block): void;
   googlePullIdle(): Promise<void>;
+  pushesIdle(): Promise<void>;
   wipeGoogleCalendarState(): Promise<void>;
 }
 
@@ -17,6 +18,7 @@ const notConfigured: GoogleCalendarServices = {
   pushBlockToGoogle() {},
   pushBlockDeletedToGoogle() {},
   googlePullIdle: () => Promise.resolve(),
+  pushesIdle: () => Promise.resolve(),
   wipeGoogleCalendarState: () => Promise.resolve(),
 };
 
@@ -29,6 +31,7 @@ function client(): Promise<GoogleCalendarServices> {
         pushBlockToGoogle: (b, cb) => void sync.pushBlockToGoogle(b, cb),
         pushBlockDeletedToGoogle: (b) => void sync.pushBlockDeletedToGoogle(b),
         googlePullIdle: gate.googlePullIdle,
+        pushesIdle: sync.pushesIdle,
         wipeGoogleCalendarState: auth.wipeGoogleCalendarState,
       }),
     );
@@ -43,10 +46,25 @@ export function provideGoogleCalendar(impl: Partial<GoogleCalendarServices> | nu
   override = impl ? { ...notConfigured, ...impl } : null;
 }
 
+// Pushes asked for while the client modules are still loading: until they reach the client, its own
+// count of running pushes does not know them.
+const handing = new Set<Promise<void>>();
+
 function run(fn: (s: GoogleCalendarServices) => void, failure: string) {
   if (override) return fn(override);
   if (!isGoogleCalendarConfigured()) return;
-  client().then(fn).catch((e) => console.warn(failure, e));
+  const p: Promise<void> = client()
+    .then(fn)
+    .catch((e) => console.warn(failure, e))
+    .finally(() => handing.delete(p));
+  handing.add(p);
+}
+
+/** Settles once every push and delete asked for so far has run. */
+export async function googlePushesIdle(): Promise<void> {
+  if (override) return override.pushesIdle();
+  while (handing.size) await Promise.all([...handing]);
+  if (loaded) await (await loaded).pushesIdle();
 }
 
 export const pushBlockToGoogle: GoogleCalendarServices['pushBlockToGoogle'] = (b, cb) =>

@@ -6,7 +6,8 @@ import * as auth from '@/calendar/auth';
 import { listGoogleCalendars } from '@/calendar/api';
 import { configureCalendar } from '@/calendar/config';
 import { GoogleAuthCancelledError, GoogleAuthExpiredError } from '@/calendar/errors';
-import { pendingPushes, pullGoogleCalendarEvents, pushesIdle, retryPendingPushes } from '@/calendar/sync';
+import { pendingPushes, pullGoogleCalendarEvents, retryPendingPushes } from '@/calendar/sync';
+import { googlePushesIdle } from '@/store/google-calendar';
 import type { Block, Calendar } from '@/rules/types';
 import { admin as adminAt, events as eventsAt, remote as remoteAt, shell, startCalendar, type CalendarStandIn } from './calendar-stand-in';
 import { Device, newAccount, startBackend, type Backend } from './device';
@@ -17,12 +18,8 @@ const admin = (method: string, sub: string, body?: unknown) => adminAt(cal, meth
 const remote = (method: string, p: string, body?: unknown) => remoteAt(cal, method, p, body);
 const events = () => eventsAt(cal);
 
-async function settle() {
-  for (let i = 0; i < 3; i++) {
-    await new Promise((r) => setTimeout(r, 30));
-    await pushesIdle();
-  }
-}
+// The store hands a push to the calendar client only once the client's modules have loaded.
+const settle = googlePushesIdle;
 
 beforeAll(async () => {
   cal = await startCalendar();
