@@ -99,7 +99,7 @@ export async function runStatement(
 
 // Finite reals written with 17 significant digits read back as the same double (SQLite's JSON has 15);
 // printf drops the sign of a negative zero, which atan2 still tells apart.
-const cell = (c: string) =>
+export const jsonCell = (c: string) =>
   `CASE WHEN typeof(${c}) = 'real' AND abs(${c}) < 9e999 THEN json(CASE WHEN ${c} = 0 AND atan2(${c}, -1) < 0 THEN '-0.0' ELSE printf('%!.17g', ${c}) END) ELSE ${c} END`;
 
 /**
@@ -128,7 +128,7 @@ export async function readAsJson(sqlite3: SqliteApi, db: number, sql: string, pa
   if (n === 0) return null;
   const cols = Array.from({ length: n }, (_, i) => `c${i}`);
   // The outer query is an aggregate, so SQLite does not flatten the inner one: its ORDER BY holds.
-  const wrapped = `WITH q(${cols.join(', ')}) AS (${sql}) SELECT json_group_array(json_array(${cols.map(cell).join(', ')})) FROM q`;
+  const wrapped = `WITH q(${cols.join(', ')}) AS (${sql}) SELECT json_group_array(json_array(${cols.map(jsonCell).join(', ')})) FROM q`;
   try {
     const row = (await runStatement(sqlite3, db, wrapped, params, 'get')) as unknown[] | undefined;
     return typeof row?.[0] === 'string' ? row[0] : null;

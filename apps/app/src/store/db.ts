@@ -9,6 +9,7 @@ import {
   nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch, persistPatchMany,
   persistUpsert, tombstonePatch, track, flushDb,
 } from '@/db/persist';
+import { jsonCell } from '@/db/worker-core';
 import { uid } from '@/rules';
 
 export type TableName = StoreTableName;
@@ -94,9 +95,65 @@ export function mapRows(tb: DataTable, rows: unknown[][]): Row[] {
   });
 }
 
-async function readRows<N extends TableName>(t: N, q: { getSQL(): SQL }): Promise<RowOf<N>[]> {
+// A whole table crosses fastest as one JSON text that the database builds itself, with the JSON
+// columns set in as JSON (parsed in the same pass as the rest, instead of one parse per cell) and
+// only the number columns checked for reals: a text column holds text alone, its affinity turns
+// numbers into text. The flags are the one thing left to decode here.
+type Kind = 'text' | 'number' | 'json' | 'flag';
+const kinds = new Map<DataTable, Kind[] | null>();
+
+function kindsOf(tb: DataTable): Kind[] | null {
+  if (kinds.has(tb)) return kinds.get(tb)!;
+  const out: Kind[] = [];
+  for (const c of Object.values(getTableColumns(tb)) as Column[]) {
+    const plain = c.mapFromDriverValue === identity;
+    if (c.columnType === 'SQLiteText' && plain) out.push('text');
+    else if (c.columnType === 'SQLiteInteger' && plain) out.push('number');
+    else if (c.columnType === 'SQLiteTextJson') out.push('json');
+    else if (c.columnType === 'SQLiteBoolean') out.push('flag');
+    else {
+      // Another kind of column is read the builder's way.
+      kinds.set(tb, null);
+      return null;
+    }
+  }
+  kinds.set(tb, out);
+  return out;
+}
+
+/** The select as one JSON text of its rows, or null when a column's kind is not one this handles. */
+export function asJsonRead(tb: DataTable, q: { toSQL(): { sql: string; params: unknown[] } }): { sql: string; params: unknown[] } | null {
+  const k = kindsOf(tb);
+  if (!k) return null;
+  const { sql: inner, params } = q.toSQL();
+  const cols = k.map((_, i) => `c${i}`);
+  const cells = k.map((kind, i) => (kind === 'text' ? cols[i] : kind === 'json' ? `json(${cols[i]})` : jsonCell(cols[i])));
+  // An aggregate over the inner select: SQLite does not flatten it, so its ORDER BY holds.
+  return { sql: `WITH q(${cols.join(', ')}) AS (${inner}) SELECT json_group_array(json_array(${cells.join(', ')})) FROM q`, params };
+}
+
+/** The rows of a JSON read as records. */
+export function mapJsonRows(tb: DataTable, text: string): Row[] {
+  const keys = mapperOf(tb).keys;
+  const flags = kindsOf(tb)!.flatMap((kind, j) => (kind === 'flag' ? [j] : []));
+  const n = keys.length;
+  return (JSON.parse(text) as unknown[][]).map((raw) => {
+    for (const j of flags) if (raw[j] !== null) raw[j] = Number(raw[j]) === 1;
+    const o: Row = {};
+    for (let j = 0; j < n; j++) o[keys[j]] = raw[j];
+    return o;
+  });
+}
+
+async function readRows<N extends TableName>(t: N, q: { getSQL(): SQL; toSQL(): { sql: string; params: unknown[] } }): Promise<RowOf<N>[]> {
+  const tb = dataTable(t);
+  const read = asJsonRead(tb, q);
+  // A value JSON cannot hold (a blob, a JSON column's malformed text) fails the statement: such a
+  // table is read row by row, which gives the same rows or the error of the value itself.
+  const text = read ? await getBackend().query(read.sql, read.params, 'get').then((r) => (r.rows as unknown[] | undefined)?.[0], () => null) : null;
   // Decoded by the table's own columns, so each record has the registry's row shape.
-  return mapRows(dataTable(t), (await getDb().all(q)) as unknown[][]) as unknown as RowOf<N>[];
+  const rows = typeof text === 'string' ? mapJsonRows(tb, text) : mapRows(tb, (await getDb().all(q)) as unknown[][]);
+  return rows as unknown as RowOf<N>[];
 }
 
 /** Every live row of a table, the ledger in a defined order (time, then id). */
