@@ -1,7 +1,7 @@
 // Text that fits at phone width: every route at 390 px in every locale, on a seeded profile. A title, heading,
 // button, tab or placeholder whose text is cut (scrolled out of its box, ellipsised, or cut by a box around it
 // or the screen's edge) fails the round with its route, locale and text, as does a heading drawn under
-// something else.
+// something else. Each locale's start also names the document's language.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
@@ -169,7 +169,9 @@ async function roundOf(page, requests, locale, found) {
   await page.evaluate((l) => localStorage.setItem('tallowind-locale', l), locale);
   await page.reload();
   await page.locator('[data-tier]').waitFor({ timeout: 30000 });
-  await page.waitForFunction((l) => document.documentElement.lang === l, locale, { timeout: 10000 });
+  // The document's language follows the locale the page started in.
+  const lang = await page.waitForFunction((l) => document.documentElement.lang === l, locale, { timeout: 10000 }).then(() => locale, () => page.evaluate(() => document.documentElement.lang));
+  if (lang !== locale) found.add(`${locale}: the document's language is "${lang}"`);
   for (const route of ROUTES) {
     await navigate(page, route);
     await measure(page, requests, `${locale} ${route}`, found);

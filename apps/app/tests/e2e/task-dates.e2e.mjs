@@ -4,16 +4,12 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
+import { steady } from './chromium.mjs';
 import { open, pathOf, settles, shots } from './shell-harness.mjs';
 
 const NOW = new Date(2026, 2, 10, 10, 0); // 10 March 2026, 10:00 local
 
-async function at(width, height, url) {
-  const { context, page } = await open(width, height, url, { now: NOW });
-  await page.reload();
-  await page.locator('[data-tier]').waitFor({ timeout: 30000 });
-  return { context, page };
-}
+const at = (width, height, url) => open(width, height, url, { now: NOW });
 const field = (page, name) => page.getByRole('button', { name: new RegExp(`^${name}, `) });
 const label = (loc) => loc.getAttribute('aria-label');
 // The date dialog takes focus once its fade-in ends; keys typed before that land elsewhere, so type again.
@@ -23,7 +19,7 @@ async function typeInto(page, loc, text, shown = text) {
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Backspace');
     await page.keyboard.type(text);
-    if ((await loc.inputValue()) !== shown) await page.waitForTimeout(100);
+    if ((await loc.inputValue()) !== shown) await steady(page, loc, 2000);
   }
   assert.equal(await loc.inputValue(), shown);
 }

@@ -11,7 +11,6 @@ const ring = async (page) => page.locator('[data-level-ring]').getAttribute('dat
 
 test('add by quick add and by the form, complete, reopen inside the window, reload', async () => {
   const { context, page } = await open(1280, 860, '/today', { now: new Date(2026, 2, 10, 10, 0) }); // 10 March 2026, 10:00 local
-  await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   const xp0 = await levelXp(page);
   const ring0 = await ring(page);
@@ -40,7 +39,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Backspace');
     await page.keyboard.type('10032026');
-    if ((await typed.inputValue()) !== '10.03.2026') await page.waitForTimeout(100);
+    if ((await typed.inputValue()) !== '10.03.2026') await steady(page, typed, 2000);
   }
   await page.keyboard.press('Tab');
   await page.keyboard.type('2359');
@@ -88,11 +87,16 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
 });
 
 test('Today at the three width tiers', async () => {
+  // One page, started again at each width: a reload costs half of a new context's start.
+  const { context, page } = await open(1440, 900, '/today');
   for (const [name, w, h] of [['wide', 1440, 900], ['narrow', 1000, 800], ['mobile', 390, 844]]) {
-    const { context, page } = await open(w, h, '/today');
-    await page.locator('[data-screen="today"]').waitFor();
+    if (w !== 1440) {
+      await page.setViewportSize({ width: w, height: h });
+      await page.reload();
+    }
+    await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
     await steady(page, '[data-screen="today"]');
     await page.screenshot({ path: path.join(shots, `today-${name}.png`) });
-    await context.close();
   }
+  await context.close();
 });
