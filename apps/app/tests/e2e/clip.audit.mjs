@@ -180,10 +180,14 @@ async function roundOf(page, requests, locale, found) {
     // A toast on the phone sits above the tab bar: add a block and read where "Added" lands.
     await navigate(page, '/schedule?add=block');
     await page.getByRole('button', { name: 'Add', exact: true }).click();
-    const toast = page.locator('[role="status"]').filter({ hasText: 'Added' });
-    await toast.waitFor();
-    const [t, bar] = [await toast.boundingBox(), await page.locator('[data-tab-bar]').boundingBox()];
-    if (t.y + t.height > bar.y) found.add(`en /schedule toast "Added": over the tab bar`);
+    // Both boxes are read in the page in one go: on a loaded machine the toast could leave between two reads.
+    const over = await page.waitForFunction(() => {
+      const toast = [...document.querySelectorAll('[role="status"]')].find((e) => e.textContent.includes('Added'));
+      const bar = document.querySelector('[data-tab-bar]');
+      const t = toast?.getBoundingClientRect();
+      return t?.height && bar ? { over: t.bottom > bar.getBoundingClientRect().top } : null;
+    }, null, { timeout: 10000, polling: 50 });
+    if ((await over.jsonValue()).over) found.add(`en /schedule toast "Added": over the tab bar`);
   }
   for (const [name, route, scope, show] of LAYERS) {
     await navigate(page, route);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { steady, writesSettled } from './chromium.mjs';
-import { open, shots } from './shell-harness.mjs';
+import { navigate, open, shots } from './shell-harness.mjs';
 
 const levelXp = async (page) => (await page.locator('[data-level-xp]').innerText()).trim();
 const ring = async (page) => page.locator('[data-level-ring]').getAttribute('data-level-ring');
@@ -28,7 +28,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   assert.equal(await quick.inputValue(), '');
 
   // The form: the deadline is picked in the date dialog, today at 23:59 on the fixed clock.
-  await page.goto(page.url().replace('/today', '/tasks/new'));
+  await navigate(page, '/tasks/new');
   await page.locator('[data-screen="task-form"]').waitFor();
   await page.getByLabel('Title', { exact: true }).fill('Call the clinic');
   await page.getByRole('button', { name: /^Deadline, / }).click();
@@ -47,7 +47,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   await page.getByRole('button', { name: 'Create task' }).click();
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
 
-  await page.goto(new URL('/today', page.url()).href);
+  await navigate(page, '/today');
   const row = page.locator('[data-section="today"]').getByText('Call the clinic');
   await row.waitFor();
 
@@ -78,7 +78,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   assert.equal(await page.getByRole('checkbox', { name: 'Water the plants' }).count(), 0); // done rows leave after a remount
 
   // The task list shows both, the completed one under Done.
-  await page.goto(new URL('/tasks', page.url()).href);
+  await navigate(page, '/tasks');
   await page.locator('[data-screen="tasks"]').waitFor();
   await page.getByText('Call the clinic').waitFor();
   await page.getByRole('tab', { name: 'Done' }).click();
