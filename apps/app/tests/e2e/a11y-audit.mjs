@@ -49,13 +49,17 @@ export async function visit(page, route) {
 
 /** The findings that fail the test; with a modal layer open, only the layer is audited (the page behind it is out of reach). */
 export async function audit(page, context = 'document', alsoFail = ALSO_FAIL, rules = null) {
-  const { violations } = await page.evaluate(
-    ([c, only]) => window.axe.run(c === 'document' ? document : { include: [c] }, { resultTypes: ['violations'], ...(only ? { runOnly: only } : {}) }),
-    [context, rules],
+  // Filtered and worded in the page: the result of a pass names every rule that passed or did not apply, which
+  // cost more to hand over than the few lines that fail.
+  return page.evaluate(
+    async ([c, only, also]) => {
+      const { violations } = await window.axe.run(c === 'document' ? document : { include: [c] }, { resultTypes: ['violations'], ...(only ? { runOnly: only } : {}) });
+      return violations
+        .filter((v) => v.impact === 'serious' || v.impact === 'critical' || also.includes(v.id))
+        .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => `${n.target.join(' ')} ${n.failureSummary?.split('\n')[1]?.trim() ?? ''}`).join(' | ')}`);
+    },
+    [context, rules, [...alsoFail]],
   );
-  return violations
-    .filter((v) => v.impact === 'serious' || v.impact === 'critical' || alsoFail.has(v.id))
-    .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => `${n.target.join(' ')} ${n.failureSummary?.split('\n')[1]?.trim() ?? ''}`).join(' | ')}`);
 }
 
 // The words the layers are found by, per locale.
@@ -122,7 +126,7 @@ export async function auditWithData(locale) {
       for (const route of [...A11Y_ROUTES, ...DETAIL_ROUTES]) {
         await visit(page, route);
         // A screen that reads its state first (the assistant's key, the account) draws its heading a moment later.
-        await page.waitForFunction(() => document.querySelector('h1:not([role]), [role="heading"][aria-level="1"]'), null, { timeout: 5000 }).catch(() => {});
+        await page.waitForFunction(() => document.querySelector('h1:not([role]), [role="heading"][aria-level="1"]'), null, { timeout: 5000, polling: 100 }).catch(() => {});
         for (const f of await audit(page, 'document', WITH_DATA, rules)) found.push(`${at} ${route}: ${f}`);
       }
       for (const f of await auditLayers(page, WORDS[locale], width < 768, rules)) found.push(`${at} ${f}`);

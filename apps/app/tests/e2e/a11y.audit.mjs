@@ -1,24 +1,30 @@
 // Accessibility of the built app in chromium: axe-core over every route in the light and the dark palette,
 // on an empty profile and on a lived-in one (detail pages and open layers too, at desktop and phone width,
-// in English and Russian), and the document's language in every locale.
+// in English and Russian). The document's language in every locale is read by the cut-text round's start in each.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
 import { ALSO_FAIL, audit, auditWithData, AXE, trackRequests, visit } from './a11y-audit.mjs';
-import { open } from './shell-harness.mjs';
+import { navigate, open } from './shell-harness.mjs';
 
 test('axe finds nothing serious on any route of an empty profile, light or dark', async () => {
   const found = [];
+  // One page for both palettes: the dark one is set before a reload, as a start in it would be.
+  const { context, page } = await open(1280, 860, '/today', { colorScheme: 'light', reducedMotion: 'reduce' });
+  trackRequests(page);
   for (const scheme of ['light', 'dark']) {
-    const { context, page } = await open(1280, 860, '/today', { colorScheme: scheme, reducedMotion: 'reduce' });
-    trackRequests(page);
+    if (scheme !== 'light') {
+      await page.emulateMedia({ colorScheme: scheme });
+      await page.goto(new URL('/today', page.url()).href);
+      await page.locator('[data-tier]').waitFor({ timeout: 30000 });
+    }
     await page.evaluate(AXE);
     for (const route of A11Y_ROUTES) {
       await visit(page, route);
       for (const f of await audit(page)) found.push(`${scheme} ${route}: ${f}`);
     }
-    await context.close();
   }
+  await context.close();
   assert.deepEqual(found, []);
 });
 
@@ -46,9 +52,8 @@ test('axe finds nothing serious in the completion dialog, the shortcut sheet and
   await page.getByRole('dialog', { name: 'Keyboard shortcuts' }).waitFor();
   for (const f of await audit(page, '[aria-modal="true"]')) found.push(`shortcut sheet: ${f}`);
   await page.keyboard.press('Escape');
-  await page.goto(new URL('/tasks/new', page.url()).href);
+  await navigate(page, '/tasks/new');
   await page.locator('[data-screen="task-form"]').waitFor();
-  await page.evaluate(AXE);
   for (const f of await audit(page, '[aria-modal="true"]')) found.push(`task form: ${f}`);
   await context.close();
   assert.deepEqual(found, []);
@@ -66,15 +71,4 @@ test('at phone width every part of the chrome sits in a landmark', async () => {
   }
   await context.close();
   assert.deepEqual(found, []);
-});
-
-test('the document language follows the locale', async () => {
-  const { context, page } = await open(1000, 700, '/today');
-  for (const locale of ['ru', 'uk', 'ro', 'de', 'fr', 'es', 'en']) {
-    await page.evaluate((l) => localStorage.setItem('tallowind-locale', l), locale);
-    await page.reload();
-    await page.locator('[data-tier]').waitFor({ timeout: 30000 });
-    await page.waitForFunction((l) => document.documentElement.lang === l, locale, { timeout: 10000 });
-  }
-  await context.close();
 });

@@ -1,7 +1,7 @@
 // Text that fits at phone width: every route at 390 px in every locale, on a seeded profile. A title, heading,
 // button, tab or placeholder whose text is cut (scrolled out of its box, ellipsised, or cut by a box around it
 // or the screen's edge) fails the round with its route, locale and text, as does a heading drawn under
-// something else.
+// something else. Each locale's start also names the document's language.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
@@ -169,7 +169,9 @@ async function roundOf(page, requests, locale, found) {
   await page.evaluate((l) => localStorage.setItem('tallowind-locale', l), locale);
   await page.reload();
   await page.locator('[data-tier]').waitFor({ timeout: 30000 });
-  await page.waitForFunction((l) => document.documentElement.lang === l, locale, { timeout: 10000 });
+  // The document's language follows the locale the page started in.
+  const lang = await page.waitForFunction((l) => document.documentElement.lang === l, locale, { timeout: 10000 }).then(() => locale, () => page.evaluate(() => document.documentElement.lang));
+  if (lang !== locale) found.add(`${locale}: the document's language is "${lang}"`);
   for (const route of ROUTES) {
     await navigate(page, route);
     await measure(page, requests, `${locale} ${route}`, found);
@@ -178,10 +180,14 @@ async function roundOf(page, requests, locale, found) {
     // A toast on the phone sits above the tab bar: add a block and read where "Added" lands.
     await navigate(page, '/schedule?add=block');
     await page.getByRole('button', { name: 'Add', exact: true }).click();
-    const toast = page.locator('[role="status"]').filter({ hasText: 'Added' });
-    await toast.waitFor();
-    const [t, bar] = [await toast.boundingBox(), await page.locator('[data-tab-bar]').boundingBox()];
-    if (t.y + t.height > bar.y) found.add(`en /schedule toast "Added": over the tab bar`);
+    // Both boxes are read in the page in one go: on a loaded machine the toast could leave between two reads.
+    const over = await page.waitForFunction(() => {
+      const toast = [...document.querySelectorAll('[role="status"]')].find((e) => e.textContent.includes('Added'));
+      const bar = document.querySelector('[data-tab-bar]');
+      const t = toast?.getBoundingClientRect();
+      return t?.height && bar ? { over: t.bottom > bar.getBoundingClientRect().top } : null;
+    }, null, { timeout: 10000, polling: 50 });
+    if ((await over.jsonValue()).over) found.add(`en /schedule toast "Added": over the tab bar`);
   }
   for (const [name, route, scope, show] of LAYERS) {
     await navigate(page, route);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { open, settles, shots } from './shell-harness.mjs';
+import { navigate, open, pathOf, settles, shots } from './shell-harness.mjs';
 import { seedProfile } from './seed-profile.mjs';
 
 const focused = (page) =>
@@ -274,9 +274,11 @@ test('the menus that open from a button take focus, move by the arrow keys, clos
     ['/settings', 'the language picker', '[data-testid="settings-language"]'],
   ];
   const failed = [];
+  // The first load reads the seeded profile; the other screens are reached in the page.
+  await page.goto(new URL(menus[0][0], page.url()).href);
   for (const [route, what, opener] of menus) {
     try {
-      if (new URL(page.url()).pathname !== route) await page.goto(new URL(route, page.url()).href);
+      if (pathOf(page) !== route) await navigate(page, route);
       const button = page.locator(opener).first();
       await button.focus({ timeout: 30000 });
       await page.keyboard.press('Enter');

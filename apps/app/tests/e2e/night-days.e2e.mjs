@@ -1,8 +1,8 @@
-// The night checks (night-checks.mjs) in chromium: each night of Europe/Berlin at each of its clocks in a fresh
-// context, with the browser's own zone option and a page clock set before the first load.
+// The night checks (night-checks.mjs) in chromium: each night of Europe/Berlin at each of its clocks, with the
+// browser's own zone option and the page clock set before the load that starts each clock.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 import { NIGHTS, localHm, nightChecks } from './night-checks.mjs';
 import { navigate, open, shots } from './shell-harness.mjs';
 
@@ -28,14 +28,22 @@ function driver(page) {
   };
 }
 
-// One clock after another: three side by side each took over 30 s to load the app on a loaded machine.
+// One clock after another: three side by side each took over 30 s to load the app on a loaded machine. One
+// profile holds every night, as a user's would (the checks' titles carry the night's tag): a later clock is set
+// on the page and the page loaded again, which costs half of a new context's start.
 describe('at night', () => {
+  let opened = null;
+  after(() => opened?.context.close());
   for (const night of NIGHTS.filter((n) => n.zone === 'Europe/Berlin')) {
     for (const clock of night.clocks) {
       it(`${night.name} night at ${localHm(clock, night.zone)} ${night.zone}`, async () => {
-        const { context, page } = await open(1440, 900, '/today', { now: new Date(clock), timezoneId: night.zone });
-        await nightChecks(driver(page), night, clock);
-        await context.close();
+        if (!opened) opened = await open(1440, 900, '/today', { now: new Date(clock), timezoneId: night.zone });
+        else {
+          await opened.page.clock.setSystemTime(new Date(clock));
+          await opened.page.goto(new URL('/today', opened.page.url()).href);
+          await opened.page.locator('[data-tier]').waitFor({ timeout: 90000 });
+        }
+        await nightChecks(driver(opened.page), night, clock);
       });
     }
   }

@@ -2,7 +2,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { open, pathOf, shots, waitPath } from './shell-harness.mjs';
+import { steady } from './chromium.mjs';
+import { open, pathOf, settles, shots, waitPath } from './shell-harness.mjs';
 
 const WIDTH = 390;
 const slotX = (i) => 2 + ((WIDTH - 4) / 5) * (i + 0.5);
@@ -24,12 +25,14 @@ test('scrubbing across the bar shows the tab under the finger and opens it on re
   await waitPath(page, '/today');
   const y = await barY(page);
   await slide(page, slotX(0), slotX(3), y);
-  assert.equal(await page.locator('[data-tab="habits"]').getAttribute('aria-selected'), 'true');
+  // The bar draws the finger's tab a frame or more after the move, later still on a loaded machine.
+  await settles(() => page.locator('[data-tab="habits"]').getAttribute('aria-selected'), 'true');
   assert.equal(await page.locator('[data-tab="today"]').getAttribute('aria-selected'), 'false');
   await page.mouse.up();
   await waitPath(page, '/habits');
-  // The press that began the scrub is no tap on the first tab: nothing to wait for, a bounded look.
-  await page.waitForTimeout(300);
+  // The press that began the scrub is no tap on the first tab: once the move to Habits has come to rest, a tap
+  // would have begun its own.
+  await steady(page);
   assert.equal(pathOf(page), '/habits');
   await context.close();
 });

@@ -4,16 +4,12 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { open, pathOf, settles, shots } from './shell-harness.mjs';
+import { steady } from './chromium.mjs';
+import { navigate, open, pathOf, settles, shots } from './shell-harness.mjs';
 
 const NOW = new Date(2026, 2, 10, 10, 0); // 10 March 2026, 10:00 local
 
-async function at(width, height, url) {
-  const { context, page } = await open(width, height, url, { now: NOW });
-  await page.reload();
-  await page.locator('[data-tier]').waitFor({ timeout: 30000 });
-  return { context, page };
-}
+const at = (width, height, url) => open(width, height, url, { now: NOW });
 const field = (page, name) => page.getByRole('button', { name: new RegExp(`^${name}, `) });
 const label = (loc) => loc.getAttribute('aria-label');
 // The date dialog takes focus once its fade-in ends; keys typed before that land elsewhere, so type again.
@@ -23,7 +19,7 @@ async function typeInto(page, loc, text, shown = text) {
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Backspace');
     await page.keyboard.type(text);
-    if ((await loc.inputValue()) !== shown) await page.waitForTimeout(100);
+    if ((await loc.inputValue()) !== shown) await steady(page, loc, 2000);
   }
   assert.equal(await loc.inputValue(), shown);
 }
@@ -90,8 +86,9 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
   assert.ok(box.width >= 239 && box.height <= 33, JSON.stringify(box));
 
   // An overlay route other than the task form: Escape, Back and its close button each leave it.
+  // Today is reached in the page each time, as a link would: a reload costs seconds and checks nothing here.
   for (const leave of ['Escape', 'back', 'close']) {
-    await page.goto(new URL('/today', page.url()).href);
+    await navigate(page, '/today');
     await page.locator('[data-screen="today"]').waitFor();
     await page.locator('[data-title-bar]').getByRole('button', { name: 'Create' }).click();
     await page.locator('[data-create-kind="reward"]').click();
@@ -105,7 +102,7 @@ test('wide: the form and the detail pick dates; Escape and Back leave every over
     await page.waitForURL((u) => u.pathname !== '/rewards/new', { timeout: 5000 }).catch(() => {});
     assert.notEqual(pathOf(page), '/rewards/new', leave);
   }
-  await page.goto(new URL('/today', page.url()).href);
+  await navigate(page, '/today');
   await page.locator('[data-screen="today"]').waitFor();
   // The first-steps chevron points the way the card will move.
   const chevron = page.locator('[data-chevron]');

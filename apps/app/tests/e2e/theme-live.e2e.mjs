@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { paletteApplied } from './chromium.mjs';
 import { seedProfile } from './seed-profile.mjs';
-import { open } from './shell-harness.mjs';
+import { navigate, open } from './shell-harness.mjs';
 
 const ACCENT = { light: 'rgb(0, 92, 194)', dark: 'rgb(100, 174, 255)' };
 
@@ -26,9 +26,13 @@ test('a switch of the system scheme under the system theme leaves no element in 
   const { context, page } = await open(1440, 900, '/today', { now, colorScheme: 'light', reducedMotion: 'reduce' });
   await seedProfile(page, now);
   const failed = [];
+  let loaded = false;
   for (const [route, ready] of [['/schedule?view=week', '[data-grid-cols]'], ['/tasks', '[data-screen="tasks"]'], ['/today', '[data-screen="today"]']]) {
     await page.emulateMedia({ colorScheme: 'light' });
-    await page.goto(new URL(route, page.url()).href);
+    // The first load reads the seeded profile; the next screens are reached in the page, as a link would.
+    if (loaded) await navigate(page, route);
+    else await page.goto(new URL(route, page.url()).href);
+    loaded = true;
     await page.locator(ready).first().waitFor({ timeout: 30000 });
     await paletteApplied(page, 'light');
     const before = await painted(page, ACCENT.light);

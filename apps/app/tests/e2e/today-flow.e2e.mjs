@@ -4,14 +4,13 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { steady, writesSettled } from './chromium.mjs';
-import { open, shots } from './shell-harness.mjs';
+import { navigate, open, shots } from './shell-harness.mjs';
 
 const levelXp = async (page) => (await page.locator('[data-level-xp]').innerText()).trim();
 const ring = async (page) => page.locator('[data-level-ring]').getAttribute('data-level-ring');
 
 test('add by quick add and by the form, complete, reopen inside the window, reload', async () => {
   const { context, page } = await open(1280, 860, '/today', { now: new Date(2026, 2, 10, 10, 0) }); // 10 March 2026, 10:00 local
-  await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   const xp0 = await levelXp(page);
   const ring0 = await ring(page);
@@ -29,7 +28,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   assert.equal(await quick.inputValue(), '');
 
   // The form: the deadline is picked in the date dialog, today at 23:59 on the fixed clock.
-  await page.goto(page.url().replace('/today', '/tasks/new'));
+  await navigate(page, '/tasks/new');
   await page.locator('[data-screen="task-form"]').waitFor();
   await page.getByLabel('Title', { exact: true }).fill('Call the clinic');
   await page.getByRole('button', { name: /^Deadline, / }).click();
@@ -40,7 +39,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Backspace');
     await page.keyboard.type('10032026');
-    if ((await typed.inputValue()) !== '10.03.2026') await page.waitForTimeout(100);
+    if ((await typed.inputValue()) !== '10.03.2026') await steady(page, typed, 2000);
   }
   await page.keyboard.press('Tab');
   await page.keyboard.type('2359');
@@ -48,7 +47,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   await page.getByRole('button', { name: 'Create task' }).click();
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
 
-  await page.goto(new URL('/today', page.url()).href);
+  await navigate(page, '/today');
   const row = page.locator('[data-section="today"]').getByText('Call the clinic');
   await row.waitFor();
 
@@ -79,7 +78,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   assert.equal(await page.getByRole('checkbox', { name: 'Water the plants' }).count(), 0); // done rows leave after a remount
 
   // The task list shows both, the completed one under Done.
-  await page.goto(new URL('/tasks', page.url()).href);
+  await navigate(page, '/tasks');
   await page.locator('[data-screen="tasks"]').waitFor();
   await page.getByText('Call the clinic').waitFor();
   await page.getByRole('tab', { name: 'Done' }).click();
@@ -88,11 +87,16 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
 });
 
 test('Today at the three width tiers', async () => {
+  // One page, started again at each width: a reload costs half of a new context's start.
+  const { context, page } = await open(1440, 900, '/today');
   for (const [name, w, h] of [['wide', 1440, 900], ['narrow', 1000, 800], ['mobile', 390, 844]]) {
-    const { context, page } = await open(w, h, '/today');
-    await page.locator('[data-screen="today"]').waitFor();
+    if (w !== 1440) {
+      await page.setViewportSize({ width: w, height: h });
+      await page.reload();
+    }
+    await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
     await steady(page, '[data-screen="today"]');
     await page.screenshot({ path: path.join(shots, `today-${name}.png`) });
-    await context.close();
   }
+  await context.close();
 });
