@@ -345,10 +345,24 @@ TEST_F(CommandsTest, GroupedRowsAreStatementsOfTheirOwn) {
   ASSERT_TRUE(bad.ok()) << bad.error();
   EXPECT_FALSE(bad.value()[0].has_value());
   EXPECT_NE(bad.value()[1].value_or("").find("statements[0].rows[1][1]"), std::string::npos) << bad.value()[1].value_or("");
+  // The batch's shape is checked by syntax alone: a number beyond a double, a value nested deeper
+  // than a few levels, are each their own statement's affair, named in its place.
+  const std::string deep = std::string(20, '[') + "1" + std::string(20, ']');
+  auto odd = db_execute_batch_text(state_, R"j([{"sql":"INSERT INTO t VALUES (?1, ?2)","rows":[[-7,1e999],[-8,)j" + deep +
+                                               R"j(]]},{"sql":"INSERT INTO t VALUES (?1, ?2)","params":[-9,"\udc00"]}])j");
+  ASSERT_TRUE(odd.ok()) << odd.error();
+  ASSERT_EQ(odd.value().size(), 3u);
+  EXPECT_NE(odd.value()[0].value_or("").find("statements[0].rows[0][1]"), std::string::npos) << odd.value()[0].value_or("");
+  EXPECT_NE(odd.value()[0].value_or("").find("beyond the range of a double"), std::string::npos);
+  EXPECT_FALSE(odd.value()[1].has_value());
+  EXPECT_NE(odd.value()[2].value_or("").find("statements[1].params[1]"), std::string::npos) << odd.value()[2].value_or("");
+  EXPECT_EQ(query("SELECT x FROM t WHERE id = -8"), json::array({json::array({deep})}));
   // Rows and params together, no rows, or rows that are not arrays: nothing runs.
   for (const char* shape : {R"j([{"sql":"INSERT INTO t VALUES (9, 1)","params":[],"rows":[[]]}])j",
                             R"j([{"sql":"INSERT INTO t VALUES (9, 1)","rows":[]}])j",
-                            R"j([{"sql":"INSERT INTO t VALUES (?1, 1)","rows":[[9], 10]}])j"}) {
+                            R"j([{"sql":"INSERT INTO t VALUES (?1, 1)","rows":[[9], 10]}])j",
+                            R"j([{"sql":"INSERT INTO t VALUES (?1, 1)","rows":[[9], [1.]]}])j",
+                            R"j([{"sql":"INSERT INTO t VALUES (?1, 1)","rows":[[9], [-]]}])j"}) {
     auto b = db_execute_batch_text(state_, shape);
     EXPECT_EQ(b.ok() ? "<no error>" : b.error(), kBatchShape) << shape;
   }

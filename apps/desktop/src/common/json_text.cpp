@@ -209,9 +209,7 @@ Result<std::string_view> Reader::string(std::string& scratch) {
   return std::string_view(scratch);
 }
 
-Result<Number> Reader::number() {
-  peek();
-  const size_t start = i_;
+Result<size_t> Reader::number_end(bool& integer) {
   size_t j = i_;
   const auto digit = [&](size_t k) { return k < s_.size() && s_[k] >= '0' && s_[k] <= '9'; };
   if (j < s_.size() && s_[j] == '-') ++j;
@@ -221,7 +219,7 @@ Result<Number> Reader::number() {
   } else {
     while (digit(j)) ++j;
   }
-  bool integer = true;
+  integer = true;
   if (j < s_.size() && s_[j] == '.') {
     integer = false;
     ++j;
@@ -235,6 +233,16 @@ Result<Number> Reader::number() {
     if (!digit(j)) return here("a number without digits in its exponent");
     while (digit(j)) ++j;
   }
+  return j;
+}
+
+Result<Number> Reader::number() {
+  peek();
+  const size_t start = i_;
+  bool integer = true;
+  auto end = number_end(integer);
+  if (!end) return Error{end.error()};
+  const size_t j = end.value();
   Number n{};
   n.text = s_.substr(start, j - start);
   const char* b = s_.data() + start;
@@ -269,7 +277,8 @@ Result<Number> Reader::number() {
 Result<std::string_view> Reader::skip() {
   const size_t start = (peek(), i_);
   // Containers open and close without recursion: how deep the page nests is its own affair here.
-  std::vector<char> open;
+  // A string's own room holds the usual few levels without an allocation per value skipped.
+  std::string open;
   for (;;) {
     const char c = peek();
     bool value_done = false;
@@ -291,8 +300,10 @@ Result<std::string_view> Reader::skip() {
       value_done = true;
     } else if (c == '-' || (c >= '0' && c <= '9')) {
       // Only its syntax: a number beyond a double is refused by whoever reads its value.
-      const size_t at = i_;
-      if (auto n = number(); !n && i_ == at) return Error{n.error()};
+      bool integer = true;
+      auto end = number_end(integer);
+      if (!end) return Error{end.error()};
+      i_ = end.value();
       value_done = true;
     } else if (literal("true") || literal("false") || literal("null")) {
       value_done = true;

@@ -59,6 +59,8 @@ class Reader {
   Error here(std::string_view what) const;
   Result<nlohmann::json> value_at(ReadError& error, int depth);
   Result<void> skip_string();
+  // Where the number that starts here ends, by its syntax alone; whether it is written as an integer.
+  Result<size_t> number_end(bool& integer);
   bool literal(std::string_view word);
 
   std::string_view s_;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <vector>
 
 #include "common/args.hpp"
@@ -156,9 +157,12 @@ namespace {
 
 // A statement with result columns (SELECT, RETURNING, a reporting PRAGMA) is refused before it
 // runs, so a refused write is never done behind the page's back.
-Result<void> run_write(sqlite3* db, sqlite3_stmt* st, ParamsText params, std::string_view path) {
+// `texts` holds the decoded texts bound while the statement runs; a batch passes the same one to
+// every row so that its room is taken once.
+Result<void> run_write(sqlite3* db, sqlite3_stmt* st, ParamsText params, std::string_view path,
+                       std::vector<std::string>& texts) {
   if (sqlite3_column_count(st) > 0) return fail(kExecuteReturnsRows);
-  std::vector<std::string> texts;
+  texts.clear();
   if (auto b = bind_params_text(st, params.text, texts, params.command, path); !b) return fail(b.error());
   int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) return fail(kExecuteReturnsRows);
@@ -191,8 +195,10 @@ Result<void> db_execute(DbState& state, const std::string& sql, const json& para
 }
 
 Result<void> db_execute_text(DbState& state, const std::string& sql, ParamsText params) {
-  return with_statement<void>(state, sql,
-                              [&](sqlite3* db, sqlite3_stmt* st) { return run_write(db, st, params, "params"); });
+  return with_statement<void>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) {
+    std::vector<std::string> texts;
+    return run_write(db, st, params, "params", texts);
+  });
 }
 
 Result<std::vector<std::optional<std::string>>> db_execute_batch(DbState& state, const json& statements) {
@@ -251,9 +257,20 @@ Result<std::vector<BatchItem>> read_batch(std::string_view statements) {
   }
 }
 
-std::string batch_path(const BatchItem& item) {
-  std::string at = "statements[" + std::to_string(item.group) + "]";
-  if (item.in_rows) at += ".rows[" + std::to_string(item.row) + "]";
+// Written into `at`, which keeps its room from row to row: the name is made for every statement but
+// read only in an error.
+std::string_view batch_path(std::string& at, const BatchItem& item) {
+  char n[24];
+  at.assign("statements[");
+  at.append(n, std::to_chars(n, n + sizeof n, item.group).ptr);
+  at += ']';
+  if (item.in_rows) {
+    at += ".rows[";
+    at.append(n, std::to_chars(n, n + sizeof n, item.row).ptr);
+    at += ']';
+  } else {
+    at += ".params";
+  }
   return at;
 }
 
@@ -280,7 +297,8 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& s
       if (!sqlite3_get_autocommit(db) && exec_plain(db, "ROLLBACK TO batch")) exec_plain(db, "RELEASE batch");
     };
     if (auto b = exec_plain(db, joined ? "SAVEPOINT batch" : "BEGIN IMMEDIATE"); !b) return fail(b.error());
-    std::string sql;
+    std::string sql, path;
+    std::vector<std::string> texts;
     std::string_view read_sql;  // the JSON text `sql` was read from, so a group reads it once
     Result<void> sql_ok;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -290,7 +308,9 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& s
         jsontext::Reader sql_reader(item.sql);
         auto text = sql_reader.string(sql);
         if (!text) {
-          sql_ok = fail(invalid_arg(command, batch_path(item) + ".sql", text.error()));
+          std::string at(batch_path(path, item));
+          if (!item.in_rows) at.resize(at.rfind('.'));
+          sql_ok = fail(invalid_arg(command, at + ".sql", text.error()));
         } else {
           if (text.value().data() != sql.data()) sql.assign(text.value());
           sql_ok = is_row_write(sql) ? Result<void>() : Result<void>(fail(kBatchRowWritesOnly));
@@ -306,8 +326,7 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& s
       Result<void> r;
       {
         auto st = cache.lend(db, sql);
-        r = st ? run_write(db, st.value().get(), ParamsText{item.params, command},
-                           item.in_rows ? batch_path(item) : batch_path(item) + ".params")
+        r = st ? run_write(db, st.value().get(), ParamsText{item.params, command}, batch_path(path, item), texts)
                : Result<void>(fail(st.error()));
       }
       if (sqlite3_get_autocommit(db)) return fail(r ? std::string("the batch's transaction ended") : r.error());
