@@ -4,30 +4,31 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { seedProfile } from '../seed-profile.mjs';
-import { open } from '../shell-harness.mjs';
+import { navigate, open } from '../shell-harness.mjs';
 
 const CHECKS = [
   ['Settings and About show one version', async (page) => {
+    // The one reload: the store reads the seeded rows at a start.
     await page.goto(new URL('/about', page.url()).href);
     const about = await page.locator('[data-app-version]').getAttribute('data-app-version', { timeout: 30000 });
-    await page.goto(new URL('/settings', page.url()).href);
+    await navigate(page, '/settings');
     const settings = await page.getByTestId('settings-version').textContent({ timeout: 30000 });
     assert.ok(settings.includes(`v${about}`), `${settings} names ${about}`);
   }],
   ['a press on the Deadline label opens its picker', async (page) => {
-    await page.goto(new URL('/tasks/t1', page.url()).href);
+    await navigate(page, '/tasks/t1');
     await page.locator('[data-screen="task-detail"]').waitFor({ timeout: 30000 });
     await page.getByText('Deadline', { exact: true }).first().click();
     await page.locator('[aria-expanded="true"]').first().waitFor();
   }],
   ['month days are named by their full date', async (page) => {
-    await page.goto(new URL('/schedule', page.url()).href);
+    await navigate(page, '/schedule');
     await page.getByRole('tab', { name: 'Month' }).click();
     await page.getByRole('button', { name: 'Tuesday, 10 March 2026' }).waitFor();
   }],
   ['the empty-schedule hint keeps clear of the all-day habit chips', async (page) => {
     // The week after the seeded blocks: nothing planned, the daily habits in the all-day row.
-    await page.goto(new URL('/schedule?view=week&day=2026-03-17', page.url()).href);
+    await navigate(page, '/schedule?view=week&day=2026-03-17');
     const hint = page.locator('[data-schedule-empty]');
     await hint.waitFor({ timeout: 30000 });
     await page.locator('[data-all-day-key]').first().waitFor();
@@ -38,7 +39,7 @@ const CHECKS = [
     assert.equal(overlaps, 0, 'chips under the hint');
   }],
   ['the quick-add box takes the ring outside it', async (page) => {
-    await page.goto(new URL('/today', page.url()).href);
+    await navigate(page, '/today');
     await page.getByLabel('New task', { exact: true }).focus();
     const rings = await page.locator('[data-field-box]').first().evaluate((box) => [getComputedStyle(box).outlineStyle, getComputedStyle(box.querySelector('input')).outlineStyle]);
     assert.deepEqual(rings, ['solid', 'none']);

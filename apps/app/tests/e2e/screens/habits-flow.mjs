@@ -9,7 +9,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { paletteApplied, steady } from '../chromium.mjs';
-import { base, open, shots } from '../shell-harness.mjs';
+import { base, navigate, open, shots } from '../shell-harness.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const status = (page) => page.getByRole('status');
@@ -168,7 +168,7 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   await page.getByText('Habit not found').waitFor();
 
   // Life areas: a new one, a duplicate refused whatever its case, one hidden.
-  await page.goto(`${base}/spheres`);
+  await navigate(page, '/spheres');
   const spheres = page.locator('[data-screen="spheres"]');
   await spheres.waitFor();
   assert.equal(await spheres.locator('[data-sphere-color="rest"]').getByRole('switch').count(), 0);
@@ -192,7 +192,7 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   findings.push(...(await axe(page, 'life areas')));
   assert.deepEqual(findings, []);
 
-  // One load per width and screen family; the page and the form are reached from the list as a user would.
+  // Every width on the one page, moved between routes in-page; the page and the form are reached from the list as a user would.
   for (const [name, w, h] of [['wide', 1440, 900], ['narrow', 1000, 800], ['mobile', 390, 844]]) {
     await page.setViewportSize({ width: w, height: h });
     const snap = async (screen, marker) => {
@@ -200,16 +200,16 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
       await steady(page, `[data-screen="${marker}"]`);
       await page.screenshot({ path: path.join(shots, `habits-${screen}-${name}.png`) });
     };
-    await page.goto(`${base}/habits`);
+    await navigate(page, '/habits');
     await snap('list', 'habits');
     await page.locator('[data-habit-row]').first().getByRole('link').click();
     await snap('detail', 'habit-detail');
     await page.goBack();
     // The phone shell has no header action: its top bar's create button stands in for it.
-    if (name === 'mobile') await page.goto(`${base}/habits/new`);
+    if (name === 'mobile') await navigate(page, '/habits/new');
     else await page.locator('[data-screen="habits"]').getByRole('button', { name: 'New habit' }).first().click();
     await snap('form', 'habit-form');
-    await page.goto(`${base}/spheres`);
+    await navigate(page, '/spheres');
     await snap('spheres', 'spheres');
   }
   await context.close();

@@ -8,7 +8,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { steady, writesSettled } from '../chromium.mjs';
-import { open, shots } from '../shell-harness.mjs';
+import { navigate, open, shots } from '../shell-harness.mjs';
 import { workerQuery } from '../worker-query.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -53,7 +53,6 @@ async function newReward(page, { title, bonus, cost, once }) {
 
 test('buy and redeem rewards; statistics and profile totals equal the ledger', async () => {
   const { context, page } = await open(1280, 900, '/rewards', { now: new Date(2026, 2, 10, 10, 0) });
-  await page.reload();
   await page.locator('[data-screen="rewards"]').getByText('No rewards yet').waitFor();
 
   // A ledger of its own: paid entries over the last days (one 40 days back), one held, one reversal.
@@ -154,7 +153,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   assert.equal(await page.locator('[data-stat-totals]').getAttribute('data-stat-totals'), totals);
 
   // Profile: the same totals, the counters and the name dialog.
-  await page.goto(page.url().replace(/\/stats.*$/, '/profile'));
+  await navigate(page, '/profile');
   await page.locator('[data-screen="profile"]').waitFor();
   assert.equal(Number(await page.locator('[data-profile-card]').getAttribute('data-total-xp')), totalXp);
   assert.equal(Number(await page.locator('[data-counter="coins"]').getAttribute('data-value')), coins);
@@ -179,9 +178,11 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   const found = [];
   for (const scheme of ['light', 'dark']) {
     await page.emulateMedia({ colorScheme: scheme, reducedMotion: 'reduce' });
-    // The palette follows the system's scheme from the start of the page.
-    await page.reload();
-    await page.locator('[data-tier]').waitFor();
+    // The dark palette also holds from the start of a page (the page has been light since its own).
+    if (scheme === 'dark') {
+      await page.reload();
+      await page.locator('[data-tier]').waitFor();
+    }
     await page.evaluate(AXE);
     for (const route of ['/rewards', '/stats', '/profile']) {
       await nav(page, route);

@@ -7,7 +7,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { steady } from '../chromium.mjs';
-import { open, shots } from '../shell-harness.mjs';
+import { navigate, open, shots } from '../shell-harness.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -17,8 +17,7 @@ const chip = (page, day, title) => col(page, day).locator(`[data-item-key][aria-
 const toast = (page, text) => page.getByRole('status').getByText(text, { exact: true }).waitFor();
 
 async function openSchedule(width, height, query = '') {
-  const { context, page } = await open(width, height, '/today', { now: NOW });
-  await page.goto(page.url().replace('/today', `/schedule${query}`));
+  const { context, page } = await open(width, height, `/schedule${query}`, { now: NOW });
   await page.locator('[data-screen="schedule"]').waitFor();
   return { context, page };
 }
@@ -234,8 +233,7 @@ test('the route opens a month without storing it, and add=block opens the dialog
 });
 
 test('touch on the phone: a long press drags a range, two fingers zoom, a swipe turns the day', async () => {
-  const { context, page } = await open(390, 844, '/today', { hasTouch: true, isMobile: true, now: NOW });
-  await page.goto(page.url().replace('/today', '/schedule?view=day&day=2026-03-10'));
+  const { context, page } = await open(390, 844, '/schedule?view=day&day=2026-03-10', { hasTouch: true, isMobile: true, now: NOW });
   const day = page.locator('[data-screen="schedule"][data-view="day"]');
   await day.and(page.locator('[data-anchor="2026-03-10"]')).waitFor();
   const cdp = await context.newCDPSession(page);
@@ -293,14 +291,13 @@ test('touch on the phone: a long press drags a range, two fingers zoom, a swipe 
 });
 
 test('the phone schedules a task from its sheet, by keyboard and screen reader', async () => {
-  const { context, page } = await openSchedule(1280, 860, '?view=day&day=2026-03-10');
-  await page.goto(page.url().replace(/\/schedule.*$/, '/today'));
+  const { context, page } = await open(1280, 860, '/today', { now: NOW });
   const quick = page.getByLabel('New task', { exact: true });
   await quick.fill('Write the report');
   await quick.press('Enter');
   await page.getByRole('checkbox', { name: 'Write the report' }).waitFor();
   await page.setViewportSize({ width: 390, height: 844 });
-  await page.goto(page.url().replace('/today', '/schedule?view=day&day=2026-03-10'));
+  await navigate(page, '/schedule?view=day&day=2026-03-10');
   await page.locator('[data-screen="schedule"][data-view="day"][data-anchor="2026-03-10"]').waitFor();
 
   // The button opens a dialog that takes the focus; Escape closes it and the focus goes back.

@@ -66,10 +66,12 @@ function STILL(id) {
 }
 
 const SEEN = () => localStorage.setItem('tallowind-onboarding-seen', '1');
+// Motion lands at once: what the round reads is where the bubble comes to rest, not how it gets there.
+const NO_MOTION = { reducedMotion: 'reduce' };
 
 async function seeded(width, height) {
   const init = [SEEN, STEP_LOG, `window.__tourStill = ${STILL}; window.__tourCovers = ${COVERS};`];
-  const { context, page } = await open(width, height, '/settings', { now: NOW, init });
+  const { context, page } = await open(width, height, '/settings', { now: NOW, init, ...NO_MOTION });
   // The shared lived-in profile: long lists, so the tour's rows may sit below the drawn part of a windowed list.
   await seedProfile(page, NOW);
   return { context, page };
@@ -295,7 +297,7 @@ describe('Continue after leaving resumes the same step', { concurrency: 2 }, () 
   };
 
   it('at "Create a task" the form does not open by itself', async () => {
-    const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN] });
+    const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN], ...NO_MOTION });
     await page.locator('[data-guide-show-me="difficulty"]').click();
     await leaveAndContinue(page, 'tasks.new');
     assert.equal(await page.locator('[data-screen="task-form"]').count(), 0, 'no task form opened');
@@ -306,7 +308,7 @@ describe('Continue after leaving resumes the same step', { concurrency: 2 }, () 
   });
 
   it('at "Done? Tick it" the tour waits for the tick', async () => {
-    const { context, page } = await open(1280, 800, '/today', { now: NOW, init: [SEEN] });
+    const { context, page } = await open(1280, 800, '/today', { now: NOW, init: [SEEN], ...NO_MOTION });
     await page.locator('[data-show-me="taskDone"]').click();
     const d = driver(page, 'continue');
     await d.at('today.add');

@@ -13,7 +13,9 @@ test('the tour walks every desktop step with its target ringed, pauses and resum
     localStorage.setItem('tallowind-onboarding-seen', '1');
     localStorage.setItem('schedule-view-mode', 'month');
   };
-  const { context, page } = await open(1280, 900, '/today', { now: new Date(2026, 2, 10, 9, 0), init: [seen, STEP_LOG] });
+  // Motion lands at once: the round checks where the ring and bubble come to rest, and every frame of the springs
+  // and fades cost processor time for nothing it reads.
+  const { context, page } = await open(1280, 900, '/today', { now: new Date(2026, 2, 10, 9, 0), init: [seen, STEP_LOG], reducedMotion: 'reduce' });
   // The tour warns of a step it skips; no tour runs before the first-steps card starts one.
   const warnings = [];
   page.on('console', (m) => m.type() === 'warning' && m.text().startsWith('[tour]') && warnings.push(m.text()));

@@ -138,7 +138,8 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
     it(`at ${width} px: today, tasks and progress, by mouse and keyboard`, async () => {
       const problems = [];
       const seen = () => localStorage.setItem('tallowind-onboarding-seen', '1');
-      const { context, page } = await open(width, height, '/today', { now: new Date(2026, 2, 10, 9, 0), init: [seen] });
+      // Motion lands at once: the round reads where the ring and bubble come to rest.
+      const { context, page } = await open(width, height, '/today', { now: new Date(2026, 2, 10, 9, 0), init: [seen], reducedMotion: 'reduce' });
       const { shot, at, next, focused } = tour(page, phone, width);
       // The phone also walks goals, which it keeps under the Progress tab, into its sheets.
     await startFromSettings(page, phone, phone ? ['Habits', 'Schedule', 'Rewards', 'Agent'] : ['Goals', 'Habits', 'Schedule', 'Rewards', 'Agent']);

@@ -3,7 +3,7 @@
 // in order, and the saved task and goal hold the text whole. The window's round with X input is
 // typing-window.mjs.
 import { test } from 'node:test';
-import { open, settles } from '../shell-harness.mjs';
+import { navigate, open, settles } from '../shell-harness.mjs';
 
 // Spins 50 ms of every 55 ms until stopped: each event waits behind a busy task, as on a loaded machine.
 const BUSY = () => {
@@ -37,7 +37,7 @@ test('typed keys land whole and in order in a busy page, then a click at once', 
   await settles(() => page.getByLabel('Time estimate', { exact: true }).inputValue(), '90');
   await page.locator('[data-screen="task-detail"]').getByText('High', { exact: true }).waitFor();
 
-  await page.goto(new URL('/goals/new', page.url()).href);
+  await navigate(page, '/goals/new');
   const name = page.getByLabel('Name', { exact: true });
   const description = page.getByLabel('Description', { exact: true });
   await description.waitFor();

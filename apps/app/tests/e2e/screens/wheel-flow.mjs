@@ -4,7 +4,7 @@
 // desktop window is wheel-window.mjs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { open } from '../shell-harness.mjs';
+import { navigate, open } from '../shell-harness.mjs';
 import { workerQuery } from '../worker-query.mjs';
 import { NOW, ROUTES, SCROLLER, SEED, gridPoints } from './wheel-grid.mjs';
 
@@ -23,8 +23,10 @@ test('one wheel turn scrolls the page from every point of the content', async ()
   for (const [q, params] of SEED) await sql(page, q, params);
 
   const missed = [];
-  for (const route of ROUTES) {
-    await page.goto(new URL(route, page.url()).href);
+  for (const [i, route] of ROUTES.entries()) {
+    // One reload for the store to read the seeded rows, then in-page moves.
+    if (i === 0) await page.goto(new URL(route, page.url()).href);
+    else await navigate(page, route);
     await page.locator('[data-tier]').waitFor({ timeout: 30000 });
     const scroller = await page.waitForFunction(SCROLLER, null, { timeout: 10000 }).then((h) => h.asElement());
     assert.ok(scroller, `${route} has something to scroll`);
