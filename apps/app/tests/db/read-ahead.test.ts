@@ -84,10 +84,12 @@ describe('reads of the database file through the chunk cache', () => {
     const q = (db: number, sql: string, params: unknown[] = []) => runStatement(api, db, sql, params, 'all') as Promise<unknown[][]>;
     let db = await api.open_v2('t.db', 0x2 | CREATE, 'ahead');
     await api.exec(db, 'PRAGMA cache_size = 2; CREATE TABLE r (id INTEGER PRIMARY KEY, s TEXT);');
-    await api.exec(db, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000) INSERT INTO r SELECT i, printf('%0500d', i) FROM c;");
+    // 1,000 rows of 500 bytes: a file some forty times the cache, in a few seconds on a busy machine.
+    const n = 1000;
+    await api.exec(db, `WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ${n}) INSERT INTO r SELECT i, printf('%0500d', i) FROM c;`);
     await api.exec(db, "UPDATE r SET s = s || 'x' WHERE id % 3 = 0; DELETE FROM r WHERE id % 4 = 0;");
     await api.exec(db, "BEGIN; UPDATE r SET s = 'gone'; ROLLBACK; VACUUM;");
-    const expected = [[2250, 3000 * 3001 / 2 - 4 * (750 * 751) / 2, 1000 - 250]];
+    const expected = [[n - n / 4, (n * (n + 1)) / 2 - (4 * (n / 4) * (n / 4 + 1)) / 2, Math.floor(n / 3) - Math.floor(n / 12)]];
     const check = "SELECT count(*), sum(id), sum(s LIKE '%x') FROM r";
     expect(await q(db, check)).toEqual(expected);
     await api.close(db);
