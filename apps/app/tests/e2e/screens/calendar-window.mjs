@@ -9,7 +9,7 @@ import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { installSystemBrowser, startStandIns } from '../account-stand-ins.mjs';
-import { windowRound } from '../window-round.mjs';
+import { pageUntil, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('calendar-window');
 
@@ -25,7 +25,8 @@ try {
   await s.admin('PATCH', 'settings', { email_send_interval_s: 0 });
   const opened = installSystemBrowser(home);
   program = await startProgram({ binary, env: testEnv(home), args: ['--web-dir', s.dist] });
-  const { exec, until, wd, s: at } = program;
+  const { exec, wd, s: at } = program;
+  const until = pageUntil(program);
   const shot = (file) => program.screenshot(path.join(artifacts, file));
   const go = async (route) => {
     await wd('POST', at('/url'), { url: `${APP}${route}` });

@@ -8,7 +8,7 @@
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
+import { pageActions, pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('habits-window');
 
@@ -29,7 +29,8 @@ const HELPERS = `
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until } = program;
+  const { exec } = program;
+  const until = pageUntil(program);
   const shot = (name) => program.screenshot(path.join(artifacts, name));
   const { go, press, type, toast, helpers } = pageActions(program, HELPERS);
   const value = (sel, key) => exec(`const e = document.querySelector(${JSON.stringify(sel)}); return e ? e.dataset.${key} : null`);

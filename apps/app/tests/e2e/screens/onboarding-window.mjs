@@ -7,7 +7,7 @@
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
+import { pageActions, pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('onboarding-window');
 
@@ -32,7 +32,8 @@ const HELPERS = pageHelpers(`
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until } = program;
+  const { exec } = program;
+  const until = pageUntil(program);
   const shot = (name) => program.screenshot(path.join(artifacts, name));
   const { go, press, type, helpers } = pageActions(program, HELPERS);
   const ringed = (id, sel = null) => until(`return window.__g.ringed(${JSON.stringify(id)}, ${JSON.stringify(sel)})`, 8000);

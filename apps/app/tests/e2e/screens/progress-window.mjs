@@ -7,7 +7,7 @@
 import path from 'node:path';
 
 import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
+import { pageActions, pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('progress-window');
 
@@ -19,7 +19,8 @@ let program = null;
 let step = 'start';
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until, call } = program;
+  const { exec, call } = program;
+  const until = pageUntil(program);
   const shot = (name) => program.screenshot(path.join(artifacts, name));
   const { go, press, type, toast, helpers } = pageActions(program, HELPERS, 20000);
   const one = async (sql) => {

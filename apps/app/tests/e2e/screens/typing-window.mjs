@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, windowRound } from '../window-round.mjs';
+import { pageActions, pageUntil, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('typing-window');
 const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
@@ -25,7 +25,8 @@ const CENTRE = `const el = arguments[0] ? document.querySelector(arguments[0]) :
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until, wd, s } = program;
+  const { exec, wd, s } = program;
+  const until = pageUntil(program);
   const { go, press, type } = pageActions(program);
   const value = (label) => exec(`return document.querySelector('[aria-label="${label}"]')?.value ?? null`);
   const centre = (sel, text) => wd('POST', s('/execute/sync'), { script: CENTRE, args: [sel, text] });
