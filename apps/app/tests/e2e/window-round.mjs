@@ -5,6 +5,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { APP, removeHome, sleep } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { navigateInPage } from './page-state.mjs';
 
 /** Reads `<tallowind-automation> <artifacts dir>` and makes the artifacts dir and a throw-away HOME. */
 export function windowRound(name) {
@@ -89,7 +90,10 @@ export const pageHelpers = (extra = '') => `
   };
   return true;`;
 
-/** Route changes and the by-name actions of a started program; `helpers` is the page-side script. */
+/**
+ * Route changes and the by-name actions of a started program; `helpers` is the page-side script. `go` loads the
+ * route, `move` goes there as a link in the page does: a load costs the loaded window seconds of processor.
+ */
 export function pageActions(program, helpers = pageHelpers(), routeMs = 15000) {
   const { exec, wd, s } = program;
   const until = pageUntil(program);
@@ -99,6 +103,11 @@ export function pageActions(program, helpers = pageHelpers(), routeMs = 15000) {
     async go(route, marker) {
       await wd('POST', s('/url'), { url: `${APP}${route}` });
       await until(`return !!document.querySelector(${q(marker)})`, routeMs);
+      await exec(helpers);
+    },
+    async move(route, marker) {
+      await exec(`(${navigateInPage})(${q(route)}); return true`);
+      await until(`return location.pathname === ${q(route)} && !!document.querySelector(${q(marker)})`, routeMs);
       await exec(helpers);
     },
     press: (role, name, within) => until(`return window.__g.press(${q(role)}, ${q(name)}, ${q(within ?? null)})`, 5000),

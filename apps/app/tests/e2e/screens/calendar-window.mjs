@@ -9,6 +9,7 @@ import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { installSystemBrowser, startStandIns } from '../account-stand-ins.mjs';
+import { navigateInPage } from '../page-state.mjs';
 import { pageUntil, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('calendar-window');
@@ -28,9 +29,13 @@ try {
   const { exec, wd, s: at } = program;
   const until = pageUntil(program);
   const shot = (file) => program.screenshot(path.join(artifacts, file));
+  // Loaded once; after that the route changes as a link in the page does (a load costs the window seconds).
+  let loaded = false;
   const go = async (route) => {
-    await wd('POST', at('/url'), { url: `${APP}${route}` });
-    return until('return !!document.querySelector("[data-tier]") && !document.getElementById("boot")');
+    if (loaded) await exec(`(${navigateInPage})(${JSON.stringify(route)})`);
+    else await wd('POST', at('/url'), { url: `${APP}${route}` });
+    loaded = true;
+    return until(`return location.pathname === ${JSON.stringify(route)} && !!document.querySelector("[data-tier]") && !document.getElementById("boot")`);
   };
   const setInput = (input, value) => exec(`const input = ${input}; input.focus();
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);

@@ -32,7 +32,7 @@ try {
   const { exec } = program;
   const until = pageUntil(program);
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const { go, press, type, toast, helpers } = pageActions(program, HELPERS);
+  const { go, move, press, type, toast, helpers } = pageActions(program, HELPERS);
   const value = (sel, key) => exec(`const e = document.querySelector(${JSON.stringify(sel)}); return e ? e.dataset.${key} : null`);
   // In-app hops (no reload, so the page's clock stays set) that draw the list anew on the new day.
   const toDay = async (d) => {
@@ -44,7 +44,7 @@ try {
 
   await go('/settings', '[role=switch][aria-label="Penalties"]');
   await exec('const t = document.querySelector(\'[role=switch][aria-label="Penalties"]\'); if (t.getAttribute("aria-checked") !== "true") t.click(); return true');
-  await go('/habits', '[data-screen="habits"]');
+  await move('/habits', '[data-screen="habits"]');
   await exec('window.__setDay(9); return true');
 
   await press('button', 'New habit');

@@ -35,7 +35,7 @@ try {
   const { exec } = program;
   const until = pageUntil(program);
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const { go, press, type, helpers } = pageActions(program, HELPERS);
+  const { go, move, press, type, helpers } = pageActions(program, HELPERS);
   const ringed = (id, sel = null) => until(`return window.__g.ringed(${JSON.stringify(id)}, ${JSON.stringify(sel)})`, 8000);
   const stored = (key) => exec(`return localStorage.getItem(${JSON.stringify(key)})`);
 
@@ -75,7 +75,7 @@ try {
   await press('button', 'End tour');
   check('End tour clears the run', !!(await until('return !document.querySelector("[data-tour-bubble]") && localStorage.getItem("tallowind-tour") === "null"', 5000)));
 
-  await go('/about', '[data-screen="about"]');
+  await move('/about', '[data-screen="about"]');
   check('about names the program and its version', !!(await until('return /Version \\d+\\.\\d+\\.\\d+/.test(document.body.innerText) && document.body.innerText.includes("About tallowind")', 5000)));
   await until('const b = [...document.querySelectorAll("[data-screen=about] [role=button]")].find((e) => e.textContent.trim().startsWith("Licenses")); if (b) b.click(); return !!b', 5000);
   check('the licences list loads in the window', !!(await until('return !!document.querySelector("[data-screen=licenses] [data-license-row]")', 10000)));

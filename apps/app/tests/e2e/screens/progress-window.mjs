@@ -22,7 +22,7 @@ try {
   const { exec, call } = program;
   const until = pageUntil(program);
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const { go, press, type, toast, helpers } = pageActions(program, HELPERS, 20000);
+  const { go, move, press, type, toast, helpers } = pageActions(program, HELPERS, 20000);
   const one = async (sql) => {
     const r = await call('db_query', { sql, params: [] });
     if (!r.ok) throw new Error(`${sql}: ${JSON.stringify(r.error)}`);
@@ -60,7 +60,7 @@ try {
   check('the balance chip shows the ledger\'s coins', (await balance()) === (await one(COINS)) && (await balance()) === 19, String(await balance()));
 
   const newReward = async (title, cost, once) => {
-    await go('/rewards/new', '[data-screen="reward-form"] input[aria-label="Name"]');
+    await move('/rewards/new', '[data-screen="reward-form"] input[aria-label="Name"]');
     await type('Name', title);
     if (cost !== undefined) {
       await press('button', 'Bonus', '[data-screen="reward-form"]');
@@ -72,7 +72,8 @@ try {
     }
     await press('button', 'Create', '[data-screen="reward-form"]');
     await until('return !document.querySelector(\'[data-screen="reward-form"]\')', 8000);
-    await go('/rewards', '[data-screen="rewards"] [data-reward-row]');
+    await move('/rewards', '[data-screen="rewards"] [data-reward-row]');
+    await until(`return !!window.__g.row(${JSON.stringify(title)})`, 8000);
   };
 
   step = 'rewards';
