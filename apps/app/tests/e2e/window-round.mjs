@@ -5,7 +5,6 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { APP, removeHome, sleep } from '../../../desktop/tests/smoke/webdriver.mjs';
-import { navigateInPage } from './page-state.mjs';
 
 /** Reads `<tallowind-automation> <artifacts dir>` and makes the artifacts dir and a throw-away HOME. */
 export function windowRound(name) {
@@ -37,7 +36,9 @@ export function windowRound(name) {
  * The program's `until` with the polling done inside the page: the same script body (its `return` value, a
  * promise awaited), read every 50 ms, one WebDriver command per wait instead of one per 200 ms poll, each of
  * which costs the driver, the host and the web process a round trip. Truthy answer, or null after ms. A load
- * that drops the waiting script (a new document) is waited through by asking again.
+ * that drops the waiting script (a new document) is waited through by asking again. For reads only: a press made
+ * from it did not act as one from the driver's own script does (the calendar's Connect opened no browser, the
+ * tour's and the assistant's steps stalled), so presses and typing stay with the program's `until`.
  */
 export function pageUntil(program) {
   const { execAsync, wd, s } = program;
@@ -90,24 +91,15 @@ export const pageHelpers = (extra = '') => `
   };
   return true;`;
 
-/**
- * Route changes and the by-name actions of a started program; `helpers` is the page-side script. `go` loads the
- * route, `move` goes there as a link in the page does: a load costs the loaded window seconds of processor.
- */
+/** Route changes and the by-name actions of a started program; `helpers` is the page-side script. */
 export function pageActions(program, helpers = pageHelpers(), routeMs = 15000) {
-  const { exec, wd, s } = program;
-  const until = pageUntil(program);
+  const { exec, until, wd, s } = program;
   const q = JSON.stringify;
   return {
     helpers: () => exec(helpers),
     async go(route, marker) {
       await wd('POST', s('/url'), { url: `${APP}${route}` });
       await until(`return !!document.querySelector(${q(marker)})`, routeMs);
-      await exec(helpers);
-    },
-    async move(route, marker) {
-      await exec(`(${navigateInPage})(${q(route)}); return true`);
-      await until(`return location.pathname === ${q(route)} && !!document.querySelector(${q(marker)})`, routeMs);
       await exec(helpers);
     },
     press: (role, name, within) => until(`return window.__g.press(${q(role)}, ${q(name)}, ${q(within ?? null)})`, 5000),

@@ -6,7 +6,7 @@
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
+import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 import { lastToolData, redirectScript, startChat, STAND_IN_KEY } from './agent-stand-in.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('agent-window');
@@ -17,8 +17,7 @@ let chat = null;
 try {
   chat = await startChat();
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec } = program;
-  const until = pageUntil(program);
+  const { exec, until } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
   // The service's requests go to the stand-in (the host's policy allows the loopback address).
   const { go, press, type } = pageActions(program, redirectScript(chat.url) + pageHelpers(), 45000);

@@ -9,8 +9,7 @@ import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { installSystemBrowser, startStandIns } from '../account-stand-ins.mjs';
-import { navigateInPage } from '../page-state.mjs';
-import { pageUntil, windowRound } from '../window-round.mjs';
+import { windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('calendar-window');
 
@@ -26,16 +25,11 @@ try {
   await s.admin('PATCH', 'settings', { email_send_interval_s: 0 });
   const opened = installSystemBrowser(home);
   program = await startProgram({ binary, env: testEnv(home), args: ['--web-dir', s.dist] });
-  const { exec, wd, s: at } = program;
-  const until = pageUntil(program);
+  const { exec, until, wd, s: at } = program;
   const shot = (file) => program.screenshot(path.join(artifacts, file));
-  // Loaded once; after that the route changes as a link in the page does (a load costs the window seconds).
-  let loaded = false;
   const go = async (route) => {
-    if (loaded) await exec(`(${navigateInPage})(${JSON.stringify(route)})`);
-    else await wd('POST', at('/url'), { url: `${APP}${route}` });
-    loaded = true;
-    return until(`return location.pathname === ${JSON.stringify(route)} && !!document.querySelector("[data-tier]") && !document.getElementById("boot")`);
+    await wd('POST', at('/url'), { url: `${APP}${route}` });
+    return until('return !!document.querySelector("[data-tier]") && !document.getElementById("boot")');
   };
   const setInput = (input, value) => exec(`const input = ${input}; input.focus();
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);

@@ -8,7 +8,7 @@
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
+import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('habits-window');
 
@@ -29,10 +29,9 @@ const HELPERS = `
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec } = program;
-  const until = pageUntil(program);
+  const { exec, until } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const { go, move, press, type, toast, helpers } = pageActions(program, HELPERS);
+  const { go, press, type, toast, helpers } = pageActions(program, HELPERS);
   const value = (sel, key) => exec(`const e = document.querySelector(${JSON.stringify(sel)}); return e ? e.dataset.${key} : null`);
   // In-app hops (no reload, so the page's clock stays set) that draw the list anew on the new day.
   const toDay = async (d) => {
@@ -44,7 +43,7 @@ try {
 
   await go('/settings', '[role=switch][aria-label="Penalties"]');
   await exec('const t = document.querySelector(\'[role=switch][aria-label="Penalties"]\'); if (t.getAttribute("aria-checked") !== "true") t.click(); return true');
-  await move('/habits', '[data-screen="habits"]');
+  await go('/habits', '[data-screen="habits"]');
   await exec('window.__setDay(9); return true');
 
   await press('button', 'New habit');

@@ -11,7 +11,7 @@ import path from 'node:path';
 import { APP, removeHome, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { NIGHTS, nightChecks, tagOf } from '../night-checks.mjs';
 import { navigateInPage } from '../page-state.mjs';
-import { pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
+import { pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, check, finish } = windowRound('night-window');
 const nightOf = (zone, name) => NIGHTS.find((n) => n.zone === zone && n.name === name);
@@ -38,8 +38,7 @@ const HELPERS = pageHelpers(`
 
 /** The driver of the checks over WebDriver: page scripts for finding and pressing, WebDriver keys for keys. */
 function driver(program) {
-  const { exec, wd, s } = program;
-  const until = pageUntil(program);
+  const { exec, until, wd, s } = program;
   const found = (script, ms = 10000) => until(script, ms).then((v) => !!v);
   const keys = async (css, text) => {
     const el = css ? await wd('POST', s('/element'), { using: 'css selector', value: css }) : await wd('GET', s('/element/active'));

@@ -7,7 +7,7 @@
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
+import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('onboarding-window');
 
@@ -32,10 +32,9 @@ const HELPERS = pageHelpers(`
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec } = program;
-  const until = pageUntil(program);
+  const { exec, until } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const { go, move, press, type, helpers } = pageActions(program, HELPERS);
+  const { go, press, type, helpers } = pageActions(program, HELPERS);
   const ringed = (id, sel = null) => until(`return window.__g.ringed(${JSON.stringify(id)}, ${JSON.stringify(sel)})`, 8000);
   const stored = (key) => exec(`return localStorage.getItem(${JSON.stringify(key)})`);
 
@@ -75,7 +74,7 @@ try {
   await press('button', 'End tour');
   check('End tour clears the run', !!(await until('return !document.querySelector("[data-tour-bubble]") && localStorage.getItem("tallowind-tour") === "null"', 5000)));
 
-  await move('/about', '[data-screen="about"]');
+  await go('/about', '[data-screen="about"]');
   check('about names the program and its version', !!(await until('return /Version \\d+\\.\\d+\\.\\d+/.test(document.body.innerText) && document.body.innerText.includes("About tallowind")', 5000)));
   await until('const b = [...document.querySelectorAll("[data-screen=about] [role=button]")].find((e) => e.textContent.trim().startsWith("Licenses")); if (b) b.click(); return !!b', 5000);
   check('the licences list loads in the window', !!(await until('return !!document.querySelector("[data-screen=licenses] [data-license-row]")', 10000)));

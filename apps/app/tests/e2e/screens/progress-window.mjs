@@ -7,7 +7,7 @@
 import path from 'node:path';
 
 import { sleep, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
+import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('progress-window');
 
@@ -19,10 +19,9 @@ let program = null;
 let step = 'start';
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, call } = program;
-  const until = pageUntil(program);
+  const { exec, until, call } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
-  const { go, move, press, type, toast, helpers } = pageActions(program, HELPERS, 20000);
+  const { go, press, type, toast, helpers } = pageActions(program, HELPERS, 20000);
   const one = async (sql) => {
     const r = await call('db_query', { sql, params: [] });
     if (!r.ok) throw new Error(`${sql}: ${JSON.stringify(r.error)}`);
@@ -60,7 +59,7 @@ try {
   check('the balance chip shows the ledger\'s coins', (await balance()) === (await one(COINS)) && (await balance()) === 19, String(await balance()));
 
   const newReward = async (title, cost, once) => {
-    await move('/rewards/new', '[data-screen="reward-form"] input[aria-label="Name"]');
+    await go('/rewards/new', '[data-screen="reward-form"] input[aria-label="Name"]');
     await type('Name', title);
     if (cost !== undefined) {
       await press('button', 'Bonus', '[data-screen="reward-form"]');
@@ -72,8 +71,7 @@ try {
     }
     await press('button', 'Create', '[data-screen="reward-form"]');
     await until('return !document.querySelector(\'[data-screen="reward-form"]\')', 8000);
-    await move('/rewards', '[data-screen="rewards"] [data-reward-row]');
-    await until(`return !!window.__g.row(${JSON.stringify(title)})`, 8000);
+    await go('/rewards', '[data-screen="rewards"] [data-reward-row]');
   };
 
   step = 'rewards';

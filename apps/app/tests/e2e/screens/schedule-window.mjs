@@ -9,7 +9,6 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageUntil } from '../window-round.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -57,8 +56,7 @@ const slotSel = (day, label) => `[data-day-col="${day}"] [aria-label="${label}"]
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  let { exec, wd, s } = program;
-  let until = pageUntil(program);
+  let { exec, until, wd, s } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
   const go = async (route) => {
     await wd('POST', s('/url'), { url: `${APP}${route}` }, 90000);
@@ -143,8 +141,7 @@ try {
   // Kept across a restart of the program on the same data folder.
   await program.close();
   program = await startProgram({ binary, env: testEnv(home) });
-  ({ exec, wd, s } = program);
-  until = pageUntil(program);
+  ({ exec, until, wd, s } = program);
   await go(WEEK);
   check('the blocks, the edited occurrence and the template survive a restart',
     !!(await has(chipSel('2026-03-13', 'Deep work, 14:15-15:15'), 10000)) && !!(await has(chipSel('2026-03-11', 'Standup, 08:30-08:45')))

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, pageUntil, windowRound } from '../window-round.mjs';
+import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 import { DESKTOP_WALK, RING_CHECK, RING_STILL, STEP_LOG } from './tour-walk.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('tour-window');
@@ -60,12 +60,10 @@ const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).tri
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec } = program;
-  const until = pageUntil(program);
-  // Taken once the ring has stayed on its target between two of the driver's polls, spaced wider than the
-  // page's (a grid may still scroll under it).
+  const { exec, until } = program;
+  // Taken once the ring has stayed on its target between two polls (a grid may still scroll under it).
   const shot = async (name, id) => {
-    await program.until(`return window.__ringed(${JSON.stringify(id)}) && window.__ringStill() && window.__ringed(${JSON.stringify(id)})`, 5000);
+    await until(`return window.__ringed(${JSON.stringify(id)}) && window.__ringStill() && window.__ringed(${JSON.stringify(id)})`, 5000);
     await program.screenshot(path.join(artifacts, `tour-window-${name}.png`));
   };
   const { go, press, type } = pageActions(program, HELPERS);

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageUntil, windowRound } from '../window-round.mjs';
+import { pageActions, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('typing-window');
 const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
@@ -25,9 +25,8 @@ const CENTRE = `const el = arguments[0] ? document.querySelector(arguments[0]) :
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, wd, s } = program;
-  const until = pageUntil(program);
-  const { go, move, press, type } = pageActions(program);
+  const { exec, until, wd, s } = program;
+  const { go, press, type } = pageActions(program);
   const value = (label) => exec(`return document.querySelector('[aria-label="${label}"]')?.value ?? null`);
   const centre = (sel, text) => wd('POST', s('/execute/sync'), { script: CENTRE, args: [sel, text] });
   const win = () => xdo('search', '--onlyvisible', '--name', 'tallowind').split('\n').filter(Boolean).pop();
@@ -58,12 +57,12 @@ try {
   await program.screenshot(path.join(artifacts, 'typing-window-task.png'));
   await press('button', 'Create task');
   await until('return !document.querySelector(\'[data-screen="task-form"]\')', 10000);
-  await move('/tasks', '[data-screen="tasks"]');
+  await go('/tasks', '[data-screen="tasks"]');
   await until('const l = [...document.querySelectorAll("[role=link]")].find((e) => e.textContent.includes("Busy estimate")); if (l) l.click(); return !!l', 10000);
   const saved = await until('return document.querySelector(\'[data-screen="task-detail"] input[aria-label="Time estimate"]\')?.value || null', 10000);
   check('the saved task has the estimate 90', saved === '90', String(saved));
 
-  await move('/goals/new', '[data-screen="goal-form"]');
+  await go('/goals/new', '[data-screen="goal-form"]');
   const name = await centre('input[aria-label="Name"]');
   const description = await centre('textarea[aria-label="Description"]');
   clickAt(w, name);

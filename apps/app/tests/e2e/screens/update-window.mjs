@@ -15,7 +15,6 @@ import { fileURLToPath } from 'node:url';
 
 import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
 import { makeKey, sign } from '../minisign.mjs';
-import { pageUntil } from '../window-round.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -87,8 +86,7 @@ const press = (role, name) => `const b = ${byRole(role, name)}; if (!b || b.getA
 const bodyHas = (text) => `return document.body.textContent.includes(${JSON.stringify(text)})`;
 
 async function openSettings(program) {
-  const { wd, s } = program;
-  const until = pageUntil(program);
+  const { wd, s, until } = program;
   // A loaded machine can take half a minute to load the page.
   await wd('POST', s('/url'), { url: `${APP}/settings` }, 90000);
   return !!(await until('return [...document.querySelectorAll("[role=heading]")].some((h) => h.textContent === "Updates")', 30000));
@@ -112,8 +110,7 @@ try {
   offer(otherKey);
   const before = sha(installed);
   program = await startProgram({ binary: installed, env: testEnv(home) });
-  const { exec } = program;
-  const until = pageUntil(program);
+  const { exec, until } = program;
   const shot = async (file) => {
     await exec('[...document.querySelectorAll("[role=heading]")].find((h) => h.textContent === "Updates")?.scrollIntoView({ block: "center" }); return true;');
     return program.screenshot(path.join(artifacts, file));
@@ -166,13 +163,12 @@ try {
   // Started again from the installed file, it is the new version; a malformed manifest fails the check.
   program = await startProgram({ binary: installed, env: testEnv(home) });
   check('the settings open after the update', await openSettings(program));
-  const again = pageUntil(program);
-  check('the program reports the new version', !!(await again(bodyHas('v0.1.7'), 5000)));
-  await again(press('button', 'Check for updates'), 5000);
-  check('a release of the same version is no update', !!(await again(bodyHas('You have the latest version'), 15000)));
+  check('the program reports the new version', !!(await program.until(bodyHas('v0.1.7'), 5000)));
+  await program.until(press('button', 'Check for updates'), 5000);
+  check('a release of the same version is no update', !!(await program.until(bodyHas('You have the latest version'), 15000)));
   fs.writeFileSync(path.join(site, 'latest.json'), '{"version": "0.1.8", "platforms": ');
-  await again(press('button', 'Check for updates'), 5000);
-  check('a malformed manifest is a failed check', !!(await again(bodyHas('Could not check for updates'), 15000)));
+  await program.until(press('button', 'Check for updates'), 5000);
+  check('a malformed manifest is a failed check', !!(await program.until(bodyHas('Could not check for updates'), 15000)));
   await program.exec('[...document.querySelectorAll("[role=heading]")].find((h) => h.textContent === "Updates")?.scrollIntoView({ block: "center" }); return true;');
   await program.screenshot(path.join(artifacts, 'update-new-version.png'));
 } catch (e) {
