@@ -4,7 +4,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { APP, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
+import { APP, removeHome, sleep } from '../../../desktop/tests/smoke/webdriver.mjs';
 
 /** Reads `<tallowind-automation> <artifacts dir>` and makes the artifacts dir and a throw-away HOME. */
 export function windowRound(name) {
@@ -29,6 +29,36 @@ export function windowRound(name) {
       console.log(failures ? `${failures} failed` : 'all passed');
       process.exit(failures ? 1 : 0);
     },
+  };
+}
+
+/**
+ * The program's `until` with the polling done inside the page: the same script body (its `return` value, a
+ * promise awaited), read every 50 ms, one WebDriver command per wait instead of one per 200 ms poll, each of
+ * which costs the driver, the host and the web process a round trip. Truthy answer, or null after ms. A load
+ * that drops the waiting script (a new document) is waited through by asking again. For reads only: a press made
+ * from it did not act as one from the driver's own script does (the calendar's Connect opened no browser, the
+ * tour's and the assistant's steps stalled), so presses and typing stay with the program's `until`.
+ */
+export function pageUntil(program) {
+  const { execAsync, wd, s } = program;
+  let scriptMs = 30000; // WebDriver's own default bound for a script
+  return async (body, ms = 30000) => {
+    if (ms + 5000 > scriptMs) {
+      scriptMs = Math.max(ms + 5000, 120000);
+      await wd('POST', s('/timeouts'), { script: scriptMs }).catch(() => {});
+    }
+    const end = Date.now() + ms;
+    const script = `const done = arguments[arguments.length - 1];
+      const test = async () => { ${body} };
+      const poll = (end) => test().catch(() => null).then((v) => { if (v || Date.now() >= end) done(v || null); else setTimeout(() => poll(end), 50); });
+      poll(Date.now() + arguments[0]);`;
+    for (;;) {
+      const left = end - Date.now();
+      const v = await execAsync(script, [Math.max(left, 0)], left + 10000).catch(() => null);
+      if (v || Date.now() >= end) return v ?? null;
+      await sleep(100);
+    }
   };
 }
 

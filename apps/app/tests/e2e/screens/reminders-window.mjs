@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { pageUntil } from '../window-round.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -45,7 +46,8 @@ try {
   check('the notification daemon runs', up);
 
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until, wd, s } = program;
+  const { exec, wd, s } = program;
+  const until = pageUntil(program);
   await wd('POST', s('/url'), { url: `${APP}/today` });
   await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")');
 

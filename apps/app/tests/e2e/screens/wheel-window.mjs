@@ -7,7 +7,8 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import { APP, startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { windowRound } from '../window-round.mjs';
+import { navigateInPage } from '../page-state.mjs';
+import { pageUntil, windowRound } from '../window-round.mjs';
 import { NOW, ROUTES, SCROLLER, SEED, gridPoints } from './wheel-grid.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('wheel-window');
@@ -20,11 +21,18 @@ let program = null;
 let step = 'start';
 try {
   program = await startProgram({ binary, env: testEnv(home), args: ['--page-clock', NOW.toISOString()] });
-  const { until, call, wd, s } = program;
-  // The first load of a cold program on a loaded machine can take longer than a command's usual bound.
+  const { call, exec, wd, s } = program;
+  const until = pageUntil(program);
+  // The page is loaded once after the seed, which it reads at its start; the other screens are reached as a link
+  // in the page does, since a load costs the loaded window seconds. The first load of a cold program on a loaded
+  // machine can take longer than a command's usual bound.
+  let load = true;
   const go = async (route) => {
-    await wd('POST', s('/url'), { url: `${APP}${route}` }, 90000);
-    if (!(await until('return !!document.querySelector("[data-tier]")', 30000))) throw new Error(`${route} was not shown`);
+    if (load) await wd('POST', s('/url'), { url: `${APP}${route}` }, 90000);
+    else await exec(`(${navigateInPage})(${JSON.stringify(route)})`);
+    if (!(await until(`return location.pathname === ${JSON.stringify(route)} && !!document.querySelector("[data-tier]")`, 30000))) throw new Error(`${route} was not shown`);
+    // The screen switch's own motion has ended before its scroller is looked for.
+    await program.steady();
   };
   // The size of chromium's round, where every screen of the seed has something to scroll.
   await wd('POST', s('/window/rect'), { width: 1280, height: 720 });
@@ -34,6 +42,9 @@ try {
     const r = await call('db_execute', { sql, params });
     if (!r.ok) throw new Error(`seeding: ${JSON.stringify(r.error)}`);
   }
+  step = 'seeded load';
+  await go('/today');
+  load = false;
   const win = xdo('search', '--onlyvisible', '--name', 'tallowind').split('\n').filter(Boolean).pop();
   for (const route of ROUTES) {
     step = route;
@@ -46,8 +57,7 @@ try {
     for (const [x, y] of gridPoints(box)) {
       // Two frames after the reset: a smooth scroll still running from the last click would show by then.
       await until(RESET, 4000);
-      xdo('mousemove', '--window', win, String(x), String(y));
-      xdo('click', '5');
+      xdo('mousemove', '--window', win, String(x), String(y), 'click', '5');
       // Bounded well past a frame: right after a load the busy page may take its time to answer the click.
       if (!(await until('return window.__scroller.scrollTop > 0', 15000))) missed.push(`${x},${y}`);
     }
