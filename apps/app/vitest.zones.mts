@@ -12,10 +12,15 @@ const DAY_SUITES = [
   'tests/store/recurring-habits-rewards.test.ts',
 ];
 // A half-hour offset without daylight saving: the day rules only.
-const ZONES: [string, string[]][] = [
+const ALL_ZONES: [string, string[]][] = [
   ['UTC', DAY_SUITES], ['Europe/Berlin', DAY_SUITES], ['America/New_York', DAY_SUITES],
   ['Pacific/Apia', DAY_SUITES], ['Asia/Kolkata', ['tests/rules/*.test.ts']],
 ];
+// The test stage runs the unit suites in the machine's own zone already; there it leaves that zone out
+// rather than run the same suites twice in it.
+const canonical = (z: string) => (/^(Etc\/)?(UTC|UCT|Universal|Zulu|GMT)$/.test(z) ? 'UTC' : z);
+const machine = canonical(process.env.TZ || Intl.DateTimeFormat().resolvedOptions().timeZone);
+const ZONES = process.env.TALLOWIND_ZONES_BESIDE_UNIT ? ALL_ZONES.filter(([z]) => canonical(z) !== machine) : ALL_ZONES;
 
 const inZone = (zone: string, name: string, test: TestProjectInlineConfiguration['test']): TestProjectInlineConfiguration => ({
   extends: true,
