@@ -84,8 +84,9 @@ export async function nightChecks(d, night, clock) {
   const template = `Night ${tag}`;
   const applied = `[data-day-col="${night.day}"] [aria-label="${night.template}"]`;
   await must('the logical day is shown', d.goto(`/schedule?view=day&day=${night.day}`, 'schedule'));
-  // Counted once the day is drawn: a count taken before saw none of an earlier night's rows (0 -> 2 on one run).
-  await must("the logical day's column is drawn", d.present(`[data-day-col="${night.day}"]`));
+  // Counted once the day's blocks are drawn, which this night's own weekly block shows: a count taken when only
+  // the column was there saw none of an earlier night's rows (0 -> 2).
+  await must("the logical day's blocks are drawn", d.present(`[data-day-col="${night.day}"] [aria-label^="${block}, "]`));
   const before = await d.count(applied);
   await must('New template is pressed', d.click('button', 'New template'));
   await must('the template takes a name', d.fill('Name', template));
