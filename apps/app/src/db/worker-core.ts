@@ -102,6 +102,13 @@ export async function runStatement(
 export const jsonCell = (c: string) =>
   `CASE WHEN typeof(${c}) = 'real' AND abs(${c}) < 9e999 THEN json(CASE WHEN ${c} = 0 AND atan2(${c}, -1) < 0 THEN '-0.0' ELSE printf('%!.17g', ${c}) END) ELSE ${c} END`;
 
+/** A select of `n` columns as one select of its rows' JSON text; `cell` writes column i (named c) in its row. */
+export function jsonRowsSql(sql: string, n: number, cell: (c: string, i: number) => string = jsonCell): string {
+  const cols = Array.from({ length: n }, (_, i) => `c${i}`);
+  // The outer query is an aggregate, so SQLite does not flatten the inner one: its ORDER BY holds.
+  return `WITH q(${cols.join(', ')}) AS (${sql}) SELECT json_group_array(json_array(${cols.map(cell).join(', ')})) FROM q`;
+}
+
 /**
  * A whole read as one JSON text that SQLite builds itself, `[[value, ...], ...]` in the statement's row and
  * column order: one step and one text copy instead of a call per cell, which is most of a large read's
@@ -126,11 +133,8 @@ export async function readAsJson(sqlite3: SqliteApi, db: number, sql: string, pa
     return null;
   }
   if (n === 0) return null;
-  const cols = Array.from({ length: n }, (_, i) => `c${i}`);
-  // The outer query is an aggregate, so SQLite does not flatten the inner one: its ORDER BY holds.
-  const wrapped = `WITH q(${cols.join(', ')}) AS (${sql}) SELECT json_group_array(json_array(${cols.map(jsonCell).join(', ')})) FROM q`;
   try {
-    const row = (await runStatement(sqlite3, db, wrapped, params, 'get')) as unknown[] | undefined;
+    const row = (await runStatement(sqlite3, db, jsonRowsSql(sql, n), params, 'get')) as unknown[] | undefined;
     return typeof row?.[0] === 'string' ? row[0] : null;
   } catch {
     return null;

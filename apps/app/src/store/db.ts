@@ -9,7 +9,7 @@ import {
   nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch, persistPatchMany,
   persistUpsert, tombstonePatch, track, flushDb,
 } from '@/db/persist';
-import { jsonCell } from '@/db/worker-core';
+import { jsonCell, jsonRowsSql } from '@/db/worker-core';
 import { uid } from '@/rules';
 
 export type TableName = StoreTableName;
@@ -125,11 +125,8 @@ function kindsOf(tb: DataTable): Kind[] | null {
 export function asJsonRead(tb: DataTable, q: { toSQL(): { sql: string; params: unknown[] } }): { sql: string; params: unknown[] } | null {
   const k = kindsOf(tb);
   if (!k) return null;
-  const { sql: inner, params } = q.toSQL();
-  const cols = k.map((_, i) => `c${i}`);
-  const cells = k.map((kind, i) => (kind === 'text' ? cols[i] : kind === 'json' ? `json(${cols[i]})` : jsonCell(cols[i])));
-  // An aggregate over the inner select: SQLite does not flatten it, so its ORDER BY holds.
-  return { sql: `WITH q(${cols.join(', ')}) AS (${inner}) SELECT json_group_array(json_array(${cells.join(', ')})) FROM q`, params };
+  const { sql, params } = q.toSQL();
+  return { sql: jsonRowsSql(sql, k.length, (c, i) => (k[i] === 'text' ? c : k[i] === 'json' ? `json(${c})` : jsonCell(c))), params };
 }
 
 /** The rows of a JSON read as records. */
