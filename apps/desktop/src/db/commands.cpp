@@ -257,9 +257,9 @@ Result<std::vector<BatchItem>> read_batch(std::string_view statements) {
   }
 }
 
-// Written into `at`, which keeps its room from row to row: the name is made for every statement but
-// read only in an error.
-std::string_view batch_path(std::string& at, const BatchItem& item) {
+// Where in the batch a statement's `leaf` is, written into `at`, which keeps its room from row to row:
+// the name is made for every statement but read only in an error.
+std::string_view batch_path(std::string& at, const BatchItem& item, std::string_view leaf) {
   char n[24];
   at.assign("statements[");
   at.append(n, std::to_chars(n, n + sizeof n, item.group).ptr);
@@ -268,9 +268,8 @@ std::string_view batch_path(std::string& at, const BatchItem& item) {
     at += ".rows[";
     at.append(n, std::to_chars(n, n + sizeof n, item.row).ptr);
     at += ']';
-  } else {
-    at += ".params";
   }
+  at += leaf;
   return at;
 }
 
@@ -308,9 +307,7 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& s
         jsontext::Reader sql_reader(item.sql);
         auto text = sql_reader.string(sql);
         if (!text) {
-          std::string at(batch_path(path, item));
-          if (!item.in_rows) at.resize(at.rfind('.'));
-          sql_ok = fail(invalid_arg(command, at + ".sql", text.error()));
+          sql_ok = fail(invalid_arg(command, batch_path(path, item, ".sql"), text.error()));
         } else {
           if (text.value().data() != sql.data()) sql.assign(text.value());
           sql_ok = is_row_write(sql) ? Result<void>() : Result<void>(fail(kBatchRowWritesOnly));
@@ -326,7 +323,8 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& s
       Result<void> r;
       {
         auto st = cache.lend(db, sql);
-        r = st ? run_write(db, st.value().get(), ParamsText{item.params, command}, batch_path(path, item), texts)
+        r = st ? run_write(db, st.value().get(), ParamsText{item.params, command},
+                           batch_path(path, item, item.in_rows ? "" : ".params"), texts)
                : Result<void>(fail(st.error()));
       }
       if (sqlite3_get_autocommit(db)) return fail(r ? std::string("the batch's transaction ended") : r.error());
