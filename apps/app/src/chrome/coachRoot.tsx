@@ -12,7 +12,7 @@ import { t } from '@/i18n';
 import { hasDom } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { AccentColor, Shadow, Surface, TextColor, toastEnter, Typography } from '@/theme';
-import { advanceByRoute, capture, isDone, isOnPath, normalizePath, type Shell } from '@/tour/engine';
+import { advanceByRoute, capture, isAhead, isDone, isOnPath, normalizePath, type Shell } from '@/tour/engine';
 import { waitForMissing } from '@/tour/missingWait';
 import { STEPS } from '@/tour/steps';
 import { runStep, useTourStore } from '@/tour/store';
@@ -63,15 +63,20 @@ function useTourRuntime(shell: Shell) {
     return useAppStore.subscribe(check);
   }, [step, shell, at, targetsVersion]);
 
-  // Navigation to the step's route, a moment after the step begins; its code loads meanwhile.
+  // Navigation to the step's route, a moment after the step begins; its code loads meanwhile. A user quicker than
+  // the delay may have moved on to the next step's screen (the create menu's pick opens the list, then the form,
+  // whose fields register a moment later): taken back to the list, they would lose the form they opened.
   useEffect(() => {
     if (!step || !route) return;
     void loadRouteCode(route);
+    const from = began.current?.path;
     const timer = setTimeout(() => {
-      if (pathRef.current !== route) router.push(route);
+      const run = useTourStore.getState().run;
+      const movedOn = pathRef.current !== from && !!run && isAhead(run, STEPS, pathRef.current, shell);
+      if (pathRef.current !== route && !movedOn) router.push(route);
     }, NAVIGATION_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [step, route]);
+  }, [step, route, shell]);
 
   // Pause when the user goes somewhere off the tour's way.
   const firstPath = useRef(true);

@@ -197,14 +197,20 @@ export function isOnPath(run: TourRun, steps: readonly TourStep[], at: string, s
   return candidates.some((s) => !!s && s.route(run.ctx, shell) === p);
 }
 
+/** `at` is the next step's screen and not the running one's: doing what the step asks has taken the user there. */
+export function isAhead(run: TourRun, steps: readonly TourStep[], at: string, shell: Shell): boolean {
+  const list = selectSteps(run.sections, steps);
+  const cur = list.find((s) => s.id === run.stepId);
+  const next = cur && nextOf(run, list, shell);
+  const p = normalizePath(at);
+  return !!next && p !== cur.route(run.ctx, shell) && p === next.route(run.ctx, shell);
+}
+
 export function advanceByRoute(run: TourRun, steps: readonly TourStep[], at: string, shell: Shell, targets: ReadonlySet<string>): boolean {
   const list = selectSteps(run.sections, steps);
   const cur = list.find((s) => s.id === run.stepId);
   if (!cur || !cur.target || targets.has(cur.target)) return false;
-  const next = nextOf(run, list, shell);
-  if (!next || groupStart(run, list, shell)) return false;
-  const p = normalizePath(at);
-  return p !== cur.route(run.ctx, shell) && p === next.route(run.ctx, shell);
+  return !groupStart(run, list, shell) && isAhead(run, steps, at, shell);
 }
 
 const ALL_CAPTURED: Captured = { taskId: 'x', goalId: 'x', habitId: 'x', blockId: 'x', rewardId: 'x' };

@@ -6,6 +6,7 @@ import {
   advanceByRoute,
   capture,
   EMPTY_SNAPSHOT,
+  isAhead,
   isDone,
   isOnPath,
   onTargetMissing,
@@ -180,6 +181,18 @@ describe('routes and progress', () => {
     expect(advanceByRoute(open, STEPS, '/goals', 'desktop', new Set())).toBe(false);
     // Inside the form's group the way back is to its first step, not on.
     expect(advanceByRoute(run('tasks.form.title'), STEPS, '/tasks/new', 'desktop', new Set())).toBe(false);
+  });
+
+  // The tour's own move to a step's screen is left out when the user is already ahead of it.
+  it.each([
+    ['goals.create', '/goals/new', 'mobile', true],
+    ['goals.create', '/goals', 'mobile', false],
+    ['goals.create', '/tasks', 'mobile', false],
+    ['tasks.create', '/tasks/new', 'mobile', true],
+    ['tasks.new', '/tasks/new', 'desktop', true],
+    ['tasks.form.title', '/tasks/new', 'desktop', false],
+  ] as const)('isAhead at %s on %s (%s): %s', (step, at, shell, want) => {
+    expect(isAhead(run(step, { goalId: 'g' }), STEPS, at, shell)).toBe(want);
   });
 
   it('sectionProgress counts only the steps of this shell', () => {
