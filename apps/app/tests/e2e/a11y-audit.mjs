@@ -105,15 +105,18 @@ async function auditLayers(page, w, phone, rules) {
 // Every rule in the light palette; in the dark one only what the colours change, which keeps the run short.
 const RULES = { light: null, dark: ['color-contrast'] };
 
-/** Every route and layer over the seeded profile in one locale: light and dark, desktop and phone widths. */
-export async function auditWithData(locale) {
+/**
+ * Every route and layer over the seeded profile in one locale, at desktop and phone widths: in the light palette, and
+ * in the dark one where `dark` (its colours are the same in every language, so one locale's pass covers them).
+ */
+export async function auditWithData(locale, { dark = true } = {}) {
   const now = new Date(2026, 2, 10, 10, 0);
   const { context, page } = await open(1440, 900, '/today', { now, reducedMotion: 'reduce' });
   trackRequests(page);
   await seedProfile(page, now);
   await page.evaluate((l) => localStorage.setItem('tallowind-locale', l), locale);
   const found = [];
-  for (const scheme of ['light', 'dark']) {
+  for (const scheme of dark ? ['light', 'dark'] : ['light']) {
     // The scheme is set before the load: the page follows a later change too, but that is not what is audited here.
     await page.emulateMedia({ colorScheme: scheme });
     for (const [width, height] of [[1440, 900], [390, 844]]) {
