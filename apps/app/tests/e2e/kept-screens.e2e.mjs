@@ -14,11 +14,15 @@ const go = async (page, href) => {
   await page.locator(`[data-nav="${href}"]`).click();
   await waitPath(page, href);
 };
-// The task list's scroller's offset, or with `to` set, the offset it is scrolled to.
+// The task list's scroller's offset, or with `to` set, the offset it is scrolled to once the list has heard the
+// scroll (its event comes with the next frame: a move away before then leaves a list that was never scrolled).
 const listTop = (to) => {
   const el = [...document.querySelectorAll('[data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 50 && getComputedStyle(e).overflowY !== 'visible');
-  if (el && to !== undefined) el.scrollTop = to;
-  return el ? el.scrollTop : null;
+  if (!el || to === undefined) return el ? el.scrollTop : null;
+  return new Promise((done) => {
+    el.addEventListener('scroll', () => setTimeout(() => done(el.scrollTop)), { once: true });
+    el.scrollTop = to;
+  });
 };
 
 test('tab screens: kept while hidden, shown again as they were', async () => {
@@ -34,8 +38,7 @@ test('tab screens: kept while hidden, shown again as they were', async () => {
   await page.getByRole('tab', { name: 'All' }).click();
   await page.getByText('kept 0', { exact: true }).waitFor();
   await page.evaluate(() => void (document.querySelector('[data-screen="tasks"]').__mark = 1));
-  await page.evaluate(listTop, 1200);
-  await settles(() => page.evaluate(listTop), 1200);
+  assert.equal(await page.evaluate(listTop, 1200), 1200);
 
   await go(page, '/schedule');
   await page.locator('[data-screen="schedule"]').waitFor();
