@@ -277,7 +277,7 @@ test("a task change keeps the array of every section whose rows it leaves as the
   const { selectTaskSections } = await import('@/store');
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date(2026, 5, 10, 12, 0));
-  onTestFinished(() => vi.useRealTimers());
+  onTestFinished(() => { vi.useRealTimers(); });
   const past = new Date(2026, 5, 7, 12, 0).toISOString();
   const late = st().addTask({ title: 'late', deadline: past }) as Task;
   st().addTask({ title: 'later', deadline: past });

@@ -87,7 +87,7 @@ export function TodayScreen() {
       <ScrollView {...scroll} style={styles.fill} contentContainerStyle={[styles.content, isMobile && { paddingTop: MOBILE_CONTENT_TOP }]}>
         <View style={[styles.columns, isNarrow && styles.stack]} {...({ dataSet: { screen: 'today' } } as object)}>
           <View style={styles.main}>
-            <Greeting name={name} done={progress.done} planned={progress.planned} xpLeft={progress.xpLeft} mobile={isMobile} todayKey={key} pause={settings.pauseMode} />
+            <Greeting name={name} progress={progress} mobile={isMobile} todayKey={key} pause={settings.pauseMode} />
             <QuickAdd todayKey={key} dayStartHour={dayStartHour} mobile={isMobile} showToast={showToast} />
             {brandNew ? (
               <StartSmall />
@@ -115,10 +115,10 @@ function StartSmall() {
   return <EmptyState icon="today" title={tx.startSmallTitle} subtitle={tx.startSmallSubtitle} actionLabel={tx.startSmallAction} onAction={() => navigate('/tasks/new')} />;
 }
 
-// The parts of the page below are drawn again only when their own props or store slices change: a
-// completion changes the task list, which the lists and the quests read, not the quick add or the habits.
-const Greeting = memo(function Greeting({ name, done, planned, xpLeft, mobile, todayKey, pause }: { name: string; done: number; planned: number; xpLeft: number; mobile: boolean; todayKey: string; pause: boolean }) {
-  const progress = { done, planned, xpLeft };
+// Drawn with the page: its greeting follows the hour. The parts below it are drawn again only when their
+// own props or store slices change: a completion changes the task list, which the lists and the quests
+// read, not the quick add or the habits.
+function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; progress: { done: number; planned: number; xpLeft: number }; mobile: boolean; todayKey: string; pause: boolean }) {
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const parts: string[] = [];
@@ -146,7 +146,7 @@ const Greeting = memo(function Greeting({ name, done, planned, xpLeft, mobile, t
       </View>
     </View>
   );
-});
+}
 
 const QuickAdd = memo(function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: string; dayStartHour: number; mobile: boolean; showToast: (text: string) => void }) {
   const { locale } = useUi();
