@@ -170,9 +170,11 @@ try {
     const events = [];
     cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
     const complete = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
-    await cdp.send('Tracing.start', { categories: 'devtools.timeline,blink.user_timing,v8.execute', transferMode: 'ReportEvents' });
+    await cdp.send('Tracing.start', { categories: 'devtools.timeline,blink.user_timing,v8.execute' + (process.env.FORCED ? ',disabled-by-default-devtools.timeline.stack' : ''), transferMode: 'ReportEvents' });
     await input();
     await page.waitForFunction(() => window.__t1 !== undefined, null, { timeout: 60000, polling: 10 });
+    // AFTER=ms: the trace runs on past the paint, and the long tasks after it are listed.
+    if (process.env.AFTER) await page.waitForTimeout(Number(process.env.AFTER));
     await cdp.send('Tracing.end');
     await complete;
     cdp.removeAllListeners('Tracing.dataCollected');
@@ -180,6 +182,19 @@ try {
     const a = mark('interact-start');
     const b = mark('interact-end');
     if (!a || !b) return;
+    if (process.env.FORCED) {
+      // Layouts and style recalcs forced from script, with the script's frames that asked for them.
+      for (const e of events.filter((x) => x.pid === a.pid && x.tid === a.tid && (x.name === 'Layout' || x.name === 'UpdateLayoutTree') && x.ts >= a.ts && x.ts <= b.ts)) {
+        const st = e.args?.beginData?.stackTrace ?? e.args?.data?.stackTrace;
+        if (!st?.length) continue;
+        const where = st.slice(0, 4).map((f) => nameOf({ url: f.url, lineNumber: f.lineNumber - 1, columnNumber: f.columnNumber - 1, functionName: f.functionName }).replace(/ ~\/|src\//g, ' ')).join(' < ');
+        console.log(`  forced ${e.name} +${((e.ts - a.ts) / 1000).toFixed(1)} ${(e.dur / 1000).toFixed(1)} ms: ${where}`);
+      }
+    }
+    if (process.env.AFTER) {
+      const late = events.filter((e) => e.pid === a.pid && e.tid === a.tid && e.ph === 'X' && e.ts > b.ts && e.dur > 15000);
+      console.log(`  after the paint: ${late.map((e) => `+${((e.ts - a.ts) / 1000).toFixed(0)} ${e.name} ${(e.dur / 1000).toFixed(0)} ms`).join(', ') || 'no task over 15 ms'}`);
+    }
     const main = events.filter((e) => e.pid === a.pid && e.tid === a.tid && e.ph === 'X' && e.ts + (e.dur ?? 0) >= a.ts && e.ts <= b.ts);
     // Own time of each event: its length less its children's (nested events on one thread are contained).
     main.sort((x, y) => x.ts - y.ts || y.dur - x.dur);
