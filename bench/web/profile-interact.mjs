@@ -341,7 +341,7 @@ try {
     for (let i = 0; i < n.value; i++) whereOf.set(i, rows.find((r) => r[3] === i)?.[0]);
     console.log(`last run's commits (ms after the input: what rendered first, probe):`);
     for (const [t, tops, p] of log.value) console.log(`  +${t.toFixed(1).padStart(6)}  ${[...new Set(tops.map((i) => whereOf.get(i)))].slice(0, 8).join(' | ')}  ${p}`);
-    console.log(`${ACTION}: input to the frame after, median ${median(figures).toFixed(1)} ms; per run: ${(sums.value.commits / RUNS).toFixed(1)} commits, ${(sums.value.hosts / RUNS).toFixed(0)} host nodes updated, ${(sums.value.mounts / RUNS).toFixed(0)} mounted; components rendered (new):`);
+    console.log(`${ACTION}: input to the frame after, median ${median(figures).toFixed(1)} ms; per run: ${(sums.value.commits / RUNS).toFixed(1)} commits, ${(sums.value.hosts / RUNS).toFixed(0)} host nodes updated, ${(sums.value.mounts / RUNS).toFixed(0)} mounted, ${(rows.reduce((k, r) => k + r[1], 0) / RUNS).toFixed(0)} components rendered; by component (new):`);
     for (const [w, c, f] of rows.slice(0, TOP)) console.log(`  ${(c / RUNS).toFixed(1).padStart(7)} (${(f / RUNS).toFixed(1)})  ${w}`);
     process.exit(0);
   }
