@@ -4,7 +4,7 @@
 // Both are driven by WebKitWebDriver and timed by the same script inside the page, both running at once
 // (each on an X server of its own) and taking turns at every step, so that load hits them alike.
 //   node window-interact.mjs <tallowind-automation> <tallowind-bare-window>
-// ONLY=host|bare runs one of the two. WEB_DIRS=A,B (exports of the page) runs the host once on each
+// ONLY=host|bare runs one of the two. INTERACTIONS=checkEasy,hops,... runs only those interactions (the keys of `groups`). WEB_DIRS=A,B (exports of the page) runs the host once on each
 // through --web-dir instead, to compare two versions of the page in one run, the same way.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -267,7 +267,8 @@ async function session(name, binary, args, fill, display) {
 // rest still run.
 async function measure(sessions) {
   const out = sessions.map(() => ({}));
-  for (const k of Object.keys(sessions[0].groups)) {
+  const picked = process.env.INTERACTIONS ? process.env.INTERACTIONS.split(',') : null;
+  for (const k of Object.keys(sessions[0].groups).filter((g) => !picked || picked.includes(g))) {
     const live = [];
     for (const [j, ses] of sessions.entries()) {
       out[j][k] = [];
@@ -329,11 +330,13 @@ if (process.env.WEB_DIRS) {
   const runs = await run(dirs.map((d) => ({ name: `tallowind on ${path.basename(d)}`, binary: hostBin, args: ['--web-dir', d], fill: fillHost })));
   console.log(`interactions to their next paint in the desktop window, large profile, median of ${N} (min-max), the page exports run at once, alternating`);
   for (const [k, label] of Object.entries(names)) {
+    if (!runs[0][k]) continue;
     const parts = runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r[k])}`);
     console.log(`  ${label.padEnd(34)} ${parts.join('   ')}   ratio ${(median(runs[1][k]) / median(runs[0][k])).toFixed(2)}`);
   }
   for (const [from, to] of HOPS) {
     const k = `${from}-${to}`;
+    if (!runs[0].hopDetail[k].length) continue;
     const parts = runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r.hopDetail[k])}`);
     console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}   ratio ${(median(runs[1].hopDetail[k]) / median(runs[0].hopDetail[k])).toFixed(2)}`);
   }
@@ -355,6 +358,7 @@ const host = specs.findIndex((sp) => sp.key === 'host') >= 0 ? got[specs.findInd
 const bare = specs.findIndex((sp) => sp.key === 'bare') >= 0 ? got[specs.findIndex((sp) => sp.key === 'bare')] : null;
 console.log(`interactions to their next paint, large profile, median of ${N} (min-max), both windows at once, alternating; goal: at most 1.3x the bare window and at most ${GOAL_MS} ms`);
 for (const [k, label] of Object.entries(names)) {
+  if (!(host ?? bare)[k]) continue;
   const parts = [];
   if (host) parts.push(`tallowind ${fmt(host[k])}`);
   if (bare) parts.push(`bare window ${fmt(bare[k])}`);
@@ -364,6 +368,7 @@ for (const [k, label] of Object.entries(names)) {
 }
 for (const [from, to] of HOPS) {
   const k = `${from}-${to}`;
+  if (!(host ?? bare).hopDetail[k].length) continue;
   const parts = [];
   if (host) parts.push(`tallowind ${fmt(host.hopDetail[k])}`);
   if (bare) parts.push(`bare window ${fmt(bare.hopDetail[k])}`);

@@ -1,5 +1,5 @@
 // The window-wide key listener, the global shortcut handlers and the shortcut sheet.
-import { useCallback, useEffect, useMemo, useRef } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef } from 'react';
 import { ScrollView, StyleSheet, Text, View, Pressable, useWindowDimensions } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
 import { Dialog, useUi } from '@/components';
@@ -121,7 +121,9 @@ function Caps({ id }: { id: string }) {
   );
 }
 
-export function ShortcutsSheet() {
+// Drawn again only for its own state (not with the host at every route change); the list is built
+// only while the sheet is open.
+export const ShortcutsSheet = memo(function ShortcutsSheet() {
   const open = useShortcutsHelp((s) => s.open);
   const setOpen = useShortcutsHelp((s) => s.setOpen);
   const { locale, uiScale } = useUi();
@@ -146,6 +148,16 @@ export function ShortcutsSheet() {
           <Text style={styles.closeText}>{tx.close}</Text>
         </Pressable>
       </View>
+      <ShortcutsList />
+    </Dialog>
+  );
+});
+
+function ShortcutsList() {
+  const { locale } = useUi();
+  const tx = t(SHORTCUT_UI, locale);
+  return (
+    <>
       {/* A Tab stop of its own, so the arrow and page keys scroll the list on a small screen. */}
       <ScrollView contentContainerStyle={styles.body} focusable aria-label={tx.title} {...({ role: 'region' } as object)}>
         <View style={styles.columns}>
@@ -168,7 +180,7 @@ export function ShortcutsSheet() {
         </View>
         <Text style={styles.note}>{tx.note}</Text>
       </ScrollView>
-    </Dialog>
+    </>
   );
 }
 

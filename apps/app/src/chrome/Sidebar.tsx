@@ -138,8 +138,8 @@ export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = fals
   const desktop = isDesktopShell();
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const todayKeyNow = useTodayKey(dayStartHour);
-  const tasks = useAppStore((s) => s.tasks);
-  const todayCount = useMemo(() => taskSectionsOn(tasks, dayStartHour, todayKeyNow).today.length, [tasks, dayStartHour, todayKeyNow]);
+  // The count alone: the rail is not drawn again for a task change that leaves it as it was.
+  const todayCount = useAppStore((s) => taskSectionsOn(s.tasks, dayStartHour, todayKeyNow).today.length);
   const tx = t(NAV_TEXT, locale);
   const folded = collapsed && !overlay;
   const w = overlay ? SidebarWidth.expanded : folded ? SidebarWidth.collapsed : width;

@@ -1,7 +1,7 @@
 // The top bar of the tablet and desktop layouts: sidebar toggle, back and forward, breadcrumbs,
 // the search field that opens the palette and the Create dropdown. In the desktop shell it tells the
 // host its height, so the window buttons sit centred in it.
-import { memo, useEffect, useRef, useState } from 'react';
+import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { Link, usePathname, useLocalSearchParams } from 'expo-router';
 import { DropdownLayer, PanelGlyph, RevealView, useUi } from '@/components';
@@ -24,16 +24,15 @@ import { NAV_TEXT } from './texts';
 
 function useCrumbs(path: string, locale: Locale): Crumb[] {
   const params = useLocalSearchParams<{ parent?: string; parentId?: string }>();
-  const goals = useAppStore((s) => s.goals);
-  const stages = useAppStore((s) => s.stages);
-  const tasks = useAppStore((s) => s.tasks);
-  const habits = useAppStore((s) => s.habits);
-  return breadcrumbs(path, locale, {
-    goal: (id) => goals.find((g) => g.id === id)?.title,
-    stage: (id) => stages.find((g) => g.id === id)?.title,
-    task: (id) => tasks.find((g) => g.id === id)?.title,
-    habit: (id) => habits.find((g) => g.id === id)?.title,
-  }, !!(params.parent || params.parentId));
+  const nested = !!(params.parent || params.parentId);
+  // Read as text from the store: the bar is drawn again when a crumb changes, not with every task or goal write.
+  const text = useAppStore((s) => JSON.stringify(breadcrumbs(path, locale, {
+    goal: (id) => s.goals.find((g) => g.id === id)?.title,
+    stage: (id) => s.stages.find((g) => g.id === id)?.title,
+    task: (id) => s.tasks.find((g) => g.id === id)?.title,
+    habit: (id) => s.habits.find((g) => g.id === id)?.title,
+  }, nested)));
+  return useMemo(() => JSON.parse(text) as Crumb[], [text]);
 }
 
 function GhostButton({ label, onPress, disabled, children, hint }: { label: string; onPress?: () => void; disabled?: boolean; children: React.ReactNode; hint?: string }) {

@@ -151,7 +151,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   for (const [from, to] of spans) {
     if (from > at) parts.push(<View key={`gap-${at}`} style={{ height: offsets[from] - offsets[at] }} />);
     for (let i = from; i < to; i++) {
-      parts.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight}>{renderItem(items[i], i)}</Measured>);
+      parts.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight} item={items[i]} index={i} render={renderItem as (item: unknown, index: number) => ReactNode} />);
     }
     at = Math.max(at, to);
   }
@@ -173,7 +173,9 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   );
 }
 
-const Measured = memo(function Measured({ id, onHeight, children }: { id: string; onHeight: (key: string, h: number) => void; children: ReactNode }) {
+// Drawn again only when its record, its place or the list's renderItem changes: with a renderItem that
+// keeps its identity, a change to one row of a long list draws that row alone.
+const Measured = memo(function Measured({ id, onHeight, item, index, render }: { id: string; onHeight: (key: string, h: number) => void; item: unknown; index: number; render: (item: unknown, index: number) => ReactNode }) {
   const ref = useRef<View>(null);
   useLayoutEffect(() => {
     const el = pageElement(ref.current);
@@ -184,5 +186,5 @@ const Measured = memo(function Measured({ id, onHeight, children }: { id: string
     ro.observe(el);
     return () => ro.disconnect();
   }, [id, onHeight]);
-  return <View ref={ref} {...({ dataSet: { rowKey: id } } as object)}>{children}</View>;
+  return <View ref={ref} {...({ dataSet: { rowKey: id } } as object)}>{render(item, index)}</View>;
 });

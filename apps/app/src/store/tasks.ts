@@ -294,7 +294,22 @@ export function selectTaskSections(s: Pick<AppData, 'tasks'> & { settings: { day
 /** The sections on a given logical day, for screens that follow the clock's day themselves. */
 export const taskSectionsOn = (tasks: Task[], dayStartHour: number, today: string): TaskSections => sectionsFor(tasks, dayStartHour, today);
 
+// A section whose rows are the same as in the last answer keeps its array: the lists drawn from it
+// (Today's own section under a completion in the overdue one) then see no change.
+let lastSections: TaskSections | null = null;
+const sameRows = (a: Task[], b: Task[]) => a.length === b.length && a.every((x, i) => x === b[i]);
+
 const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSections => {
+  const out = sectionsOf(tasks, h, today);
+  const last = lastSections;
+  if (last) {
+    for (const k of ['overdue', 'today', 'upcoming', 'noDate'] as const) if (sameRows(out[k], last[k])) out[k] = last[k];
+  }
+  lastSections = out;
+  return out;
+});
+
+function sectionsOf(tasks: Task[], h: number, today: string): TaskSections {
   const out: TaskSections = { overdue: [], today: [], upcoming: [], noDate: [] };
   const vsToday = dayComparer(today, h);
   for (const t of tasks) {
@@ -316,6 +331,6 @@ const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSect
     else out.upcoming.push(t);
   }
   return out;
-});
+}
 
 export { byId };

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, render } from '@testing-library/react';
+import { Profiler } from 'react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 
 // The list measures its scrolling view and itself: a 600 px view at the top of the page, the list at its
@@ -36,10 +37,13 @@ const { WindowedList } = await import('@/components/WindowedList');
 
 type Item = { id: string; done?: boolean };
 const many = (n: number): Item[] => Array.from({ length: n }, (_, i) => ({ id: `t${i}` }));
+// onRender counts the commits in which the list drew anything (its rows are drawn again only when they change).
 function List({ items, keep, onRender }: { items: Item[]; keep?: string | null; onRender?: () => void }) {
   return (
     <div data-scroller="" style={{ overflowY: 'auto' }}>
-      <WindowedList items={items} keyOf={(t) => t.id} estimate={65} keep={keep} renderItem={(t) => (onRender?.(), <button type="button">{t.id}</button>)} />
+      <Profiler id="list" onRender={() => onRender?.()}>
+        <WindowedList items={items} keyOf={(t) => t.id} estimate={65} keep={keep} renderItem={(t) => <button type="button">{t.id}</button>} />
+      </Profiler>
     </div>
   );
 }
@@ -93,6 +97,24 @@ describe('WindowedList', () => {
     act(() => (container.querySelector('[data-row-key="t2"] button') as HTMLElement).blur());
     rerender(<List items={items} keep={null} />);
     expect(mounted(container)).not.toContain('t4000');
+  });
+
+  // A completion replaces one record of a long list: with a renderItem that keeps its identity, that row
+  // alone is drawn again, and a new renderItem draws them all (what it shows may have changed).
+  it('draws again only the rows whose record changed', () => {
+    const drawn: string[] = [];
+    const renderItem = (t: Item) => (drawn.push(t.id), <button type="button">{`${t.id}${t.done ? ' done' : ''}`}</button>);
+    const items = many(5000);
+    const { container, rerender } = render(<WindowedList items={items} keyOf={(t) => t.id} estimate={65} renderItem={renderItem} />);
+    const shown = mounted(container).length;
+    drawn.length = 0;
+    const changed = items.map((t) => (t.id === 't3' ? { ...t, done: true } : t));
+    rerender(<WindowedList items={changed} keyOf={(t) => t.id} estimate={65} renderItem={renderItem} />);
+    expect(drawn).toEqual(['t3']);
+    expect(container.querySelector('[data-row-key="t3"]')!.textContent).toBe('t3 done');
+    drawn.length = 0;
+    rerender(<WindowedList items={changed} keyOf={(t) => t.id} estimate={65} renderItem={(t) => renderItem(t)} />);
+    expect(drawn).toHaveLength(shown);
   });
 
   // Rows mounted on a scroll mostly measure what they were estimated at: that must not add up ten thousand

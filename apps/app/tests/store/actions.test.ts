@@ -1,6 +1,6 @@
 // Refusals of made-up input (the assistant's tools call the same actions), life areas, quests,
 // the locale change and the schedule actions.
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, onTestFinished, test, vi } from 'vitest';
 import { setupStore, type Harness } from './harness';
 import { provideGoogleCalendar } from '@/store/google-calendar';
 import { questTemplates, selectQuestsWithProgress } from '@/store/quests';
@@ -271,4 +271,24 @@ test('selectors give the same object for the same lists, so a store hook can tak
   expect(selectLevel(st())).not.toBe(before);
   expect(selectLevel(st()).level).toBe(2);
   expect(selectCoinBalance(st())).toBe(120);
+});
+
+test("a task change keeps the array of every section whose rows it leaves as they were", async () => {
+  const { selectTaskSections } = await import('@/store');
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date(2026, 5, 10, 12, 0));
+  onTestFinished(() => { vi.useRealTimers(); });
+  const past = new Date(2026, 5, 7, 12, 0).toISOString();
+  const late = st().addTask({ title: 'late', deadline: past }) as Task;
+  st().addTask({ title: 'later', deadline: past });
+  st().addTask({ title: 'undated' });
+  const before = selectTaskSections(st());
+  st().completeTask(late.id);
+  const after = selectTaskSections(st());
+  expect(after.overdue.map((t) => t.title)).toEqual(['later']);
+  expect(after.noDate).toBe(before.noDate);
+  // A changed record is a new row, even where the section keeps its length.
+  st().updateTask(after.noDate[0].id, { title: 'renamed' });
+  expect(selectTaskSections(st()).noDate).not.toBe(after.noDate);
+  expect(selectTaskSections(st()).noDate[0].title).toBe('renamed');
 });

@@ -1,4 +1,5 @@
 // Material Symbols icons drawn from bundled outline paths (no icon font fetched at run time).
+import { memo } from 'react';
 import Svg, { Path } from 'react-native-svg';
 import { TextColor } from '@/theme';
 import { ICON_PATHS, type IconName } from './paths';
@@ -14,7 +15,8 @@ export interface IconProps {
   label?: string;
 }
 
-export function Icon({ name, size = 20, color = TextColor.primary, label }: IconProps) {
+// Drawn again only when its own props change, not with every render of the row or card around it.
+export const Icon = memo(function Icon({ name, size = 20, color = TextColor.primary, label }: IconProps) {
   const a11y = label ? { role: 'img', 'aria-label': label } : { 'aria-hidden': true };
   // A CSS fill, not the attribute: colour tokens are var() references, which attributes do not resolve.
   const paint = { style: { fill: color } } as object;
@@ -23,4 +25,4 @@ export function Icon({ name, size = 20, color = TextColor.primary, label }: Icon
       <Path d={ICON_PATHS[name] ?? ''} {...paint} />
     </Svg>
   );
-}
+});

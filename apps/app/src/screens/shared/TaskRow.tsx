@@ -40,5 +40,12 @@ export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle
  */
 export function useDoneSinceMount(tasks: readonly Task[]): Task[] {
   const since = useRef(new Date().toISOString()).current;
-  return useMemo(() => tasks.filter((t) => t.status === 'done' && (t.completedAt ?? '') >= since), [tasks, since]);
+  const last = useRef<Task[]>([]);
+  return useMemo(() => {
+    const out = tasks.filter((t) => t.status === 'done' && (t.completedAt ?? '') >= since);
+    // The same array while the same records are in it: the sticky lists below then keep theirs.
+    const prev = last.current;
+    if (out.length === prev.length && out.every((t, i) => t === prev[i])) return prev;
+    return (last.current = out);
+  }, [tasks, since]);
 }

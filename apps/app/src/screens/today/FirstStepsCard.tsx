@@ -1,5 +1,5 @@
 // The checklist of a new user's first steps; gone for good once all are done or the user hides it.
-import { useEffect, useState } from 'react';
+import { memo, useEffect, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { Card, Icon, useUi } from '@/components';
 import { fill, t } from '@/i18n';
@@ -37,7 +37,8 @@ const write = (f: () => void) => {
   }
 };
 
-export function FirstStepsCard() {
+// Drawn again only when a store slice it reads changes, not with every render of Today.
+export const FirstStepsCard = memo(function FirstStepsCard() {
   const { locale, navigate } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const goals = useAppStore((s) => s.goals);
@@ -108,7 +109,7 @@ export function FirstStepsCard() {
       )}
     </Card>
   );
-}
+});
 
 const styles = StyleSheet.create({
   flipped: { transform: [{ rotate: '180deg' }] },

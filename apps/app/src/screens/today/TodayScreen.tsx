@@ -1,5 +1,5 @@
 // The planner's page for the current logical day.
-import { memo, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import {
   Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, WindowedList, XPBadge,
@@ -115,6 +115,9 @@ function StartSmall() {
   return <EmptyState icon="today" title={tx.startSmallTitle} subtitle={tx.startSmallSubtitle} actionLabel={tx.startSmallAction} onAction={() => navigate('/tasks/new')} />;
 }
 
+// Drawn with the page: its greeting follows the hour. The parts below it are drawn again only when their
+// own props or store slices change: a completion changes the task list, which the lists and the quests
+// read, not the quick add or the habits.
 function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; progress: { done: number; planned: number; xpLeft: number }; mobile: boolean; todayKey: string; pause: boolean }) {
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
@@ -145,7 +148,7 @@ function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; p
   );
 }
 
-function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: string; dayStartHour: number; mobile: boolean; showToast: (text: string) => void }) {
+const QuickAdd = memo(function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: string; dayStartHour: number; mobile: boolean; showToast: (text: string) => void }) {
   const { locale } = useUi();
   const { accent, tint } = useThemeColors();
   const tx = t(TODAY_TEXT, locale);
@@ -207,13 +210,13 @@ function QuickAdd({ todayKey, dayStartHour, mobile, showToast }: { todayKey: str
       ) : null}
     </Pressable>
   );
-}
+});
 
 const taskKey = (task: Task) => task.id;
 // A one-line card with its divider; rows are measured once drawn.
 const ROW_HEIGHT = 65;
 
-export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle }: {
+export const TaskSection = memo(function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle }: {
   id: string;
   title: string;
   tone?: 'danger';
@@ -224,6 +227,11 @@ export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle
 }) {
   // The tour's task is drawn wherever it sits, so its row can register and be scrolled to.
   const tourTask = useTourCaptured('taskId');
+  // The same function while the rows' inputs are the same, so rows whose record did not change are not drawn again.
+  const renderItem = useCallback(
+    (task: Task, i: number) => <TaskRow task={task} divider={i > 0} spheres={spheres} todayKey={todayKey} onToggle={onToggle} coach="today.task" />,
+    [spheres, todayKey, onToggle],
+  );
   if (rows.length === 0) return null;
   return (
     <View style={styles.section} {...({ dataSet: { section: id } } as object)}>
@@ -234,12 +242,12 @@ export function TaskSection({ id, title, tone, rows, spheres, todayKey, onToggle
           keyOf={taskKey}
           estimate={ROW_HEIGHT}
           keep={tourTask}
-          renderItem={(task, i) => <TaskRow task={task} divider={i > 0} spheres={spheres} todayKey={todayKey} onToggle={onToggle} coach="today.task" />}
+          renderItem={renderItem}
         />
       </Card>
     </View>
   );
-}
+});
 
 type HabitList = ReturnType<typeof useAppStore.getState>['habits'];
 // Cells are at least this wide; a line holds as many as fit, and the lines are a windowed list.
@@ -247,7 +255,7 @@ const HABIT_CELL = 200;
 const HABIT_LINE = 56;
 const lineKey = (line: HabitList) => line[0].id;
 
-function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitList; todayKey: string; showToast: (t: string) => void; pauses: readonly PauseRange[] }) {
+const HabitsSection = memo(function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitList; todayKey: string; showToast: (t: string) => void; pauses: readonly PauseRange[] }) {
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const [cols, setCols] = useState(3);
@@ -276,7 +284,7 @@ function HabitsSection({ habits, todayKey, showToast, pauses }: { habits: HabitL
       </Card>
     </View>
   );
-}
+});
 
 // The streak reads every check-in, so it is kept with the habit record for the day.
 const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, showToast }: { habit: HabitList[number]; todayKey: string; pauses: readonly PauseRange[]; showToast: (t: string) => void }) {
@@ -311,7 +319,7 @@ const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, showToas
   );
 });
 
-function LevelCard() {
+const LevelCard = memo(function LevelCard() {
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const ledger = useAppStore((s) => s.ledger);
@@ -345,9 +353,9 @@ function LevelCard() {
       </Card>
     </View>
   );
-}
+});
 
-function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habitsDue: boolean; showToast: (t: string) => void }) {
+const QuestsCard = memo(function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habitsDue: boolean; showToast: (t: string) => void }) {
   const { locale } = useUi();
   const tx = t(TODAY_TEXT, locale);
   const pause = useAppStore((s) => s.settings.pauseMode);
@@ -413,9 +421,9 @@ function QuestsCard({ todayKey, habitsDue, showToast }: { todayKey: string; habi
       </Card>
     </View>
   );
-}
+});
 
-function RestCard({ todayKey, showToast }: { todayKey: string; showToast: (t: string) => void }) {
+const RestCard = memo(function RestCard({ todayKey, showToast }: { todayKey: string; showToast: (t: string) => void }) {
   const { locale } = useUi();
   const { accent, tint } = useThemeColors();
   const tx = t(TODAY_TEXT, locale);
@@ -449,7 +457,7 @@ function RestCard({ todayKey, showToast }: { todayKey: string; showToast: (t: st
       )}
     </Card>
   );
-}
+});
 
 const styles = StyleSheet.create({
   fill: { flex: 1 },
