@@ -80,3 +80,12 @@ export async function fillLargeProfile(page) {
 }
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// Each tab screen with what shows its content on the large profile.
+export const SCREENS = {
+  today: '[data-section="overdue"] [role="checkbox"]',
+  tasks: '[data-screen="tasks"] [role="checkbox"]',
+  goals: '[data-screen="goals"] [data-goal-row]',
+  habits: '[data-screen="habits"] [data-habit-row]',
+  schedule: '[data-screen="schedule"] [data-drag-task]',
+};

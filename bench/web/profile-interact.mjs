@@ -2,48 +2,14 @@
 // through the export's source maps), each run from its input event to the frame after its result shows.
 //   node profile-interact.mjs ACTION [runs]   ACTION: easy, hop (FROM=habits TO=schedule), form, add, route
 // TALLOWIND_DIST picks the export, MAPS the source maps (build/web-maps). TOP sets the list's length.
-import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
-import { TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
+import { DEFAULT_MAPS, frameNamer } from './profile-names.mjs';
+import { SCREENS, TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const require = createRequire(path.join(root, 'apps/app/package.json'));
-const { SourceMapConsumer } = require('source-map');
-const mapsDir = process.env.MAPS ?? path.join(root, 'build/web-maps');
+const nameOf = frameNamer(process.env.MAPS ?? DEFAULT_MAPS);
 const ACTION = process.argv[2] ?? 'easy';
 const RUNS = Number(process.argv[3] ?? 5);
 const TOP = Number(process.env.TOP ?? 40);
-const consumers = new Map();
-const consumer = (file) => {
-  if (!consumers.has(file)) {
-    const p = path.join(mapsDir, file + '.map');
-    consumers.set(file, fs.existsSync(p) ? new SourceMapConsumer(JSON.parse(fs.readFileSync(p, 'utf8'))) : null);
-  }
-  return consumers.get(file);
-};
-const names = new Map();
-const nameOf = (f) => {
-  const k = `${f.url}:${f.lineNumber}:${f.columnNumber}:${f.functionName}`;
-  if (names.has(k)) return names.get(k);
-  let out = `${f.functionName || '(anon)'}${f.url ? ' ' + f.url.split('/').pop() + ':' + f.lineNumber : ''}`;
-  const c = f.url && consumer(f.url.split('/').pop().split('?')[0]);
-  if (c && f.lineNumber >= 0) {
-    const o = c.originalPositionFor({ line: f.lineNumber + 1, column: f.columnNumber });
-    if (o.source) out = `${o.name || f.functionName || '(anon)'} ${o.source.replace(/.*node_modules\//, '~/').replace(/.*\/src\//, 'src/')}:${o.line}`;
-  }
-  names.set(k, out);
-  return out;
-};
 
-const SCREENS = {
-  today: '[data-section="overdue"] [role="checkbox"]',
-  tasks: '[data-screen="tasks"] [role="checkbox"]',
-  goals: '[data-screen="goals"] [data-goal-row]',
-  habits: '[data-screen="habits"] [data-habit-row]',
-  schedule: '[data-screen="schedule"] [data-drag-task]',
-};
 const shownSrc = (to) => `() => [...document.querySelectorAll(${JSON.stringify(SCREENS[to])})].some((e) => e.offsetParent !== null)`;
 
 // RENDERS=1: which components render in the interaction, through the hook React reports its commits to.

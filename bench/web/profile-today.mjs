@@ -3,38 +3,11 @@
 // time spent inside each function (counted once per sample), top entries.
 // With ACTION=add: the same for quick adds on Today, each from its Enter to the frame after the field clears.
 //   node profile-today.mjs [maps dir] [runs]   (TALLOWIND_DIST picks the export, maps default build/web-maps)
-import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
+import { DEFAULT_MAPS, frameNamer } from './profile-names.mjs';
 import { TODAY_PROBE, fillLargeProfile, start } from '../shell-lib.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const require = createRequire(path.join(root, 'apps/app/package.json'));
-const { SourceMapConsumer } = require('source-map');
-const mapsDir = process.argv[2] ?? path.join(root, 'build/web-maps');
+const nameOf = frameNamer(process.argv[2] ?? DEFAULT_MAPS);
 const RUNS = Number(process.argv[3] ?? 2);
-const consumers = new Map();
-const consumer = (file) => {
-  if (!consumers.has(file)) {
-    const p = path.join(mapsDir, file + '.map');
-    consumers.set(file, fs.existsSync(p) ? new SourceMapConsumer(JSON.parse(fs.readFileSync(p, 'utf8'))) : null);
-  }
-  return consumers.get(file);
-};
-const names = new Map();
-const nameOf = (f) => {
-  const k = `${f.url}:${f.lineNumber}:${f.columnNumber}:${f.functionName}`;
-  if (names.has(k)) return names.get(k);
-  let out = `${f.functionName || '(anon)'}${f.url ? ' ' + f.url.split('/').pop() + ':' + f.lineNumber : ''}`;
-  const c = f.url && consumer(f.url.split('/').pop().split('?')[0]);
-  if (c && f.lineNumber >= 0) {
-    const o = c.originalPositionFor({ line: f.lineNumber + 1, column: f.columnNumber });
-    if (o.source) out = `${f.functionName || o.name || '(anon)'} ${o.source.replace(/.*node_modules\//, '~/').replace(/.*\/src\//, 'src/')}:${o.line}`;
-  }
-  names.set(k, out);
-  return out;
-};
 
 const WORKER_PROBE = () => {
   window.__msgs = [];

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { TODAY_PROBE, fillLargeProfile, median, persistentContext, start, workerQuery } from '../shell-lib.mjs';
+import { SCREENS, TODAY_PROBE, fillLargeProfile, median, persistentContext, start, workerQuery } from '../shell-lib.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
@@ -29,14 +29,6 @@ const GOAL_STAGES = [
     CASE WHEN (i < 40 AND i > 0) OR (i >= 40 AND i % 3 = 0) THEN 'done' ELSE 'open' END, 'g1', 'bs' || (i / 40),
     CASE WHEN (i < 40 AND i > 0) OR (i >= 40 AND i % 3 = 0) THEN '${T0}' END, '[]', 0, '[]', '${T0}', '${T0}', 0 FROM c`,
 ];
-// Each tab screen with what shows its content on the large profile.
-const SCREENS = {
-  today: '[data-section="overdue"] [role="checkbox"]',
-  tasks: '[data-screen="tasks"] [role="checkbox"]',
-  goals: '[data-screen="goals"] [data-goal-row]',
-  habits: '[data-screen="habits"] [data-habit-row]',
-  schedule: '[data-screen="schedule"] [data-drag-task]',
-};
 const HOPS = [['today', 'tasks'], ['tasks', 'today'], ['tasks', 'goals'], ['habits', 'schedule'], ['schedule', 'today']];
 
 

@@ -1,0 +1,36 @@
+// Names for the frames of a chromium CPU profile: the function and its place in our sources, mapped through
+// the export's source maps where they exist (build/web-maps), else the bundle's file and line.
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const require = createRequire(path.join(root, 'apps/app/package.json'));
+const { SourceMapConsumer } = require('source-map');
+export const DEFAULT_MAPS = path.join(root, 'build/web-maps');
+
+/** A function from a profile's call frame to its name, caching each map and each frame's name. */
+export function frameNamer(mapsDir = DEFAULT_MAPS) {
+  const consumers = new Map();
+  const consumer = (file) => {
+    if (!consumers.has(file)) {
+      const p = path.join(mapsDir, file + '.map');
+      consumers.set(file, fs.existsSync(p) ? new SourceMapConsumer(JSON.parse(fs.readFileSync(p, 'utf8'))) : null);
+    }
+    return consumers.get(file);
+  };
+  const names = new Map();
+  return (f) => {
+    const k = `${f.url}:${f.lineNumber}:${f.columnNumber}:${f.functionName}`;
+    if (names.has(k)) return names.get(k);
+    let out = `${f.functionName || '(anon)'}${f.url ? ' ' + f.url.split('/').pop() + ':' + f.lineNumber : ''}`;
+    const c = f.url && consumer(f.url.split('/').pop().split('?')[0]);
+    if (c && f.lineNumber >= 0) {
+      const o = c.originalPositionFor({ line: f.lineNumber + 1, column: f.columnNumber });
+      if (o.source) out = `${o.name || f.functionName || '(anon)'} ${o.source.replace(/.*node_modules\//, '~/').replace(/.*\/src\//, 'src/')}:${o.line}`;
+    }
+    names.set(k, out);
+    return out;
+  };
+}
