@@ -2,7 +2,7 @@
 // through the export's source maps), each run from its input event to the frame after its result shows.
 //   node profile-interact.mjs ACTION [runs]   ACTION: easy, hop (FROM=habits TO=schedule), form, add, route
 // TALLOWIND_DIST picks the export, MAPS the source maps (build/web-maps). TOP sets the list's length.
-import { DEFAULT_MAPS, frameNamer } from './profile-names.mjs';
+import { DEFAULT_MAPS, frameNamer, profileIndex } from './profile-names.mjs';
 import { SCREENS, TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
 
 const nameOf = frameNamer(process.env.MAPS ?? DEFAULT_MAPS);
@@ -244,12 +244,7 @@ try {
     const from = marks.find((e) => e.name === 'interact-start')?.ts ?? -Infinity;
     const to = marks.find((e) => e.name === 'interact-end')?.ts ?? Infinity;
     figures.push(ms);
-    const times = [];
-    let t = profile.startTime;
-    for (const d of profile.timeDeltas) times.push((t += d));
-    const byNode = new Map(profile.nodes.map((n) => [n.id, n]));
-    const parent = new Map();
-    for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
+    const { times, byNode, parent } = profileIndex(profile);
     for (let i = 0; i < profile.samples.length; i++) {
       if (times[i] < from || times[i] > to) continue;
       const dt = ((times[i + 1] ?? profile.endTime) - times[i]) / 1000;

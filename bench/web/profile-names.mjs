@@ -1,4 +1,4 @@
-// Names for the frames of a chromium CPU profile: the function and its place in our sources, mapped through
+// Reading a chromium CPU profile: names for its frames, the function and its place in our sources, mapped through
 // the export's source maps where they exist (build/web-maps), else the bundle's file and line.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -33,4 +33,15 @@ export function frameNamer(mapsDir = DEFAULT_MAPS) {
     names.set(k, out);
     return out;
   };
+}
+
+/** Each sample's time, the profile's nodes by id and each node's parent. */
+export function profileIndex(profile) {
+  const times = [];
+  let t = profile.startTime;
+  for (const d of profile.timeDeltas) times.push((t += d));
+  const byNode = new Map(profile.nodes.map((n) => [n.id, n]));
+  const parent = new Map();
+  for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
+  return { times, byNode, parent };
 }

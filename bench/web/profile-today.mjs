@@ -3,7 +3,7 @@
 // time spent inside each function (counted once per sample), top entries.
 // With ACTION=add: the same for quick adds on Today, each from its Enter to the frame after the field clears.
 //   node profile-today.mjs [maps dir] [runs]   (TALLOWIND_DIST picks the export, maps default build/web-maps)
-import { DEFAULT_MAPS, frameNamer } from './profile-names.mjs';
+import { DEFAULT_MAPS, frameNamer, profileIndex } from './profile-names.mjs';
 import { TODAY_PROBE, fillLargeProfile, start } from '../shell-lib.mjs';
 
 const nameOf = frameNamer(process.argv[2] ?? DEFAULT_MAPS);
@@ -79,12 +79,7 @@ try {
       from = before[before.length - 1] ?? 0;
       console.log(`run ${run}: last worker message ${from.toFixed(0)} ms, Today ${figures.today.toFixed(0)} ms: ${(figures.today - from).toFixed(0)} ms after (${before.length} messages)`);
     }
-    const times = [];
-    let t = profile.startTime;
-    for (const d of profile.timeDeltas) times.push((t += d));
-    const byNode = new Map(profile.nodes.map((n) => [n.id, n]));
-    const parent = new Map();
-    for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
+    const { times, byNode, parent } = profileIndex(profile);
     for (let i = 0; i < profile.samples.length; i++) {
       const pageMs = figures.today - (profile.endTime - times[i]) / 1000;
       // An action's profile runs from just before its input to just after its frame: all of it counts.
