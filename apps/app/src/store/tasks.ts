@@ -7,7 +7,7 @@ import {
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
 } from '@/rules';
 import { W } from './db';
-import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins } from './util';
+import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins, sameItems } from './util';
 import { addRecord, updateRecord } from './records';
 
 const CHECKIN_NOTE = 'checkin:';
@@ -297,13 +297,12 @@ export const taskSectionsOn = (tasks: Task[], dayStartHour: number, today: strin
 // A section whose rows are the same as in the last answer keeps its array: the lists drawn from it
 // (Today's own section under a completion in the overdue one) then see no change.
 let lastSections: TaskSections | null = null;
-const sameRows = (a: Task[], b: Task[]) => a.length === b.length && a.every((x, i) => x === b[i]);
 
 const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSections => {
   const out = sectionsOf(tasks, h, today);
   const last = lastSections;
   if (last) {
-    for (const k of ['overdue', 'today', 'upcoming', 'noDate'] as const) if (sameRows(out[k], last[k])) out[k] = last[k];
+    for (const k of ['overdue', 'today', 'upcoming', 'noDate'] as const) if (sameItems(out[k], last[k])) out[k] = last[k];
   }
   lastSections = out;
   return out;

@@ -94,6 +94,9 @@ export function warn(tag: string, err?: unknown) {
   console.warn(tag, err ?? '');
 }
 
+/** The same items in the same order, each compared by identity. */
+export const sameItems = (a: readonly unknown[], b: readonly unknown[]) => a.length === b.length && a.every((x, i) => Object.is(x, b[i]));
+
 /**
  * The last result for the same arguments (compared by identity). Selectors hand screens results
  * that stay the same object while their inputs do, as a store hook needs to avoid endless renders.
@@ -102,7 +105,7 @@ export function memoLast<A extends unknown[], R>(fn: (...args: A) => R): (...arg
   let last: A | null = null;
   let value!: R;
   return (...args: A) => {
-    if (last && last.length === args.length && args.every((x, i) => Object.is(x, last![i]))) return value;
+    if (last && sameItems(args, last)) return value;
     value = fn(...args);
     last = args;
     return value;

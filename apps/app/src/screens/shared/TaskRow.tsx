@@ -5,6 +5,7 @@ import { View } from 'react-native';
 import { Hairline, TaskCard, type TaskCardActions, type TaskCardProps } from '@/components';
 import type { Task } from '@/rules/types';
 import { useAppStore } from '@/store';
+import { sameItems } from '@/store/util';
 import { useCoachTarget } from '@/chrome/coach';
 import { useTourStore } from '@/tour/store';
 
@@ -44,8 +45,7 @@ export function useDoneSinceMount(tasks: readonly Task[]): Task[] {
   return useMemo(() => {
     const out = tasks.filter((t) => t.status === 'done' && (t.completedAt ?? '') >= since);
     // The same array while the same records are in it: the sticky lists below then keep theirs.
-    const prev = last.current;
-    if (out.length === prev.length && out.every((t, i) => t === prev[i])) return prev;
+    if (sameItems(out, last.current)) return last.current;
     return (last.current = out);
   }, [tasks, since]);
 }
