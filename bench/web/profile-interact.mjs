@@ -77,7 +77,9 @@ try {
     await page.locator(`[data-nav="/${to}"]`).first().click();
     await page.waitForFunction(new Function(`return (${shownSrc(to)})()`), null, { timeout: 120000 });
   };
-  for (const to of ['tasks', 'goals', 'habits', 'schedule', 'today']) await go(to);
+  // COLD=1: the first interaction after start, with no screen visited and no run before it.
+  const COLD = !!process.env.COLD;
+  if (!COLD) for (const to of ['tasks', 'goals', 'habits', 'schedule', 'today']) await go(to);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
@@ -203,7 +205,7 @@ try {
     cdp.on('Debugger.scriptParsed', (e) => scripts.set(e.scriptId, e.url));
     await cdp.send('Debugger.enable');
   }
-  for (let run = -1; run < RUNS; run++) {
+  for (let run = COLD ? 0 : -1; run < RUNS; run++) {
     const [type, doneSrc, input] = await actions[ACTION](run);
     await arm(type, doneSrc);
     if (RENDERS && run >= 0) {

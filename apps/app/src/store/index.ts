@@ -46,6 +46,7 @@ export function createAppStore() {
     const actions: AppActions = {
       hydrate: (options) => hydrate(g, s, ledgerLoad, options),
       init: () => init(g, s),
+      afterLedger: (run) => run(),
       ...profileActions(g, s),
       ...sphereActions(g, s),
       ...goalActions(g, s),

@@ -70,6 +70,11 @@ export function createLedgerLoad(get: GetState): LedgerLoad {
         if (!patch?.escrow || !get().ledgerPending) return updateSettings(patch);
         queue.push(() => void updateSettings(patch));
       };
+      // In the same queue as the held calls, so a caller's follow-up sees what was asked before it.
+      out.afterLedger = (run) => {
+        if (get().ledgerPending) queue.push(run);
+        else run();
+      };
       // Whole-state reads and writes wait for the read rather than be held.
       out.importState = async (text) => (await settled(), actions.importState(text));
       out.resetAll = async () => (await settled(), actions.resetAll());

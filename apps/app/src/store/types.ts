@@ -118,6 +118,8 @@ export interface AppActions {
   /** Reads the database into the store; `deferLedger` reads the ledger after the first screen has painted. */
   hydrate(options?: { deferLedger?: boolean }): Promise<void>;
   init(): Promise<void>;
+  /** Runs `run` now, or, while the ledger is still being read, right after the calls held meanwhile. */
+  afterLedger(run: () => void): void;
   setProfileName(name: string): void;
   setLocale(locale: Locale): Promise<void>;
   updateSettings(patch: Partial<Settings>): Refusal | void;

@@ -77,8 +77,13 @@ describe('the ledger read after the first screen', () => {
     expect(st().ledger).toEqual([]);
     // Asked twice before the ledger is in: the second finds the task done and does nothing.
     st().completeTask('fresh');
+    // A follow-up asked after them runs after them, once the ledger is in.
+    const seen: string[] = [];
+    st().afterLedger(() => seen.push(st().tasks.find((t) => t.id === 'fresh')!.status));
+    expect(seen).toEqual([]);
     release();
     await whenLoaded(h);
+    await vi.waitFor(() => expect(seen).toEqual(['done']));
     await h.flush();
     const bySource = (id: string) => st().ledger.filter((e) => e.sourceId === id && e.sourceType === 'task');
     expect(bySource('fresh')).toHaveLength(1);

@@ -40,11 +40,13 @@ export interface TaskCardProps {
   qualityPromptEnabled?: boolean;
   /** Opens the task; by default the route /tasks/{id}. */
   onOpen?: (id: string) => void;
+  /** A completion pressed and not yet done (it waits for the ledger): the box shows it checked. */
+  pressedDone?: boolean;
 }
 
 const NOTE_MS = 2500;
 
-export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, qualityPromptEnabled, onOpen }: TaskCardProps) {
+export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, qualityPromptEnabled, onOpen, pressedDone }: TaskCardProps) {
   const { locale, timeFormat, dayStartHour, isMobile, navigate } = useUi();
   const { accent } = useThemeColors();
   const reduced = useReducedMotion();
@@ -108,7 +110,7 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
       style={[styles.card, isMobile && { minHeight: 60 }, !grouped && { borderRadius: Radius.card }, hovered && { backgroundColor: Surface.hover }]}
     >
       <View style={styles.checkSlot}>
-        <Checkbox checked={done} onPress={toggle} label={task.title} />
+        <Checkbox checked={done || !!pressedDone} onPress={toggle} label={task.title} />
       </View>
       <Pressable role="link" onPress={() => (onOpen ? onOpen(task.id) : navigate(`/tasks/${task.id}`))} style={styles.content}>
         <Text

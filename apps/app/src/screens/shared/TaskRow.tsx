@@ -1,6 +1,6 @@
 // A task row that renders again only when its own record changes: store records are replaced, never
 // changed in place, so a completion repaints one row, not the whole list.
-import { memo, useMemo, useRef } from 'react';
+import { memo, useMemo, useRef, useState } from 'react';
 import { View } from 'react-native';
 import { Hairline, TaskCard, type TaskCardActions, type TaskCardProps } from '@/components';
 import type { Task } from '@/rules/types';
@@ -27,10 +27,18 @@ export const TaskRow = memo(function TaskRow({ task, spheres, todayKey, onToggle
 }) {
   const captured = useTourStore((s) => !!coach && s.run?.ctx.taskId === task.id);
   const ref = useCoachTarget(coach, captured);
+  // Pressed while the ledger is still being read: the box shows the press at once, and the
+  // completion follows once the ledger is in (then the record's own status holds again).
+  const [pressed, setPressed] = useState(false);
+  const waiting = useAppStore((s) => pressed && s.ledgerPending);
+  const toggle = () => {
+    if (task.status === 'open' && useAppStore.getState().ledgerPending) setPressed(true);
+    onToggle(task);
+  };
   return (
     <View ref={ref}>
       {divider ? <Hairline /> : null}
-      <TaskCard task={task} grouped spheres={spheres} todayKey={todayKey} onToggle={task.kind === 'streak' ? undefined : () => onToggle(task)} actions={cardActions} />
+      <TaskCard task={task} grouped spheres={spheres} todayKey={todayKey} onToggle={task.kind === 'streak' ? undefined : toggle} actions={cardActions} pressedDone={waiting} />
     </View>
   );
 });

@@ -40,8 +40,10 @@ const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTa
   const [quality, setQuality] = useState<Row | null>(null);
   const [chain, setChain] = useState<ChainPrompt | null>(null);
 
+  // A press in the first moments after start, while the ledger is still being read, is done (and
+  // told) once it is in, rather than held with its answer lost.
   const complete = useCallback(
-    (row: Row, q?: Quality) => {
+    (row: Row, q?: Quality) => useAppStore.getState().afterLedger(() => {
       const s = useAppStore.getState();
       const before = s.tasks.find((x) => x.id === row.id);
       const r = s.completeTask(row.id, q);
@@ -54,7 +56,7 @@ const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTa
       if (r.stageReadyToComplete) {
         setChain({ kind: 'stage', stage: r.stageReadyToComplete.stage, heldToRelease: r.stageReadyToComplete.heldToRelease, plan: r.planReadyToComplete, goal: r.goalReadyToComplete });
       }
-    },
+    }),
     [showToast, tx],
   );
 
@@ -62,8 +64,10 @@ const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTa
     (row: Row) => {
       const s = useAppStore.getState();
       if (row.status === 'done') {
-        const r = s.reopenTask(row.id);
-        if (r && !r.reversed) showToast(r.reason === 'coins-spent' ? tx.reopenedSpent : tx.reopenedNote);
+        s.afterLedger(() => {
+          const r = useAppStore.getState().reopenTask(row.id);
+          if (r && !r.reversed) showToast(r.reason === 'coins-spent' ? tx.reopenedSpent : tx.reopenedNote);
+        });
         return;
       }
       if (s.settings.qualityPromptEnabled && (row.difficulty === 'medium' || row.difficulty === 'hard' || row.difficulty === 'epic')) {
