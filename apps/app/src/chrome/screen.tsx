@@ -190,16 +190,45 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
   const key = scrollKey(useContext(ScreenPathContext) ?? (hasDom ? window.location.pathname : '/'));
   const own = useRef<ScrollView | null>(null);
   const ref = external ?? own;
-  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0, shown: false }).current;
+  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0, shown: false, node: null as HTMLElement | null, seen: null as HTMLElement | null, detach: () => {} }).current;
+  const nodeOf = () => (ref.current as { getScrollableNode?: () => HTMLElement | null } | null)?.getScrollableNode?.() ?? null;
+  const remember = (y: number) => {
+    if (st.target !== null) {
+      if (y <= 0) return;
+      st.target = null;
+    }
+    setScrollOffset(key, y);
+  };
+  // Every scroll is remembered as it happens, from the scroller's own events: the throttled scroll
+  // callback's last call comes a tenth of a second after the scrolling and reads whatever offset the
+  // list has by then (0 once a quick switch has moved the screen away). The scroller may be drawn
+  // after the screen's first commit, so this is tried again when it is laid out or scrolled.
+  const listen = () => {
+    const node = nodeOf();
+    if (node === st.node || !node?.addEventListener) return;
+    st.detach();
+    const heard = () => {
+      if (node.getClientRects().length) remember(node.scrollTop);
+    };
+    node.addEventListener('scroll', heard, { passive: true });
+    st.node = st.seen = node;
+    st.detach = () => {
+      node.removeEventListener('scroll', heard);
+      st.node = null;
+      st.detach = () => {};
+    };
+  };
   // Runs again each time a kept screen is shown: an engine that dropped the offset with the hidden
   // layout box gets it back, before the frame is drawn.
   useLayoutEffect(() => {
     if (st.shown) {
-      const node = (ref.current as { getScrollableNode?: () => HTMLElement | null } | null)?.getScrollableNode?.();
+      const node = nodeOf();
       const y = getScrollOffset(key);
       if (node && Math.abs(node.scrollTop - y) > 1) node.scrollTop = y;
     }
     st.shown = true;
+    listen();
+    return () => st.detach();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   const tryRestore = () => {
@@ -215,12 +244,14 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
     ref,
     scrollEventThrottle: 32,
     onScroll: (e: NativeSyntheticEvent<NativeScrollEvent>) => {
-      const y = e.nativeEvent.contentOffset.y;
-      if (st.target !== null) {
-        if (y <= 0) return;
-        st.target = null;
-      }
-      setScrollOffset(key, y);
+      // A list without a page node has only this; a scroller with one is heard directly (this call
+      // may be the late one, of a screen already hidden).
+      // (A hidden screen's refs are let go: the scroller last seen is the one.)
+      const node = nodeOf() ?? st.seen;
+      if (!node?.addEventListener) return remember(e.nativeEvent.contentOffset.y);
+      if (st.node) return;
+      if (node.getClientRects().length) remember(node.scrollTop);
+      listen();
     },
     onScrollBeginDrag: () => {
       st.target = null;
@@ -228,8 +259,9 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
     onLayout: (e: LayoutChangeEvent) => {
       // Overscrolling is off on the screen's own scroller only: set on every element, it made each
       // clipping card a scroll container that kept the wheel from the page.
-      const node = (ref.current as { getScrollableNode?: () => HTMLElement | null } | null)?.getScrollableNode?.();
+      const node = nodeOf();
       if (node?.style) node.style.overscrollBehavior = 'none';
+      listen();
       st.viewH = e.nativeEvent.layout.height;
       tryRestore();
     },
