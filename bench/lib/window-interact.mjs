@@ -258,6 +258,19 @@ async function session(name, binary, args, fill, display) {
         return ms;
       },
     },
+    firstEasy: {
+      // The first click after a start: the page opened again, an Easy row clicked as soon as Today shows
+      // it (the ledger may still be being read). The bare window writes its profile at its one load, so
+      // it has no second start.
+      steps: Math.min(N, 3),
+      prepare: async () => {
+        if (!fill) throw new Error('no second start in the bare window');
+      },
+      step: async () => {
+        await open('/today', 'document.querySelector("[data-section=overdue] [role=checkbox]")');
+        return groups.checkEasy.step();
+      },
+    },
   };
   return { name, groups, close, hopTimes };
 }
@@ -323,7 +336,7 @@ const fillHost = async ({ call }) => {
   }
 };
 
-const names = { checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title" };
+const names = { checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title", firstEasy: 'the same, first click after a start' };
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
 if (process.env.WEB_DIRS) {
   const dirs = process.env.WEB_DIRS.split(',');
