@@ -11,8 +11,7 @@ import { withLedger } from '@/screens/shared/LedgerGate';
 import { TaskRow } from '@/screens/shared/TaskRow';
 import { TODAY_FLOW_TEXT } from '@/screens/shared/texts';
 import { useCompletionFlow } from '@/screens/shared/useCompletionFlow';
-import { setBackendForTests } from '@/db/client';
-import { setupStore } from '../store/harness';
+import { holdLedgerReads, setupStore } from '../store/harness';
 
 vi.mock('react-native-svg', () => import('../components/svgStub'));
 afterEach(cleanup);
@@ -37,15 +36,7 @@ test('a task ticked while the ledger is read shows checked at once, then is done
   const T0 = '2025-01-01T00:00:00.000Z';
   await h.db.exec(`insert into ledger (id, occurred_at, source_type, source_id, xp_delta, coin_delta, status, updated_at) values ('e1', ?, 'task', 'old', 580, 55, 'paid', ?)`, [T0, T0], 'run');
   await h.db.exec(`insert into tasks (id, title, kind, difficulty, xp, status, subtasks, current_count, check_ins, created_at, updated_at) values ('t', 'Water the plants', 'single', 'easy', 20, 'open', '[]', 0, '[]', ?, ?)`, [T0, T0], 'run');
-  let release!: () => void;
-  const open = new Promise<void>((r) => (release = r));
-  setBackendForTests({
-    open: async () => {},
-    query: async (sql, params, method) => {
-      if (method !== 'run' && /from "ledger"/.test(sql)) await open;
-      return h.db.exec(sql, params, method);
-    },
-  });
+  const release = holdLedgerReads(h);
   useAppStore.setState(initialData());
   await useAppStore.getState().hydrate({ deferLedger: true });
   function Row() {

@@ -28,3 +28,17 @@ export async function addRestBlockEndedAnHourAgo(h: Harness): Promise<void> {
     `insert into blocks (id, start, "end", type, is_recurring, created_at, updated_at) values ('r', ?, ?, 'rest', 0, ?, ?)`,
     [start.toISOString(), end.toISOString(), start.toISOString(), start.toISOString()], 'run');
 }
+
+/** Holds every read of the ledger until `release` is called. */
+export function holdLedgerReads(h: Harness) {
+  let release!: () => void;
+  const open = new Promise<void>((r) => (release = r));
+  setBackendForTests({
+    open: async () => {},
+    query: async (sql, params, method) => {
+      if (method !== 'run' && /from "ledger"/.test(sql)) await open;
+      return h.db.exec(sql, params, method);
+    },
+  });
+  return release;
+}

@@ -1,28 +1,13 @@
 // A start that reads the ledger after the first screen: nothing decides on the part it has not read,
 // and what was asked meanwhile is done once, against the whole ledger.
 import { describe, expect, test, vi } from 'vitest';
-import { setBackendForTests } from '@/db/client';
 import { createAppStore, selectCoinBalance, selectLevel } from '@/store';
 import type { Reward, Task } from '@/rules/types';
-import { addRestBlockEndedAnHourAgo, setupStore, type Harness } from './harness';
+import { addRestBlockEndedAnHourAgo, holdLedgerReads, setupStore, type Harness } from './harness';
 
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 const T0 = '2025-01-01T00:00:00.000Z';
-
-/** Holds every read of the ledger until `release` is called. */
-function holdLedgerReads(h: Harness) {
-  let release!: () => void;
-  const open = new Promise<void>((r) => (release = r));
-  setBackendForTests({
-    open: async () => {},
-    query: async (sql, params, method) => {
-      if (method !== 'run' && /from "ledger"/.test(sql)) await open;
-      return h.db.exec(sql, params, method);
-    },
-  });
-  return release;
-}
 
 async function seeded() {
   const h = await setupStore({ hydrate: false });
