@@ -160,6 +160,7 @@ async function session(name, binary, args, fill, display) {
     await close();
     throw e;
   }
+  const firstGaps = [];
   const hopTimes = Object.fromEntries(HOPS.map(([a, b]) => [`${a}-${b}`, []]));
   // The title is a multi-line field (a textarea) that keeps to one line.
   const title = '[data-screen=task-detail] [aria-label="Title"]';
@@ -268,11 +269,18 @@ async function session(name, binary, args, fill, display) {
       },
       step: async () => {
         await open('/today', 'document.querySelector("[data-section=overdue] [role=checkbox]")');
-        return groups.checkEasy.step();
+        // The frames of the two seconds from just before the click: the longest gap between two.
+        await exec(`window.__gaps = { max: 0, done: false }; const end = performance.now() + 2000; let last = performance.now();
+          const tick = (now) => { window.__gaps.max = Math.max(window.__gaps.max, now - last); last = now; if (now < end) requestAnimationFrame(tick); else window.__gaps.done = true; };
+          requestAnimationFrame(tick);`);
+        const ms = await groups.checkEasy.step();
+        if (!(await until('return window.__gaps.done', 30000))) throw new Error(`${name}: the frames after the click did not end`);
+        firstGaps.push(await exec('return window.__gaps.max'));
+        return ms;
       },
     },
   };
-  return { name, groups, close, hopTimes };
+  return { name, groups, close, hopTimes, firstGaps };
 }
 
 // Runs every interaction in all the sessions, alternating between them at each step, so that the
@@ -304,7 +312,7 @@ async function measure(sessions) {
       }
     }
   }
-  sessions.forEach((ses, j) => { out[j].hopDetail = ses.hopTimes; });
+  sessions.forEach((ses, j) => { out[j].hopDetail = ses.hopTimes; out[j].firstGaps = ses.firstGaps; });
   return out;
 }
 
@@ -353,6 +361,7 @@ if (process.env.WEB_DIRS) {
     const parts = runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r.hopDetail[k])}`);
     console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}   ratio ${(median(runs[1].hopDetail[k]) / median(runs[0].hopDetail[k])).toFixed(2)}`);
   }
+  if (runs[0].firstGaps.length) console.log(`  ${'longest frame gap, 2 s from a first click'.padEnd(34)} ${runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r.firstGaps)}`).join('   ')}`);
   process.exit(0);
 }
 const only = process.env.ONLY;
@@ -389,3 +398,4 @@ for (const [from, to] of HOPS) {
   if (host && host.hopDetail[k].length) parts.push(`ratio to ${GOAL_MS} ms ${(median(host.hopDetail[k]) / GOAL_MS).toFixed(2)}`);
   console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}`);
 }
+if (host?.firstGaps.length) console.log(`  ${'longest frame gap, 2 s from a first click'.padEnd(34)} tallowind ${fmt(host.firstGaps)}`);

@@ -1,6 +1,6 @@
 // The store's one door to the database: every write goes through the tracked persistence helpers,
 // every read through the query builder. Table names are the store's collection keys.
-import { asc, Column, desc, eq, getTableColumns, getTableName, inArray, is, isNotNull, isNull, sql, SQL } from 'drizzle-orm';
+import { and, asc, Column, desc, eq, getTableColumns, getTableName, inArray, is, isNotNull, isNull, sql, SQL } from 'drizzle-orm';
 import { getBackend, getDb, initDb } from '@/db/client';
 import * as schema from '@/db/schema';
 import { dataTable, type DataTable, type RowOf, type StoreTableName } from '@/db/tables';
@@ -158,6 +158,26 @@ export async function readLive<N extends TableName>(t: N): Promise<RowOf<N>[]> {
   const tb = dataTable(t);
   const q = getDb().select().from(tb).where(isNull(tb.deletedAt));
   return readRows(t, t === 'ledger' ? q.orderBy(asc(schema.ledger.occurredAt), asc(tb.id)) : q);
+}
+
+const LEDGER_PAGE = 5000;
+
+/**
+ * The live ledger as `readLive` gives it, read in pages of its time order (from the time index), each
+ * decoded in a task of its own: a year of entries read in one piece held the page's thread for half a
+ * second just after the first screen had painted, so that a press then was drawn only after it.
+ */
+export async function readLiveLedgerInPages(size = LEDGER_PAGE): Promise<RowOf<'ledger'>[]> {
+  const tb = schema.ledger;
+  const out: RowOf<'ledger'>[] = [];
+  for (let last: RowOf<'ledger'> | undefined; ;) {
+    const after = last ? sql`(${tb.occurredAt}, ${tb.id}) > (${last.occurredAt}, ${last.id})` : undefined;
+    const q = getDb().select().from(tb).where(and(isNull(tb.deletedAt), after)).orderBy(asc(tb.occurredAt), asc(tb.id)).limit(size);
+    const rows = await readRows('ledger', q);
+    for (const r of rows) out.push(r);
+    if (rows.length < size) return out;
+    last = rows[rows.length - 1];
+  }
 }
 
 export async function readTombstones<N extends TableName>(t: N): Promise<RowOf<N>[]> {

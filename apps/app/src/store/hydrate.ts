@@ -7,7 +7,7 @@ import { COLLECTION_KEYS } from './types';
 import {
   DEFAULT_SETTINGS, expandBlocks, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
 } from '@/rules';
-import { W, claimOnce, openDb, readLive, readLiveTables, readTombstones, settleWrites, type TableName } from './db';
+import { W, claimOnce, openDb, readLiveLedgerInPages, readLiveTables, readTombstones, settleWrites, type TableName } from './db';
 import { withEntriesAdded, type LedgerLoad } from './ledger-load';
 import { dbErrorOf } from './startup';
 import { signedInUserId } from './auth';
@@ -195,7 +195,7 @@ export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLo
   await init(get, set);
   ledgerLoad.start(async () => {
     await settleWrites();
-    const entries = await readLive('ledger');
+    const entries = await readLiveLedgerInPages();
     mark('ledger');
     set({ ledger: withEntriesAdded(entries, get().ledger) });
     await repairs(get, set);

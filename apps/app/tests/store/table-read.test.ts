@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { isNull } from 'drizzle-orm';
 import { getDb } from '@/db/client';
 import { dataTable } from '@/db/tables';
-import { mapRows, readLive } from '@/store/db';
+import { mapRows, readLive, readLiveLedgerInPages } from '@/store/db';
 import { setupStore } from './harness';
 
 // The rows the builder's own select gives, decoded by each column: what a whole-table read must match.
@@ -43,5 +43,21 @@ describe('a whole table read at a start', () => {
     const builder = builderRows('tasks').then((r) => ({ rows: r }), (e: Error) => ({ error: e.name }));
     const read = readLive('tasks').then((r) => ({ rows: r }), (e: Error) => ({ error: e.name }));
     expect(await read).toEqual(await builder);
+  });
+});
+
+describe('the ledger read in pages', () => {
+  it('gives the same entries in the same order as one read, across pages that split a run of equal times', async () => {
+    const h = await setupStore({ hydrate: false });
+    // Seven entries at one time and three later, inserted out of order, one deleted: pages of 3 cut the run of ties.
+    const ids = ['e9', 'e2', 'e7', 'e1', 'e5', 'e3', 'e8', 'e4', 'e6', 'e0'];
+    for (const [i, id] of ids.entries()) {
+      await h.db.exec(
+        `INSERT INTO ledger (id, occurred_at, source_type, source_id, xp_delta, coin_delta, status, updated_at, deleted_at) VALUES (?, ?, 'task', ?, ?, 0, 'paid', 'u', ?)`,
+        [id, i < 7 ? '2025-01-01T00:00:00.000Z' : `2025-01-0${i - 5}T00:00:00.000Z`, id, i, id === 'e5' ? 'd' : null], 'run');
+    }
+    const whole = await readLive('ledger');
+    expect(whole).toHaveLength(9);
+    for (const size of [1, 3, 9, 50]) expect(await readLiveLedgerInPages(size)).toEqual(whole);
   });
 });
