@@ -138,6 +138,12 @@ async function session(name, binary, args, fill, display) {
     await exec(`history.pushState(null, '', ${JSON.stringify(p)}); dispatchEvent(new PopStateEvent('popstate', { state: null }));`);
     if (!(await until(`return !!(${ready})`, ms))) throw new Error(`${name}: ${p} did not show`);
   };
+  // By the sidebar's link, as the user moves: an address the router did not push starts its navigator
+  // again, and with it every kept tab screen (the next hop would then time a screen's first mount).
+  const nav = async (to, ms = 120000) => {
+    await exec(`document.querySelector('[data-nav="/${to}"]').click()`);
+    if (!(await until(`return !!(${SHOWN(to)})`, ms))) throw new Error(`${name}: /${to} did not show`);
+  };
   try {
     await wd('POST', s('/timeouts'), { script: 600000, pageLoad: 300000 });
     let t = Date.now();
@@ -208,22 +214,31 @@ async function session(name, binary, args, fill, display) {
       },
     },
     hops: {
-      // The sidebar's hops with a year of data, each to the new screen's content shown: Tasks -> Goals,
-      // Habits -> Schedule, Schedule -> Today. Each step makes the three hops, timed apart, and answers their sum;
+      // The sidebar's hops with a year of data between kept screens, each to the new screen's content shown:
+      // Tasks -> Goals, Habits -> Schedule, Schedule -> Today. Each step makes the three hops, timed apart, and answers their sum;
       // the figures of each are printed on their own.
       prepare: async () => {
-        for (const to of ['tasks', 'goals', 'habits', 'schedule', 'today']) await go(`/${to}`, SHOWN(to));
+        for (const to of ['tasks', 'goals', 'habits', 'schedule', 'today']) await nav(to);
       },
       step: async () => {
         let sum = 0;
         for (const [from, to] of HOPS) {
-          await go(`/${from}`, SHOWN(from));
+          await nav(from);
           await sleep(200);
           const ms = await timed(`document.querySelector('[data-nav="/${to}"]').click()`, SHOWN(to));
           hopTimes[`${from}-${to}`].push(ms);
           sum += ms;
         }
         return sum;
+      },
+    },
+    firstSchedule: {
+      // Habits -> Schedule when the schedule is not kept yet (its first visit after a start): an address the
+      // router did not push starts the navigator again, so the schedule mounts anew at the hop.
+      step: async () => {
+        await go('/habits', SHOWN('habits'));
+        await sleep(200);
+        return timed(`document.querySelector('[data-nav="/schedule"]').click()`, SHOWN('schedule'));
       },
     },
     taskForm: {
@@ -344,7 +359,7 @@ const fillHost = async ({ call }) => {
   }
 };
 
-const names = { checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title", firstEasy: 'the same, first click after a start' };
+const names = { checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', firstSchedule: 'habits -> schedule, not yet kept', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title", firstEasy: 'the same, first click after a start' };
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
 if (process.env.WEB_DIRS) {
   const dirs = process.env.WEB_DIRS.split(',');
