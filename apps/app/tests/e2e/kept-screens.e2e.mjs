@@ -16,6 +16,21 @@ const go = async (page, href) => {
 };
 // The task list's scroller's offset, or with `to` set, the offset it is scrolled to once the list has heard the
 // scroll (its event comes with the next frame: a move away before then leaves a list that was never scrolled).
+// The schedule's hour grid (the scroller of its day columns): its offset, or with `to` set, moved by `to` once it
+// has gone to its first hour, answering the offset it is at once its scroll event has come.
+const gridTop = (to) => {
+  let el = document.querySelector('[data-screen="schedule"] [data-day-col]');
+  while (el && !(el.scrollHeight > el.clientHeight + 50 && getComputedStyle(el).overflowY !== 'visible')) el = el.parentElement;
+  if (!el || to === undefined) return el ? el.scrollTop : null;
+  return new Promise((done) => {
+    const move = () => {
+      if (el.scrollTop <= 0) return requestAnimationFrame(move);
+      el.addEventListener('scroll', () => setTimeout(() => done(el.scrollTop)), { once: true });
+      el.scrollTop += to;
+    };
+    move();
+  });
+};
 const listTop = (to) => {
   const el = [...document.querySelectorAll('[data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 50 && getComputedStyle(e).overflowY !== 'visible');
   if (!el || to === undefined) return el ? el.scrollTop : null;
@@ -45,6 +60,7 @@ test('tab screens: kept while hidden, shown again as they were', async () => {
   const view = () => page.evaluate(() => document.querySelector('[data-screen="schedule"] [role="tab"][aria-selected="true"]')?.textContent);
   const before = await view();
   assert.ok(before);
+  const gridAt = await page.evaluate(gridTop, 300);
   await go(page, '/today');
   // Hidden, not gone: the lists stay in the document, out of the layout.
   assert.equal(await shown(page, 'tasks'), false);
@@ -67,6 +83,8 @@ test('tab screens: kept while hidden, shown again as they were', async () => {
 
   await go(page, '/schedule');
   assert.equal(await view(), before);
+  // The hour grid is where it was left, not back at its first hour.
+  await settles(() => page.evaluate(gridTop), gridAt);
   // Shown again, its keys work.
   await page.keyboard.press('d');
   await page.waitForFunction((b) => document.querySelector('[data-screen="schedule"] [role="tab"][aria-selected="true"]')?.textContent !== b, before);
