@@ -200,7 +200,7 @@ export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLo
     set({ ledger: withEntriesAdded(entries, get().ledger) });
     await repairs(get, set);
     payRestBlocks(get, set);
-    set({ ledgerPending: false });
+    ledgerLoad.release(set);
   }).catch((err) => {
     console.error('[store] reading the ledger failed', err);
     set(dbErrorOf(err));

@@ -2,7 +2,7 @@
 // first screen has painted. Until it is in, `ledgerPending` is set: its readers show that they are
 // loading, and the actions that read it are held (run once each, in call order, as soon as it is in)
 // so that none decides on a partial ledger. A held call answers as one that did nothing.
-import type { AppActions, GetState, LedgerEntry } from './types';
+import type { AppActions, GetState, LedgerEntry, SetState } from './types';
 
 /** What a held call answers at once, for each action that reads the ledger. */
 const HELD_ANSWERS = {
@@ -23,6 +23,9 @@ export interface LedgerLoad {
   start(read: () => Promise<void>): Promise<void>;
   /** The actions with the ledger readers among them held while the read is under way. */
   hold(actions: AppActions): AppActions;
+  /** The read is in: clears the flag and runs the held calls in the same turn, so that no frame is drawn
+   *  with the ledger in and a press made meanwhile not yet done. */
+  release(set: SetState): void;
 }
 
 // Two frames, then a task: the frame that shows the first screen has been painted by then.
@@ -43,6 +46,10 @@ export function createLedgerLoad(get: GetState): LedgerLoad {
   const settled = () => running ?? Promise.resolve();
   return {
     settled,
+    release(set) {
+      set({ ledgerPending: false });
+      flush();
+    },
     start(read) {
       const run = afterPaint().then(read);
       const done: Promise<void> = run.catch(() => undefined).finally(() => {

@@ -51,6 +51,9 @@ test('a task ticked while the ledger is read shows checked at once, then is done
   const box = () => screen.getByRole('checkbox', { name: 'Water the plants' });
   fireEvent.click(box());
   expect(box().getAttribute('aria-checked')).toBe('true');
+  // Checked from the press on: never drawn open again between the ledger coming in and the completion.
+  const drawn: (string | null)[] = [];
+  new MutationObserver(() => drawn.push(box().getAttribute('aria-checked'))).observe(box(), { attributes: true, attributeFilter: ['aria-checked'] });
   expect(useAppStore.getState().tasks[0].status).toBe('open');
   expect(screen.queryByRole('status')).toBeNull();
   await act(async () => {
@@ -61,5 +64,6 @@ test('a task ticked while the ledger is read shows checked at once, then is done
   expect(useAppStore.getState().tasks[0].status).toBe('done');
   expect(useAppStore.getState().ledger.filter((e) => e.sourceId === 't')).toHaveLength(1);
   expect(box().getAttribute('aria-checked')).toBe('true');
+  expect(drawn).not.toContain('false');
   await h.flush();
 });
