@@ -274,18 +274,25 @@ function Shell() {
     if (!useAppStore.getState().ready && (path === '/today' || path === '/')) void import('../../app/today').catch(() => undefined);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
-  // The other tab screens' code loads while the page is idle after the first screen, so that a first
-  // switch to one does not wait for its chunk.
+  // The other tab screens' code loads while the page is idle after the first screen, then their forms'
+  // and details', so that a first switch or a first "New task" does not wait for its chunk (a screen that
+  // waits shows its fallback, and then stays on it for at least the 300 ms that React holds one).
   useEffect(() => {
     if (!ready || !hasDom) return;
-    const loads = [() => import('../../app/tasks'), () => import('../../app/schedule'), () => import('../../app/habits'), () => import('../../app/goals'), () => import('../../app/today')];
+    const loads: (() => Promise<unknown>)[] = [
+      () => import('../../app/tasks'),
+      () => Promise.all([import('../../app/tasks/new'), import('../../app/tasks/[id]')]),
+      () => import('../../app/schedule'), () => import('../../app/habits'), () => import('../../app/goals'), () => import('../../app/today'),
+      () => Promise.all([import('../../app/goals/new'), import('../../app/goals/[id]'), import('../../app/habits/new'), import('../../app/habits/[id]')]),
+    ];
     let live = true;
-    // One chunk an idle period, each parsed apart from the others; only after the page's load event,
+    // One step an idle period, each parsed apart from the others; only after the page's load event,
     // which a script added before it would hold back.
     const next = () => {
       const load = loads.shift();
       if (!live || !load) return;
-      whenIdle(() => void load().catch(() => undefined).then(next), 5000, 2000);
+      // Where the engine has no idle callbacks (WebKitGTK), half a second apart: a chunk's parse is short.
+      whenIdle(() => void load().catch(() => undefined).then(next), 5000, 500);
     };
     if (document.readyState === 'complete') next();
     else window.addEventListener('load', next, { once: true });
