@@ -242,7 +242,7 @@ async function session(name, binary, args, fill, display) {
       },
     },
     taskForm: {
-      prepare: () => go('/tasks', 'document.querySelector("[data-screen=tasks] [role=checkbox]")'),
+      prepare: () => nav('tasks'),
       step: async () => {
         const ms = await timed(`${BUTTON('New task')}.click()`, `document.querySelector('[data-screen=task-form]')`);
         await exec(`${BUTTON('Cancel')}.click()`);
@@ -252,12 +252,13 @@ async function session(name, binary, args, fill, display) {
     },
     detail: {
       // A pointer click on a task's row in the list to the paint of its detail, then back to the list.
-      prepare: () => go('/tasks', SHOWN('tasks')),
+      prepare: () => nav('tasks'),
       step: async () => {
         const row = '[data-screen=tasks] [data-row-key] [role=link]';
         const id = await element(row);
         const ms = await armed('click', `document.querySelector('[data-screen=task-detail] [aria-label="Title"]')`, () => wd('POST', s(`/element/${id}/click`), {}));
-        await go('/tasks', `!document.querySelector('[data-screen=task-detail]') && ${SHOWN('tasks')}`);
+        await nav('tasks');
+        if (!(await until('return !document.querySelector("[data-screen=task-detail]")', 10000))) throw new Error('the detail stayed');
         await sleep(200);
         return ms;
       },
