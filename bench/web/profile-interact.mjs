@@ -2,7 +2,7 @@
 // through the export's source maps), each run from its input event to the frame after its result shows.
 //   node profile-interact.mjs ACTION [runs]   ACTION: easy, hop (FROM=habits TO=schedule), form, add, route
 // TALLOWIND_DIST picks the export, MAPS the source maps (build/web-maps). TOP sets the list's length.
-import { DEFAULT_MAPS, frameNamer, profileIndex } from './profile-names.mjs';
+import { DEFAULT_MAPS, frameNamer, tallySamples } from './profile-names.mjs';
 import { SCREENS, TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
 
 const nameOf = frameNamer(process.env.MAPS ?? DEFAULT_MAPS);
@@ -193,11 +193,9 @@ try {
     }
     traced.set('(interaction, marks)', (traced.get('(interaction, marks)') ?? 0) + (b.ts - a.ts) / 1000);
   };
-  const self = new Map();
-  const incl = new Map();
+  const tally = { self: new Map(), incl: new Map(), total: 0 };
   // Each sample's time under the component whose render (or effect) it is in, or React's own work.
   const byComponent = new Map();
-  let total = 0;
   const figures = [];
   // One run unprofiled first: the route's code loads and the screens are visited, as in use.
   const scripts = new Map();
@@ -246,38 +244,21 @@ try {
     const from = marks.find((e) => e.name === 'interact-start')?.ts ?? -Infinity;
     const to = marks.find((e) => e.name === 'interact-end')?.ts ?? Infinity;
     figures.push(ms);
-    const { times, byNode, parent } = profileIndex(profile);
-    for (let i = 0; i < profile.samples.length; i++) {
-      if (times[i] < from || times[i] > to) continue;
-      const dt = ((times[i + 1] ?? profile.endTime) - times[i]) / 1000;
-      const n = byNode.get(profile.samples[i]);
-      const k = nameOf(n.callFrame);
-      if (k === '(idle)') continue;
-      self.set(k, (self.get(k) ?? 0) + dt);
-      total += dt;
-      {
-        let owner = null;
-        let prev = null;
-        let phase = '';
-        for (let id = n.id; id !== undefined; id = parent.get(id)) {
-          const nm = nameOf(byNode.get(id).callFrame);
-          const fn = nm.split(' ')[0];
-          if (!phase && /^(renderRootSync|renderRootConcurrent)$/.test(fn)) phase = 'render';
-          if (!phase && /^(commitRoot|flushPassiveEffects|flushSpawnedWork|flushLayoutEffects|flushMutationEffects)/.test(fn)) phase = 'commit';
-          if (!owner && /^(renderWithHooks|updateClassComponent|commitHookEffectListMount|commitHookEffectListUnmount|callCallback|commitLayoutEffectOnFiber)$/.test(fn) && prev) owner = prev;
-          prev = nm;
-        }
-        const k2 = `${phase || 'other'}: ${owner ?? (phase ? (process.env.LEAF ? nameOf(n.callFrame) : '(react itself, DOM)') : nameOf(n.callFrame))}`;
-        byComponent.set(k2, (byComponent.get(k2) ?? 0) + dt);
-      }
-      const seen = new Set();
+    tallySamples(profile, nameOf, tally, (t) => t >= from && t <= to, (n, dt, byNode, parent) => {
+      let owner = null;
+      let prev = null;
+      let phase = '';
       for (let id = n.id; id !== undefined; id = parent.get(id)) {
-        const key = nameOf(byNode.get(id).callFrame);
-        if (seen.has(key)) continue;
-        seen.add(key);
-        incl.set(key, (incl.get(key) ?? 0) + dt);
+        const nm = nameOf(byNode.get(id).callFrame);
+        const fn = nm.split(' ')[0];
+        if (!phase && /^(renderRootSync|renderRootConcurrent)$/.test(fn)) phase = 'render';
+        if (!phase && /^(commitRoot|flushPassiveEffects|flushSpawnedWork|flushLayoutEffects|flushMutationEffects)/.test(fn)) phase = 'commit';
+        if (!owner && /^(renderWithHooks|updateClassComponent|commitHookEffectListMount|commitHookEffectListUnmount|callCallback|commitLayoutEffectOnFiber)$/.test(fn) && prev) owner = prev;
+        prev = nm;
       }
-    }
+      const k2 = `${phase || 'other'}: ${owner ?? (phase ? (process.env.LEAF ? nameOf(n.callFrame) : '(react itself, DOM)') : nameOf(n.callFrame))}`;
+      byComponent.set(k2, (byComponent.get(k2) ?? 0) + dt);
+    });
   }
   if (process.env.EVAL) console.log('EVAL:', JSON.stringify(await page.evaluate(process.env.EVAL)));
   if (RENDERS) {
@@ -314,10 +295,10 @@ try {
     process.exit(0);
   }
   const top = (m, k) => [...m].sort((a, b) => b[1] - a[1]).slice(0, k).map(([name, v]) => `  ${(v / RUNS).toFixed(1).padStart(6)} ms  ${name}`).join('\n');
-  const ours = new Map([...incl].filter(([k]) => k.includes(' src/')));
-  console.log(`${ACTION}: input to the frame after, median ${median(figures).toFixed(1)} ms of ${figures.map((x) => x.toFixed(0)).join(' ')}; sampled ${(total / RUNS).toFixed(0)} ms of script per run`);
+  const ours = new Map([...tally.incl].filter(([k]) => k.includes(' src/')));
+  console.log(`${ACTION}: input to the frame after, median ${median(figures).toFixed(1)} ms of ${figures.map((x) => x.toFixed(0)).join(' ')}; sampled ${(tally.total / RUNS).toFixed(0)} ms of script per run`);
   console.log(`by component (render or effect) or phase:\n${top(byComponent, TOP)}`);
-  console.log(`own time:\n${top(self, TOP)}\ninside:\n${top(incl, TOP)}\ninside, the app's own code:\n${top(ours, TOP + 10)}`);
+  console.log(`own time:\n${top(tally.self, TOP)}\ninside:\n${top(tally.incl, TOP)}\ninside, the app's own code:\n${top(ours, TOP + 10)}`);
 } finally {
   await stop();
 }

@@ -45,3 +45,29 @@ export function profileIndex(profile) {
   for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
   return { times, byNode, parent };
 }
+
+/**
+ * Adds the samples of `profile` whose time (the profiler's clock, in us) `keep` takes to `tally`: each frame's own
+ * time (`self`), its time with all it called (`incl`, a frame counted once per sample) and the whole (`total`), in ms;
+ * idle samples are left out. `each(node, ms)` sees every sample added, with the index's `byNode` and `parent`.
+ */
+export function tallySamples(profile, nameOf, tally, keep, each) {
+  const { times, byNode, parent } = profileIndex(profile);
+  for (let i = 0; i < profile.samples.length; i++) {
+    if (!keep(times[i])) continue;
+    const dt = ((times[i + 1] ?? profile.endTime) - times[i]) / 1000;
+    const n = byNode.get(profile.samples[i]);
+    const k = nameOf(n.callFrame);
+    if (k === '(idle)') continue;
+    tally.self.set(k, (tally.self.get(k) ?? 0) + dt);
+    tally.total += dt;
+    const seen = new Set();
+    for (let id = n.id; id !== undefined; id = parent.get(id)) {
+      const key = nameOf(byNode.get(id).callFrame);
+      if (seen.has(key)) continue;
+      seen.add(key);
+      tally.incl.set(key, (tally.incl.get(key) ?? 0) + dt);
+    }
+    each?.(n, dt, byNode, parent);
+  }
+}

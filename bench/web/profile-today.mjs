@@ -3,7 +3,7 @@
 // time spent inside each function (counted once per sample), top entries.
 // With ACTION=add: the same for quick adds on Today, each from its Enter to the frame after the field clears.
 //   node profile-today.mjs [maps dir] [runs]   (TALLOWIND_DIST picks the export, maps default build/web-maps)
-import { DEFAULT_MAPS, frameNamer, profileIndex } from './profile-names.mjs';
+import { DEFAULT_MAPS, frameNamer, tallySamples } from './profile-names.mjs';
 import { TODAY_PROBE, fillLargeProfile, start } from '../shell-lib.mjs';
 
 const nameOf = frameNamer(process.argv[2] ?? DEFAULT_MAPS);
@@ -37,9 +37,7 @@ try {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
-  const self = new Map();
-  const incl = new Map();
-  let total = 0;
+  const tally = { self: new Map(), incl: new Map(), total: 0 };
   const ACTION = process.env.ACTION;
   if (ACTION) await boot();
   // One action timed from its input event to the frame after its result shows: [from, to] on the page's clock.
@@ -79,29 +77,15 @@ try {
       from = before[before.length - 1] ?? 0;
       console.log(`run ${run}: last worker message ${from.toFixed(0)} ms, Today ${figures.today.toFixed(0)} ms: ${(figures.today - from).toFixed(0)} ms after (${before.length} messages)`);
     }
-    const { times, byNode, parent } = profileIndex(profile);
-    for (let i = 0; i < profile.samples.length; i++) {
-      const pageMs = figures.today - (profile.endTime - times[i]) / 1000;
-      // An action's profile runs from just before its input to just after its frame: all of it counts.
-      if (!ACTION && (pageMs < from || pageMs > figures.today)) continue;
-      const dt = ((times[i + 1] ?? profile.endTime) - times[i]) / 1000;
-      const n = byNode.get(profile.samples[i]);
-      const k = nameOf(n.callFrame);
-      if (k === '(idle)') continue;
-      self.set(k, (self.get(k) ?? 0) + dt);
-      total += dt;
-      const seen = new Set();
-      for (let id = n.id; id !== undefined; id = parent.get(id)) {
-        const key = nameOf(byNode.get(id).callFrame);
-        if (seen.has(key)) continue;
-        seen.add(key);
-        incl.set(key, (incl.get(key) ?? 0) + dt);
-      }
-    }
+    // An action's profile runs from just before its input to just after its frame: all of it counts.
+    tallySamples(profile, nameOf, tally, (t) => {
+      const pageMs = figures.today - (profile.endTime - t) / 1000;
+      return !!ACTION || (pageMs >= from && pageMs <= figures.today);
+    });
   }
   const top = (m, k) => [...m].sort((a, b) => b[1] - a[1]).slice(0, k).map(([name, v]) => `  ${(v / RUNS).toFixed(0).padStart(6)} ms  ${name}`).join('\n');
-  const ours = new Map([...incl].filter(([k]) => k.includes(' src/')));
-  console.log(`sampled ${(total / RUNS).toFixed(0)} ms per run ${ACTION ? 'from the input to the frame after' : 'between the last read and Today painted'}\nown time:\n${top(self, 40)}\ninside:\n${top(incl, 40)}\ninside, the app's own code:\n${top(ours, 50)}`);
+  const ours = new Map([...tally.incl].filter(([k]) => k.includes(' src/')));
+  console.log(`sampled ${(tally.total / RUNS).toFixed(0)} ms per run ${ACTION ? 'from the input to the frame after' : 'between the last read and Today painted'}\nown time:\n${top(tally.self, 40)}\ninside:\n${top(tally.incl, 40)}\ninside, the app's own code:\n${top(ours, 50)}`);
 } finally {
   await stop();
 }
