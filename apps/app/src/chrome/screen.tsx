@@ -203,13 +203,15 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
   // callback's last call comes a tenth of a second after the scrolling and reads whatever offset the
   // list has by then (0 once a quick switch has moved the screen away). The scroller may be drawn
   // after the screen's first commit, so this is tried again when it is laid out or scrolled.
+  // Only a scroller in the layout: a hidden one reads 0.
+  const rememberFrom = (node: HTMLElement) => {
+    if (node.getClientRects().length) remember(node.scrollTop);
+  };
   const listen = () => {
     const node = nodeOf();
     if (node === st.node || !node?.addEventListener) return;
     st.detach();
-    const heard = () => {
-      if (node.getClientRects().length) remember(node.scrollTop);
-    };
+    const heard = () => rememberFrom(node);
     node.addEventListener('scroll', heard, { passive: true });
     st.node = st.seen = node;
     st.detach = () => {
@@ -244,13 +246,12 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
     ref,
     scrollEventThrottle: 32,
     onScroll: (e: NativeSyntheticEvent<NativeScrollEvent>) => {
-      // A list without a page node has only this; a scroller with one is heard directly (this call
-      // may be the late one, of a screen already hidden).
-      // (A hidden screen's refs are let go: the scroller last seen is the one.)
+      // A list without a page node has only this; a scroller with one is heard directly (this call may be
+      // the late one, of a screen already hidden, whose refs are let go: the scroller last seen is the one).
       const node = nodeOf() ?? st.seen;
       if (!node?.addEventListener) return remember(e.nativeEvent.contentOffset.y);
       if (st.node) return;
-      if (node.getClientRects().length) remember(node.scrollTop);
+      rememberFrom(node);
       listen();
     },
     onScrollBeginDrag: () => {

@@ -181,7 +181,7 @@ export function HourGrid(props: HourGridProps) {
   // A kept schedule shown again is where it was left: its effects run again at each showing, so the home
   // scroll below keeps the signal it last went home for, and the offset is read as the grid is hidden
   // (before it leaves the layout) and put back as it shows.
-  const homedFor = useRef<{ signal: number } | null>(null);
+  const homedFor = useRef<number | null>(null);
   const leftAt = useRef<number | null>(null);
   useLayoutEffect(() => {
     const el = scrollNode(scrollRef);
@@ -192,8 +192,8 @@ export function HourGrid(props: HourGridProps) {
   }, []);
   // Initial scroll, and again on each home signal.
   useEffect(() => {
-    if (!width || homedFor.current?.signal === props.homeSignal) return;
-    homedFor.current = { signal: props.homeSignal };
+    if (!width || homedFor.current === props.homeSignal) return;
+    homedFor.current = props.homeSignal;
     const row = props.coachSlot ? Math.max(0, ((props.coachSlot.hour - dayStartHour + 24) % 24) - 2) : initialScrollRow(new Date(props.now).getHours(), dayStartHour, todayShown);
     scrollRef.current?.scrollTo({ y: row * hourHeight, animated: false });
   }, [width > 0, props.homeSignal]); // eslint-disable-line react-hooks/exhaustive-deps
