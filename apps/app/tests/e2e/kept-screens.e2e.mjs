@@ -5,7 +5,11 @@ import { test } from 'node:test';
 import { open, settles, waitPath } from './shell-harness.mjs';
 import { workerQuery } from './worker-query.mjs';
 
-const NOW = new Date('2026-03-10T10:00:00Z');
+// A morning, and 02:30 of Berlin's spring-forward night (before the day start: the schedule opens on its late hours).
+const CLOCKS = [
+  ['a morning in UTC', new Date('2026-03-10T10:00:00Z'), 'UTC'],
+  ['02:30 on the night Berlin moves its clocks', new Date('2026-03-29T00:30:00Z'), 'Europe/Berlin'],
+];
 const shown = (page, screen) => page.evaluate((s) => {
   const el = document.querySelector(`[data-screen="${s}"]`);
   return el ? el.offsetParent !== null : null;
@@ -14,23 +18,26 @@ const go = async (page, href) => {
   await page.locator(`[data-nav="${href}"]`).click();
   await waitPath(page, href);
 };
-// The task list's scroller's offset, or with `to` set, the offset it is scrolled to once the list has heard the
-// scroll (its event comes with the next frame: a move away before then leaves a list that was never scrolled).
-// The schedule's hour grid (the scroller of its day columns): its offset, or with `to` set, moved by `to` once it
-// has gone to its first hour, answering the offset it is at once its scroll event has come.
+// The schedule's hour grid (the scroller of its day columns): its offset, or with `to` set, moved by `to` (up when
+// its first hour leaves no room below, as at night) once it has gone to that hour (or, at an hour whose first row
+// is the top, a second of frames on), answering the offset it is at once its scroll event has come.
 const gridTop = (to) => {
   let el = document.querySelector('[data-screen="schedule"] [data-day-col]');
   while (el && !(el.scrollHeight > el.clientHeight + 50 && getComputedStyle(el).overflowY !== 'visible')) el = el.parentElement;
   if (!el || to === undefined) return el ? el.scrollTop : null;
   return new Promise((done) => {
+    let frames = 0;
     const move = () => {
-      if (el.scrollTop <= 0) return requestAnimationFrame(move);
+      if (el.scrollTop <= 0 && ++frames < 60) return requestAnimationFrame(move);
       el.addEventListener('scroll', () => setTimeout(() => done(el.scrollTop)), { once: true });
-      el.scrollTop += to;
+      const room = el.scrollHeight - el.clientHeight - el.scrollTop;
+      el.scrollTop += room >= to ? to : -to;
     };
     move();
   });
 };
+// The task list's scroller's offset, or with `to` set, the offset it is scrolled to once the list has heard the
+// scroll (its event comes with the next frame: a move away before then leaves a list that was never scrolled).
 const listTop = (to) => {
   const el = [...document.querySelectorAll('[data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 50 && getComputedStyle(e).overflowY !== 'visible');
   if (!el || to === undefined) return el ? el.scrollTop : null;
@@ -40,8 +47,8 @@ const listTop = (to) => {
   });
 };
 
-test('tab screens: kept while hidden, shown again as they were', async () => {
-  const { context, page } = await open(1280, 800, '/today', { now: NOW });
+for (const [when, now, timezoneId] of CLOCKS) test(`tab screens: kept while hidden, shown again as they were, ${when}`, async () => {
+  const { context, page } = await open(1280, 800, '/today', { now, timezoneId });
   await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
   await workerQuery(page, `INSERT INTO tasks (id, title, kind, difficulty, xp, status, subtasks, current_count, check_ins, created_at, updated_at, dirty)
     WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 199)
