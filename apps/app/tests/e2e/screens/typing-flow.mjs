@@ -13,6 +13,8 @@ const BUSY = () => {
   }, 5);
 };
 const idle = () => clearInterval(window.__busy);
+// Read after the first field's click: a click on a control still moving in (the form opens with a short
+// scale) is retried by the driver after scrolling it into view, which moves everything below it.
 const centre = async (loc) => {
   const b = await loc.boundingBox();
   return [b.x + b.width / 2, b.y + b.height / 2];
@@ -25,8 +27,8 @@ test('typed keys land whole and in order in a busy page, then a click at once', 
   const estimate = page.getByLabel('Time estimate', { exact: true });
   const high = page.getByText('High', { exact: true });
   await high.scrollIntoViewIfNeeded();
-  const at = await centre(high);
   await estimate.click();
+  const at = await centre(high);
   await page.evaluate(BUSY);
   await page.keyboard.type('90');
   await page.mouse.click(...at);
@@ -41,8 +43,8 @@ test('typed keys land whole and in order in a busy page, then a click at once', 
   const name = page.getByLabel('Name', { exact: true });
   const description = page.getByLabel('Description', { exact: true });
   await description.waitFor();
-  const there = await centre(description);
   await name.click();
+  const there = await centre(description);
   await page.evaluate(BUSY);
   await page.keyboard.type('Run 21 km by June');
   await page.mouse.click(...there);
