@@ -63,6 +63,7 @@ try {
   check('the saved task has the estimate 90', saved === '90', String(saved));
 
   await go('/goals/new', '[data-screen="goal-form"]');
+  await program.steady('[role=dialog]'); // the form's scale-in: read during it, the points sit off the fields
   const name = await centre('input[aria-label="Name"]');
   const description = await centre('textarea[aria-label="Description"]');
   clickAt(w, name);
