@@ -30,6 +30,8 @@ try {
   await wd('POST', s('/url'), { url: `${APP}/` });
   const tier = await until('const el = document.querySelector("[data-tier]"); return el && !document.getElementById("boot") ? el.dataset.tier : null');
   check('boots to the chrome', tier === 'desktop', `${tier} after ${Date.now() - t0} ms`);
+  // The title follows the screen a task or a frame after the chrome appears: wait for it, then read what is there.
+  await until('return location.pathname === "/today" && document.title === "Today · tallowind"', 10000);
   const at = await exec('return { path: location.pathname, title: document.title, error: !!document.querySelector("[data-db-error]") }');
   check('opens the start screen', at.path === '/today' && at.title === 'Today · tallowind' && !at.error, JSON.stringify(at));
   check('the title bar is drawn', !!(await exec('return !!document.querySelector("[data-title-bar]")')));
