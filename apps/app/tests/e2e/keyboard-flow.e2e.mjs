@@ -53,7 +53,7 @@ test('plan a day by keyboard alone', async () => {
   await page.keyboard.press('Space');
   const dialog = page.getByRole('dialog', { name: 'How did it go?' });
   await dialog.waitFor();
-  assert.equal((await focused(page)).dialog, 'How did it go?');
+  await settles(() => focused(page).then((f) => f.dialog), 'How did it go?');
   for (let i = 0; i < 8; i++) {
     await page.keyboard.press(i % 3 ? 'Tab' : 'Shift+Tab');
     assert.equal((await focused(page)).dialog, 'How did it go?', `Tab ${i} left the dialog`);
@@ -66,7 +66,7 @@ test('plan a day by keyboard alone', async () => {
   await page.getByRole('status').getByText('XP').first().waitFor();
   const box = page.getByRole('checkbox', { name: 'Water the plants' });
   assert.equal(await box.isChecked(), true);
-  assert.deepEqual(await focused(page).then((f) => [f.role, f.label]), ['checkbox', 'Water the plants']);
+  await settles(() => focused(page).then((f) => [f.role, f.label]), ['checkbox', 'Water the plants']);
   // Space reopens it; Space again asks again, and Escape is Skip: the task is completed without a quality,
   // with focus back on the box.
   await page.keyboard.press('Space');
@@ -76,12 +76,12 @@ test('plan a day by keyboard alone', async () => {
   await page.keyboard.press('Escape');
   await dialog.waitFor({ state: 'detached' });
   assert.equal(await box.isChecked(), true);
-  assert.deepEqual(await focused(page).then((f) => [f.role, f.label]), ['checkbox', 'Water the plants']);
+  await settles(() => focused(page).then((f) => [f.role, f.label]), ['checkbox', 'Water the plants']);
 
   // The task form: N opens it with focus in the title, Tab stays inside, Escape closes it.
   await page.keyboard.press('n');
   await page.locator('[data-screen="task-form"]').waitFor();
-  assert.equal((await focused(page)).label, 'Title');
+  await settles(() => focused(page).then((f) => f.label), 'Title');
   for (let i = 0; i < 40; i++) {
     await page.keyboard.press('Tab');
     assert.equal((await focused(page)).inDialog, true, `Tab ${i} left the form`);
@@ -100,7 +100,7 @@ test('plan a day by keyboard alone', async () => {
     await page.keyboard.press('Escape');
     await menu.waitFor({ state: 'detached' });
     await page.locator('[data-screen="task-form"]').waitFor();
-    assert.equal((await focused(page)).text, field);
+    await settles(() => focused(page).then((f) => f.text), field);
   }
   await page.keyboard.press('Escape');
   await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
@@ -129,7 +129,7 @@ test('plan a day by keyboard alone', async () => {
   }
   await page.keyboard.press('Escape');
   await page.getByRole('menu').waitFor({ state: 'detached' });
-  assert.equal((await focused(page)).label, 'Create');
+  await settles(() => focused(page).then((f) => f.label), 'Create');
 
   // Every sidebar entry is a Tab stop and opens its screen on Enter.
   const entries = await page.locator('[data-sidebar] [data-nav]').evaluateAll((els) => els.map((e) => e.getAttribute('data-nav')));
@@ -157,7 +157,7 @@ test("the phone's account menu holds Tab, closes on Escape and gives focus back"
   }
   await page.keyboard.press('Escape');
   await page.getByRole('menu').waitFor({ state: 'detached' });
-  assert.equal((await focused(page)).label, 'Account menu');
+  await settles(() => focused(page).then((f) => f.label), 'Account menu');
   await context.close();
 });
 
@@ -177,7 +177,7 @@ test("the phone schedule's view menu: named by the view, arrow keys between view
   }
   await page.keyboard.press('Escape');
   await menu.waitFor({ state: 'detached' });
-  assert.equal((await focused(page)).label, 'View, Day');
+  await settles(() => focused(page).then((f) => f.label), 'View, Day');
   // Enter on an item switches the view and renames the button.
   await page.keyboard.press('Enter');
   await menu.waitFor();
@@ -293,7 +293,7 @@ test('the menus that open from a button take focus, move by the arrow keys, clos
       }
       await page.keyboard.press('Escape');
       await menu.waitFor({ state: 'detached' });
-      assert.equal(await button.evaluate((el) => el === document.activeElement), true, 'focus back on the opener');
+      await settles(() => button.evaluate((el) => el === document.activeElement), true, 5000, 'focus back on the opener');
     } catch (e) {
       failed.push(`${what}: ${e.message.split('\n')[0]}`);
     }

@@ -33,7 +33,7 @@ async function run(name, steps) {
     await until('return !!document.querySelector("[data-testid=settings-version]")');
     // Every toast shown, kept: they hide after 3 s.
     await exec(`window.__toasts = []; new MutationObserver(() => { for (const el of document.querySelectorAll('[role="status"]')) { const t = el.textContent; if (t && window.__toasts[window.__toasts.length - 1] !== t) window.__toasts.push(t); } }).observe(document, { subtree: true, childList: true, characterData: true });`);
-    await steps({ exec, until, shot, settled: program.writesSettled, steady: program.steady });
+    await steps({ exec, until, settles: program.settles, shot, settled: program.writesSettled, steady: program.steady });
   } catch (e) {
     check(`${name} run`, false, e.message);
   } finally {
@@ -48,10 +48,10 @@ const typeInto = (label, text) => `const input = document.querySelector('input[a
   input.focus();
   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(text)});
   input.dispatchEvent(new Event('input', { bubbles: true }));`;
-await run('first', async ({ exec, until, shot, settled, steady }) => {
+await run('first', async ({ exec, until, settles, shot, settled, steady }) => {
   // In the window the calendar service's section is there too, after Data.
   const order = ['Profile', 'Sync', 'Notifications', 'Gamification', 'Appearance', 'Data', 'Google Calendar', 'Updates', 'Guide', 'Legal'];
-  const headings = await exec(`const names = ${JSON.stringify(order)}; return [...document.querySelectorAll('[role=heading]')].map((h) => h.textContent).filter((t) => names.includes(t));`);
+  const headings = await settles(`const names = ${JSON.stringify(order)}; return [...document.querySelectorAll('[role=heading]')].map((h) => h.textContent).filter((t) => names.includes(t));`, order);
   check('the sections stand in their order', JSON.stringify(headings) === JSON.stringify(order), JSON.stringify(headings));
   await exec(typeInto('Name', 'Robin'));
   check('theme applies at once', !!(await until(`${press('button', 'Dark')} return document.documentElement.style.colorScheme === 'dark';`, 5000)));
@@ -66,10 +66,16 @@ await run('first', async ({ exec, until, shot, settled, steady }) => {
   await settled(); // the name and the clock style are read after the restart
 });
 
-await run('restart', async ({ exec, until }) => {
-  check('the name is kept after a restart', (await exec('return document.querySelector("input[aria-label=Name]").value')) === 'Robin');
-  check('the theme is kept after a restart', (await exec('return document.documentElement.style.colorScheme')) === 'dark');
-  check('the time format is kept after a restart', (await exec(`return ${byRole('tab', '1:00 PM')}?.getAttribute('aria-selected')`)) === 'true');
+const NAME = 'return document.querySelector("input[aria-label=Name]")?.value';
+const kept = async (settles, label, script, want) => {
+  const got = await settles(script, want);
+  check(label, got === want, JSON.stringify(got));
+};
+await run('restart', async ({ exec, until, settles }) => {
+  // The fields take the stored values as the store comes in, which can be after the page's last section mounts.
+  await kept(settles, 'the name is kept after a restart', NAME, 'Robin');
+  await kept(settles, 'the theme is kept after a restart', 'return document.documentElement.style.colorScheme', 'dark');
+  await kept(settles, 'the time format is kept after a restart', `return ${byRole('tab', '1:00 PM')}?.getAttribute('aria-selected')`, 'true');
 
   // The folder dialog is the system's and the bridge is frozen: move through the host's own command
   // and store the folder as the screen does after a move, then let the screen move it back.
@@ -88,7 +94,7 @@ await run('restart', async ({ exec, until }) => {
   await until('return !window.__oldPage && [...document.querySelectorAll("[role=heading]")].some((h) => h.textContent === "Data")', 30000);
   await exec(`window.__toasts = []; new MutationObserver(() => { for (const el of document.querySelectorAll('[role="status"]')) { const t = el.textContent; if (t && window.__toasts[window.__toasts.length - 1] !== t) window.__toasts.push(t); } }).observe(document, { subtree: true, childList: true, characterData: true });`);
   check('the row shows the chosen folder and its file', !!(await until(`return document.querySelector('[data-testid=data-file-path]')?.textContent.includes(${JSON.stringify(target)})`, 10000)));
-  check('the name is still there in the moved database', (await exec('return document.querySelector("input[aria-label=Name]").value')) === 'Robin');
+  await kept(settles, 'the name is still there in the moved database', NAME, 'Robin');
 
   check('the folder row offers the move back', !!(await until(press('button', 'Reset'), 10000)));
   // The file row changes only once the host has moved the database and answered the path query.
@@ -98,8 +104,8 @@ await run('restart', async ({ exec, until }) => {
   check('moving back to the default folder says so', !!said, said ? '' : `toasts seen: ${JSON.stringify(await exec('return window.__toasts'))}`);
 });
 
-await run('after the move back', async ({ exec }) => {
-  check('the data survived the moves', (await exec('return document.querySelector("input[aria-label=Name]").value')) === 'Robin');
+await run('after the move back', async ({ settles }) => {
+  await kept(settles, 'the data survived the moves', NAME, 'Robin');
 });
 
 removeHome(home);

@@ -50,13 +50,13 @@ export async function open(width, height, url = '/', { now, init = [], ...contex
 }
 
 /** Reads until `read` gives `want` or `ms` pass, then asserts it: what a click or key sets may show a frame later. */
-export async function settles(read, want, ms = 5000) {
+export async function settles(read, want, ms = 5000, message = undefined) {
   let got;
   for (const end = Date.now() + ms; ; await new Promise((r) => setTimeout(r, 50))) {
     got = await read();
-    if (got === want || Date.now() > end) break;
+    if (JSON.stringify(got) === JSON.stringify(want) || Date.now() > end) break;
   }
-  assert.equal(got, want);
+  assert.deepEqual(got, want, message);
 }
 
 /** Moves the app to a route as a link in the page would, without a reload (a new start costs seconds of processor). */

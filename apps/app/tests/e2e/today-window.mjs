@@ -57,10 +57,11 @@ await run(async ({ exec, until, shot, settled }) => {
   const xp1 = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v !== ${JSON.stringify(xp0)} ? v : null`, 5000);
   check('completing pays XP and moves the level card', !!xp1, `${xp0} -> ${xp1}`);
   check('the toast names the payout', !!(await until('return [...document.querySelectorAll("[role=status]")].some((e) => e.textContent.includes("+25 XP"))', 3000)));
-  const seen = await exec(`const el = document.querySelector('[data-screen=today]'); const r = el.getBoundingClientRect();
+  const SEEN = `const el = document.querySelector('[data-screen=today]'); const r = el.getBoundingClientRect();
     let o = 1; for (let e = el; e; e = e.parentElement) o *= Number(getComputedStyle(e).opacity);
-    return { w: Math.round(r.width), h: Math.round(r.height), x: Math.round(r.x), y: Math.round(r.y), opacity: o };`);
-  check('the Today screen is drawn in the window', seen.w > 300 && seen.h > 100 && seen.opacity > 0.9, JSON.stringify(seen));
+    const seen = { w: Math.round(r.width), h: Math.round(r.height), x: Math.round(r.x), y: Math.round(r.y), opacity: o };`;
+  const drawn = await until(`${SEEN} return seen.w > 300 && seen.h > 100 && seen.opacity > 0.9 ? seen : null`, 5000);
+  check('the Today screen is drawn in the window', !!drawn, JSON.stringify(drawn ?? (await exec(`${SEEN} return seen`))));
   await shot('today-window-completed.png');
   await exec(`${BOX}.click()`);
   const back = await until(`const v = document.querySelector("[data-level-xp]")?.textContent.trim(); return v === ${JSON.stringify(xp0)} ? v : null`, 5000);
@@ -122,7 +123,10 @@ await run(async ({ exec, until, shot, call }) => {
 // The large profile: Today mounts only the rows near the view, and every row on screen is drawn, a just
 // completed one too (lazily painted rows stayed blank bands in this engine until clicked).
 await run(async ({ exec, until, shot, steady }) => {
-  const count = await exec(`return { boxes: document.querySelectorAll('[data-screen=today] [role=checkbox]').length }`);
+  // The rows mount after the level card; wait for them, then read how many there are.
+  const COUNT = `return { boxes: document.querySelectorAll('[data-screen=today] [role=checkbox]').length }`;
+  await until(`const c = (() => { ${COUNT} })(); return c.boxes > 10`, 15000);
+  const count = await exec(COUNT);
   check('the overdue section of the large profile is windowed', count.boxes > 10 && count.boxes < 200, JSON.stringify(count));
   await exec(`document.querySelector('[data-section=overdue] [role=checkbox]').click()`);
   await until(clickButton('Skip'), 5000);

@@ -83,12 +83,23 @@ export async function startProgram({ binary, env, args = [] }) {
     }
     return null;
   };
+  // Polls a page read (a script that returns a value) until it equals want: the last value read, for the check
+  // and its message. A value the page sets a task or a frame after the state a round waited for is read here.
+  const settles = async (script, want, ms = 10000) => {
+    const end = Date.now() + ms;
+    let v;
+    for (;;) {
+      v = await exec(script).catch(() => undefined);
+      if (JSON.stringify(v) === JSON.stringify(want) || Date.now() >= end) return v;
+      await sleep(100);
+    }
+  };
   const writesSettled = async (ms = 30000) => {
     const left = await execAsync(asAsyncScript(writesSettledInPage), [null], ms);
     if (left !== 0) throw new Error(`the app's writes did not settle: ${JSON.stringify(left)}`);
   };
   return {
-    wd, s, exec, execAsync, until,
+    wd, s, exec, execAsync, until, settles,
     /** Every background write of the app has landed in the host's database (before a restart or reload). */
     writesSettled,
     /** The element (a selector, or the body) is opaque and has stopped moving (before a screenshot). */

@@ -186,7 +186,7 @@ try {
   xdo('mousemove', '--window', win, String(x), String(y));
   xdo('click', '1');
   await at('schedule.form.type');
-  check('a slot pressed during the tour offers a busy block', !!(await exec('return !!document.querySelector(\'[role=dialog] [role=tab][aria-selected="true"]\')?.textContent.includes("Busy")')));
+  check('a slot pressed during the tour offers a busy block', !!(await until('return !!document.querySelector(\'[role=dialog] [role=tab][aria-selected="true"]\')?.textContent.includes("Busy")', 5000)));
   await nexts('schedule.form.time', 'schedule.form.save');
   await press('button', 'Add', '[role=dialog]');
   await at('schedule.block');
