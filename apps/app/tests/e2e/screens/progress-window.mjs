@@ -19,7 +19,7 @@ let program = null;
 let step = 'start';
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until, call } = program;
+  const { exec, until, call, settles } = program;
   const shot = (name) => program.screenshot(path.join(artifacts, name));
   const { go, press, type, toast, helpers } = pageActions(program, HELPERS, 20000);
   const one = async (sql) => {
@@ -82,7 +82,7 @@ try {
   check('and one charge', (await settled(COINS, 7)) === 7 && (await balance()) === 7, String(await balance()));
 
   await newReward('New headphones', '120');
-  const short = await exec('const r = window.__g.row("New headphones"); return r && r.textContent.includes("Need 113 more") && r.querySelector(\'[aria-label="Buy for 120"]\').getAttribute("aria-disabled") === "true"');
+  const short = await until('const r = window.__g.row("New headphones"); return r && r.textContent.includes("Need 113 more") && r.querySelector(\'[aria-label="Buy for 120"]\')?.getAttribute("aria-disabled") === "true"', 5000);
   check('a bonus the balance cannot pay is shown short and disabled', !!short);
   await exec('window.__g.find("button", "Buy for 120").click(); return true');
   await program.writesSettled(); // a charge would be a write started by the click
@@ -100,18 +100,19 @@ try {
   const coins = await one(COINS);
   step = 'stats';
   await go('/stats', '[data-screen="stats"] [data-stat-totals]');
-  const totals = await exec('return document.querySelector("[data-stat-totals]").dataset.statTotals');
+  // The figures follow the ledger as it comes in after the screen's first paint.
+  const totals = await settles('return document.querySelector("[data-stat-totals]").dataset.statTotals', `${totalXp}/${coins}/${heldXp}`);
   check('statistics totals equal the ledger table', totals === `${totalXp}/${coins}/${heldXp}`, `${totals} vs ${totalXp}/${coins}/${heldXp}`);
   check('the XP chart is drawn with a spoken equivalent', !!(await until('const c = document.querySelector(\'[data-chart="xp-day"]\'); return c && c.querySelector("svg rect") && /^XP per day\\./.test(c.getAttribute("aria-label"))', 5000)));
   await shot('stats-window.png');
 
   step = 'profile';
   await go('/profile', '[data-screen="profile"] [data-profile-card]');
-  const shown = await exec('return [document.querySelector("[data-profile-card]").dataset.totalXp, document.querySelector(\'[data-counter="coins"]\').dataset.value]');
+  const shown = await settles('return [document.querySelector("[data-profile-card]").dataset.totalXp, document.querySelector(\'[data-counter="coins"]\')?.dataset.value]', [String(totalXp), String(coins)]);
   check('profile totals equal the ledger table', Number(shown[0]) === totalXp && Number(shown[1]) === coins, JSON.stringify(shown));
   for (const sid of [s1, s2]) {
     const want = await one(`SELECT COALESCE(SUM(xp_delta), 0) FROM ledger WHERE status = 'paid' AND sphere_id = '${sid}'`);
-    const got = Number(await exec(`return document.querySelector('[data-sphere-xp="${sid}"]')?.dataset.xp ?? 0`));
+    const got = Number(await settles(`return document.querySelector('[data-sphere-xp="${sid}"]')?.dataset.xp ?? '0'`, String(want)));
     check(`XP of a sphere equals its ledger rows`, got === want, `${got} vs ${want}`);
   }
   await shot('profile-window.png');
