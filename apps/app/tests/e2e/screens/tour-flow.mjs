@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { open, shots } from '../shell-harness.mjs';
+import { open, settles, shots } from '../shell-harness.mjs';
 import { DESKTOP_WALK, RING_CHECK, RING_STILL, STEP_LOG } from './tour-walk.mjs';
 
 test('the tour walks every desktop step with its target ringed, pauses and resumes', async () => {
@@ -54,7 +54,7 @@ test('the tour walks every desktop step with its target ringed, pauses and resum
   await skipQuality.click({ timeout: 3000 }).catch(() => {});
   await at('today.quests');
   // A step to read takes the focus on its Next button; Escape pauses the tour and the pill offers to go on.
-  assert.equal(await page.evaluate(() => document.activeElement?.hasAttribute('data-tour-primary')), true);
+  await settles(() => page.evaluate(() => document.activeElement?.hasAttribute('data-tour-primary')), true);
   assert.equal(await page.getByRole('dialog', { name: 'Quests reset every day' }).count(), 1);
   await page.keyboard.press('Escape');
   await page.getByRole('button', { name: 'Continue tour' }).click();

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { describe, it } from 'node:test';
-import { open, shots } from '../shell-harness.mjs';
+import { open, settles, shots } from '../shell-harness.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const MARGIN = 6; // the ring's distance around its target
@@ -159,7 +159,7 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
 
       // Keyboard: Next holds the focus; Shift+Tab reaches the more button (an icon with its name), which
       // opens the options, and Skip step; Tab reaches End tour; Escape pauses and hands the focus back.
-      assert.equal((await focused()).label, 'Next');
+      await settles(() => focused().then((f) => f.label), 'Next');
       await page.keyboard.press('Shift+Tab');
       assert.deepEqual(await focused(), { label: 'More options', inBubble: true, tag: 'BUTTON' });
       const more = page.getByRole('button', { name: 'More options' });
@@ -187,8 +187,8 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
       const resume = page.getByRole('button', { name: 'Continue tour' });
       await resume.waitFor();
       assert.equal(await page.locator('[data-tour-bubble]').count(), 0);
-      assert.equal((await focused()).inBubble, false, 'the focus left the bubble');
-      assert.notEqual((await focused()).tag, 'BODY', 'the focus went back to the page');
+      // The focus is handed back once the bubble has gone, a frame after the pill shows.
+      await settles(() => focused().then((f) => !f.inBubble && f.tag !== 'BODY'), true, 5000, 'the focus went back to the page, out of the bubble');
       await resume.focus();
       await page.keyboard.press('Enter');
       await at('today.quests');
