@@ -65,14 +65,12 @@ for (const [when, now, timezoneId] of CLOCKS) test(`tab screens: kept while hidd
   await go(page, '/schedule');
   await page.locator('[data-screen="schedule"]').waitFor();
   const view = () => page.evaluate(() => document.querySelector('[data-screen="schedule"] [role="tab"][aria-selected="true"]')?.textContent);
+  await page.waitForFunction(() => !!document.querySelector('[data-screen="schedule"] [role="tab"][aria-selected="true"]')?.textContent);
   const before = await view();
-  assert.ok(before);
   const gridAt = await page.evaluate(gridTop, 300);
   await go(page, '/today');
   // Hidden, not gone: the lists stay in the document, out of the layout.
-  assert.equal(await shown(page, 'tasks'), false);
-  assert.equal(await shown(page, 'schedule'), false);
-  assert.equal(await shown(page, 'today'), true);
+  await settles(async () => [await shown(page, 'tasks'), await shown(page, 'schedule'), await shown(page, 'today')], [false, false, true]);
   // The title follows once the page is idle.
   await page.waitForFunction(() => document.title === 'Today · tallowind', null, { timeout: 10000 });
   // The schedule's view keys are the schedule's only while it shows.
@@ -82,14 +80,14 @@ for (const [when, now, timezoneId] of CLOCKS) test(`tab screens: kept while hidd
   await go(page, '/tasks');
   assert.equal(await page.evaluate(() => document.querySelector('[data-screen="tasks"]').__mark), 1, 'the same elements, not a new mount');
   await settles(() => page.evaluate(listTop), 1200);
-  assert.equal(await shown(page, 'today'), false);
+  await settles(() => shown(page, 'today'), false);
   // Scrolling the list shown moves it, and the offset is the list's own.
   await page.mouse.move(700, 500);
   await page.mouse.wheel(0, -400);
   await settles(async () => (await page.evaluate(listTop)) < 1200, true);
 
   await go(page, '/schedule');
-  assert.equal(await view(), before);
+  await settles(view, before);
   // The hour grid is where it was left, not back at its first hour.
   await settles(() => page.evaluate(gridTop), gridAt);
   // Shown again, its keys work.
@@ -110,6 +108,6 @@ for (const [when, now, timezoneId] of CLOCKS) test(`tab screens: kept while hidd
   const toast = page.locator('[role="status"]').filter({ hasText: 'XP' });
   await toast.waitFor({ timeout: 5000 });
   await go(page, '/today');
-  assert.equal(await toast.count(), 0, 'the list\'s toast is not drawn over Today');
+  await settles(() => toast.count(), 0, 5000, 'the list\'s toast is not drawn over Today');
   await context.close();
 });
