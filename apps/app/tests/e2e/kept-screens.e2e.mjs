@@ -108,6 +108,6 @@ for (const [when, now, timezoneId] of CLOCKS) test(`tab screens: kept while hidd
   const toast = page.locator('[role="status"]').filter({ hasText: 'XP' });
   await toast.waitFor({ timeout: 5000 });
   await go(page, '/today');
-  await settles(() => toast.count(), 0, 5000, 'the list\'s toast is not drawn over Today');
+  await settles(() => toast.count(), 0, 1500, 'the list\'s toast is not drawn over Today');
   await context.close();
 });
