@@ -62,7 +62,7 @@ async function signedInDevices(acc: Account, names: string[]) {
 }
 
 async function expectConverged(devs: Device[]) {
-  const snaps = await Promise.all(devs.map((d) => d.snapshot(['tasks', 'ledger', 'goals', 'habits'])));
+  const snaps = await Promise.all(devs.map((d) => d.snapshot(['tasks', 'ledger', 'goals', 'habits', 'spheres'])));
   for (const s of snaps.slice(1)) expect(s).toEqual(snaps[0]);
   for (const d of devs) expect(await d.db.rows('select id from tasks where dirty = 1')).toEqual([]);
   const balances = await Promise.all(
@@ -173,6 +173,29 @@ describe('multi-device simulation', () => {
     });
     await syncAll([a, c], r);
     await expectConverged([a, c]);
+  });
+
+  it('a life area made on two devices offline becomes one on both, with what pointed at either', async () => {
+    const acc = await newAccount(b);
+    const devs = await signedInDevices(acc, ['x', 'y']);
+    await syncAll(devs, rng(1), 2);
+    const made: Record<string, string> = {};
+    for (const d of devs)
+      await d.run(async () => {
+        const area = d.store.getState().addSphere({ name: 'Music', colorKey: 'growth' });
+        if (typeof area === 'string') throw new Error(area);
+        made[d.name] = area.id;
+        d.store.getState().addTask({ title: `scales on ${d.name}`, sphereId: area.id });
+      });
+    await syncAll(devs, rng(2));
+    await expectConverged(devs);
+    for (const d of devs) {
+      const music = await d.db.rows("select id from spheres where name = 'Music' and deleted_at is null");
+      expect(music).toHaveLength(1);
+      expect(Object.values(made)).toContain(music[0].id);
+      const homes = await d.db.rows("select distinct sphere_id from tasks where title like 'scales on %'");
+      expect(homes).toEqual([{ sphere_id: music[0].id }]);
+    }
   });
 
   it('adopt: merge, upload and discard', async () => {
