@@ -80,6 +80,8 @@ export function resetEngineForTests(): void {
   useSyncStore.setState({ status: 'idle', lastSyncedAt: null, error: null, pendingRows: 0 });
 }
 
+const sameKey = (a: Uint8Array, b: Uint8Array | null) => !!b && a.length === b.length && a.every((x, i) => x === b[i]);
+
 async function cycle(u: string): Promise<void> {
   const set = useSyncStore.setState;
   try {
@@ -113,8 +115,10 @@ async function cycle(u: string): Promise<void> {
     if (failed > 0) {
       if (applied > 0) await S.guardedHydrate();
       // Rows that do not apply must not keep this device from sending its own changes; the push
-      // holds back the rows whose account copy is among them.
-      if (first) await push();
+      // holds back the rows whose account copy is among them. A pull that took up a new key (a
+      // reset or rotation elsewhere) leaves the push to the next cycle: sent under this cycle's
+      // key with the new generation, the rows would be taken and open nowhere else.
+      if (first && sameKey(dek, await S.getCachedDek())) await push();
       set({ status: 'error', error: `${failed} row(s) failed to apply during pull`, pendingRows: pending });
       return;
     }

@@ -175,6 +175,39 @@ describe('multi-device simulation', () => {
     await expectConverged([a, c]);
   });
 
+  it.each([
+    ['another device was', ['q']],
+    ['two other devices were', ['q', 'r']],
+  ])('a cloud reset while %s not running: their offline work reaches every device after a reload', async (_, others) => {
+    const r = rng(5);
+    const acc = await newAccount(b);
+    const [p, ...rest] = await signedInDevices(acc, ['p', ...others]);
+    const all = [p, ...rest];
+    for (const d of all) await d.sync();
+    for (const d of all) await randomWork(d, r, 5);
+    await syncAll(all, r);
+    await expectConverged(all);
+    // Offline now: each adds a task the cloud has not seen.
+    for (const d of rest) await d.run(async () => d.store.getState().addTask({ title: `offline on ${d.name}` }));
+    await p.run(async () => {
+      await resetCloud({ password: acc.password });
+      useSyncStore.getState().clearPushPause();
+    });
+    await p.sync();
+    expect(p.status().status).toBe('idle');
+    for (const d of rest) {
+      await d.restart();
+      await d.sync();
+      // Rows sent under the old key would be taken and never open anywhere else.
+      expect(await d.db.rows("select id from tasks where dirty = 1 and title like 'offline on %'")).toHaveLength(1);
+    }
+    await syncAll(all, r);
+    for (const d of all) expect(d.status()).toMatchObject({ status: 'idle', pendingRows: 0 });
+    await expectConverged(all);
+    const titles = (await p.db.rows("select title from tasks where title like 'offline on %' order by title")).map((x) => x.title);
+    expect(titles).toEqual(rest.map((d) => `offline on ${d.name}`));
+  });
+
   it('a life area made on two devices offline becomes one on both, with what pointed at either', async () => {
     const acc = await newAccount(b);
     const devs = await signedInDevices(acc, ['x', 'y']);
