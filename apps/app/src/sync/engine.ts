@@ -10,7 +10,7 @@ import {
   StaleKeyError,
   SyncLimitError,
 } from './errors';
-import { hasAuthoredLocalData } from './adopt';
+import { mustAskBeforeOwnerChange } from './adopt';
 import { ensureDek } from './keys';
 import { onUserChange, signedInUser } from './session';
 import * as S from './state';
@@ -85,7 +85,7 @@ const sameKey = (a: Uint8Array, b: Uint8Array | null) => !!b && a.length === b.l
 async function cycle(u: string): Promise<void> {
   const set = useSyncStore.setState;
   try {
-    if ((await S.getSyncUserId()) !== u && (await hasAuthoredLocalData())) {
+    if ((await S.getSyncUserId()) !== u && (await mustAskBeforeOwnerChange())) {
       set({ status: 'needs-adopt-choice', error: null });
       return;
     }

@@ -231,6 +231,31 @@ describe('multi-device simulation', () => {
     }
   });
 
+  it('a switch to another account asks first when this device holds deletions not yet sent', async () => {
+    const [accC, accD] = [await newAccount(b), await newAccount(b)];
+    const [x, y] = await signedInDevices(accC, ['x', 'y']);
+    await syncAll([x, y], rng(4), 1);
+    await x.run(async () => {
+      for (const n of [1, 2, 3]) x.store.getState().addTask({ title: `errand ${n}` });
+    });
+    await syncAll([x, y], rng(4));
+    // Offline: the three go, then the device changes account.
+    await x.run(async () => {
+      for (const t of x.store.getState().tasks) x.store.getState().deleteTask(t.id);
+    });
+    x.signOut();
+    await x.signIn(accD);
+    await x.sync();
+    expect(x.status().status).toBe('needs-adopt-choice');
+    expect(await x.db.rows('select id from tasks where deleted_at is not null and dirty = 1')).toHaveLength(3);
+    // Asked, the user goes back to the account the deletions belong to.
+    x.signOut();
+    await x.signIn(accC);
+    await syncAll([x, y], rng(5));
+    for (const d of [x, y]) expect(await d.db.rows("select title from tasks where deleted_at is null and title like 'errand %'")).toEqual([]);
+    await expectConverged([x, y]);
+  });
+
   it('adopt: merge, upload and discard', async () => {
     const acc = await newAccount(b);
     const [owner] = await signedInDevices(acc, ['owner']);
