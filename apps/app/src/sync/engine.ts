@@ -80,8 +80,6 @@ export function resetEngineForTests(): void {
   useSyncStore.setState({ status: 'idle', lastSyncedAt: null, error: null, pendingRows: 0 });
 }
 
-const sameKey = (a: Uint8Array, b: Uint8Array | null) => !!b && a.length === b.length && a.every((x, i) => x === b[i]);
-
 async function cycle(u: string): Promise<void> {
   const set = useSyncStore.setState;
   try {
@@ -91,9 +89,14 @@ async function cycle(u: string): Promise<void> {
     }
     set({ status: 'syncing', error: null });
     const dek = await ensureDek();
+    const generation = await S.getCachedGeneration();
     let limit = false;
     let resetIncomplete = false;
     const push = async () => {
+      // A pull that took up a new key (a reset or rotation elsewhere) leaves the push to the next
+      // cycle: sent under this cycle's key with the new generation, rows would be taken and open
+      // on no other device.
+      if ((await S.getCachedGeneration()) !== generation) return;
       if (Date.now() < pushPauseUntil) {
         limit = true;
         return;
@@ -115,10 +118,8 @@ async function cycle(u: string): Promise<void> {
     if (failed > 0) {
       if (applied > 0) await S.guardedHydrate();
       // Rows that do not apply must not keep this device from sending its own changes; the push
-      // holds back the rows whose account copy is among them. A pull that took up a new key (a
-      // reset or rotation elsewhere) leaves the push to the next cycle: sent under this cycle's
-      // key with the new generation, the rows would be taken and open nowhere else.
-      if (first && sameKey(dek, await S.getCachedDek())) await push();
+      // holds back the rows whose account copy is among them.
+      if (first) await push();
       set({ status: 'error', error: `${failed} row(s) failed to apply during pull`, pendingRows: pending });
       return;
     }
