@@ -42,6 +42,16 @@ function forgetKey(): Promise<void> {
   return h.withSyncPaused(() => h.forgetCachedKey());
 }
 
+/** Drops this device's calendar-service state; the synced link row stays with the account. */
+async function forgetCalendar(): Promise<void> {
+  try {
+    const { forgetGoogleCalendarOnSignOut } = await import('@/calendar/auth');
+    await forgetGoogleCalendarOnSignOut();
+  } catch (err) {
+    warn('[google-calendar] sign-out cleanup failed', undefined, err);
+  }
+}
+
 export const useAuthStore = create<AuthState>()((set, get) => ({
   user: null,
   status: 'unknown',
@@ -86,6 +96,7 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     }
     set(userState(null));
     await forgetKey();
+    await forgetCalendar();
     if (failure) throw new Error(failure.message);
   },
 
@@ -200,6 +211,7 @@ export function subscribeAuth(): () => void {
       // A session ended without signOut here (a password reset on another device, a refresh
       // the backend refused): forget the key as an explicit sign-out would.
       void forgetKey().catch((err) => warn('[auth] could not forget the cached key', undefined, err));
+      void forgetCalendar();
     }
   });
   const unwatch = watchSession();

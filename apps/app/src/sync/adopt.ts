@@ -24,6 +24,22 @@ export async function hasAuthoredLocalData(): Promise<boolean> {
   return false;
 }
 
+/** Rows changed here and not yet sent to the account this device last synced with (0 when none). */
+export async function unsentChangeCount(): Promise<number> {
+  if ((await S.getSyncUserId()) === null) return 0;
+  let n = 0;
+  for (const [, t] of S.SYNC_TABLES) n += Number((await getDb().select({ n: count() }).from(t).where(eq(t.dirty, true)))[0]?.n ?? 0);
+  return n;
+}
+
+/**
+ * Whether a change of owner must ask first: the device holds its user's own rows, or changes its
+ * previous account has not received yet (deletions too), which taking the new account would erase.
+ */
+export async function mustAskBeforeOwnerChange(): Promise<boolean> {
+  return (await hasAuthoredLocalData()) || (await unsentChangeCount()) > 0;
+}
+
 export async function localRowCounts(): Promise<Record<string, number>> {
   const out: Record<string, number> = {};
   for (const [name, t] of S.SYNC_TABLES) {

@@ -10,7 +10,7 @@ import {
   StaleKeyError,
   SyncLimitError,
 } from './errors';
-import { hasAuthoredLocalData } from './adopt';
+import { mustAskBeforeOwnerChange } from './adopt';
 import { ensureDek } from './keys';
 import { onUserChange, signedInUser } from './session';
 import * as S from './state';
@@ -83,15 +83,20 @@ export function resetEngineForTests(): void {
 async function cycle(u: string): Promise<void> {
   const set = useSyncStore.setState;
   try {
-    if ((await S.getSyncUserId()) !== u && (await hasAuthoredLocalData())) {
+    if ((await S.getSyncUserId()) !== u && (await mustAskBeforeOwnerChange())) {
       set({ status: 'needs-adopt-choice', error: null });
       return;
     }
     set({ status: 'syncing', error: null });
     const dek = await ensureDek();
+    const generation = await S.getCachedGeneration();
     let limit = false;
     let resetIncomplete = false;
     const push = async () => {
+      // A pull that took up a new key (a reset or rotation elsewhere) leaves the push to the next
+      // cycle: sent under this cycle's key with the new generation, rows would be taken and open
+      // on no other device.
+      if ((await S.getCachedGeneration()) !== generation) return;
       if (Date.now() < pushPauseUntil) {
         limit = true;
         return;

@@ -13,7 +13,7 @@ import { ARGON2_PARAMS, DEFAULT_NORM, deriveKek, isSaneArgon2Params, isValidNorm
 import { currentUserId, supabase } from './session';
 import { clearSyncMemory } from '@/db/sync-state';
 import * as S from './state';
-import { applyAdoptChoice, hasAuthoredLocalData } from './adopt';
+import { applyAdoptChoice, mustAskBeforeOwnerChange } from './adopt';
 import { CLOUD_PAGE, readCloudPage } from './cloud-rows';
 
 export { ARGON2_PARAMS, DEFAULT_NORM, deriveKek };
@@ -106,7 +106,7 @@ export async function ensureDek(passphrase?: string): Promise<Uint8Array> {
   const syncUser = await S.getSyncUserId();
   if (syncUser !== userId) {
     if (syncUser !== null) {
-      if (await hasAuthoredLocalData()) throw new AdoptChoiceRequiredError();
+      if (await mustAskBeforeOwnerChange()) throw new AdoptChoiceRequiredError();
       await applyAdoptChoice('discard', userId);
     }
     await clearSyncMemory();

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { UiProvider } from '@/components';
 import { useAuthStore } from '@/auth/store';
 import { useSyncStore } from '@/sync/engine';
-import { applyAdoptChoice, localRowCounts, remoteRowCount } from '@/sync/adopt';
+import { applyAdoptChoice, localRowCounts, remoteRowCount, unsentChangeCount } from '@/sync/adopt';
 import { AdoptDialog } from '@/screens/account/AdoptDialog';
 import { AccountScreen } from '@/screens/account/AccountScreen';
 import { DeleteAccountPage } from '@/screens/account/DeleteAccountPage';
@@ -16,6 +16,7 @@ vi.mock('@/sync/adopt', () => ({
   AUTHORED_TABLES: ['tasks', 'goals', 'plans', 'stages', 'habits', 'rewards', 'routines', 'blocks'],
   hasAuthoredLocalData: vi.fn(async () => true),
   localRowCounts: vi.fn(),
+  unsentChangeCount: vi.fn(),
   remoteRowCount: vi.fn(),
   applyAdoptChoice: vi.fn(),
 }));
@@ -28,6 +29,7 @@ const ui = (node: React.ReactNode) => render(<UiProvider>{node}</UiProvider>);
 describe('AdoptDialog', () => {
   beforeEach(() => {
     vi.mocked(localRowCounts).mockResolvedValue({ tasks: 3, goals: 1, spheres: 2, habits: 0 });
+    vi.mocked(unsentChangeCount).mockResolvedValue(0);
     vi.mocked(remoteRowCount).mockResolvedValue(5);
     vi.mocked(applyAdoptChoice).mockReset().mockResolvedValue(undefined);
   });
@@ -42,6 +44,15 @@ describe('AdoptDialog', () => {
     vi.mocked(remoteRowCount).mockRejectedValue(new Error('offline'));
     ui(<AdoptDialog visible userId="u1" onDone={() => {}} />);
     await waitFor(() => expect(screen.getByTestId('adopt-summary').textContent).toBe('On this device: nothing. In this account: unknown.'));
+  });
+
+  it('names the changes the previous account never received, deletions that left no row among them, and erasing repeats them', async () => {
+    vi.mocked(localRowCounts).mockResolvedValue({ tasks: 0, spheres: 4 });
+    vi.mocked(unsentChangeCount).mockResolvedValue(3);
+    ui(<AdoptDialog visible userId="u1" onDone={() => {}} />);
+    await waitFor(() => expect(screen.getByTestId('adopt-summary').textContent).toBe('On this device: 3 unsent changes. In this account: 5 items.'));
+    fireEvent.click(screen.getByTestId('adopt-discard'));
+    expect(screen.getByText('This permanently deletes 3 unsent changes from this device. This cannot be undone.')).toBeTruthy();
   });
 
   it.each([

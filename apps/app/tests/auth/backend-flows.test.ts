@@ -37,6 +37,20 @@ const lastCode = async (email: string) => {
   return messages[messages.length - 1]?.code as string;
 };
 const seedKeys = () => db.exec(`INSERT OR REPLACE INTO sync_state (key, value) VALUES ('dek','k'),('generation','1'),('cursor','5')`, [], 'run');
+// A calendar link with this device's calendar-service state beside it, a legacy grant among it.
+const seedCalendar = async () => {
+  await db.exec(`INSERT OR REPLACE INTO google_calendar_state (key, value) VALUES ('expired','"t"'),('pull:primary','{"syncToken":"s","version":1}'),('tokens','{"email":"old@example.com"}')`, [], 'run');
+  await db.exec(
+    `INSERT OR REPLACE INTO google_links (id, google_email, client, refresh_token, created_at, updated_at, dirty) VALUES ('google','me@example.com','desktop','r','2025-01-01T00:00:00.000Z','2025-01-01T00:00:00.000Z',0)`,
+    [],
+    'run',
+  );
+};
+// What sign-out leaves of it: the legacy entry and the account's link row.
+const calendarLeft = async () => ({
+  state: (await db.rows('SELECT key FROM google_calendar_state ORDER BY key')).map((r) => r.key),
+  links: (await db.rows('SELECT id FROM google_links')).map((r) => r.id),
+});
 const until = async (test: () => boolean) => {
   for (let i = 0; i < 100 && !test(); i++) await new Promise((r) => setTimeout(r, 20));
 };
@@ -78,9 +92,11 @@ describe.skipIf(!fs.existsSync(bin))('account flows against the backend stand-in
     expect((await keys()).some((k) => k.startsWith('auth:'))).toBe(true);
 
     await seedKeys();
+    await seedCalendar();
     await useAuthStore.getState().signOut();
     expect(useAuthStore.getState().status).toBe('signed-out');
     expect(await keys()).toEqual(['cursor']);
+    expect(await calendarLeft()).toEqual({ state: ['tokens'], links: ['google'] });
 
     await useAuthStore.getState().signIn(email, 'first-pass');
     expect(useAuthStore.getState().status).toBe('signed-in');
@@ -161,6 +177,7 @@ describe.skipIf(!fs.existsSync(bin))('account flows against the backend stand-in
     const un = subscribeAuth();
     try {
       await seedKeys();
+      await seedCalendar();
       // Another device resets the password: every other session of the account ends.
       const other = b.client();
       await other.auth.resetPasswordForEmail(email.trim(), { captchaToken: b.captcha.token() });
@@ -172,6 +189,7 @@ describe.skipIf(!fs.existsSync(bin))('account flows against the backend stand-in
       expect(useAuthStore.getState().status).toBe('signed-out');
       await until(() => false);
       expect(await keys()).toEqual(['cursor']);
+      expect(await calendarLeft()).toEqual({ state: ['tokens'], links: ['google'] });
     } finally {
       un();
     }

@@ -1,6 +1,6 @@
 // The account flows in chromium against the stand-ins: sign up (with and without confirmation),
 // sign out, sign in, the address checks, a password reset with the mailed code, re-authentication
-// by password and by code, and account deletion.
+// by password and by code, account deletion, and a change of account over a deletion not yet sent.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -8,6 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchChromium } from './chromium.mjs';
 import { startStandIns } from './account-stand-ins.mjs';
+import { navigateInPage } from './page-state.mjs';
 
 const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-account-'));
 let s, browser;
@@ -214,6 +215,45 @@ test('the deletion page signs a visitor in and comes back; deletion by e-mailed 
   await id(page, 'reauth-code').fill(await s.lastCode(email));
   await id(page, 'delete-confirm').click();
   await id(page, 'deleted-note').waitFor({ timeout: 15000 });
+  await context.close();
+});
+
+test('a device that deleted a task offline asks before another account takes it over', async () => {
+  const { context, page } = await open();
+  const first = address('owner');
+  await signUp(page, first, 'owner-pass');
+  await signedInAs(page, first);
+  await page.evaluate(navigateInPage, '/today');
+  const quick = page.getByLabel('New task', { exact: true });
+  await quick.fill('Errand to drop');
+  await quick.press('Enter');
+  await page.getByText('Errand to drop').first().waitFor();
+  // Two presses: the second cycle starts after the add, so the task is in the account.
+  await page.evaluate(navigateInPage, '/account');
+  for (let k = 0; k < 2; k++) {
+    await id(page, 'account-sync').getByText('Sync now').waitFor({ timeout: 30000 });
+    await id(page, 'account-sync').click();
+    await id(page, 'account-sync').getByText('Synced').waitFor({ timeout: 30000 });
+  }
+
+  // Offline: the task is deleted and the device signs out.
+  await context.route(`${s.cfg.url}/**`, (r) => r.abort('connectionrefused'));
+  await page.evaluate(navigateInPage, '/today');
+  await page.getByText('Errand to drop').first().click();
+  await page.locator('[data-screen="task-detail"]').waitFor();
+  await page.getByRole('button', { name: 'Delete task' }).click();
+  await page.getByRole('button', { name: 'Delete', exact: true }).click();
+  await page.locator('[data-screen="task-detail"]').waitFor({ state: 'detached' });
+  await page.evaluate(navigateInPage, '/account');
+  await id(page, 'account-signout').click();
+  await id(page, 'auth-submit').waitFor();
+  await context.unroute(`${s.cfg.url}/**`);
+
+  // Another account on the same device: the unsent deletion is named before anything is erased.
+  await signUp(page, address('other'), 'other-pass');
+  await page.locator('[data-testid="adopt-summary"]', { hasText: 'unsent' }).waitFor({ timeout: 30000 });
+  await page.screenshot({ path: path.join(shots, 'adopt-unsent.png') });
+  assert.match(await id(page, 'adopt-summary').textContent(), /^On this device: \d+ unsent changes?\. In this account: 0 items\.$/);
   await context.close();
 });
 

@@ -5,7 +5,7 @@ import { Dialog, useThemeColors } from '@/components';
 import { fill, t } from '@/i18n';
 import type { Locale } from '@/rules/types';
 import { useAppStore } from '@/store';
-import { AUTHORED_TABLES, applyAdoptChoice, localRowCounts, remoteRowCount, type AdoptChoice } from '@/sync/adopt';
+import { AUTHORED_TABLES, applyAdoptChoice, localRowCounts, remoteRowCount, unsentChangeCount, type AdoptChoice } from '@/sync/adopt';
 import { SYNC_TABLES } from '@/sync/state';
 import { Border, Functional, TextColor } from '@/theme';
 import { ADOPT_TEXT, countWith, type AdoptTexts } from './adoptTexts';
@@ -16,10 +16,12 @@ export interface AdoptDialogProps {
   onDone: () => void;
 }
 
-export function localSummary(counts: Record<string, number>, locale: Locale, tx: AdoptTexts): string {
+export function localSummary(counts: Record<string, number>, locale: Locale, tx: AdoptTexts, unsent = 0): string {
   const parts = SYNC_TABLES.map(([name]) => name)
     .filter((name) => AUTHORED_TABLES.includes(name) && (counts[name] ?? 0) > 0)
     .map((name) => countWith(counts[name]!, name, locale));
+  // Deletions leave no row to count, yet an erase loses them as well.
+  if (unsent > 0) parts.push(countWith(unsent, 'unsent', locale));
   return parts.length ? parts.join(', ') : tx.nothing;
 }
 
@@ -37,7 +39,7 @@ function AdoptContent({ userId, onDone }: { userId: string; onDone: () => void }
   const locale = useAppStore((s) => s.locale);
   const tx = t(ADOPT_TEXT, locale);
   const { accent, tint } = useThemeColors();
-  const [local, setLocal] = useState<Record<string, number> | null>(null);
+  const [local, setLocal] = useState<{ counts: Record<string, number>; unsent: number } | null>(null);
   const [remote, setRemote] = useState<number | null>(null);
   const [busy, setBusy] = useState(false);
   const [failed, setFailed] = useState(false);
@@ -46,8 +48,8 @@ function AdoptContent({ userId, onDone }: { userId: string; onDone: () => void }
   useEffect(() => {
     let live = true;
     // A failed local count keeps "...": claiming "nothing" would misstate what an erase removes.
-    void localRowCounts().then(
-      (c) => live && setLocal(c),
+    void Promise.all([localRowCounts(), unsentChangeCount()]).then(
+      ([c, n]) => live && setLocal({ counts: c, unsent: n }),
       () => {},
     );
     void remoteRowCount().then(
@@ -59,7 +61,7 @@ function AdoptContent({ userId, onDone }: { userId: string; onDone: () => void }
     };
   }, []);
 
-  const summary = local ? localSummary(local, locale, tx) : '...';
+  const summary = local ? localSummary(local.counts, locale, tx, local.unsent) : '...';
   const remoteText = remote === null ? tx.unknown : countWith(remote, 'item', locale);
 
   const choose = async (choice: AdoptChoice) => {

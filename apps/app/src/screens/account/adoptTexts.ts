@@ -144,7 +144,7 @@ export const ADOPT_TEXT: TextTable<AdoptTexts> = {
   },
 };
 
-/** Word forms per authored table, and "item" for the account's total. */
+/** Word forms per authored table, "unsent" for changes the previous account lacks, and "item" for the account's total. */
 export const ADOPT_FORMS: Record<string, PluralForms> = {
   tasks: TASK_FORMS,
   goals: {
@@ -201,6 +201,15 @@ export const ADOPT_FORMS: Record<string, PluralForms> = {
     de: ['Routine', 'Routinen'],
     fr: ['routine', 'routines'],
     es: ['rutina', 'rutinas'],
+  },
+  unsent: {
+    en: ['unsent change', 'unsent changes'],
+    ru: ['неотправленное изменение', 'неотправленных изменения', 'неотправленных изменений'],
+    uk: ['невідправлена зміна', 'невідправлені зміни', 'невідправлених змін'],
+    ro: ['modificare netrimisă', 'modificări netrimise'],
+    de: ['nicht gesendete Änderung', 'nicht gesendete Änderungen'],
+    fr: ['modification non envoyée', 'modifications non envoyées'],
+    es: ['cambio sin enviar', 'cambios sin enviar'],
   },
   item: {
     en: ['item', 'items'],

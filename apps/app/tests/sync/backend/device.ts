@@ -8,6 +8,7 @@ import type { SupabaseClient } from '@supabase/supabase-js';
 import { installBackend } from '@/db/client';
 import { flushDb } from '@/db/persist';
 import { createAppStore } from '@/store';
+import { provideAuth } from '@/store/auth';
 import { provideSyncSession } from '@/sync/session';
 import { provideHydrate } from '@/sync/state';
 import { swapEngineMemoryForTests, useSyncStore, type EngineMemory } from '@/sync/engine';
@@ -75,6 +76,13 @@ export class Device {
     this.userId = null;
   }
 
+  /** The page loaded again: a fresh store and engine memory over the same database. */
+  async restart(): Promise<void> {
+    this.memory = null;
+    this.store = createAppStore();
+    await this.run(() => this.store.getState().hydrate());
+  }
+
   /** Runs fn with this device active; never two devices at once. */
   async run<T>(fn: () => Promise<T> | T): Promise<T> {
     await active;
@@ -101,6 +109,8 @@ export class Device {
           return action(c);
         },
       });
+      // The store reads who is signed in, as in the app (its steps after the first sync need it).
+      provideAuth({ signedInUserId: () => this.userId });
       provideHydrate(() => this.store.getState().hydrate());
       swapEngineMemoryForTests(this.memory);
       const out = await fn();

@@ -18,7 +18,8 @@ describe('sync engine', () => {
     await a.signIn(acc);
     await c.signIn(acc);
     await a.sync();
-    // A row no device can read sits in the cloud.
+    await c.sync();
+    // A row no device can read sits in the cloud, past everything c has read.
     await a.run(async () => {
       const t = canonicalTime('2025-01-01T00:00:00Z');
       const env = encryptRow({ id: 'junk' }, new Uint8Array(32).fill(1), rowAad(a.userId!, 'tasks', 'junk', t));
@@ -28,7 +29,6 @@ describe('sync engine', () => {
       });
       expect(error).toBeNull();
     });
-    await c.sync();
     let cycles = 0;
     const rpc = c.client!.rpc.bind(c.client!);
     (c.client as { rpc: unknown }).rpc = (name: string, args?: unknown) => {
@@ -38,6 +38,8 @@ describe('sync engine', () => {
     await c.run(async () => {
       c.store.getState().addTask({ title: 'made on c' });
     });
+    // After a reload the cycle pulls first, and the page holding only that row never applies.
+    await c.restart();
     await c.run(async () => {
       const s = useSyncStore.getState();
       await Promise.all([s.syncNow(), s.syncNow(), s.syncNow()]);

@@ -62,7 +62,7 @@ async function signedInDevices(acc: Account, names: string[]) {
 }
 
 async function expectConverged(devs: Device[]) {
-  const snaps = await Promise.all(devs.map((d) => d.snapshot(['tasks', 'ledger', 'goals', 'habits'])));
+  const snaps = await Promise.all(devs.map((d) => d.snapshot(['tasks', 'ledger', 'goals', 'habits', 'spheres'])));
   for (const s of snaps.slice(1)) expect(s).toEqual(snaps[0]);
   for (const d of devs) expect(await d.db.rows('select id from tasks where dirty = 1')).toEqual([]);
   const balances = await Promise.all(
@@ -173,6 +173,87 @@ describe('multi-device simulation', () => {
     });
     await syncAll([a, c], r);
     await expectConverged([a, c]);
+  });
+
+  it.each([
+    ['another device was', ['q']],
+    ['two other devices were', ['q', 'r']],
+  ])('a cloud reset while %s not running: their offline work reaches every device after a reload', async (_, others) => {
+    const r = rng(5);
+    const acc = await newAccount(b);
+    const [p, ...rest] = await signedInDevices(acc, ['p', ...others]);
+    const all = [p, ...rest];
+    for (const d of all) await d.sync();
+    for (const d of all) await randomWork(d, r, 5);
+    await syncAll(all, r);
+    await expectConverged(all);
+    // Offline now: each adds a task the cloud has not seen.
+    for (const d of rest) await d.run(async () => d.store.getState().addTask({ title: `offline on ${d.name}` }));
+    await p.run(async () => {
+      await resetCloud({ password: acc.password });
+      useSyncStore.getState().clearPushPause();
+    });
+    await p.sync();
+    expect(p.status().status).toBe('idle');
+    for (const d of rest) {
+      await d.restart();
+      await d.sync();
+      // Rows sent under the old key would be taken and never open anywhere else.
+      expect(await d.db.rows("select id from tasks where dirty = 1 and title like 'offline on %'")).toHaveLength(1);
+    }
+    await syncAll(all, r);
+    for (const d of all) expect(d.status()).toMatchObject({ status: 'idle', pendingRows: 0 });
+    await expectConverged(all);
+    const titles = (await p.db.rows("select title from tasks where title like 'offline on %' order by title")).map((x) => x.title);
+    expect(titles).toEqual(rest.map((d) => `offline on ${d.name}`));
+  });
+
+  it('a life area made on two devices offline becomes one on both, with what pointed at either', async () => {
+    const acc = await newAccount(b);
+    const devs = await signedInDevices(acc, ['x', 'y']);
+    await syncAll(devs, rng(1), 2);
+    const made: Record<string, string> = {};
+    for (const d of devs)
+      await d.run(async () => {
+        const area = d.store.getState().addSphere({ name: 'Music', colorKey: 'growth' });
+        if (typeof area === 'string') throw new Error(area);
+        made[d.name] = area.id;
+        d.store.getState().addTask({ title: `scales on ${d.name}`, sphereId: area.id });
+      });
+    await syncAll(devs, rng(2));
+    await expectConverged(devs);
+    for (const d of devs) {
+      const music = await d.db.rows("select id from spheres where name = 'Music' and deleted_at is null");
+      expect(music).toHaveLength(1);
+      expect(Object.values(made)).toContain(music[0].id);
+      const homes = await d.db.rows("select distinct sphere_id from tasks where title like 'scales on %'");
+      expect(homes).toEqual([{ sphere_id: music[0].id }]);
+    }
+  });
+
+  it('a switch to another account asks first when this device holds deletions not yet sent', async () => {
+    const [accC, accD] = [await newAccount(b), await newAccount(b)];
+    const [x, y] = await signedInDevices(accC, ['x', 'y']);
+    await syncAll([x, y], rng(4), 1);
+    await x.run(async () => {
+      for (const n of [1, 2, 3]) x.store.getState().addTask({ title: `errand ${n}` });
+    });
+    await syncAll([x, y], rng(4));
+    // Offline: the three go, then the device changes account.
+    await x.run(async () => {
+      for (const t of x.store.getState().tasks) x.store.getState().deleteTask(t.id);
+    });
+    x.signOut();
+    await x.signIn(accD);
+    await x.sync();
+    expect(x.status().status).toBe('needs-adopt-choice');
+    expect(await x.db.rows('select id from tasks where deleted_at is not null and dirty = 1')).toHaveLength(3);
+    // Asked, the user goes back to the account the deletions belong to.
+    x.signOut();
+    await x.signIn(accC);
+    await syncAll([x, y], rng(5));
+    for (const d of [x, y]) expect(await d.db.rows("select title from tasks where deleted_at is null and title like 'errand %'")).toEqual([]);
+    await expectConverged([x, y]);
   });
 
   it('adopt: merge, upload and discard', async () => {
