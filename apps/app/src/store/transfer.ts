@@ -4,7 +4,6 @@ import { COLLECTION_KEYS, SCHEMA_VERSION } from './types';
 import { DEFAULT_SETTINGS, nowIso } from '@/rules';
 import { bulk } from './db';
 import { signedInUserId } from './auth';
-import { clearSyncMemory } from '@/db/sync-state';
 import { googlePullIdle, wipeGoogleCalendarState } from './google-calendar';
 import { clearOnboardingFlags } from '@/platform/prefs';
 import { useTourStore } from '@/tour/store';
@@ -18,6 +17,8 @@ const SETTINGS_COLUMNS = [
 ] as const;
 
 type Row = Record<string, unknown>;
+type Records = Record<CollectionKey, Row[]> & { profile: Row; settings: Row };
+const asRecords = (s: AppData) => s as unknown as Records;
 
 function rowFor(t: CollectionKey, rec: Row, asSeed: boolean, now: string): Row {
   const row: Row = { ...rec };
@@ -98,33 +99,29 @@ export function writeWholeState(s: AppData, asSeed = false, keepLinks = false): 
  * them too.
  */
 function withChangesSince(remembered: AppData, imported: AppData, now: AppData): AppData {
-  const out = { ...remembered } as AppData;
+  const out: AppData = { ...remembered };
+  const [r, was, is, o] = [remembered, imported, now, out].map(asRecords);
   for (const k of COLLECTION_KEYS) {
-    const was = imported[k] as unknown as Row[];
-    const is = now[k] as unknown as Row[];
-    if (was === is) continue;
-    const seen = new Set(was);
-    const kept = new Set(is.map((r) => r.id));
+    if (was[k] === is[k]) continue;
+    const seen = new Set(was[k]);
+    const kept = new Set(is[k].map((x) => x.id));
     const changed = new Map<unknown, Row>();
-    for (const r of is) if (!seen.has(r)) changed.set(r.id, r);
-    const removed = new Set(was.filter((r) => !kept.has(r.id)).map((r) => r.id));
+    for (const x of is[k]) if (!seen.has(x)) changed.set(x.id, x);
+    const removed = new Set(was[k].filter((x) => !kept.has(x.id)).map((x) => x.id));
     if (!changed.size && !removed.size) continue;
     const list: Row[] = [];
-    for (const r of remembered[k] as unknown as Row[]) {
-      if (removed.has(r.id)) continue;
-      const c = changed.get(r.id);
-      list.push(c ?? r);
-      changed.delete(r.id);
+    for (const x of r[k]) {
+      if (removed.has(x.id)) continue;
+      list.push(changed.get(x.id) ?? x);
+      changed.delete(x.id);
     }
-    (out as unknown as Row)[k] = [...list, ...changed.values()];
+    o[k] = [...list, ...changed.values()];
   }
   for (const k of ['profile', 'settings'] as const) {
-    const was = imported[k] as unknown as Row;
-    const is = now[k] as unknown as Row;
-    if (was === is) continue;
+    if (was[k] === is[k]) continue;
     const fields: Row = {};
-    for (const f of Object.keys(is)) if (is[f] !== was[f]) fields[f] = is[f];
-    (out as unknown as Row)[k] = { ...(remembered[k] as unknown as Row), ...fields };
+    for (const f of Object.keys(is[k])) if (is[k][f] !== was[k][f]) fields[f] = is[k][f];
+    o[k] = { ...r[k], ...fields };
   }
   return out;
 }
