@@ -39,3 +39,9 @@ export function resetDatabaseFailure(): void {
 
 /** The host's answer when its connection is gone (a folder move whose target and reopen failed). */
 export const HOST_NOT_INITIALIZED = 'db not initialized - call db_init first';
+
+/** The start of the host's answer to a write once its database file was deleted or replaced under it. */
+export const HOST_FILE_GONE = 'database file is gone: ';
+
+/** Whether the host's answer means that nothing more can be stored until the database is opened again. */
+export const isHostDatabaseLost = (text: string) => text.includes(HOST_NOT_INITIALIZED) || text.includes(HOST_FILE_GONE);
