@@ -186,6 +186,35 @@ TEST_F(UnwritableTest, AnUnwritableDatabaseIsRefusedAtInitWithTheReasonAndKept) 
 }
 
 
+// A first start that makes the key but cannot make the database leaves no key behind: the next
+// start would take the empty folder for a database that went missing.
+TEST_F(UnwritableTest, AFirstStartThatCannotMakeTheDatabaseLeavesNoKey) {
+  const fs::path app = root_ / "first";
+  const fs::path data = default_data_dir(app);
+  fs::create_directories(data);
+  json r = in_mount_namespace([&]() -> json {
+    if (!bind_read_only(data)) return {{"fault", std::string("read-only mount: ") + std::strerror(errno)}};
+    json out;
+    {
+      DbState state;
+      auto refused = db_init(app, state, std::nullopt);
+      out["error"] = refused ? "" : refused.error();
+    }
+    out["key left"] = fs::exists(key_file_path(app));
+    if (::umount(data.c_str()) != 0) return {{"fault", std::string("umount: ") + std::strerror(errno)}};
+    DbState state;
+    auto again = db_init(app, state, std::nullopt);
+    out["again"] = again ? "" : again.error();
+    return out;
+  });
+  ASSERT_TRUE(r.is_object()) << "the child answered nothing";
+  if (r.contains("skip")) GTEST_SKIP() << "no mount namespace here: " << r["skip"].get<std::string>();
+  ASSERT_FALSE(r.contains("fault")) << r.dump();
+  EXPECT_NE(r["error"], "");
+  EXPECT_EQ(r["key left"], false);
+  EXPECT_EQ(r["again"], "");
+}
+
 // The database file or the key file faulted under the program: deleted or replaced while it runs,
 // emptied, or a FIFO in a file's place. Each is an error that names the file; no write is
 // acknowledged into a file that is gone, and nothing at the path is made or written over. Each case
