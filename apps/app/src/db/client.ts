@@ -93,13 +93,15 @@ export function createDb(b: DbBackend): Db {
   );
 }
 
-export function initDb(): Promise<void> {
+function openDb(createAnew: boolean): Promise<void> {
   if (!opening) {
-    const b = wellFormedBackend(isDesktopShell() ? createDesktopBackend() : createBrowserBackend());
+    const b = wellFormedBackend(isDesktopShell() ? createDesktopBackend() : createBrowserBackend(undefined, createAnew));
     opening = b.open().then(() => install(b));
   }
   return opening;
 }
+
+export const initDb = (): Promise<void> => openDb(false);
 
 export function getDb(): Db {
   if (!handle) throw new Error('db not initialized - call initDb() first');
@@ -135,5 +137,5 @@ export async function resetLocalDatabase(): Promise<void> {
   opening = null;
   await b?.close?.();
   await eraseDatabaseFiles(BROWSER_DB_NAME);
-  await initDb();
+  await openDb(true);
 }

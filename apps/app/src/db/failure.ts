@@ -4,6 +4,8 @@
 export interface DatabaseFailure {
   /** A short text without parameter values, for the error screen's detail. */
   detail: string;
+  /** The error screen's kind: a write that did not land, or a database that failed outright. */
+  kind: 'write-failed' | 'unknown';
 }
 
 type Listener = (failure: DatabaseFailure) => void;
@@ -17,9 +19,9 @@ export function onDatabaseFailure(listener: Listener): () => void {
   return () => listeners.delete(listener);
 }
 
-export function reportDatabaseFailure(detail: string): void {
+export function reportDatabaseFailure(detail: string, kind: DatabaseFailure['kind'] = 'write-failed'): void {
   if (current) return;
-  current = { detail };
+  current = { detail, kind };
   console.warn('[db] database failed; writes are kept:', detail);
   for (const l of [...listeners]) {
     try {
