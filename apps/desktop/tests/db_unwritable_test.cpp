@@ -221,7 +221,7 @@ TEST_F(UnwritableTest, AFirstStartThatCannotMakeTheDatabaseLeavesNoKey) {
 // runs in a child of its own (an alarm ends one that blocks).
 TEST_F(UnwritableTest, FilesFaultedUnderTheProgramAreErrorsAndNothingIsOverwritten) {
   const std::string gone = "database file is gone: ";
-  const std::string missing = "is missing or empty, but its key file";
+  const std::string missing = "is missing or empty, though its key exists";
   using Step = std::function<bool(const fs::path& app, const fs::path& data)>;
   const auto no_step = [](auto&, auto&) { return true; };
   struct Case {

@@ -122,10 +122,10 @@ Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
     auto key = get_or_create_key(app_data_dir, folders_to_protect(app_data_dir, folder), &key_made);
     if (!key) return fail(key.error());
     if (!key_made && !new_folder && !holds_database(folder)) {
-      return fail("the database file " + database_file(folder).string() + " is missing or empty, but its key file " +
-                  key_file_path(app_data_dir).string() +
-                  " exists: the database was moved, deleted or emptied. Put the file back to open your data;"
-                  " nothing was made in its place. To start over with an empty database, remove the key file");
+      return fail("the database file " + database_file(folder).string() +
+                  " is missing or empty, though its key exists: nothing was made in its place. Put the file back to"
+                  " open your data, or remove the key file to start over empty: " +
+                  key_file_path(app_data_dir).string());
     }
     auto opened = open_and_migrate(folder, key.value().text());
     if (!opened) {

@@ -126,7 +126,7 @@ async function main() {
   await withProgram(async (_call, screenshot, program) => {
     const shown = await program.until(ERROR, 30000);
     check('the restart shows the error screen: the file is missing',
-      !!shown && shown.includes('could not open its local database') && shown.includes('is missing or empty'), String(shown));
+      !!shown && shown.includes('could not open its local database') && shown.includes('is missing or empty') && shown.includes('remove the key file'), String(shown));
     check('the restart\'s error screen offers Try again', !!(await program.exec(hasTryAgain)));
     await screenshot('desktop-db-file-missing.png');
   });
