@@ -88,7 +88,6 @@ ReadOutcome read_file(const std::filesystem::path& path, std::string& out, std::
   return ReadOutcome::kOk;
 }
 
-
 Result<void> random_bytes(std::uint8_t* out, size_t n) {
   size_t got = 0;
   while (got < n) {
