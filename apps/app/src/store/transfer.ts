@@ -104,6 +104,7 @@ function withChangesSince(remembered: AppData, imported: AppData, now: AppData):
   for (const k of COLLECTION_KEYS) {
     if (was[k] === is[k]) continue;
     const seen = new Set(was[k]);
+    const importedIds = new Set(was[k].map((x) => x.id));
     const kept = new Set(is[k].map((x) => x.id));
     const changed = new Map<unknown, Row>();
     for (const x of is[k]) if (!seen.has(x)) changed.set(x.id, x);
@@ -115,7 +116,9 @@ function withChangesSince(remembered: AppData, imported: AppData, now: AppData):
       list.push(changed.get(x.id) ?? x);
       changed.delete(x.id);
     }
-    o[k] = [...list, ...changed.values()];
+    // Records made meanwhile join; a record of the backup changed meanwhile goes with the backup.
+    for (const [id, x] of changed) if (!importedIds.has(id)) list.push(x);
+    o[k] = list;
   }
   for (const k of ['profile', 'settings'] as const) {
     if (was[k] === is[k]) continue;

@@ -156,7 +156,8 @@ test('a failed write rolls memory and disk back; a failed rollback is repaired b
 });
 
 describe('writes made while an import runs stay, whatever its outcome', () => {
-  // The import is held at its last table, which the database then refuses; quick adds come meanwhile.
+  // The import is held at its last table, which the database then refuses; quick adds and edits come
+  // meanwhile, of a task the device had and of one only the file has.
   const LEDGER_INSERT = /^insert into "ledger"/i;
   test.each(['browser', 'desktop'] as const)('%s', async (build) => {
     const h = await populated();
@@ -175,17 +176,20 @@ describe('writes made while an import runs stay, whatever its outcome', () => {
       installBackend(createDesktopBackend(desktopHostOver(h.db, before)));
     }
     const s = h.store.getState();
-    const text = s.exportState();
-    const oldTitles = s.tasks.map((t) => t.title);
+    const file = JSON.parse(s.exportState());
+    file.tasks.push({ ...file.tasks[0], id: 'from-the-file', title: 'only in the file' });
     h.db.failWhen((sql) => LEDGER_INSERT.test(sql));
-    const outcome = s.importState(text);
+    const outcome = s.importState(JSON.stringify(file));
     await atLedger;
     for (const title of ['quick 1', 'quick 2', 'quick 3']) h.store.getState().addTask({ title });
+    const kept = h.store.getState().tasks.find((t) => t.title === 't')!;
+    h.store.getState().updateTask(kept.id, { title: 't renamed' });
+    h.store.getState().updateTask('from-the-file', { title: 'changed in the file' });
     release();
     expect(await outcome).toBe('write-failed');
     h.db.failWhen(null);
     await h.flush();
-    const want = [...oldTitles, 'quick 1', 'quick 2', 'quick 3'];
+    const want = ['t renamed', 'quick 1', 'quick 2', 'quick 3'];
     expect(h.store.getState().tasks.map((t) => t.title)).toEqual(want);
     await h.store.getState().hydrate();
     expect(h.store.getState().tasks.map((t) => t.title).sort()).toEqual([...want].sort());
