@@ -28,6 +28,7 @@ export const CASTS_ALLOWED = {
     "a collection copied through its key into a new state",
     "an imported collection written through its key",
     "a collection emptied through its key",
+    "the state's collections, profile and settings compared and merged as plain records",
   ],
   'src/theme/tokens.ts': ["a frozen token group: built by name from the fallback palette, it has the group's keys"],
 };

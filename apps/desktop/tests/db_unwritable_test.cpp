@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +182,139 @@ TEST_F(UnwritableTest, AnUnwritableDatabaseIsRefusedAtInitWithTheReasonAndKept) 
     EXPECT_EQ(r["unchanged"], true);
     EXPECT_EQ(r["reopened"], "");
     EXPECT_EQ(r["rows"], json::parse(R"([["kept"]])"));
+  }
+}
+
+
+// A first start that makes the key but cannot make the database leaves no key behind: the next
+// start would take the empty folder for a database that went missing.
+TEST_F(UnwritableTest, AFirstStartThatCannotMakeTheDatabaseLeavesNoKey) {
+  const fs::path app = root_ / "first";
+  const fs::path data = default_data_dir(app);
+  fs::create_directories(data);
+  json r = in_mount_namespace([&]() -> json {
+    if (!bind_read_only(data)) return {{"fault", std::string("read-only mount: ") + std::strerror(errno)}};
+    json out;
+    {
+      DbState state;
+      auto refused = db_init(app, state, std::nullopt);
+      out["error"] = refused ? "" : refused.error();
+    }
+    out["key left"] = fs::exists(key_file_path(app));
+    if (::umount(data.c_str()) != 0) return {{"fault", std::string("umount: ") + std::strerror(errno)}};
+    DbState state;
+    auto again = db_init(app, state, std::nullopt);
+    out["again"] = again ? "" : again.error();
+    return out;
+  });
+  ASSERT_TRUE(r.is_object()) << "the child answered nothing";
+  if (r.contains("skip")) GTEST_SKIP() << "no mount namespace here: " << r["skip"].get<std::string>();
+  ASSERT_FALSE(r.contains("fault")) << r.dump();
+  EXPECT_NE(r["error"], "");
+  EXPECT_EQ(r["key left"], false);
+  EXPECT_EQ(r["again"], "");
+}
+
+// The database file or the key file faulted under the program: deleted or replaced while it runs,
+// emptied, or a FIFO in a file's place. Each is an error that names the file; no write is
+// acknowledged into a file that is gone, and nothing at the path is made or written over. Each case
+// runs in a child of its own (an alarm ends one that blocks).
+TEST_F(UnwritableTest, FilesFaultedUnderTheProgramAreErrorsAndNothingIsOverwritten) {
+  const std::string gone = "database file is gone: ";
+  const std::string missing = "is missing or empty, though its key exists";
+  using Step = std::function<bool(const fs::path& app, const fs::path& data)>;
+  const auto no_step = [](auto&, auto&) { return true; };
+  struct Case {
+    const char* name;
+    Step while_running;  // done to the files between an acknowledged write and the next one
+    std::string write_error;
+    Step before_restart;
+    std::string restart_error;  // empty: the restart opens what is at the path, with these rows
+    json rows = json::array();
+  } cases[] = {
+      {"database deleted", [](auto&, auto& data) { return fs::remove(database_file(data)); }, gone, no_step, missing},
+      {"database replaced by another file",
+       [](auto&, auto& data) {
+         fs::copy_file(database_file(data), data / "copy");
+         fs::rename(data / "copy", database_file(data));
+         return true;
+       },
+       // The copy was taken before the log's pages reached the file; the refused writes are in neither.
+       gone, no_step, ""},
+      // Closing the connection writes the log's pages back into the emptied file.
+      {"database emptied in place",
+       [](auto&, auto& data) { return ::truncate(database_file(data).c_str(), 0) == 0; }, gone, no_step, "",
+       json::parse(R"([["acknowledged"]])")},
+      {"database emptied while stopped", no_step, "",
+       [](auto&, auto& data) { return ::truncate(database_file(data).c_str(), 0) == 0; }, missing},
+      {"FIFO in place of the key file", no_step, "",
+       [](auto& app, auto&) { return fs::remove(key_file_path(app)) && ::mkfifo(key_file_path(app).c_str(), 0600) == 0; },
+       "stored database key file is not a regular file"},
+      {"FIFO in place of the database file", no_step, "",
+       [](auto&, auto& data) { return fs::remove(database_file(data)) && ::mkfifo(database_file(data).c_str(), 0600) == 0; },
+       "is not a regular file"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path app = root_ / ("faults" + std::to_string(n++));
+    const fs::path data = default_data_dir(app);
+    fs::create_directories(app);
+    json r = in_mount_namespace([&]() -> json {
+      ::alarm(30);
+      json out;
+      const auto write = [](DbState& s, const char* value) {
+        auto w = db_execute(s, std::string("INSERT INTO sync_state (key, value) VALUES ('") + value + "', 'v')", json::array());
+        return w ? std::string() : w.error();
+      };
+      {
+        DbState state;
+        if (auto first = db_init(app, state, std::nullopt); !first) return {{"fault", "first init: " + first.error()}};
+        if (auto w = write(state, "acknowledged"); !w.empty()) return {{"fault", "first write: " + w}};
+        if (!c.while_running(app, data)) return {{"fault", std::string("while running: ") + std::strerror(errno)}};
+        const std::string before = read_file(database_file(data));
+        out["write"] = write(state, "after");
+        auto batch = db_execute_batch(state, json::parse(R"j([{"sql": "INSERT INTO sync_state (key, value) VALUES ('b', 'v')", "params": []}])j"));
+        out["batch"] = batch ? "" : batch.error();
+        out["unchanged"] = read_file(database_file(data)) == before;
+      }
+      if (!c.before_restart(app, data)) return {{"fault", std::string("before restart: ") + std::strerror(errno)}};
+      struct stat key_before{}, db_before{};
+      ::lstat(key_file_path(app).c_str(), &key_before);
+      const bool had_db = ::lstat(database_file(data).c_str(), &db_before) == 0;
+      DbState state;
+      auto again = db_init(app, state, std::nullopt);
+      out["restart"] = again ? "" : again.error();
+      struct stat key_after{}, db_after{};
+      ::lstat(key_file_path(app).c_str(), &key_after);
+      const bool has_db = ::lstat(database_file(data).c_str(), &db_after) == 0;
+      out["files kept"] = key_after.st_ino == key_before.st_ino && key_after.st_mode == key_before.st_mode &&
+                          has_db == had_db && (!had_db || (db_after.st_ino == db_before.st_ino && db_after.st_size == db_before.st_size &&
+                                                           db_after.st_mode == db_before.st_mode));
+      if (again) {
+        auto rows = db_query(state, "SELECT key FROM sync_state WHERE key IN ('acknowledged', 'after', 'b') ORDER BY key", json::array());
+        out["rows"] = rows ? rows.value() : json(rows.error());
+      }
+      return out;
+    });
+    ASSERT_TRUE(r.is_object()) << "the child answered nothing";
+    if (r.contains("skip")) GTEST_SKIP() << "no mount namespace here: " << r["skip"].get<std::string>();
+    ASSERT_FALSE(r.contains("fault")) << r.dump();
+    const std::string write = r["write"], batch = r["batch"], restart = r["restart"];
+    if (c.write_error.empty()) {
+      EXPECT_EQ(write, "");
+    } else {
+      EXPECT_EQ(write.rfind(c.write_error + database_file(data).string(), 0), 0u) << write;
+      EXPECT_EQ(batch.rfind(c.write_error, 0), 0u) << batch;
+      EXPECT_EQ(r["unchanged"], true) << "a refused write changed the file at the path";
+    }
+    if (c.restart_error.empty()) {
+      EXPECT_EQ(restart, "");
+      EXPECT_EQ(r["rows"], c.rows);
+    } else {
+      EXPECT_NE(restart.find(c.restart_error), std::string::npos) << restart;
+      EXPECT_EQ(r["files kept"], true) << "the restart made or changed a file";
+    }
   }
 }
 

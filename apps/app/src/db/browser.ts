@@ -2,10 +2,12 @@
 // storage checks and the one-tab lock, migrated by the page's own runner inside the worker.
 import type { DbBackend, Method, ProxyResult } from './backend';
 import {
-  clearAutoRetries, holdDbLock, isOpenInAnotherTabError, isPrivateWindow, isUnreadableDatabaseError, moveDatabaseAside,
-  requestPersistentStorage, takeStartFreshRequest, webStorageUnavailableReason, WebStorageUnavailableError,
+  clearAutoRetries, databaseWasMade, errorDetail, holdDbLock, isOpenInAnotherTabError, isPrivateWindow, isStorageFailure,
+  isUnreadableDatabaseError, markDatabaseMade, moveDatabaseAside, requestPersistentStorage, takeStartFreshRequest,
+  webStorageUnavailableReason, WebStorageUnavailableError,
 } from './storage-guards';
-import { fromWireError } from './worker-core';
+import { reportDatabaseFailure } from './failure';
+import { DATABASE_MISSING, fromWireError } from './worker-core';
 import type { WorkerReply, WorkerRequest } from './worker';
 import { createDbWorker } from './worker-factory';
 
@@ -18,6 +20,8 @@ type Pending = { resolve: (v: unknown) => void; reject: (e: Error) => void; part
 export class WorkerClient {
   private nextId = 1;
   private pending = new Map<number, Pending>();
+  /** Set once the worker failed: nothing sent after it would ever be answered. */
+  private failed: Error | null = null;
   constructor(private readonly worker: Worker) {
     worker.onmessage = (event: MessageEvent<WorkerReply>) => {
       const reply = event.data;
@@ -37,10 +41,12 @@ export class WorkerClient {
       const err = new Error(`database worker failed: ${(event as ErrorEvent).message ?? 'unknown'}`);
       for (const p of this.pending.values()) p.reject(err);
       this.pending.clear();
+      this.failed = err;
     };
   }
   request(msg: DistributiveOmit<WorkerRequest, 'id'>): Promise<unknown> {
     const id = this.nextId++;
+    if (this.failed) return Promise.reject(this.failed);
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
       this.worker.postMessage({ ...msg, id });
@@ -48,9 +54,14 @@ export class WorkerClient {
   }
 }
 
-export function createBrowserBackend(createWorker: () => Worker = createDbWorker): DbBackend {
+/**
+ * `createAnew`: the caller erased the database on purpose (erasing all data), so a missing file is
+ * made; otherwise, once this browser has made its database, a missing or empty file is an error.
+ */
+export function createBrowserBackend(createWorker: () => Worker = createDbWorker, createAnew = false): DbBackend {
   let client: WorkerClient | null = null;
   let worker: Worker | null = null;
+  let opened = false;
   return {
     async open() {
       // A benchmark's bare window (no host, no origin-private file system) sets this before the page
@@ -74,19 +85,28 @@ export function createBrowserBackend(createWorker: () => Worker = createDbWorker
       worker = createWorker();
       const c = new WorkerClient(worker);
       try {
-        await c.request({ op: 'open', name: BROWSER_DB_NAME });
+        await c.request({ op: 'open', name: BROWSER_DB_NAME, mustExist: databaseWasMade() && !startFresh && !createAnew });
       } catch (e) {
         if (isOpenInAnotherTabError(e)) throw new WebStorageUnavailableError('open-in-another-tab');
-        if (isUnreadableDatabaseError(e)) throw new WebStorageUnavailableError('database-unreadable');
+        if (isUnreadableDatabaseError(e) || (e as Error).name === DATABASE_MISSING) throw new WebStorageUnavailableError('database-unreadable');
         throw e;
       }
       client = c;
+      opened = true;
+      markDatabaseMade();
       clearAutoRetries();
       requestPersistentStorage();
     },
     async query(sql: string, params: unknown[], method: Method): Promise<ProxyResult> {
       if (!client) throw new Error('database not open');
-      return { rows: await client.request({ op: 'query', sql, params, method }) };
+      try {
+        return { rows: await client.request({ op: 'query', sql, params, method }) };
+      } catch (e) {
+        // The file or the worker failed, not the statement: the user sees the error screen instead of
+        // screens that stay blank, and nothing more is taken as stored.
+        if (opened && isStorageFailure(e)) reportDatabaseFailure(errorDetail(e), 'unknown');
+        throw e;
+      }
     },
     async close() {
       // Ending the worker releases its access handles on the database files.

@@ -17,6 +17,9 @@ installQueryErrorScrub();
 let opening: Promise<void> | null = null;
 let handle: Db | null = null;
 let backend: DbBackend | null = null;
+// The connection as the exclusive section uses it, past the gate that holds every other statement.
+let ungated: { db: Db; backend: DbBackend } | null = null;
+let section: Promise<void> | null = null;
 
 // A lone surrogate (half an emoji, a "\ud83d" escape in a file) cannot be encoded as UTF-8: the host
 // would refuse the statement and the writes sent with it. A NUL ends a text in the browser's SQLite,
@@ -48,6 +51,41 @@ function wellFormedBackend(b: DbBackend): DbBackend {
   return { ...b, query: (sql, params, method) => b.query(wellFormed(sql), wellFormedParams(params), method), close: b.close?.bind(b) };
 }
 
+// While a section holds the connection, every other statement waits for its end, in the order it
+// came: a write made meanwhile must not run inside the section's transaction and share its fate.
+function gatedBackend(b: DbBackend): DbBackend {
+  return {
+    ...b,
+    query: async (sql, params, method) => {
+      while (section) await section;
+      return b.query(sql, params, method);
+    },
+  };
+}
+
+function install(b: DbBackend): void {
+  ungated = { db: createDb(b), backend: b };
+  backend = gatedBackend(b);
+  handle = createDb(backend);
+}
+
+/**
+ * Runs `body` with the connection to itself: statements made elsewhere meanwhile wait and run after
+ * it, whatever its outcome. `body` must use the handles it is given (the shared ones would wait).
+ */
+export async function exclusively<T>(body: (db: Db, raw: DbBackend) => Promise<T>): Promise<T> {
+  while (section) await section;
+  if (!ungated) throw new Error('db not initialized - call initDb() first');
+  let end!: () => void;
+  section = new Promise<void>((r) => (end = r));
+  try {
+    return await body(ungated.db, ungated.backend);
+  } finally {
+    section = null;
+    end();
+  }
+}
+
 export function createDb(b: DbBackend): Db {
   return drizzle(
     (sql, params, method) => b.query(sql, params as unknown[], method) as Promise<{ rows: any[] }>, // eslint-disable-line @typescript-eslint/no-explicit-any
@@ -55,16 +93,15 @@ export function createDb(b: DbBackend): Db {
   );
 }
 
-export function initDb(): Promise<void> {
+function openDb(createAnew: boolean): Promise<void> {
   if (!opening) {
-    const b = wellFormedBackend(isDesktopShell() ? createDesktopBackend() : createBrowserBackend());
-    opening = b.open().then(() => {
-      backend = b;
-      handle = createDb(b);
-    });
+    const b = wellFormedBackend(isDesktopShell() ? createDesktopBackend() : createBrowserBackend(undefined, createAnew));
+    opening = b.open().then(() => install(b));
   }
   return opening;
 }
+
+export const initDb = (): Promise<void> => openDb(false);
 
 export function getDb(): Db {
   if (!handle) throw new Error('db not initialized - call initDb() first');
@@ -79,9 +116,12 @@ export function getBackend(): DbBackend {
 
 /** Tests and benchmarks: install a back end as if it had been opened (null forgets it). */
 export function installBackend(b: DbBackend | null): void {
-  if (b) b = wellFormedBackend(b);
-  backend = b;
-  handle = b ? createDb(b) : null;
+  if (b) install(wellFormedBackend(b));
+  else {
+    backend = null;
+    handle = null;
+    ungated = null;
+  }
   opening = b ? Promise.resolve() : null;
 }
 
@@ -93,8 +133,9 @@ export async function resetLocalDatabase(): Promise<void> {
   const b = backend;
   handle = null;
   backend = null;
+  ungated = null;
   opening = null;
   await b?.close?.();
   await eraseDatabaseFiles(BROWSER_DB_NAME);
-  await initDb();
+  await openDb(true);
 }

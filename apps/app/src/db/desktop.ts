@@ -3,7 +3,7 @@
 import { getCustomDataDir } from '@/platform/prefs';
 import { invoke } from '@/platform/shell';
 import type { DbBackend, Method, ProxyResult } from './backend';
-import { HOST_NOT_INITIALIZED, reportDatabaseFailure } from './failure';
+import { isHostDatabaseLost, reportDatabaseFailure } from './failure';
 
 type Invoke = (command: string, args?: object) => Promise<unknown>;
 
@@ -41,8 +41,8 @@ export function createDesktopBackend(call: Invoke = invoke): DbBackend {
   let opened = false;
   let batch: Write[] | null = null;
   const lost = (e: unknown) => {
-    // The host lost its connection after we had one: nothing later can be stored.
-    if (opened && e instanceof Error && e.message.includes(HOST_NOT_INITIALIZED)) reportDatabaseFailure(HOST_NOT_INITIALIZED);
+    // The host lost its connection or its file after we had one: nothing later can be stored.
+    if (opened && e instanceof Error && isHostDatabaseLost(e.message)) reportDatabaseFailure(e.message);
     return e;
   };
   // Sends the writes waiting for the end of the turn. A read sends them first: the host runs calls

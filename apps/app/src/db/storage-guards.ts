@@ -1,7 +1,7 @@
 // Browser storage guards: recognising why the origin-private database cannot be used, the one-tab
 // lock, the retry count and start-fresh request of the recovery screen, setting a damaged database
 // aside, and the error detail text.
-import { readSession, removeSession, writeSession } from '@/platform/env';
+import { readLocal, readSession, removeSession, writeLocal, writeSession } from '@/platform/env';
 
 export type StorageReason =
   | 'unsupported-browser'
@@ -118,6 +118,27 @@ export function countAutoRetry(): boolean {
 }
 
 export const clearAutoRetries = () => removeSession(RETRIES_KEY);
+
+// Set once this browser has opened its database: from then on a missing or empty file at the next
+// open means the data went, and is an error, never the start of a new, empty database.
+export const DB_MADE_KEY = 'tallowind-db-made';
+export const databaseWasMade = () => readLocal(DB_MADE_KEY) === '1';
+export const markDatabaseMade = () => writeLocal(DB_MADE_KEY, '1');
+
+// SQLite's result codes of a file that can no longer be read: an I/O error, a damaged or foreign
+// file, one that cannot be opened.
+const STORAGE_CODES = new Set([10, 11, 14, 26]);
+
+/** Whether a failed statement says the database itself is gone or broken, not the statement. */
+export function isStorageFailure(e: unknown): boolean {
+  for (let v: unknown = e, depth = 0; v && typeof v === 'object' && depth < 4; v = (v as { cause?: unknown }).cause, depth++) {
+    const code = (v as { code?: unknown }).code;
+    if (typeof code === 'number' && STORAGE_CODES.has(code & 0xff)) return true;
+    const msg = String((v as { message?: unknown }).message ?? '');
+    if (/\bError code (10|11|14|26)\b|^database (worker failed|not open)/.test(msg)) return true;
+  }
+  return false;
+}
 
 export const requestStartFresh = (time: number = Date.now()) => writeSession(START_FRESH_KEY, String(time));
 

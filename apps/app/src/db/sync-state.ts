@@ -2,7 +2,7 @@
 // The sync engine keeps its memory here, the store its one-time claims, and the desktop shell's auth
 // client its session. Statements go straight to the database, past the dirty-flagging helpers.
 import { eq, inArray, like } from 'drizzle-orm';
-import { getDb } from './client';
+import { getDb, type Db } from './client';
 import { syncState as st } from './schema';
 
 export const SYNC_KEYS = {
@@ -45,7 +45,11 @@ export async function writeState(key: string, value: string): Promise<void> {
 }
 
 export async function removeState(...keys: readonly string[]): Promise<void> {
-  if (keys.length) await getDb().delete(st).where(inArray(st.key, [...keys]));
+  await removeStateIn(getDb(), keys);
+}
+
+async function removeStateIn(db: Db, keys: readonly string[]): Promise<void> {
+  if (keys.length) await db.delete(st).where(inArray(st.key, [...keys]));
 }
 
 export const readFlag = async (key: string) => (await readState(key)) === '1';
@@ -57,6 +61,6 @@ export async function claimState(key: string, value: string): Promise<boolean> {
 }
 
 /** Forgets every period's quest claims, so the periods can be seeded again. */
-export const removeQuestClaims = () => getDb().delete(st).where(like(st.key, `${QUEST_CLAIM_PREFIX}%`));
+export const removeQuestClaims = (db: Db = getDb()) => db.delete(st).where(like(st.key, `${QUEST_CLAIM_PREFIX}%`));
 
-export const clearSyncMemory = () => removeState(...SYNC_MEMORY_KEYS);
+export const clearSyncMemory = (db: Db = getDb()) => removeStateIn(db, SYNC_MEMORY_KEYS);

@@ -141,6 +141,15 @@ export async function readAsJson(sqlite3: SqliteApi, db: number, sql: string, pa
   }
 }
 
+/** The name of the worker's error for an open of a database that must exist whose file is missing or empty. */
+export const DATABASE_MISSING = 'DatabaseMissingError';
+
+/** Whether the open file holds no page at all: a new or emptied file, no database. */
+export async function isEmptyDatabase(sqlite3: SqliteApi, db: number): Promise<boolean> {
+  const row = (await runStatement(sqlite3, db, 'PRAGMA page_count', [], 'get')) as unknown[] | undefined;
+  return Number(row?.[0] ?? 0) === 0;
+}
+
 export function migrationTarget(sqlite3: SqliteApi, db: number) {
   return {
     exec: async (script: string) => {

@@ -14,10 +14,12 @@ import WaSQLiteFactory from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sql
 import wasmUrl from '../../node_modules/expo-sqlite/web/wa-sqlite/wa-sqlite.wasm';
 import { runBrowserMigrations } from './migrations';
 import { withReadAhead } from './read-ahead';
-import { migrationTarget, readAsJson, runStatement, toWireError, type Method, type SqliteApi } from './worker-core';
+import {
+  DATABASE_MISSING, isEmptyDatabase, migrationTarget, readAsJson, runStatement, toWireError, type Method, type SqliteApi,
+} from './worker-core';
 
 export type WorkerRequest =
-  | { id: number; op: 'open'; name: string; memory?: boolean }
+  | { id: number; op: 'open'; name: string; memory?: boolean; mustExist?: boolean }
   | { id: number; op: 'query'; sql: string; params: unknown[]; method: Method };
 
 export type WorkerReply =
@@ -39,14 +41,30 @@ async function storedVfs(module: unknown) {
 let sqlite3: SqliteApi | null = null;
 let db = 0;
 
-async function open(name: string, memory = false): Promise<void> {
+const SQLITE_CANTOPEN = 14;
+
+function missing(): Error {
+  const e = new Error('the local database file is missing or empty, though this browser had made it');
+  e.name = DATABASE_MISSING;
+  return e;
+}
+
+// A database that must exist is opened without creating it, and an empty file is not taken for one.
+async function open(name: string, memory = false, mustExist = false): Promise<void> {
   if (db) return;
   const module = await WaSQLiteFactory({ locateFile: () => wasmUrl });
   const api = SQLite.Factory(module);
   const vfs = memory ? await MemoryVFS.create('memory', module) : await storedVfs(module);
   api.vfs_register(vfs, true);
-  const pointer = await api.open_v2(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory ? 'memory' : VFS_NAME);
+  let pointer: number;
   try {
+    pointer = await api.open_v2(name, SQLITE_OPEN_READWRITE | (mustExist ? 0 : SQLITE_OPEN_CREATE), memory ? 'memory' : VFS_NAME);
+  } catch (e) {
+    if (mustExist && ((e as { code?: number }).code ?? 0) === SQLITE_CANTOPEN) throw missing();
+    throw e;
+  }
+  try {
+    if (mustExist && (await isEmptyDatabase(api, pointer))) throw missing();
     await runBrowserMigrations(migrationTarget(api, pointer));
   } catch (e) {
     await api.close(pointer).catch(() => {});
@@ -60,7 +78,7 @@ async function open(name: string, memory = false): Promise<void> {
 const scope = self as DedicatedWorkerGlobalScope;
 
 async function handle(msg: WorkerRequest): Promise<Partial<WorkerReply>> {
-  if (msg.op === 'open') return { rows: await open(msg.name, msg.memory) };
+  if (msg.op === 'open') return { rows: await open(msg.name, msg.memory, msg.mustExist) };
   if (!sqlite3 || !db) throw new Error('database not open');
   // A read of many rows crosses as one text, which the page parses faster than it takes in a copy of
   // as many arrays.

@@ -9,7 +9,7 @@
 // write alone: it is tried once more by itself, since a refusal of a whole message also fails the
 // writes that travelled with it, and dropped if it fails alone too.
 import { describeError } from './errors';
-import { databaseFailure, HOST_NOT_INITIALIZED, reportDatabaseFailure } from './failure';
+import { databaseFailure, isHostDatabaseLost, reportDatabaseFailure } from './failure';
 
 /** A statement whose re-run cannot succeed: it is logged and dropped instead of blocking the rest. */
 const STATEMENT_FAULT =
@@ -89,7 +89,7 @@ async function pump(): Promise<void> {
       } catch (e) {
         logFailure(e);
         const text = describeError(e);
-        if (STATEMENT_FAULT.test(text) && !text.includes(HOST_NOT_INITIALIZED)) {
+        if (STATEMENT_FAULT.test(text) && !isHostDatabaseLost(text)) {
           if (head.alone) {
             queue.shift();
             head.release();
@@ -103,7 +103,7 @@ async function pump(): Promise<void> {
         }
         isolating = false;
         head.failures += 1;
-        if (text.includes(HOST_NOT_INITIALIZED) || head.failures > delays.retry.length) {
+        if (isHostDatabaseLost(text) || head.failures > delays.retry.length) {
           reportDatabaseFailure(text);
         }
         pausing = true;

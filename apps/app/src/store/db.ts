@@ -1,10 +1,11 @@
 // The store's one door to the database: every write goes through the tracked persistence helpers,
 // every read through the query builder. Table names are the store's collection keys.
 import { and, asc, Column, desc, eq, getTableColumns, getTableName, inArray, is, isNotNull, isNull, sql, SQL } from 'drizzle-orm';
-import { getBackend, getDb, initDb } from '@/db/client';
+import { exclusively, getBackend, getDb, initDb, type Db } from '@/db/client';
+import type { DbBackend } from '@/db/backend';
 import * as schema from '@/db/schema';
 import { dataTable, type DataTable, type RowOf, type StoreTableName } from '@/db/tables';
-import { claimState, removeQuestClaims } from '@/db/sync-state';
+import { claimState, clearSyncMemory, removeQuestClaims } from '@/db/sync-state';
 import {
   nullCleared, persistDelete, persistDeleteMany, persistInsert, persistInsertMany, persistPatch, persistPatchMany,
   persistUpsert, tombstonePatch, track, flushDb,
@@ -260,12 +261,12 @@ function driverValue(col: Column, value: unknown): unknown {
   return v === null ? null : col.mapToDriverValue(v);
 }
 
-async function insertRows(t: TableName, rows: Row[]): Promise<void> {
+async function insertRows(backend: DbBackend, t: TableName, rows: Row[]): Promise<void> {
   if (!rows.length) return;
   const plan = insertPlan(t);
   const params: unknown[] = [];
   for (const r of rows) for (const { key, col } of plan.cols) params.push(driverValue(col, r[key]));
-  await getBackend().query(plan.head + Array(rows.length).fill(plan.tuple).join(', '), params, 'run');
+  await backend.query(plan.head + Array(rows.length).fill(plan.tuple).join(', '), params, 'run');
 }
 
 const agentClearListeners = new Set<() => void>();
@@ -276,12 +277,28 @@ export function onAgentTablesCleared(fn: () => void): () => void {
   return () => agentClearListeners.delete(fn);
 }
 
+/** The statements of a whole-state write, on the connection its exclusive section holds. */
+export function bulkOn(db: Db, backend: DbBackend) {
+  return {
+    deleteAll: (t: TableName) => db.delete(dataTable(t)),
+    insertChunk: (t: TableName, rows: Row[]) => insertRows(backend, t, rows),
+    deleteQuestClaims: () => removeQuestClaims(db),
+    updateSingleton: (t: 'profile' | 'settings', fields: Row) => db.update(dataTable(t)).set(fields).where(eq(dataTable(t).id, 'singleton')),
+    deleteGoogleLinks: () => db.delete(schema.googleLinks),
+    clearSyncMemory: () => clearSyncMemory(db),
+    // One transaction for the whole state: one commit instead of one per statement, and a failure
+    // leaves the file as it was.
+    begin: () => db.run(sql`begin immediate`),
+    commit: () => db.run(sql`commit`),
+    rollback: () => db.run(sql`rollback`),
+  };
+}
+
 /** Plain statements the whole-state write runs one after the other. */
 export const bulk = {
-  deleteAll: (t: TableName) => getDb().delete(dataTable(t)),
-  insertChunk: insertRows,
+  /** Runs a whole-state write with the connection to itself; writes made meanwhile wait for its end. */
+  exclusively: <T>(body: (b: ReturnType<typeof bulkOn>) => Promise<T>) => exclusively((db, raw) => body(bulkOn(db, raw))),
   columnCount: (t: TableName) => Object.keys(getTableColumns(dataTable(t))).length,
-  deleteQuestClaims: () => removeQuestClaims(),
   async clearAgentTables() {
     const db = getDb();
     await db.delete(schema.agentMessages);
@@ -289,13 +306,6 @@ export const bulk = {
     await db.delete(schema.agentState);
     for (const fn of agentClearListeners) fn();
   },
-  updateSingleton: (t: 'profile' | 'settings', fields: Row) => getDb().update(dataTable(t)).set(fields).where(eq(dataTable(t).id, 'singleton')),
-  deleteGoogleLinks: () => getDb().delete(schema.googleLinks),
-  // One transaction for the whole state: one commit instead of one per statement, and a failure
-  // leaves the file as it was.
-  begin: () => getDb().run(sql`begin immediate`),
-  commit: () => getDb().run(sql`commit`),
-  rollback: () => getDb().run(sql`rollback`),
   /** Wait for the writes queued so far, so a whole-state write is not overtaken by an older one. */
   settle: () => flushDb(),
   track,

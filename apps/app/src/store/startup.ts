@@ -19,7 +19,7 @@ export function startStore(store: UseBoundStore<StoreApi<AppState>>): Promise<vo
     store.setState(dbErrorOf(err));
   });
   // Writes that keep failing put the store into its error state rather than losing work silently.
-  onDatabaseFailure((f) => store.setState({ dbError: 'write-failed', dbErrorDetail: f.detail }));
+  onDatabaseFailure((f) => store.setState({ dbError: f.kind, dbErrorDetail: f.detail }));
   void restoreIfConfigured()
     .catch(() => {})
     .then(() => subscribeAuth());

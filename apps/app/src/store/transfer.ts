@@ -4,7 +4,6 @@ import { COLLECTION_KEYS, SCHEMA_VERSION } from './types';
 import { DEFAULT_SETTINGS, nowIso } from '@/rules';
 import { bulk } from './db';
 import { signedInUserId } from './auth';
-import { clearSyncMemory } from '@/db/sync-state';
 import { googlePullIdle, wipeGoogleCalendarState } from './google-calendar';
 import { clearOnboardingFlags } from '@/platform/prefs';
 import { useTourStore } from '@/tour/store';
@@ -18,6 +17,8 @@ const SETTINGS_COLUMNS = [
 ] as const;
 
 type Row = Record<string, unknown>;
+type Records = Record<CollectionKey, Row[]> & { profile: Row; settings: Row };
+const asRecords = (s: AppData) => s as unknown as Records;
 
 function rowFor(t: CollectionKey, rec: Row, asSeed: boolean, now: string): Row {
   const row: Row = { ...rec };
@@ -44,47 +45,88 @@ export function writeWholeState(s: AppData, asSeed = false, keepLinks = false): 
   const now = nowIso();
   const run = (async () => {
     await bulk.settle();
-    try {
-      await bulk.begin();
-    } catch {
-      // Only a whole-state write opens transactions: one left open by a failed rollback is ended first.
-      await bulk.rollback();
-      await bulk.begin();
-    }
-    try {
-      for (const t of COLLECTION_KEYS) await bulk.deleteAll(t);
-      await bulk.deleteQuestClaims();
-      // The inserts go out in one turn, in order: the desktop host takes them as a few batches inside
-      // this transaction instead of one bridge call each. Every one is settled before the commit.
-      const inserts: Promise<void>[] = [];
-      for (const t of COLLECTION_KEYS) {
-        const rows = (s[t] as unknown as Row[]).map((r) => rowFor(t, r, asSeed, now));
-        const per = Math.max(1, Math.floor(900 / bulk.columnCount(t)));
-        for (let i = 0; i < rows.length; i += per) inserts.push(bulk.insertChunk(t, rows.slice(i, i + per)));
-      }
-      const failed = (await Promise.allSettled(inserts)).find((r) => r.status === 'rejected');
-      if (failed) throw failed.reason;
-      const stamp = asSeed ? { updatedAt: EPOCH, dirty: false } : { updatedAt: now, dirty: true };
-      await bulk.updateSingleton('profile', { name: s.profile.name, ...stamp });
-      const fields: Row = {};
-      for (const k of SETTINGS_COLUMNS) fields[k] = (s.settings as unknown as Row)[k];
-      await bulk.updateSingleton('settings', { ...fields, ...stamp });
-      if (!keepLinks) {
-        await bulk.deleteGoogleLinks();
-        await clearSyncMemory();
-      }
-      await bulk.commit();
-    } catch (e) {
+    // The write has the connection to itself: a write the user makes meanwhile waits for its end
+    // instead of joining its transaction, and so stays whatever the outcome.
+    await bulk.exclusively(async (b) => {
       try {
-        await bulk.rollback();
+        await b.begin();
       } catch {
-        throw e;
+        // Only a whole-state write opens transactions: one left open by a failed rollback is ended first.
+        await b.rollback();
+        await b.begin();
       }
-      throw new RolledBack('the whole-state write was rolled back', { cause: e });
-    }
+      try {
+        for (const t of COLLECTION_KEYS) await b.deleteAll(t);
+        await b.deleteQuestClaims();
+        // The inserts go out in one turn, in order: the desktop host takes them as a few batches inside
+        // this transaction instead of one bridge call each. Every one is settled before the commit.
+        const inserts: Promise<void>[] = [];
+        for (const t of COLLECTION_KEYS) {
+          const rows = (s[t] as unknown as Row[]).map((r) => rowFor(t, r, asSeed, now));
+          const per = Math.max(1, Math.floor(900 / bulk.columnCount(t)));
+          for (let i = 0; i < rows.length; i += per) inserts.push(b.insertChunk(t, rows.slice(i, i + per)));
+        }
+        const failed = (await Promise.allSettled(inserts)).find((r) => r.status === 'rejected');
+        if (failed) throw failed.reason;
+        const stamp = asSeed ? { updatedAt: EPOCH, dirty: false } : { updatedAt: now, dirty: true };
+        await b.updateSingleton('profile', { name: s.profile.name, ...stamp });
+        const fields: Row = {};
+        for (const k of SETTINGS_COLUMNS) fields[k] = (s.settings as unknown as Row)[k];
+        await b.updateSingleton('settings', { ...fields, ...stamp });
+        if (!keepLinks) {
+          await b.deleteGoogleLinks();
+          await b.clearSyncMemory();
+        }
+        await b.commit();
+      } catch (e) {
+        try {
+          await b.rollback();
+        } catch {
+          throw e;
+        }
+        throw new RolledBack('the whole-state write was rolled back', { cause: e });
+      }
+    });
   })();
   bulk.track(run);
   return run;
+}
+
+/**
+ * The remembered state with what the user changed while an import ran on top of `imported`: records
+ * added or changed meanwhile, records removed meanwhile, and the fields of the profile and settings
+ * changed meanwhile. Their writes wait for the import and land whatever its outcome, so memory keeps
+ * them too.
+ */
+function withChangesSince(remembered: AppData, imported: AppData, now: AppData): AppData {
+  const out: AppData = { ...remembered };
+  const [r, was, is, o] = [remembered, imported, now, out].map(asRecords);
+  for (const k of COLLECTION_KEYS) {
+    if (was[k] === is[k]) continue;
+    const seen = new Set(was[k]);
+    const importedIds = new Set(was[k].map((x) => x.id));
+    const kept = new Set(is[k].map((x) => x.id));
+    const changed = new Map<unknown, Row>();
+    for (const x of is[k]) if (!seen.has(x)) changed.set(x.id, x);
+    const removed = new Set(was[k].filter((x) => !kept.has(x.id)).map((x) => x.id));
+    if (!changed.size && !removed.size) continue;
+    const list: Row[] = [];
+    for (const x of r[k]) {
+      if (removed.has(x.id)) continue;
+      list.push(changed.get(x.id) ?? x);
+      changed.delete(x.id);
+    }
+    // Records made meanwhile join; a record of the backup changed meanwhile goes with the backup.
+    for (const [id, x] of changed) if (!importedIds.has(id)) list.push(x);
+    o[k] = list;
+  }
+  for (const k of ['profile', 'settings'] as const) {
+    if (was[k] === is[k]) continue;
+    const fields: Row = {};
+    for (const f of Object.keys(is[k])) if (is[k][f] !== was[k][f]) fields[f] = is[k][f];
+    o[k] = { ...r[k], ...fields };
+  }
+  return out;
 }
 
 /** The data part of the state (everything but `ready` and the actions). */
@@ -145,10 +187,11 @@ export function transferActions(get: GetState, set: SetState) {
         await writeWholeState(next);
         return 'ok';
       } catch (e) {
-        set({ ...remembered, ready: true });
+        const restored = withChangesSince(remembered, next, get());
+        set({ ...restored, ready: true });
         if (e instanceof RolledBack) return 'write-failed';
         try {
-          await writeWholeState(remembered, false, true);
+          await writeWholeState(restored, false, true);
           return 'write-failed';
         } catch {
           return 'rollback-failed';

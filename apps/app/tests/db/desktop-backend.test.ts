@@ -71,19 +71,24 @@ describe('desktop back end', () => {
     expect(errorDetail(err)).toBe(`${err!.message}\nUNIQUE constraint failed: agent_state.key`);
   });
 
-  it('reports a lost host connection after a successful open as a database failure', async () => {
+  it.each([
+    ['its connection', 'db_query', 'select 1', 'db not initialized - call db_init first'],
+    ['its file', 'db_execute', 'create table t (x)',
+      'database file is gone: /d/tallowind.db was deleted while tallowind was running, so nothing more is written to it. Put the file back, then restart tallowind'],
+  ])('reports the host losing %s after a successful open as a database failure at once', async (_what, command, sql, answer) => {
     const host = fakeHost({
       db_init: () => null,
-      db_query: () => {
-        throw new Error('db not initialized - call db_init first');
+      [command]: () => {
+        throw new Error(answer);
       },
     });
     const backend = createDesktopBackend(host.invoke);
-    await expect(backend.query('select 1', [], 'all')).rejects.toThrow();
+    const method = command === 'db_query' ? 'all' : 'run';
+    await expect(backend.query(sql, [], method)).rejects.toThrow();
     expect(databaseFailure()).toBeNull(); // not opened yet: the open's own failure belongs to the caller
     await backend.open();
-    await expect(backend.query('select 1', [], 'all')).rejects.toThrow();
-    expect(databaseFailure()?.detail).toBe('db not initialized - call db_init first');
+    await expect(backend.query(sql, [], method)).rejects.toThrow();
+    expect(databaseFailure()?.detail).toBe(answer);
   });
 
   it('sends the row writes of one turn as one batch, before a read of the same turn, each answered on its own', async () => {

@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
-import { WorkerClient } from '@/db/browser';
-import { readAsJson, runStatement, toWireError } from '@/db/worker-core';
-import { isOpenInAnotherTabError } from '@/db/storage-guards';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createBrowserBackend, WorkerClient } from '@/db/browser';
+import { databaseFailure, resetDatabaseFailure } from '@/db/failure';
+import { DATABASE_MISSING, readAsJson, runStatement, toWireError, type WireError } from '@/db/worker-core';
+import { isOpenInAnotherTabError, WebStorageUnavailableError } from '@/db/storage-guards';
 import { openTestDb } from './engine';
 
 // A stand-in for the worker thread: the same statement runner, replies posted as the worker does.
@@ -47,5 +48,70 @@ describe('page end of the worker', () => {
     const err = (await client.request({ op: 'open', name: 'tallowind.db' }).catch((e: unknown) => e)) as Error;
     expect(err.name).toBe('NoModificationAllowedError');
     expect(isOpenInAnotherTabError(err)).toBe(true);
+  });
+});
+
+describe('browser back end over the worker', () => {
+  // A worker that opens as told and answers every query with `fault` (a wire error), or dies.
+  function scriptedWorker(fault: WireError | 'dies' | null, opens: unknown[]) {
+    const w: any = {
+      onmessage: null,
+      onerror: null,
+      postMessage(msg: any) {
+        setTimeout(() => {
+          if (msg.op === 'open') {
+            opens.push(msg.mustExist);
+            const missing = msg.mustExist && fault === null;
+            return w.onmessage({ data: missing ? { id: msg.id, ok: false, error: { name: DATABASE_MISSING, message: 'missing' } } : { id: msg.id, ok: true } });
+          }
+          if (fault === 'dies') return w.onerror({ message: 'out of memory' });
+          w.onmessage({ data: fault ? { id: msg.id, ok: false, error: fault } : { id: msg.id, ok: true, rows: [] } });
+        }, 0);
+      },
+      terminate() {},
+    };
+    return w as Worker;
+  }
+
+  function browserStubs(made: boolean) {
+    const local = new Map<string, string>(made ? [['tallowind-db-made', '1']] : []);
+    const storage = (m: Map<string, string>) => ({ getItem: (k: string) => m.get(k) ?? null, setItem: (k: string, v: string) => void m.set(k, v), removeItem: (k: string) => void m.delete(k) });
+    vi.stubGlobal('navigator', { storage: { getDirectory: async () => ({}) } });
+    vi.stubGlobal('localStorage', storage(local));
+    vi.stubGlobal('sessionStorage', storage(new Map()));
+    return local;
+  }
+
+  afterEach(() => {
+    resetDatabaseFailure();
+    vi.unstubAllGlobals();
+  });
+
+  it.each([
+    ['an I/O error of the file', { name: 'Error', message: 'Error code 10: disk I/O error', code: 10 }, 'unknown'],
+    ['a file that is no database any more', { name: 'Error', message: 'Error code 26: file is not a database', code: 26 }, 'unknown'],
+    ['a worker that died', 'dies', 'unknown'],
+    ['a statement\'s own fault', { name: 'Error', message: 'Error code 19: UNIQUE constraint failed: t.id', code: 19 }, null],
+  ] as const)('a read failed by %s shows the error screen only when the database failed', async (_what, fault, kind) => {
+    browserStubs(false);
+    const backend = createBrowserBackend(() => scriptedWorker(fault, []));
+    await backend.open();
+    await expect(backend.query('select "value" from "agent_state" where "key" = ?', ['k'], 'all')).rejects.toThrow();
+    expect(databaseFailure()?.kind ?? null).toBe(kind);
+    // A worker that died answers nothing more: later statements fail at once instead of waiting for good.
+    if (fault === 'dies') await expect(backend.query('select 1', [], 'all')).rejects.toThrow(/database worker failed/);
+  });
+
+  it('once this browser made its database, a missing or empty file at the next open is an error, not a new database', async () => {
+    const local = browserStubs(false);
+    const opens: unknown[] = [];
+    await createBrowserBackend(() => scriptedWorker(null, opens)).open();
+    expect(local.get('tallowind-db-made')).toBe('1');
+    const refused = await createBrowserBackend(() => scriptedWorker(null, opens)).open().catch((e: unknown) => e);
+    expect(refused).toBeInstanceOf(WebStorageUnavailableError);
+    expect((refused as WebStorageUnavailableError).reason).toBe('database-unreadable');
+    // Erasing all data on purpose makes the file anew.
+    await createBrowserBackend(() => scriptedWorker(null, opens), true).open();
+    expect(opens).toEqual([false, true, false]);
   });
 });

@@ -96,6 +96,58 @@ test('once visited, the app opens offline from the service worker', async () => 
   }
 });
 
+test('a database file that went missing or empty is an error at the next start, never a new, empty database', async () => {
+  // Each way the file can go, done from a page of the same origin that does not start the app:
+  // "forgotten", the pool drops the file (as it does one whose header it cannot read) and no file
+  // holds the database; "emptied", the file keeps its name and no page of the database.
+  for (const way of ['forgotten', 'emptied']) {
+    for (const p of context.pages()) await p.close();
+    const page = await context.newPage();
+    watch(page);
+    await openApp(page);
+    await workerQuery(page, 'INSERT OR REPLACE INTO sync_state (key, value) VALUES (?, ?)', ['e2e-kept', way], 'run');
+    await page.goto(base + '/robots.txt');
+    const files = () => page.evaluate(async () => {
+      const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('expo-sqlite');
+      const out = [];
+      for await (const [name, handle] of dir.entries()) {
+        if (handle.kind !== 'file') continue;
+        const file = await handle.getFile();
+        const head = new Uint8Array(await file.slice(0, 512).arrayBuffer());
+        out.push({ name, path: new TextDecoder().decode(head.subarray(0, Math.max(0, head.indexOf(0)))), size: file.size });
+      }
+      return out.sort((a, b) => a.name.localeCompare(b.name));
+    });
+    const target = (await files()).find((f) => f.path === '/tallowind.db');
+    assert.ok(target, way);
+    await page.evaluate(async ([name, way]) => {
+      const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('expo-sqlite');
+      const w = await (await dir.getFileHandle(name)).createWritable({ keepExistingData: true });
+      if (way === 'forgotten') await w.write({ type: 'write', position: 0, data: new Uint8Array(4096) });
+      else await w.truncate(4096);
+      await w.close();
+    }, [target.name, way]);
+    // What holds the database's name: the pool clears files it holds no name for at its start.
+    const named = async () => (await files()).filter((f) => f.path.startsWith('/tallowind.db'));
+    const spoiled = await named();
+    await page.goto(base + '/');
+    await page.locator('[data-db-error="database-unreadable"]').waitFor({ timeout: 30000 });
+    await page.screenshot({ path: path.join(shots, `web-db-${way}.png`) });
+    await page.goto(base + '/robots.txt');
+    assert.deepEqual(await named(), spoiled, `${way}: the open made or wrote a database file`);
+    // Start fresh is the way on: a new, empty database, and the app opens.
+    await page.goto(base + '/');
+    await page.getByText('Start fresh', { exact: true }).first().click();
+    const reopened = page.waitForEvent('worker', { timeout: 30000 });
+    await page.locator(confirmStartFresh).click();
+    await reopened;
+    await waitForInterface(page);
+    assert.equal(await page.locator('[data-db-error]').count(), 0, way);
+    assert.deepEqual(await workerQuery(page, 'SELECT count(*) FROM sync_state WHERE key = ?', ['e2e-kept'], 'get'), [0]);
+    await page.close();
+  }
+});
+
 test('a damaged database file is set aside on request, not deleted', async () => {
   for (const p of context.pages()) await p.close();
   const page = await context.newPage();

@@ -149,3 +149,31 @@ test('a backup file too large to import is named in the toast, and nothing is im
   await settle();
   expect(toast).toHaveBeenCalledWith('Invalid file: the file has 209715200 bytes, more than an import takes (200000000)');
 });
+
+test('an import that fails after the user left the section says so when they come back, until dismissed', async () => {
+  const { useAppStore } = await import('@/store');
+  const before = useAppStore.getState();
+  let answer!: (r: string) => void;
+  useAppStore.setState({ importState: () => new Promise((r) => (answer = r)) } as never);
+  files.importFromJsonFile.mockResolvedValueOnce('{"ledger": []}');
+  const said = 'Saved in memory but failed to write to disk - restart before making changes';
+  try {
+    const view = mount();
+    press('Import');
+    await settle();
+    view.unmount();
+    await act(async () => answer('write-failed'));
+    mount();
+    expect(screen.getByRole('alert').textContent).toContain(said);
+    cleanup();
+    mount();
+    expect(screen.getByRole('alert').textContent).toContain(said);
+    press('Got it');
+    expect(screen.queryByRole('alert')).toBeNull();
+    cleanup();
+    mount();
+    expect(screen.queryByRole('alert')).toBeNull();
+  } finally {
+    useAppStore.setState(before, true);
+  }
+});

@@ -20,6 +20,8 @@ export interface TestSqlite {
   failWhen(test: ((sql: string) => boolean) | null): void;
   /** Answer writes only after a delay, as a worker or the desktop bridge may (0 turns it off). */
   slowWrites(ms: number): void;
+  /** Whether a transaction is open (one a failed rollback left behind). */
+  inTransaction(): boolean;
   statements: string[];
 }
 
@@ -78,6 +80,7 @@ export async function openTestSqlite(): Promise<TestSqlite> {
     slowWrites(ms) {
       writeDelay = ms;
     },
+    inTransaction: () => sqlite3.get_autocommit(db) === 0,
     exec(sql, params, method) {
       const delay = method === 'run' ? writeDelay : 0;
       const prev = queue;
@@ -119,6 +122,8 @@ export async function freshTestSqlite(): Promise<TestSqlite> {
   }
   shared.failWhen(null);
   shared.slowWrites(0);
+  // A test whose rollback was made to fail leaves its transaction open: the next one starts without it.
+  if (shared.inTransaction()) await shared.exec('rollback', [], 'run');
   const tables = await shared.rows("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'");
   for (const t of tables) await shared.exec(`delete from "${t.name as string}"`, [], 'run');
   shared.statements.length = 0;

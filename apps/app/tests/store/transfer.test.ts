@@ -2,7 +2,9 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setupStore } from './harness';
 import { openTestSqlite } from './sqlite';
-import { setBackendForTests } from '@/db/client';
+import { installBackend, setBackendForTests } from '@/db/client';
+import { createDesktopBackend } from '@/db/desktop';
+import { desktopHostOver } from './desktop-host';
 import { createAppStore } from '@/store';
 import { checkImportData, IMPORT_MAX_CHARS } from '@/store/import-validation';
 import { lastImportRefusal } from '@/store/transfer';
@@ -151,6 +153,47 @@ test('a failed write rolls memory and disk back; a failed rollback is repaired b
   expect(await h.store.getState().importState(JSON.stringify({ ledger: [] }))).toBe('rollback-failed');
   h.db.failWhen(null);
   expect(lists(h.store.getState())).toEqual(keep);
+});
+
+describe('writes made while an import runs stay, whatever its outcome', () => {
+  // The import is held at its last table, which the database then refuses; quick adds and edits come
+  // meanwhile, of a task the device had and of one only the file has.
+  const LEDGER_INSERT = /^insert into "ledger"/i;
+  test.each(['browser', 'desktop'] as const)('%s', async (build) => {
+    const h = await populated();
+    let reached!: () => void;
+    const atLedger = new Promise<void>((r) => (reached = r));
+    let release!: () => void;
+    const held = new Promise<void>((r) => (release = r));
+    const before = async (sql: string) => {
+      if (!LEDGER_INSERT.test(sql)) return;
+      reached();
+      await held;
+    };
+    if (build === 'browser') {
+      setBackendForTests({ open: async () => {}, query: async (sql, params, method) => (await before(sql), h.db.exec(sql, params, method)) });
+    } else {
+      installBackend(createDesktopBackend(desktopHostOver(h.db, before)));
+    }
+    const s = h.store.getState();
+    const file = JSON.parse(s.exportState());
+    file.tasks.push({ ...file.tasks[0], id: 'from-the-file', title: 'only in the file' });
+    h.db.failWhen((sql) => LEDGER_INSERT.test(sql));
+    const outcome = s.importState(JSON.stringify(file));
+    await atLedger;
+    for (const title of ['quick 1', 'quick 2', 'quick 3']) h.store.getState().addTask({ title });
+    const kept = h.store.getState().tasks.find((t) => t.title === 't')!;
+    h.store.getState().updateTask(kept.id, { title: 't renamed' });
+    h.store.getState().updateTask('from-the-file', { title: 'changed in the file' });
+    release();
+    expect(await outcome).toBe('write-failed');
+    h.db.failWhen(null);
+    await h.flush();
+    const want = ['t renamed', 'quick 1', 'quick 2', 'quick 3'];
+    expect(h.store.getState().tasks.map((t) => t.title)).toEqual(want);
+    await h.store.getState().hydrate();
+    expect(h.store.getState().tasks.map((t) => t.title).sort()).toEqual([...want].sort());
+  });
 });
 
 test('reset keeps the name, seeds new presets clean, empties the rest and drops quest claims only', async () => {

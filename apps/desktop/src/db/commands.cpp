@@ -1,12 +1,17 @@
 #include "db/commands.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <vector>
 
 #include "common/args.hpp"
 #include "common/json_text.hpp"
+#include "common/os_error.hpp"
 #include "common/owners.hpp"
 #include "db/key_file.hpp"
 #include "db/open.hpp"
@@ -19,6 +24,59 @@ namespace tallowind::db {
 
 DbState::DbState() = default;
 DbState::~DbState() = default;
+
+namespace {
+
+constexpr size_t kHeadBytes = 16;
+
+std::string read_head(const std::filesystem::path& file) {
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return "";
+  char buf[kHeadBytes];
+  ssize_t n;
+  do n = ::pread(fd.get(), buf, sizeof buf, 0);
+  while (n < 0 && errno == EINTR);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+
+}  // namespace
+
+FileIdentity identify_file(const std::filesystem::path& file) {
+  FileIdentity id;
+  struct stat st{};
+  if (::stat(file.c_str(), &st) == 0) {
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+  }
+  id.head = read_head(file);
+  if (id.head.size() < kHeadBytes) id.head.clear();
+  return id;
+}
+
+Result<void> still_in_place(const std::filesystem::path& file, FileIdentity& known) {
+  const auto gone = [&](const char* what) {
+    return fail(kFileGone + file.string() + " was " + what +
+                " while tallowind was running, so nothing more is written to it. Put the file back, then"
+                " restart tallowind");
+  };
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return gone("deleted");
+    return fail(kFileGone + file.string() + ": " + os_error(errno));
+  }
+  if (st.st_dev != known.dev || st.st_ino != known.ino) return gone("replaced");
+  // The same file written over in place shows in its head, which the engine never changes.
+  const std::string head = read_head(file);
+  if (known.head.empty()) {
+    if (head.size() == kHeadBytes) known.head = head;
+  } else if (head != known.head) {
+    return gone(st.st_size == 0 ? "emptied" : "replaced");
+  }
+  return {};
+}
+
+OpenDatabase::OpenDatabase(Connection c, std::filesystem::path f)
+    : conn(std::move(c)), folder(std::move(f)), file(identify_file(database_file(folder))) {}
 
 namespace {
 
@@ -56,10 +114,26 @@ Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
     } else {
       folder = default_data_dir(app_data_dir);
     }
-    auto key = get_or_create_key(app_data_dir, folders_to_protect(app_data_dir, folder));
+    // A custom folder that does not exist yet is a new one; an existing folder, or the default one,
+    // held the database the key was made for.
+    std::error_code ec;
+    const bool new_folder = custom_dir && !std::filesystem::exists(folder, ec) && !ec;
+    bool key_made = false;
+    auto key = get_or_create_key(app_data_dir, folders_to_protect(app_data_dir, folder), &key_made);
     if (!key) return fail(key.error());
+    if (!key_made && !new_folder && !holds_database(folder)) {
+      return fail("the database file " + database_file(folder).string() +
+                  " is missing or empty, though its key exists: nothing was made in its place. Put the file back to"
+                  " open your data, or remove the key file to start over empty: " +
+                  key_file_path(app_data_dir).string());
+    }
     auto opened = open_and_migrate(folder, key.value().text());
-    if (!opened) return fail(opened.error());
+    if (!opened) {
+      // A key made for a database that could not be made would make the next start refuse the
+      // empty folder: it goes again, as long as nothing needs it.
+      if (key_made && !holds_database(folder)) ::unlink(key_file_path(app_data_dir).c_str());
+      return fail(opened.error());
+    }
 
     // Only the swap happens under the lock: a failed opening above left the current one alone.
     std::unique_ptr<OpenDatabase> previous;
@@ -195,7 +269,8 @@ Result<void> db_execute(DbState& state, const std::string& sql, const json& para
 }
 
 Result<void> db_execute_text(DbState& state, const std::string& sql, ParamsText params) {
-  return with_statement<void>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) {
+  return with_statement<void>(state, sql, [&](sqlite3* db, sqlite3_stmt* st) -> Result<void> {
+    if (auto here = still_in_place(database_file(state.open->folder), state.open->file); !here) return fail(here.error());
     std::vector<std::string> texts;
     return run_write(db, st, params, "params", texts);
   });
@@ -288,6 +363,7 @@ Result<std::vector<std::optional<std::string>>> db_execute_batch_text(DbState& s
     auto& cache = state.open->statements;
     Out out(items.value().size());
     if (out.empty()) return out;
+    if (auto here = still_in_place(database_file(state.open->folder), state.open->file); !here) return fail(here.error());
     // Inside a transaction the page opened (a whole-state write), the batch joins it as a savepoint,
     // so the page's own commit or rollback decides for all of it.
     const bool joined = !sqlite3_get_autocommit(db);

@@ -46,11 +46,28 @@ struct WipedBuffer {
   ~WipedBuffer() { explicit_bzero(bytes, sizeof bytes); }
 };
 
+// The key is 64 hex digits; a file far larger than that is no key file.
+constexpr off_t kKeyFileMax = 4096;
+
 ReadOutcome read_file(const std::filesystem::path& path, std::string& out, std::string& err) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking: a FIFO or a device in the key file's place would hold the window's thread for good.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd) {
     if (errno == ENOENT) return ReadOutcome::kMissing;
     err = os_error(errno);
+    return ReadOutcome::kFailed;
+  }
+  struct stat st{};
+  if (::fstat(fd.get(), &st) != 0) {
+    err = os_error(errno);
+    return ReadOutcome::kFailed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? os_error(EISDIR) : std::string(kKeyFileNotRegular) + ": " + path.string();
+    return ReadOutcome::kFailed;
+  }
+  if (st.st_size > kKeyFileMax) {
+    err = kMalformedKey;
     return ReadOutcome::kFailed;
   }
   WipedBuffer buf;
@@ -63,16 +80,12 @@ ReadOutcome read_file(const std::filesystem::path& path, std::string& out, std::
     }
     if (r == 0) break;
     out.append(buf.bytes, static_cast<size_t>(r));
+    if (out.size() > static_cast<size_t>(kKeyFileMax)) {
+      err = kMalformedKey;
+      return ReadOutcome::kFailed;
+    }
   }
   return ReadOutcome::kOk;
-}
-
-// A database file that a key must open: anything at that path except "nothing" or an empty
-// file (which any key opens as a new database). When in doubt, it counts.
-bool holds_database(const std::filesystem::path& data_dir) {
-  struct stat st{};
-  if (::stat(database_file(data_dir).c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
-  return !S_ISREG(st.st_mode) || st.st_size > 0;
 }
 
 Result<void> random_bytes(std::uint8_t* out, size_t n) {
@@ -99,6 +112,13 @@ Result<void> random_bytes(std::uint8_t* out, size_t n) {
 }
 
 }  // namespace
+
+// An empty file counts as none: any key opens it as a new database. When in doubt, it counts.
+bool holds_database(const std::filesystem::path& data_dir) {
+  struct stat st{};
+  if (::stat(database_file(data_dir).c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
+  return !S_ISREG(st.st_mode) || st.st_size > 0;
+}
 
 Result<void> write_key_file(const std::filesystem::path& key_path, const std::string& key) {
   std::filesystem::path tmp = key_path;
@@ -129,7 +149,8 @@ Result<void> write_key_file(const std::filesystem::path& key_path, const std::st
 }
 
 Result<Secret> get_or_create_key(const std::filesystem::path& app_data_dir,
-                                 const std::vector<std::filesystem::path>& data_dirs) {
+                                 const std::vector<std::filesystem::path>& data_dirs, bool* created) {
+  if (created) *created = false;
   auto made = create_folder(app_data_dir);
   if (!made) return fail(made.error());
   const auto key_path = key_file_path(app_data_dir);
@@ -161,6 +182,7 @@ Result<Secret> get_or_create_key(const std::filesystem::path& app_data_dir,
       explicit_bzero(bytes, sizeof bytes);
       auto written = write_key_file(key_path, key.text());
       if (!written) return fail(written.error());
+      if (created) *created = true;
       return key;
     }
     case ReadOutcome::kOk:

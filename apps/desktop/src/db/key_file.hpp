@@ -13,14 +13,20 @@
 namespace tallowind::db {
 
 inline constexpr const char* kMalformedKey = "stored database key file is malformed";
+inline constexpr const char* kKeyFileNotRegular = "stored database key file is not a regular file";
 
 std::string to_hex(std::span<const std::uint8_t> bytes);
 
 // Reads the key file, or makes one when it does not exist. A key is made only when none of
 // `data_dirs` holds a database: a new key could never open it and would stand in the way of
-// restoring the lost key file, so that case fails instead and changes nothing.
+// restoring the lost key file, so that case fails instead and changes nothing. `created`, when
+// given, tells whether this call made the key.
 Result<Secret> get_or_create_key(const std::filesystem::path& app_data_dir,
-                                 const std::vector<std::filesystem::path>& data_dirs);
+                                 const std::vector<std::filesystem::path>& data_dirs, bool* created = nullptr);
+
+// Whether the data folder holds a database a key must open: anything at its path but nothing or an
+// empty file.
+bool holds_database(const std::filesystem::path& data_dir);
 
 // Creates key_path holding `key` via a hard link from "<key_path>.tmp"; fails rather than
 // replace an existing key file.

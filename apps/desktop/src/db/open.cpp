@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -110,6 +111,9 @@ Result<Connection> open_and_migrate(const std::filesystem::path& data_dir, const
   const auto file = database_file(data_dir);
   const std::string& name = file.native();
   if (name.find('\0') != std::string::npos) return fail("database path holds a NUL byte");
+  // A FIFO or a device in the file's place would block the first read for good.
+  if (struct stat st{}; ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return fail("the database file " + file.string() + " is not a regular file");
 
   // The engine gives its journal and write-ahead log the database file's mode. Best effort: when
   // the file cannot be made here, opening it below says why.

@@ -101,6 +101,36 @@ async function main() {
     await screenshot('desktop-db.png');
   });
   check('a widened app data folder is owner-only again after a start', mode(appData) === '700', mode(appData));
+
+  // The database file deleted while the program runs: the next add is refused and the error screen
+  // says so; the restart says the file is missing and makes none in its place.
+  const ERROR = 'const e = document.querySelector("[data-db-error]"); return e ? e.textContent : null';
+  const hasTryAgain = 'return [...document.querySelectorAll("[role=button]")].some((b) => b.textContent.trim() === "Try again")';
+  await withProgram(async (_call, screenshot, program) => {
+    await program.wd('POST', program.s('/url'), { url: `${APP}/today` });
+    const ready = await program.until('return !!document.querySelector("[data-screen=today] input[aria-label=\'New task\']")', 30000);
+    check('Today shows before the file goes', !!ready);
+    fs.rmSync(dbFile);
+    await program.exec(`const input = document.querySelector('input[aria-label="New task"]');
+      input.focus();
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Added after the file went');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));`);
+    const shown = await program.until(ERROR, 15000);
+    check('an add after the file went shows the error screen with the host\'s reason',
+      !!shown && shown.includes('could not save your latest change') && shown.includes('was deleted while tallowind was running'), String(shown));
+    check('the error screen offers Try again', !!(await program.exec(hasTryAgain)));
+    await screenshot('desktop-db-file-gone.png');
+  });
+  check('no database file is made in place of the deleted one', !fs.existsSync(dbFile));
+  await withProgram(async (_call, screenshot, program) => {
+    const shown = await program.until(ERROR, 30000);
+    check('the restart shows the error screen: the file is missing',
+      !!shown && shown.includes('could not open its local database') && shown.includes('is missing or empty') && shown.includes('remove the key file'), String(shown));
+    check('the restart\'s error screen offers Try again', !!(await program.exec(hasTryAgain)));
+    await screenshot('desktop-db-file-missing.png');
+  });
+  check('the restart makes no database file either', !fs.existsSync(dbFile));
 }
 
 main().then(

@@ -19,6 +19,7 @@ import { exportLimitProblem, type ExportLimitProblem } from './exportLimit';
 import { IMPORT_MAX_CHARS, IMPORT_MAX_ROWS } from '@/store/import-validation';
 import { nextFrame, useLongWork } from './longWork';
 import { fill, SETTINGS_TEXT } from './texts';
+import { useImportOutcome } from './importOutcome';
 import { DialogButtons, DialogTitle, ProgressLine, SecretField, dialogStyles } from './ui';
 
 const signedIn = () => useAuthStore.getState().status === 'signed-in';
@@ -46,6 +47,8 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   const crashReports = useDevicePrefs((s) => s.crashReports);
   const setCrashReports = useDevicePrefs((s) => s.setCrashReports);
   const work = useLongWork();
+  const heldOutcome = useImportOutcome((s) => s.outcome);
+  const dismissOutcome = useImportOutcome((s) => s.dismiss);
 
   const refreshPath = (fallback?: string) =>
     getCurrentDataFilePath().then(setPath, () => {
@@ -130,8 +133,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
       return useAppStore.getState().importState(text);
     });
     if (result === 'ok') showToast(tx.imported);
-    else if (result === 'write-failed') showToast(tx.writeFailed);
-    else if (result === 'rollback-failed') showToast(tx.rollbackFailed);
+    else if (result === 'write-failed' || result === 'rollback-failed') useImportOutcome.getState().hold(result);
     else {
       const reason = lastImportRefusal();
       showToast(reason ? fill(tx.invalidFileReason, { reason }) : tx.invalidFile);
@@ -224,6 +226,12 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
         <RowButton label={tx.resetData} tone="danger" onPress={() => (signedIn() ? showToast(tx.signOutFirst) : setConfirmReset(true))} />
       </View>
       {work.shown && !exportOpen && !pending ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
+      {heldOutcome ? (
+        <View role="alert" style={styles.notice}>
+          <Text style={styles.noticeText}>{heldOutcome === 'write-failed' ? tx.writeFailed : tx.rollbackFailed}</Text>
+          <RowButton label={tx.importNoticeDismiss} onPress={dismissOutcome} />
+        </View>
+      ) : null}
       {crashReportingAvailable ? (
         <SettingsGroup>
           <SettingRow title={tx.crashReports} desc={tx.crashReportsDesc} control={<Toggle label={tx.crashReports} value={crashReports} onValueChange={setCrashReports} />} />
@@ -280,4 +288,6 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
 const styles = StyleSheet.create({
   buttons: { flexDirection: 'row', flexWrap: 'wrap', gap: 8 },
   path: { ...Typography.caption, color: TextColor.secondary, marginTop: 4 },
+  notice: { flexDirection: 'row', flexWrap: 'wrap', alignItems: 'center', gap: 8, marginTop: 8 },
+  noticeText: { ...Typography.body, color: TextColor.primary, flexShrink: 1 },
 });
