@@ -215,10 +215,15 @@ export function Composer({ coach = true }: { coach?: boolean }) {
         style={[styles.composerInput, { height }]}
       />
       {running ? (
-        <Pressable role="button" aria-label={tx.stop} onPress={() => {
+        <Pressable
+          role="button"
+          aria-label={tx.stop}
+          onPress={() => {
             useAgentStore.getState().stop();
             input.current?.focus();
-          }} style={[styles.round, { backgroundColor: TextColor.primary }]}>
+          }}
+          style={[styles.round, { backgroundColor: TextColor.primary }]}
+        >
           <Icon name="stop" size={18} color={Surface.card} />
         </Pressable>
       ) : (
