@@ -6,7 +6,7 @@
 import { Activity, cloneElement, useCallback, useEffect, useRef, type ReactElement, type ReactNode } from 'react';
 import { StyleSheet, View, useWindowDimensions } from 'react-native';
 import { Navigator, usePathname } from 'expo-router';
-import { ModalLayer, ScreenShownProvider, useFocusTrap, useUi } from '@/components';
+import { ModalLayer, ScreenOpenedProvider, ScreenShownProvider, useFocusTrap, useUi } from '@/components';
 import { webStyle } from '@/components/web';
 import { CoachScope } from './coach';
 import { isOverlayRoute } from './nav';
@@ -35,6 +35,8 @@ export function OverlaySlot() {
   const path = usePathname();
   // The last drawn element of each visited tab screen, by route name (a switch pushes a new route each time).
   const kept = useRef(new Map<string, ReactElement>()).current;
+  // Which kept screen was shown last, and how often each was opened.
+  const opened = useRef({ last: null as string | null, count: new Map<string, number>() }).current;
   const current = state.routes[state.index];
   const below = state.index > 0 ? state.routes[state.index - 1] : null;
   const overlay = !!current && !!below && isOverlayRoute(current.name);
@@ -50,13 +52,18 @@ export function OverlaySlot() {
   const baseEl = (descriptors[base.key]?.render() ?? null) as ReactElement | null;
   const keep = isTabId(base.name) && baseEl !== null;
   if (keep) kept.set(base.name, baseEl);
+  // Counted while drawing: the screen must see the new count in the same pass that shows it.
+  if (keep && opened.last !== base.name) opened.count.set(base.name, (opened.count.get(base.name) ?? 0) + 1);
+  opened.last = keep ? base.name : null;
   return (
     <>
       <View style={styles.fill}>
         {[...kept].map(([name, el]) => (
           <Activity key={name} mode={keep && name === base.name ? 'visible' : 'hidden'}>
             <ScreenShownProvider value={keep && name === base.name}>
-              <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: name })}</ScreenPathContext.Provider>
+              <ScreenOpenedProvider value={opened.count.get(name) ?? 0}>
+                <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: name })}</ScreenPathContext.Provider>
+              </ScreenOpenedProvider>
             </ScreenShownProvider>
           </Activity>
         ))}

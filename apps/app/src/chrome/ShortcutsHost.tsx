@@ -2,7 +2,7 @@
 import { memo, useCallback, useEffect, useMemo, useRef } from 'react';
 import { ScrollView, StyleSheet, Text, View, Pressable, useWindowDimensions } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
-import { Dialog, useUi } from '@/components';
+import { Dialog, focusToastAction, useUi } from '@/components';
 import { dataSet } from '@/components/web';
 import { t } from '@/i18n';
 import { hasDom, IS_MAC } from '@/platform/env';
@@ -13,7 +13,7 @@ import { useDevicePrefs } from '@/platform/prefs';
 import { useMacAppMenu } from './appMenu';
 import { createMenuOrder, type CreateKind } from './nav';
 import {
-  bindingParts, createMatcher, readDialogState, GO_TARGET, hasShortcutHandler, isTypingTarget, registerShortcutHandlers, runShortcut, shortcutById,
+  bindingParts, createMatcher, focusContext, readDialogState, GO_TARGET, hasShortcutHandler, registerShortcutHandlers, runShortcut, shortcutById,
   shortcutLabel, SHORTCUTS, SHORTCUT_UI, type ShortcutGroup,
 } from './shortcuts';
 import { useCommandPalette, useShortcutsHelp } from './stores';
@@ -58,6 +58,7 @@ export function ShortcutsHost({ onToggleSidebar }: { onToggleSidebar?: () => voi
     zoomIn: () => zoomTo(nextZoom(useAppStore.getState().settings.uiScale, 0.05)),
     zoomOut: () => zoomTo(nextZoom(useAppStore.getState().settings.uiScale, -0.05)),
     zoomReset: () => zoomTo(1),
+    toastAction: () => void focusToastAction(),
   };
   for (const [id, href] of Object.entries(GO_TARGET)) handlers[id] = () => go(href);
   useShortcutHandlers(handlers);
@@ -66,7 +67,14 @@ export function ShortcutsHost({ onToggleSidebar }: { onToggleSidebar?: () => voi
     if (!hasDom) return;
     const matcher = createMatcher({ apple: IS_MAC, isActive: hasShortcutHandler });
     const onKey = (e: KeyboardEvent) => {
-      const id = matcher.handle(e, { typing: isTypingTarget(e.target), ...dialogState() });
+      const focus = focusContext(e.target);
+      const open = dialogState();
+      const id = matcher.handle(e, {
+        ...open,
+        typing: focus.typing,
+        modal: open.modal || focus.layer,
+        foreignModal: open.foreignModal || focus.foreignLayer,
+      });
       if (!id) return;
       e.preventDefault();
       if (e.repeat && !shortcutById(id)?.repeat) return;

@@ -82,6 +82,7 @@ export const SHORTCUTS: readonly Shortcut[] = Object.freeze([
   def('zoomIn', 'general', ['mod+=', 'mod+plus'], { inInput: true, repeat: true }),
   def('zoomOut', 'general', ['mod+-'], { inInput: true, repeat: true }),
   def('zoomReset', 'general', ['mod+0'], { inInput: true }),
+  def('toastAction', 'general', ['z']),
   def('goToday', 'go', ['g t']),
   def('goTasks', 'go', ['g k']),
   def('goSchedule', 'go', ['g c']),
@@ -158,6 +159,7 @@ export const SHORTCUT_UI: TextTable<{
     labels: {
       sidebar: 'Show or hide the sidebar', palette: 'Search and commands', help: 'Show keyboard shortcuts',
       newItem: 'New task (a goal, habit, reward or schedule block on its own screen)', zoomIn: 'Zoom in', zoomOut: 'Zoom out', zoomReset: 'Reset zoom',
+      toastAction: 'Go to the Undo of the last notice',
       schedulePrev: 'Previous period', scheduleNext: 'Next period', scheduleToday: 'Jump to today', viewDay: 'Day view', view3Day: '3-day view',
       view4Day: '4-day view', viewWeek: 'Week view', viewMonth: 'Month view', viewYear: 'Year view', close: 'Close a dialog, menu or search',
       confirm: 'Add what you typed (quick add), confirm', paletteCreate: 'Create a task from the search text',
@@ -171,6 +173,7 @@ export const SHORTCUT_UI: TextTable<{
     labels: {
       sidebar: 'Показать или скрыть боковую панель', palette: 'Поиск и команды', help: 'Показать сочетания клавиш',
       newItem: 'Новая задача (цель, привычка, награда или блок расписания на своём экране)', zoomIn: 'Увеличить', zoomOut: 'Уменьшить', zoomReset: 'Сбросить масштаб',
+      toastAction: 'Перейти к «Отменить» в последнем уведомлении',
       schedulePrev: 'Предыдущий период', scheduleNext: 'Следующий период', scheduleToday: 'К сегодняшнему дню', viewDay: 'День', view3Day: '3 дня',
       view4Day: '4 дня', viewWeek: 'Неделя', viewMonth: 'Месяц', viewYear: 'Год', close: 'Закрыть диалог, меню или поиск',
       confirm: 'Добавить введённое (быстрое добавление), подтвердить', paletteCreate: 'Создать задачу из текста поиска',
@@ -184,6 +187,7 @@ export const SHORTCUT_UI: TextTable<{
     labels: {
       sidebar: 'Показати або сховати бічну панель', palette: 'Пошук і команди', help: 'Показати комбінації клавіш',
       newItem: 'Нове завдання (ціль, звичка, нагорода або блок розкладу на своєму екрані)', zoomIn: 'Збільшити', zoomOut: 'Зменшити', zoomReset: 'Скинути масштаб',
+      toastAction: 'Перейти до «Скасувати» в останньому сповіщенні',
       schedulePrev: 'Попередній період', scheduleNext: 'Наступний період', scheduleToday: 'До сьогодні', viewDay: 'День', view3Day: '3 дні',
       view4Day: '4 дні', viewWeek: 'Тиждень', viewMonth: 'Місяць', viewYear: 'Рік', close: 'Закрити діалог, меню або пошук',
       confirm: 'Додати введене (швидке додавання), підтвердити', paletteCreate: 'Створити завдання з тексту пошуку',
@@ -197,6 +201,7 @@ export const SHORTCUT_UI: TextTable<{
     labels: {
       sidebar: 'Arată sau ascunde bara laterală', palette: 'Căutare și comenzi', help: 'Arată comenzile rapide',
       newItem: 'Sarcină nouă (un obiectiv, obicei, recompensă sau bloc de program pe ecranul lor)', zoomIn: 'Mărește', zoomOut: 'Micșorează', zoomReset: 'Resetează zoomul',
+      toastAction: 'Mergi la Anulează din ultima notificare',
       schedulePrev: 'Perioada anterioară', scheduleNext: 'Perioada următoare', scheduleToday: 'Salt la azi', viewDay: 'Zi', view3Day: '3 zile',
       view4Day: '4 zile', viewWeek: 'Săptămână', viewMonth: 'Lună', viewYear: 'An', close: 'Închide un dialog, meniu sau căutare',
       confirm: 'Adaugă ce ați scris (adăugare rapidă), confirmă', paletteCreate: 'Creează o sarcină din textul căutat',
@@ -210,6 +215,7 @@ export const SHORTCUT_UI: TextTable<{
     labels: {
       sidebar: 'Seitenleiste ein- oder ausblenden', palette: 'Suche und Befehle', help: 'Tastenkürzel anzeigen',
       newItem: 'Neue Aufgabe (ein Ziel, eine Gewohnheit, Belohnung oder ein Zeitblock auf dem eigenen Bildschirm)', zoomIn: 'Vergrößern', zoomOut: 'Verkleinern', zoomReset: 'Zoom zurücksetzen',
+      toastAction: 'Zu „Rückgängig“ der letzten Meldung',
       schedulePrev: 'Vorheriger Zeitraum', scheduleNext: 'Nächster Zeitraum', scheduleToday: 'Zu heute springen', viewDay: 'Tagesansicht', view3Day: '3-Tage-Ansicht',
       view4Day: '4-Tage-Ansicht', viewWeek: 'Wochenansicht', viewMonth: 'Monatsansicht', viewYear: 'Jahresansicht', close: 'Dialog, Menü oder Suche schließen',
       confirm: 'Eingabe hinzufügen (Schnelleingabe), bestätigen', paletteCreate: 'Aufgabe aus dem Suchtext erstellen',
@@ -223,6 +229,7 @@ export const SHORTCUT_UI: TextTable<{
     labels: {
       sidebar: 'Afficher ou masquer la barre latérale', palette: 'Recherche et commandes', help: 'Afficher les raccourcis clavier',
       newItem: 'Nouvelle tâche (un objectif, une habitude, une récompense ou un bloc sur leur écran)', zoomIn: 'Zoom avant', zoomOut: 'Zoom arrière', zoomReset: 'Réinitialiser le zoom',
+      toastAction: 'Aller à « Annuler » de la dernière notification',
       schedulePrev: 'Période précédente', scheduleNext: 'Période suivante', scheduleToday: "Aller à aujourd'hui", viewDay: 'Vue jour', view3Day: 'Vue 3 jours',
       view4Day: 'Vue 4 jours', viewWeek: 'Vue semaine', viewMonth: 'Vue mois', viewYear: 'Vue année', close: 'Fermer un dialogue, un menu ou la recherche',
       confirm: 'Ajouter la saisie (ajout rapide), confirmer', paletteCreate: 'Créer une tâche à partir du texte recherché',
@@ -236,6 +243,7 @@ export const SHORTCUT_UI: TextTable<{
     labels: {
       sidebar: 'Mostrar u ocultar la barra lateral', palette: 'Búsqueda y comandos', help: 'Mostrar atajos de teclado',
       newItem: 'Nueva tarea (un objetivo, hábito, recompensa o bloque en su propia pantalla)', zoomIn: 'Acercar', zoomOut: 'Alejar', zoomReset: 'Restablecer zoom',
+      toastAction: 'Ir a «Deshacer» del último aviso',
       schedulePrev: 'Periodo anterior', scheduleNext: 'Periodo siguiente', scheduleToday: 'Ir a hoy', viewDay: 'Vista de día', view3Day: 'Vista de 3 días',
       view4Day: 'Vista de 4 días', viewWeek: 'Vista de semana', viewMonth: 'Vista de mes', viewYear: 'Vista de año', close: 'Cerrar un diálogo, menú o búsqueda',
       confirm: 'Añadir lo escrito (añadido rápido), confirmar', paletteCreate: 'Crear una tarea con el texto de búsqueda',
@@ -260,6 +268,26 @@ export function isTypingTarget(el: unknown): boolean {
   const tag = (e.tagName ?? '').toUpperCase();
   if (tag === 'TEXTAREA' || tag === 'SELECT') return true;
   return tag === 'INPUT' && !NOT_TYPING_INPUTS.has((e.type ?? 'text').toLowerCase());
+}
+
+type Node_ = { closest?: (sel: string) => Node_ | null; querySelector?: (sel: string) => unknown; parentElement?: Node_ | null };
+const LAYER = '[role="dialog"], [role="alertdialog"], [role="menu"], [role="listbox"]';
+
+/**
+ * The match context that the focused element adds: a control inside a text field's row (the quick add's day
+ * chip, the composer's send button) counts as the field, and focus inside a dialog or menu that marks no
+ * modal layer (the tour's bubble) counts as that layer being open. Single keys then stay off, as in the field.
+ */
+export function focusContext(el: unknown): { typing: boolean; layer: boolean; foreignLayer: boolean } {
+  const e = el as Node_ | null;
+  const typing = isTypingTarget(el) || !!e?.closest?.('[data-field-box]');
+  const layer = e?.closest?.(LAYER) ?? null;
+  if (!layer) return { typing, layer: false, foreignLayer: false };
+  // A list inside the shortcut system's own dialog (the palette's results) belongs to that dialog.
+  for (let l: Node_ | null = layer; l; l = l.parentElement?.closest?.(LAYER) ?? null) {
+    if (l.querySelector?.('[data-shortcuts-own]')) return { typing, layer: true, foreignLayer: false };
+  }
+  return { typing, layer: true, foreignLayer: true };
 }
 
 export interface KeyEventLike {

@@ -1,6 +1,6 @@
 // The wrapper the app puts around each dialog's and sheet's content (the chrome gives each overlay its
 // own layer of tour highlights), so the design system does not import the app chrome.
-import { createContext, useContext, type ComponentType, type ReactNode } from 'react';
+import { createContext, useContext, useState, type ComponentType, type ReactNode } from 'react';
 
 const ScopeContext = createContext<ComponentType<{ children: ReactNode }> | null>(null);
 
@@ -19,4 +19,23 @@ export const ScreenShownProvider = ShownContext.Provider;
 
 export function useScreenShown(): boolean {
   return useContext(ShownContext);
+}
+
+// How many times a kept tab screen has been opened: it goes up each time the screen is shown again after another
+// one, not when a form opens over it and closes. A screen built afresh for each visit stays at 0.
+const OpenedContext = createContext(0);
+
+export const ScreenOpenedProvider = OpenedContext.Provider;
+
+/**
+ * Runs `reset` when a kept screen is opened again, while it is drawn and before it shows: what a screen sets
+ * back when it is opened. `reset` may only set state of the component that calls this.
+ */
+export function useOnOpenedAgain(reset: () => void): void {
+  const opened = useContext(OpenedContext);
+  const [seen, setSeen] = useState(opened);
+  if (seen !== opened) {
+    setSeen(opened);
+    reset();
+  }
 }

@@ -7,7 +7,7 @@ import { t, type TextTable } from '@/i18n';
 import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
 import { ModalLayer, useFocusTrap } from './focus';
 import { RevealView } from './motion';
-import { OverlayScope, useScreenShown } from './overlayScope';
+import { OverlayScope, useOnOpenedAgain, useScreenShown } from './overlayScope';
 import { useThemeColors, useUi } from './UiContext';
 import { dataSet, webStyle, pageElement } from './web';
 
@@ -157,6 +157,8 @@ export function DropdownLayer({ children }: DropdownLayerProps) {
 export interface ToastState {
   text: string;
   onUndo?: () => void;
+  /** Keeps the toast up while it holds focus or the pointer (true), and starts its time again after (false). */
+  hold?: (held: boolean) => void;
 }
 
 export const TOAST_MS = 3000;
@@ -165,8 +167,12 @@ export const TOAST_UNDO_MS = 5000;
 /** One toast per screen: a new one replaces the old, and it hides itself after 3 s (5 s with Undo). */
 export function useToast() {
   const [toast, setToast] = useState<ToastState | null>(null);
+  const [held, setHeld] = useState(false);
+  // Leaving the screen discards it: a kept screen's timer stopped while hidden, so it would come back.
+  useOnOpenedAgain(() => setToast(null));
   const hideToast = useCallback(() => setToast(null), []);
   const showToast = useCallback((text: string, onUndo?: () => void) => {
+    setHeld(false);
     setToast(
       onUndo
         ? {
@@ -176,15 +182,16 @@ export function useToast() {
               setToast(null);
               onUndo();
             },
+            hold: setHeld,
           }
         : { text },
     );
   }, []);
   useEffect(() => {
-    if (!toast) return;
+    if (!toast || held) return;
     const id = setTimeout(() => setToast(null), toast.onUndo ? TOAST_UNDO_MS : TOAST_MS);
     return () => clearTimeout(id);
-  }, [toast]);
+  }, [toast, held]);
   return { toast, showToast, hideToast };
 }
 
@@ -244,6 +251,26 @@ export function Toast({ toast }: { toast: ToastState | null }) {
     const timer = setInterval(place, 200);
     return () => clearInterval(timer);
   }, [toast, zoom, rest]);
+  // While focus or the pointer is on an Undo toast its time stands still: a keyboard user reaches it with
+  // the shortcut or Tab and reads it at leisure.
+  const hold = toast?.hold;
+  useEffect(() => {
+    const el = hasDom && hold ? pageElement(ref.current) : null;
+    if (!el?.addEventListener || !hold) return;
+    let focus = el.contains(document.activeElement);
+    let pointer = el.matches(':hover');
+    const tell = () => hold(focus || pointer);
+    const on = (e: Event) => {
+      if (e.type === 'focusin') focus = true;
+      else if (e.type === 'focusout') focus = el.contains((e as FocusEvent).relatedTarget as Node | null);
+      else pointer = e.type === 'pointerenter';
+      tell();
+    };
+    const kinds = ['focusin', 'focusout', 'pointerenter', 'pointerleave'];
+    kinds.forEach((k) => el.addEventListener(k, on));
+    if (focus || pointer) tell();
+    return () => kinds.forEach((k) => el.removeEventListener(k, on));
+  }, [toast, hold, shown]);
   if (!toast || !shown) return null;
   const bubble = (
     <RevealView
@@ -253,7 +280,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
       spring={Spring.snappy}
       role="status"
       aria-live="polite"
-      pointerEvents={toast.onUndo ? 'box-none' : 'none'}
+      pointerEvents={toast.onUndo ? 'auto' : 'none'}
       style={[
         styles.toast,
         { maxWidth: Math.min(480, width - 48), bottom: rest + lift / zoom },
@@ -262,7 +289,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
     >
       <Text style={styles.toastText}>{toast.text}</Text>
       {toast.onUndo ? (
-        <Pressable role="button" hitSlop={8} onPress={toast.onUndo}>
+        <Pressable role="button" hitSlop={8} onPress={toast.onUndo} {...dataSet({ toastAction: '' })}>
           <Text style={[styles.toastUndo, { color: accent.primary }]}>{t(TOAST_TEXT, locale).undo}</Text>
         </Pressable>
       ) : null}
@@ -270,6 +297,29 @@ export function Toast({ toast }: { toast: ToastState | null }) {
   );
   // Drawn into the body: a scroll view's transform would otherwise pin the bubble to the content.
   return hasDom ? createPortal(bubble, document.body) : bubble;
+}
+
+/**
+ * Moves focus to the action of the newest toast on the page (its Undo), for the shortcut that reaches it; false
+ * when no toast offers one. When the toast leaves, focus goes back to where it came from.
+ */
+export function focusToastAction(): boolean {
+  if (!hasDom) return false;
+  const all = document.querySelectorAll<HTMLElement>('[data-toast-action]');
+  const action = all[all.length - 1];
+  if (!action) return false;
+  const from = document.activeElement as HTMLElement | null;
+  action.focus();
+  if (from && from !== document.body && from !== action) {
+    const back = new MutationObserver(() => {
+      if (action.isConnected) return;
+      back.disconnect();
+      const now = document.activeElement;
+      if ((!now || now === document.body) && from.isConnected) from.focus();
+    });
+    back.observe(document.body, { childList: true });
+  }
+  return document.activeElement === action;
 }
 
 const styles = StyleSheet.create({

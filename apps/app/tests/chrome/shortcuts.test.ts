@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
 import {
-  bindingText, createMatcher, isTypingTarget, menuAccelerator, parseBinding, registerShortcutHandlers, resetShortcutRunsForTests,
+  bindingText, createMatcher, focusContext, isTypingTarget, menuAccelerator, parseBinding, registerShortcutHandlers, resetShortcutRunsForTests,
   readDialogState, runShortcut, shortcutLabel, shortcutText, SHORTCUTS, type KeyEventLike, type MatchContext,
 } from '@/chrome/shortcuts';
 
@@ -25,7 +25,7 @@ describe('bindings', () => {
     expect(parseBinding('g t').steps.map((s) => s.label)).toEqual(['G', 'T']);
     expect(() => parseBinding('mod+tab')).toThrow('Unknown shortcut key "tab"');
     expect(() => parseBinding('alt+k')).toThrow('Unknown modifier "alt"');
-    expect(SHORTCUTS).toHaveLength(28);
+    expect(SHORTCUTS).toHaveLength(29);
   });
   it('writes key texts', () => {
     expect(shortcutText('palette', false)).toBe('Ctrl+K');
@@ -117,6 +117,19 @@ describe('runs and dialog state', () => {
     expect(isTypingTarget({ tagName: 'DIV', isContentEditable: true })).toBe(true);
     expect(isTypingTarget({ tagName: 'BUTTON' })).toBe(false);
     expect(isTypingTarget(null)).toBe(false);
+  });
+
+  it('reads what the focused element stands in', () => {
+    const at = (html: string) => new DOMParser().parseFromString(`<body>${html}</body>`, 'text/html').querySelector('#f');
+    // [what, page, typing, layer, foreign layer]
+    const cases: [string, string, boolean, boolean, boolean][] = [
+      ['a button on the page', '<button id="f"></button>', false, false, false],
+      ["the chip in a field's row", '<div data-field-box><input><button id="f"></button></div>', true, false, false],
+      ["the tour's bubble", '<div role="dialog"><button id="f"></button></div>', false, true, true],
+      ['a menu item', '<div role="menu"><div role="menuitem" id="f"></div></div>', false, true, true],
+      ["the palette's results", '<div role="dialog" aria-modal="true"><div data-shortcuts-own></div><div role="listbox"><div id="f"></div></div></div>', false, true, false],
+    ];
+    for (const [what, html, typing, layer, foreignLayer] of cases) expect(focusContext(at(html)), what).toEqual({ typing, layer, foreignLayer });
   });
 
   it('reads open layers from the page', () => {

@@ -111,3 +111,20 @@ for (const [when, now, timezoneId] of CLOCKS) test(`tab screens: kept while hidd
   await settles(() => toast.count(), 0, 1500, 'the list\'s toast is not drawn over Today');
   await context.close();
 });
+
+test('a kept screen opened again starts where its first opening does: the task list on Open, the stats on 30 days', async () => {
+  const { context, page } = await open(1280, 800, '/tasks', { now: CLOCKS[0][1], timezoneId: 'UTC' });
+  const selected = (screen) => page.evaluate((s) => [...document.querySelectorAll(`[data-screen="${s}"] [role="tab"][aria-selected="true"]`)].map((e) => e.textContent.trim()).join(), screen);
+  await page.locator('[data-screen="tasks"]').waitFor({ timeout: 30000 });
+  await page.getByRole('tab', { name: 'Done' }).click();
+  await settles(() => selected('tasks'), 'Done');
+  await go(page, '/stats');
+  await page.locator('[data-screen="stats"]').getByRole('tab', { name: '7 days' }).click();
+  await settles(() => selected('stats'), '7 days');
+  await go(page, '/today');
+  await go(page, '/tasks');
+  assert.equal(await selected('tasks'), 'Open');
+  await go(page, '/stats');
+  assert.equal(await selected('stats'), '30 days');
+  await context.close();
+});

@@ -171,8 +171,12 @@ test('export, erase and import, plain and under a password; bad files change not
   await page.getByTestId('import-password').fill('wrong horse!');
   await page.getByTestId('import-unlock').click();
   await page.getByText('Wrong password').waitFor({ timeout: 20000 });
-  await page.getByTestId('import-password').fill('correct horse');
+  // The field has the focus back with its text selected: what is typed next replaces the wrong password, and the
+  // first key clears the error.
+  await page.keyboard.type('c');
   await page.getByText('This export is password protected.').waitFor();
+  await page.keyboard.type('orrect horse');
+  assert.equal(await page.getByTestId('import-password').inputValue(), 'correct horse');
   await page.getByTestId('import-unlock').click();
   await toast(page, 'Imported');
   await page.goto(new URL('/today', page.url()).href);

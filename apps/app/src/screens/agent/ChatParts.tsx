@@ -189,10 +189,12 @@ export function Composer({ coach = true }: { coach?: boolean }) {
     setText('');
     setHeight(32);
     void useAgentStore.getState().send(value, timeFormat);
+    // Sent by the button: the next words go to the field, not to the page's single-key shortcuts.
+    input.current?.focus();
   };
 
   return (
-    <View ref={ref} style={styles.composer} {...({ dataSet: { composer: '' } } as object)}>
+    <View ref={ref} style={styles.composer} {...({ dataSet: { composer: '', fieldBox: '' } } as object)}>
       <TextInput
         ref={input}
         value={text}
@@ -213,7 +215,15 @@ export function Composer({ coach = true }: { coach?: boolean }) {
         style={[styles.composerInput, { height }]}
       />
       {running ? (
-        <Pressable role="button" aria-label={tx.stop} onPress={() => useAgentStore.getState().stop()} style={[styles.round, { backgroundColor: TextColor.primary }]}>
+        <Pressable
+          role="button"
+          aria-label={tx.stop}
+          onPress={() => {
+            useAgentStore.getState().stop();
+            input.current?.focus();
+          }}
+          style={[styles.round, { backgroundColor: TextColor.primary }]}
+        >
           <Icon name="stop" size={18} color={Surface.card} />
         </Pressable>
       ) : (

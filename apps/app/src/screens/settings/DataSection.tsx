@@ -1,7 +1,7 @@
 // The "Data" section: the folder of the database (desktop shell), the JSON export (plain or under a
 // password), the import, erasing all data, and the crash-report switch when reporting is configured.
-import { useEffect, useState } from 'react';
-import { StyleSheet, Text, View } from 'react-native';
+import { useEffect, useRef, useState } from 'react';
+import { StyleSheet, Text, TextInput, View } from 'react-native';
 import { Dialog, RowButton, SettingRow, SettingsGroup, SettingsSection, Toggle, useUi } from '@/components';
 import { t } from '@/i18n';
 import { useAppStore, lastImportRefusal } from '@/store';
@@ -42,6 +42,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   const [pending, setPending] = useState<string | null>(null);
   const [importPw, setImportPw] = useState('');
   const [importError, setImportError] = useState<'invalid-format' | 'wrong-password' | null>(null);
+  const importField = useRef<TextInput>(null);
   const [unlocking, setUnlocking] = useState(false);
   const [confirmReset, setConfirmReset] = useState(false);
   const crashReports = useDevicePrefs((s) => s.crashReports);
@@ -173,6 +174,11 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
     } catch (e) {
       setImportError(e instanceof InvalidExportFormatError ? 'invalid-format' : 'wrong-password');
       setUnlocking(false);
+      // The field has the focus again with its text selected, so the next try replaces the last (the Unlock
+      // button held the focus, and typing went nowhere).
+      const field = importField.current as (TextInput & { select?: () => void }) | null;
+      field?.focus();
+      field?.select?.();
       return;
     }
     setPending(null);
@@ -260,6 +266,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
             text={importError === 'invalid-format' ? tx.notAnExport : importError === 'wrong-password' ? tx.wrongPassword : tx.protectedExport}
           />
           <SecretField
+            ref={importField}
             label={tx.password}
             value={importPw}
             onChangeText={(v) => {

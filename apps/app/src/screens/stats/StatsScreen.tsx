@@ -2,7 +2,7 @@
 // throughput, quality ratings and the currency totals. It only reads the store.
 import { useMemo, useState } from 'react';
 import { ScrollView, StyleSheet, Text, View } from 'react-native';
-import { EmptyState, ProgressBar, SectionHeader, Segmented, SphereDot, useUi } from '@/components';
+import { EmptyState, ProgressBar, SectionHeader, Segmented, SphereDot, useOnOpenedAgain, useUi } from '@/components';
 import { groupThin, XpBarChart } from '@/components/charts';
 import { formatPercent, t } from '@/i18n';
 import { DIFFICULTY_LABELS, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules';
@@ -31,6 +31,7 @@ export function StatsScreen() {
   const dayStartHour = useAppStore((s) => s.settings.dayStartHour);
   const today = useTodayKey(dayStartHour);
   const [period, setPeriod] = useState<Period>('30d');
+  useOnOpenedAgain(() => setPeriod('30d'));
   const periodCoach = useCoachTarget('stats.period');
 
   const base = useMemo(() => statsBase({ ledger, tasks, spheres, goals, dayStartHour, today }), [ledger, tasks, spheres, goals, dayStartHour, today]);

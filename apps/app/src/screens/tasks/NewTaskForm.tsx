@@ -1,8 +1,8 @@
 // The new-task form: everything stays in screen state until "Create task"; one addTask call then.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Button, ButtonRow, CheckList, DateField, DialogBody, DropdownLayer, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, useFocusTrap, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, CheckList, DateField, DialogBody, DropdownLayer, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, SphereDot, useFocusTrap, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
 import { alignToRule, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, formatDateShort, formatHm, STREAK_CHECKIN_XP, weekdayShort } from '@/rules';
@@ -257,7 +257,14 @@ export function NewTaskForm() {
               </DropdownLayer>
             ) : null}
             <FieldLabel label={tx.sphere} optional />
-            <DropLine label={sphere?.name ?? tx.fromGoal} muted={!sphere} open={dropdown === 'sphere'} onPress={() => setDropdown((d) => (d === 'sphere' ? null : 'sphere'))} coach="taskForm.sphere" />
+            <DropLine
+              label={sphere?.name ?? tx.fromGoal}
+              muted={!sphere}
+              dot={sphere ? <SphereDot sphereId={sphere.id} spheres={spheres} showLabel={false} /> : null}
+              open={dropdown === 'sphere'}
+              onPress={() => setDropdown((d) => (d === 'sphere' ? null : 'sphere'))}
+              coach="taskForm.sphere"
+            />
             {dropdown === 'sphere' ? (
               <DropdownLayer onClose={() => setDropdown(null)}>
                 <View style={styles.menu} {...({ dataSet: { taskDropdown: 'sphere' } } as object)}>
@@ -267,7 +274,8 @@ export function NewTaskForm() {
                   {spheres
                     .filter((s) => !s.isArchived)
                     .map((s) => (
-                      <Pressable key={s.id} role="menuitem" onPress={() => (setDropdown(null), setSphereByHand(true), set({ sphereId: s.id }))} style={styles.menuItem}>
+                      <Pressable key={s.id} role="menuitem" onPress={() => (setDropdown(null), setSphereByHand(true), set({ sphereId: s.id }))} style={[styles.menuItem, styles.dotRow]}>
+                        <SphereDot sphereId={s.id} spheres={spheres} showLabel={false} />
                         <Text style={[styles.menuText, f.sphereId === s.id && styles.menuChosen]}>{s.name}</Text>
                       </Pressable>
                     ))}
@@ -379,11 +387,12 @@ function Chip({ label, on, onPress }: { label: string; on: boolean; onPress: () 
   );
 }
 
-function DropLine({ label, muted, open, onPress, coach }: { label: string; muted: boolean; open: boolean; onPress: () => void; coach: string }) {
+function DropLine({ label, muted, dot, open, onPress, coach }: { label: string; muted: boolean; dot?: ReactNode; open: boolean; onPress: () => void; coach: string }) {
   const ref = useCoachTarget(coach);
   return (
     <Pressable ref={ref} role="button" aria-expanded={open} onPress={onPress} style={styles.input} {...({ dataSet: { taskDropdown: '' } } as object)}>
-      <View style={styles.dropRow}>
+      <View style={[styles.dropRow, styles.dotRow]}>
+        {dot}
         <Text style={[styles.menuText, { color: muted ? TextColor.muted : TextColor.primary, flex: 1 }]}>{label}</Text>
         <Icon name="unfold_more" size={16} color={TextColor.secondary} />
       </View>
@@ -417,6 +426,7 @@ const styles = StyleSheet.create({
   menuText: { ...Typography.small, color: TextColor.secondary },
   menuChosen: { color: TextColor.primary, fontWeight: '600' },
   dropRow: { flexDirection: 'row', alignItems: 'center' },
+  dotRow: { flexDirection: 'row', alignItems: 'center', gap: 8 },
   advHead: { flexDirection: 'row', alignItems: 'center', gap: 6 },
   advText: { ...Typography.smallMed, color: TextColor.secondary },
   rule: { flex: 1, height: StyleSheet.hairlineWidth, backgroundColor: Border.hairline },

@@ -2,7 +2,7 @@
 // The rows are one windowed list, so ten thousand tasks scroll as smoothly as ten.
 import { useCallback, useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
-import { DropdownLayer, EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, useMenuKeys, useStickyCompleted, useThemeColors, useUi, WindowedList } from '@/components';
+import { DropdownLayer, EmptyState, FilterRow, Icon, SectionHeader, Segmented, SphereDot, useMenuKeys, useOnOpenedAgain, useStickyCompleted, useThemeColors, useUi, WindowedList } from '@/components';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, DIFFICULTY_LEVELS } from '@/rules';
 import type { DifficultyLevel, Task, TaskPriority } from '@/rules/types';
@@ -52,6 +52,12 @@ export function TaskListScreen() {
   const [segment, setSegment] = useState<Segment>('open');
   const [filters, setFilters] = useState<TaskFilters>(NO_FILTERS);
   const [menu, setMenu] = useState<Menu>(null);
+  // Not stored: the list opens on the open tasks with no filter each time.
+  useOnOpenedAgain(() => {
+    setSegment('open');
+    setFilters(NO_FILTERS);
+    setMenu(null);
+  });
   const closeMenu = useCallback(() => setMenu(null), []);
   const menuKeys = useMenuKeys();
   useDismissOnOutside(menu !== null, 'data-filter-pill', closeMenu);

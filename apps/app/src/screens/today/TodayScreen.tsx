@@ -2,7 +2,7 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import {
-  Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useStickyCompleted, useThemeColors, useUi, WindowedList, XPBadge,
+  Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useOnOpenedAgain, useStickyCompleted, useThemeColors, useUi, WindowedList, XPBadge,
 } from '@/components';
 import { fill, t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
@@ -154,6 +154,8 @@ const QuickAdd = memo(function QuickAdd({ todayKey, dayStartHour, mobile, showTo
   const tx = t(TODAY_TEXT, locale);
   const [text, setText] = useState('');
   const [target, setTarget] = useState<'today' | 'tomorrow'>('today');
+  // Kept after a submit, set back when the screen is opened again.
+  useOnOpenedAgain(() => setTarget('today'));
   const input = useRef<TextInput>(null);
   const coach = useCoachTarget('today.quickAdd');
   const submit = () => {
@@ -196,7 +198,11 @@ const QuickAdd = memo(function QuickAdd({ todayKey, dayStartHour, mobile, showTo
       <Pressable
         role="button"
         aria-label={fill(tx.addTargetLabel, { day })}
-        onPress={() => setTarget((x) => (x === 'today' ? 'tomorrow' : 'today'))}
+        onPress={() => {
+          setTarget((x) => (x === 'today' ? 'tomorrow' : 'today'));
+          // A press anywhere on the row leaves the typing in the field, not on the chip.
+          input.current?.focus();
+        }}
         style={[styles.chip, target === 'tomorrow' && { backgroundColor: tint }]}
       >
         <Text style={[styles.chipText, target === 'tomorrow' && { color: accent.primary }]}>{day}</Text>

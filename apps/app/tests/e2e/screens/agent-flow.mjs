@@ -70,10 +70,16 @@ test('a scripted conversation changes the planner through tools, with the confir
     const task = lastToolData(await chat.requests(), 'create_task');
     assert.ok(task?.id, 'the created task came back to the model');
 
-    // Edit it.
+    // Edit it, sent with the Send button: the field keeps the typing, so the keys of the next message reach it and
+    // not the single-key shortcuts (N opened the task form).
     await chat.script([{ tool_calls: [call('update_task', { id: task.id, title: 'Buy oat milk and bread' })] }, { text: 'Renamed it.' }]);
-    await ask('Add bread to that');
+    await page.getByRole('button', { name: 'Send' }).waitFor();
+    await composer.fill('Add bread to that');
+    await page.getByRole('button', { name: 'Send' }).click();
     await page.getByText('Renamed it.').waitFor();
+    await page.keyboard.type('and now');
+    assert.equal(await composer.inputValue(), 'and now');
+    assert.equal(await page.locator('[data-screen="task-form"]').count(), 0);
 
     // A delete asks first; rejecting keeps the task, and the model hears the refusal.
     await chat.script([
