@@ -80,8 +80,31 @@ function checkInDays(checkIns: readonly DayKey[] | null | undefined): number[] {
   return out;
 }
 
+/** A habit's check-ins by day: the keys as written, and how often each readable day number occurs. */
+interface CheckInIndex {
+  keys: Set<unknown>;
+  days: Map<number, number>;
+}
+
+// Kept per check-in list: lists are replaced, never changed in place, so a habit that did not change
+// keeps its index, and a year of check-ins is read once rather than at every day asked.
+const indexes = new WeakMap<readonly unknown[], CheckInIndex>();
+const EMPTY_INDEX: CheckInIndex = { keys: new Set(), days: new Map() };
+
+function checkInIndex(checkIns: readonly DayKey[] | null | undefined): CheckInIndex {
+  if (!Array.isArray(checkIns)) return EMPTY_INDEX;
+  let index = indexes.get(checkIns);
+  if (!index) {
+    const days = new Map<number, number>();
+    for (const d of checkInDays(checkIns)) days.set(d, (days.get(d) ?? 0) + 1);
+    index = { keys: new Set(checkIns), days };
+    indexes.set(checkIns, index);
+  }
+  return index;
+}
+
 export function habitCheckedOn(habit: Pick<Habit, 'checkIns'>, day: DayKey): boolean {
-  return Array.isArray(habit.checkIns) && habit.checkIns.includes(day);
+  return checkInIndex(habit.checkIns).keys.has(day);
 }
 
 /** Whether the habit is due on the day. An unreadable day or cadence (or no weekdays) is never due. */
@@ -91,8 +114,9 @@ export function habitDueOnDay(habit: HabitCadence & Partial<Pick<Habit, 'checkIn
   const c = habit.cadence;
   if (c && typeof c === 'object' && c.type === 'xPerWeek') {
     const monday = z - weekdayOfDays(z);
+    const { days } = checkInIndex(habit.checkIns);
     let others = 0;
-    for (const d of checkInDays(habit.checkIns)) if (d >= monday && d <= monday + 6 && d !== z) others++;
+    for (let d = monday; d <= monday + 6; d++) if (d !== z) others += days.get(d) ?? 0;
     return others < weeklyTarget(c);
   }
   const test = dayDueTest(c);
