@@ -3,6 +3,7 @@
 // loading, and the actions that read it are held (run once each, in call order, as soon as it is in)
 // so that none decides on a partial ledger. A held call answers with the promise of its real answer.
 import type { AppActions, GetState, LedgerEntry, SetState } from './types';
+import { firstScreenPainted } from './first-screen';
 
 /** The actions that read the ledger. */
 export const HELD_ACTIONS = [
@@ -25,15 +26,6 @@ export interface LedgerLoad {
   release(set: SetState): void;
 }
 
-// Two frames, then a task: the frame that shows the first screen has been painted by then.
-function afterPaint(): Promise<void> {
-  return new Promise((resolve) => {
-    const raf = (globalThis as { requestAnimationFrame?: (cb: () => void) => number }).requestAnimationFrame;
-    if (!raf) return void setTimeout(resolve, 0);
-    raf(() => raf(() => setTimeout(resolve, 0)));
-  });
-}
-
 export function createLedgerLoad(get: GetState): LedgerLoad {
   let running: Promise<void> | null = null;
   const queue: (() => void)[] = [];
@@ -48,7 +40,7 @@ export function createLedgerLoad(get: GetState): LedgerLoad {
       flush();
     },
     start(read) {
-      const run = afterPaint().then(read);
+      const run = firstScreenPainted().then(read);
       const done: Promise<void> = run.catch(() => undefined).finally(() => {
         if (running === done) running = null;
         flush();

@@ -19,6 +19,7 @@ import { enterKeyName } from '@/chrome/shortcuts';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
 import { isRefusal, onAnswer, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
 import { selectHabitStreak } from '@/store/habits';
+import { useFirstScreenMounted } from '@/store/first-screen';
 import { memoLast } from '@/store/util';
 import { nameTooLong } from '@/store/validate';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
@@ -56,6 +57,8 @@ export function TodayScreen() {
   useEffect(() => {
     void useAppStore.getState().init();
   }, []);
+  // The ledger is read once this has been painted, not while it is being drawn.
+  useFirstScreenMounted();
   useEffect(() => {
     if (restPaidXp > 0) {
       showToast(fill(tx.restHonored, { xp: formatXpAmount(restPaidXp) }));
