@@ -80,31 +80,38 @@ function checkInDays(checkIns: readonly DayKey[] | null | undefined): number[] {
   return out;
 }
 
-/** A habit's check-ins by day: the keys as written, and how often each readable day number occurs. */
+/** A habit's check-ins by day, each part made when first asked for: the keys as written, and how often
+ * each readable day number occurs (only an n-per-week habit needs those). */
 interface CheckInIndex {
-  keys: Set<unknown>;
-  days: Map<number, number>;
+  keys?: Set<unknown>;
+  days?: Map<number, number>;
 }
 
 // Kept per check-in list: lists are replaced, never changed in place, so a habit that did not change
 // keeps its index, and a year of check-ins is read once rather than at every day asked.
 const indexes = new WeakMap<readonly unknown[], CheckInIndex>();
-const EMPTY_INDEX: CheckInIndex = { keys: new Set(), days: new Map() };
 
-function checkInIndex(checkIns: readonly DayKey[] | null | undefined): CheckInIndex {
-  if (!Array.isArray(checkIns)) return EMPTY_INDEX;
+function checkInIndex(checkIns: readonly DayKey[]): CheckInIndex {
   let index = indexes.get(checkIns);
-  if (!index) {
-    const days = new Map<number, number>();
-    for (const d of checkInDays(checkIns)) days.set(d, (days.get(d) ?? 0) + 1);
-    index = { keys: new Set(checkIns), days };
-    indexes.set(checkIns, index);
-  }
+  if (!index) indexes.set(checkIns, (index = {}));
   return index;
 }
 
+function checkInCounts(checkIns: readonly DayKey[] | null | undefined): Map<number, number> {
+  if (!Array.isArray(checkIns)) return new Map();
+  const index = checkInIndex(checkIns);
+  if (!index.days) {
+    index.days = new Map();
+    for (const d of checkInDays(checkIns)) index.days.set(d, (index.days.get(d) ?? 0) + 1);
+  }
+  return index.days;
+}
+
 export function habitCheckedOn(habit: Pick<Habit, 'checkIns'>, day: DayKey): boolean {
-  return checkInIndex(habit.checkIns).keys.has(day);
+  if (!Array.isArray(habit.checkIns)) return false;
+  const index = checkInIndex(habit.checkIns);
+  index.keys ??= new Set(habit.checkIns);
+  return index.keys.has(day);
 }
 
 /** Whether the habit is due on the day. An unreadable day or cadence (or no weekdays) is never due. */
@@ -114,7 +121,7 @@ export function habitDueOnDay(habit: HabitCadence & Partial<Pick<Habit, 'checkIn
   const c = habit.cadence;
   if (c && typeof c === 'object' && c.type === 'xPerWeek') {
     const monday = z - weekdayOfDays(z);
-    const { days } = checkInIndex(habit.checkIns);
+    const days = checkInCounts(habit.checkIns);
     let others = 0;
     for (let d = monday; d <= monday + 6; d++) if (d !== z) others += days.get(d) ?? 0;
     return others < weeklyTarget(c);
