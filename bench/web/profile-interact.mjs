@@ -1,9 +1,10 @@
 // Where the main thread's time goes in one interaction on the large profile (chromium, CPU profile mapped
 // through the export's source maps), each run from its input event to the frame after its result shows.
 //   node profile-interact.mjs ACTION [runs]   ACTION: easy, hop (FROM=habits TO=schedule), form, add, route
+// YEAR=1 adds a year of the schedule's blocks and series to the profile.
 // TALLOWIND_DIST picks the export, MAPS the source maps (build/web-maps). TOP sets the list's length.
 import { DEFAULT_MAPS, frameNamer, tallySamples } from './profile-names.mjs';
-import { SCREENS, TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
+import { SCREENS, TODAY_PROBE, fillLargeProfile, fillYearOfBlocks, median, start, workerQuery } from '../shell-lib.mjs';
 
 const nameOf = frameNamer(process.env.MAPS ?? DEFAULT_MAPS);
 const ACTION = process.argv[2] ?? 'easy';
@@ -70,6 +71,7 @@ try {
   };
   await boot();
   await fillLargeProfile(page);
+  if (process.env.YEAR) await fillYearOfBlocks(page);
   await workerQuery(page, "UPDATE tasks SET difficulty = 'easy', xp = 10 WHERE status = 'open' AND CAST(substr(id, 2) AS INTEGER) % 2 = 1");
   await boot();
   await page.locator(SCREENS.today).first().waitFor({ timeout: 180000 });
