@@ -80,9 +80,11 @@ function checkInDays(checkIns: readonly DayKey[] | null | undefined): number[] {
   return out;
 }
 
-/** A habit's check-ins by day, each part made when first asked for: the keys as written, and how often
- * each readable day number occurs (only an n-per-week habit needs those). */
+/** A habit's check-ins by day, each part made when first asked for: whether the keys are in order (as
+ * check-ins write them), else a set of them, and how often each readable day number occurs (only an
+ * n-per-week habit needs those). */
 interface CheckInIndex {
+  ordered?: boolean;
   keys?: Set<unknown>;
   days?: Map<number, number>;
 }
@@ -107,10 +109,37 @@ function checkInCounts(checkIns: readonly DayKey[] | null | undefined): Map<numb
   return index.days;
 }
 
+function inOrder(list: readonly unknown[]): boolean {
+  let prev = '';
+  for (const k of list) {
+    if (typeof k !== 'string' || k < prev) return false;
+    prev = k;
+  }
+  return true;
+}
+
+function found(list: readonly string[], day: string): boolean {
+  let lo = 0;
+  let hi = list.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const k = list[mid];
+    if (k === day) return true;
+    if (k < day) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return false;
+}
+
 export function habitCheckedOn(habit: Pick<Habit, 'checkIns'>, day: DayKey): boolean {
-  if (!Array.isArray(habit.checkIns)) return false;
-  const index = checkInIndex(habit.checkIns);
-  index.keys ??= new Set(habit.checkIns);
+  const list = habit.checkIns;
+  if (!Array.isArray(list)) return false;
+  // A set of two years of keys for each of some hundred habits cost the schedule's first visit more
+  // than the look-ups it saved: a list in order is searched in place.
+  const index = checkInIndex(list);
+  index.ordered ??= inOrder(list);
+  if (index.ordered) return found(list, day);
+  index.keys ??= new Set(list);
   return index.keys.has(day);
 }
 
