@@ -79,6 +79,36 @@ export async function fillLargeProfile(page) {
   for (const { sql, params } of LARGE_PROFILE) await workerQuery(page, sql, params);
 }
 
+export const YEAR_BLOCKS = 2000;
+export const YEAR_SERIES = 50;
+
+/** A year of the schedule: 2,000 blocks over the 365 days from 300 days ago, and 50 weekly series begun a year ago. */
+export async function fillYearOfBlocks(page) {
+  const rows = [];
+  const now = new Date();
+  const first = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 300);
+  for (let i = 0; i < YEAR_BLOCKS; i++) {
+    const d = new Date(first.getFullYear(), first.getMonth(), first.getDate() + (i % 365));
+    const s = new Date(d.getFullYear(), d.getMonth(), d.getDate(), 7 + (i % 12), (i % 4) * 15);
+    const e = new Date(s.getTime() + (30 + (i % 4) * 15) * 60_000);
+    rows.push([`year-${i}`, s.toISOString(), e.toISOString(), i % 3 === 0 ? 'rest' : 'free', `Block ${i}`, 0, null, null]);
+  }
+  const days = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'];
+  const zone = Intl.DateTimeFormat().resolvedOptions().timeZone;
+  for (let i = 0; i < YEAR_SERIES; i++) {
+    const d = new Date(now.getTime() - 365 * 86_400_000);
+    const s = new Date(d.getFullYear(), d.getMonth(), d.getDate() + (i % 7), 6 + (i % 15), 0);
+    const e = new Date(s.getTime() + 45 * 60_000);
+    rows.push([`series-${i}`, s.toISOString(), e.toISOString(), 'free', `Series ${i}`, 1, `RRULE:FREQ=WEEKLY;BYDAY=${days[i % 7]}`, zone]);
+  }
+  const cols = 'id, start, end, type, title, is_recurring, recurrence_rule, time_zone, created_at, updated_at, dirty';
+  for (let i = 0; i < rows.length; i += 200) {
+    const chunk = rows.slice(i, i + 200);
+    await workerQuery(page, `insert into blocks (${cols}) values ${chunk.map(() => '(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)').join(', ')}`,
+      chunk.flatMap((r) => [...r, r[1], r[1]]));
+  }
+}
+
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // Each tab screen with what shows its content on the large profile.

@@ -1,9 +1,10 @@
 // Where the main thread's time goes in one interaction on the large profile (chromium, CPU profile mapped
 // through the export's source maps), each run from its input event to the frame after its result shows.
-//   node profile-interact.mjs ACTION [runs]   ACTION: easy, hop (FROM=habits TO=schedule), form, add, route
+//   node profile-interact.mjs ACTION [runs]   ACTION: easy, hop (FROM=habits TO=schedule), form, add, route, week
+// YEAR=1 adds a year of the schedule's blocks and series to the profile.
 // TALLOWIND_DIST picks the export, MAPS the source maps (build/web-maps). TOP sets the list's length.
 import { DEFAULT_MAPS, frameNamer, tallySamples } from './profile-names.mjs';
-import { SCREENS, TODAY_PROBE, fillLargeProfile, median, start, workerQuery } from '../shell-lib.mjs';
+import { SCREENS, TODAY_PROBE, fillLargeProfile, fillYearOfBlocks, median, start, workerQuery } from '../shell-lib.mjs';
 
 const nameOf = frameNamer(process.env.MAPS ?? DEFAULT_MAPS);
 const ACTION = process.argv[2] ?? 'easy';
@@ -70,6 +71,7 @@ try {
   };
   await boot();
   await fillLargeProfile(page);
+  if (process.env.YEAR) await fillYearOfBlocks(page);
   await workerQuery(page, "UPDATE tasks SET difficulty = 'easy', xp = 10 WHERE status = 'open' AND CAST(substr(id, 2) AS INTEGER) % 2 = 1");
   await boot();
   await page.locator(SCREENS.today).first().waitFor({ timeout: 180000 });
@@ -124,6 +126,19 @@ try {
       const quick = page.getByLabel('New task', { exact: true });
       await quick.fill(`profiled ${i}`);
       return ['keydown', `() => document.querySelector('input[aria-label="New task"]').value === ''`, () => quick.press('Enter')];
+    },
+    // The schedule's "Next week": done when the shown week's first column is the next Monday.
+    week: async () => {
+      if (!(await page.evaluate(new Function(`return (${shownSrc('schedule')})()`)))) await go('schedule');
+      await page.waitForTimeout(200);
+      const next = await page.evaluate(() => {
+        const col = [...document.querySelectorAll('[data-day-col]')].find((c) => c.offsetParent !== null).dataset.dayCol;
+        const d = new Date(`${col}T12:00:00Z`);
+        d.setUTCDate(d.getUTCDate() + 7);
+        return d.toISOString().slice(0, 10);
+      });
+      return ['click', `() => [...document.querySelectorAll('[data-day-col="${next}"]')].some((c) => c.offsetParent !== null)`,
+        () => page.getByRole('button', { name: 'Next week' }).first().click()];
     },
     route: async (i) => {
       const to = i % 2 ? 'today' : 'tasks';

@@ -5,6 +5,7 @@ import { runTurn as defaultRunTurn, type RunTurnOptions } from './client';
 import { AgentError } from './errors';
 import { isMalformed, type ChatMessage, type ToolCall, type TurnResult } from './stream';
 import { fail, localTimes, prepareCall, runTool, toOpenRouterTools, type AgentTool, type Args, type ToolResult } from './tools';
+import { ledgerIn } from './tools/common';
 
 export const MAX_ITERATIONS = 10;
 export const MAX_MALFORMED_RETRIES = 2;
@@ -107,6 +108,8 @@ export async function runAgent(input: readonly ChatMessage[], opts: RunAgentOpti
 
   const execute = async (call: ToolCall): Promise<{ args: Args; result: ToolResult }> => {
     try {
+      // A call in the first moments after start is checked and run on the whole ledger, not on none of it.
+      await ledgerIn();
       const prep = prepareCall(opts.tools, call.function.name, call.function.arguments, applied);
       if (prep.status === 'refused') return { args: prep.args, result: prep.result };
       if (prep.confirm !== null) {
@@ -114,7 +117,7 @@ export async function runAgent(input: readonly ChatMessage[], opts: RunAgentOpti
         if (!yes) return { args: prep.args, result: fail('user declined') };
         if (opts.signal?.aborted) return { args: prep.args, result: fail('aborted') };
       }
-      const result = runTool(prep.tool, prep.args);
+      const result = await runTool(prep.tool, prep.args);
       if (result.ok && prep.write) applied += prep.rows;
       return { args: prep.args, result };
     } catch (e) {

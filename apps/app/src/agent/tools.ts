@@ -30,7 +30,8 @@ export interface ToolDef<A> {
   description: string;
   schema: ObjectSchema<A>;
   risk: 'safe' | 'confirm';
-  run(args: A): ToolResult;
+  /** At once, or the promise of it where the store answers later (see the store's `Answer`). */
+  run(args: A): ToolResult | Promise<ToolResult>;
   affects?(args: A): number;
   summarize?(args: A): string;
   needsConfirm?(args: A): boolean;
@@ -277,9 +278,10 @@ export function prepareCall(
 const errorText = (e: unknown) => (e instanceof Error && e.message ? e.message : 'the tool failed');
 
 /** Runs a prepared tool; an exception becomes a failure the model can read. */
-export function runTool(tool: AgentTool, args: Args): ToolResult {
+export function runTool(tool: AgentTool, args: Args): ToolResult | Promise<ToolResult> {
   try {
-    return tool.run(args);
+    const r = tool.run(args);
+    return r instanceof Promise ? r.catch((e: unknown) => fail(errorText(e))) : r;
   } catch (e) {
     return fail(errorText(e));
   }

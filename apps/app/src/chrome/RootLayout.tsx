@@ -269,11 +269,6 @@ function Shell() {
     return whenIdle(set, 500, 50);
   }, [ready, path, locale]);
   useEffect(installPageGuards, []);
-  // Today's code loads while the store reads its tables, not after: its route is the usual first screen.
-  useEffect(() => {
-    if (!useAppStore.getState().ready && (path === '/today' || path === '/')) void import('../../app/today').catch(() => undefined);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
   // The other tab screens' code loads while the page is idle after the first screen, then their forms'
   // and details', so that a first switch or a first "New task" does not wait for its chunk (a screen that
   // waits shows its fallback, and then stays on it for at least the 300 ms that React holds one).

@@ -12,6 +12,7 @@ import { useIsMobileShell } from './breakpoint';
 import { useCoachTarget } from './coach';
 import { scrollKey } from './nav';
 import { webStyle, pageElement } from '@/components/web';
+import { useFirstScreenMounted } from '@/store/first-screen';
 
 export const MOBILE_CONTENT_TOP = 28;
 
@@ -115,6 +116,8 @@ function HeaderAction({ action }: { action: NonNullable<PageHeaderProps['action'
 }
 
 export function PageHeader({ title, leading, action, right, meta }: PageHeaderProps) {
+  // A screen opened first by its own address counts as the first screen, as Today does.
+  useFirstScreenMounted();
   const mobile = useIsMobileShell();
   if (mobile) {
     return (

@@ -80,8 +80,67 @@ function checkInDays(checkIns: readonly DayKey[] | null | undefined): number[] {
   return out;
 }
 
+/** A habit's check-ins by day, each part made when first asked for: whether the keys are in order (as
+ * check-ins write them), else a set of them, and how often each readable day number occurs (only an
+ * n-per-week habit needs those). */
+interface CheckInIndex {
+  ordered?: boolean;
+  keys?: Set<unknown>;
+  days?: Map<number, number>;
+}
+
+// Kept per check-in list: lists are replaced, never changed in place, so a habit that did not change
+// keeps its index, and a year of check-ins is read once rather than at every day asked.
+const indexes = new WeakMap<readonly unknown[], CheckInIndex>();
+
+function checkInIndex(checkIns: readonly DayKey[]): CheckInIndex {
+  let index = indexes.get(checkIns);
+  if (!index) indexes.set(checkIns, (index = {}));
+  return index;
+}
+
+function checkInCounts(checkIns: readonly DayKey[] | null | undefined): Map<number, number> {
+  if (!Array.isArray(checkIns)) return new Map();
+  const index = checkInIndex(checkIns);
+  if (!index.days) {
+    index.days = new Map();
+    for (const d of checkInDays(checkIns)) index.days.set(d, (index.days.get(d) ?? 0) + 1);
+  }
+  return index.days;
+}
+
+function inOrder(list: readonly unknown[]): boolean {
+  let prev = '';
+  for (const k of list) {
+    if (typeof k !== 'string' || k < prev) return false;
+    prev = k;
+  }
+  return true;
+}
+
+function found(list: readonly string[], day: string): boolean {
+  let lo = 0;
+  let hi = list.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const k = list[mid];
+    if (k === day) return true;
+    if (k < day) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return false;
+}
+
 export function habitCheckedOn(habit: Pick<Habit, 'checkIns'>, day: DayKey): boolean {
-  return Array.isArray(habit.checkIns) && habit.checkIns.includes(day);
+  const list = habit.checkIns;
+  if (!Array.isArray(list)) return false;
+  // A set of two years of keys for each of some hundred habits cost the schedule's first visit more
+  // than the look-ups it saved: a list in order is searched in place.
+  const index = checkInIndex(list);
+  index.ordered ??= inOrder(list);
+  if (index.ordered) return found(list, day);
+  index.keys ??= new Set(list);
+  return index.keys.has(day);
 }
 
 /** Whether the habit is due on the day. An unreadable day or cadence (or no weekdays) is never due. */
@@ -91,8 +150,9 @@ export function habitDueOnDay(habit: HabitCadence & Partial<Pick<Habit, 'checkIn
   const c = habit.cadence;
   if (c && typeof c === 'object' && c.type === 'xPerWeek') {
     const monday = z - weekdayOfDays(z);
+    const days = checkInCounts(habit.checkIns);
     let others = 0;
-    for (const d of checkInDays(habit.checkIns)) if (d >= monday && d <= monday + 6 && d !== z) others++;
+    for (let d = monday; d <= monday + 6; d++) if (d !== z) others += days.get(d) ?? 0;
     return others < weeklyTarget(c);
   }
   const test = dayDueTest(c);

@@ -91,9 +91,9 @@ export {
   CUSTOM_SPHERE_COLORS, canHideSphere, guardSpherePatch, nextSphereColor, pickableSpheres, planSphereMerges, sphereKey,
   sphereKeyTaken, sphereRewrites,
 } from './sphere-identity';
-export { isRefusal } from './types';
+export { isRefusal, onAnswer } from './types';
 export type {
-  AppActions, AppData, AppState, BlockInput, CalendarInput, CollectionKey, Collections, DeleteMode, GoalInput, HabitInput,
+  Answer, AppActions, AppData, AppState, BlockInput, CalendarInput, CollectionKey, Collections, DeleteMode, GoalInput, HabitInput,
   ImportResult, Occurrence, OccurrenceScope, PlanInput, QuestWithProgress, RedeemResult, Refusal, RewardInput,
   RoutineBlockInput, SphereInput, StageCompletion, StageInput, StageReadiness, TaskCompletion, TaskInput, TaskSections,
 } from './types';

@@ -1,20 +1,18 @@
 // The ledger is the largest table, and only some figures read it: a page's start reads it once the
 // first screen has painted. Until it is in, `ledgerPending` is set: its readers show that they are
 // loading, and the actions that read it are held (run once each, in call order, as soon as it is in)
-// so that none decides on a partial ledger. A held call answers as one that did nothing.
+// so that none decides on a partial ledger. A held call answers with the promise of its real answer.
 import type { AppActions, GetState, LedgerEntry, SetState } from './types';
+import { firstScreenPainted } from './first-screen';
 
-/** What a held call answers at once, for each action that reads the ledger. */
-const HELD_ANSWERS = {
-  completeTask: null, reopenTask: null, checkInStreak: null,
-  completeGoal: null, restoreGoal: undefined, deleteGoal: undefined,
-  completePlan: null, deletePlan: undefined, completeStage: null, deleteStage: undefined,
-  checkInHabit: null, uncheckHabit: null, slipHabit: null, undoSlip: false, applyManualPenalty: { applied: 0 },
-  redeemReward: { ok: false, coinsSpent: 0, xpEarned: 0 }, claimQuest: null,
-} satisfies { [K in keyof AppActions]?: ReturnType<AppActions[K]> };
+/** The actions that read the ledger. */
+export const HELD_ACTIONS = [
+  'completeTask', 'reopenTask', 'checkInStreak',
+  'completeGoal', 'restoreGoal', 'deleteGoal', 'completePlan', 'deletePlan', 'completeStage', 'deleteStage',
+  'checkInHabit', 'uncheckHabit', 'slipHabit', 'undoSlip', 'applyManualPenalty', 'redeemReward', 'claimQuest',
+] as const satisfies readonly (keyof AppActions)[];
 
-export type HeldAction = keyof typeof HELD_ANSWERS;
-export const HELD_ACTIONS = Object.keys(HELD_ANSWERS) as HeldAction[];
+export type HeldAction = (typeof HELD_ACTIONS)[number];
 
 export interface LedgerLoad {
   /** Settles when a deferred read (if one was started) is in; never rejects. */
@@ -26,15 +24,6 @@ export interface LedgerLoad {
   /** The read is in: clears the flag and runs the held calls in the same turn, so that no frame is drawn
    *  with the ledger in and a press made meanwhile not yet done. */
   release(set: SetState): void;
-}
-
-// Two frames, then a task: the frame that shows the first screen has been painted by then.
-function afterPaint(): Promise<void> {
-  return new Promise((resolve) => {
-    const raf = (globalThis as { requestAnimationFrame?: (cb: () => void) => number }).requestAnimationFrame;
-    if (!raf) return void setTimeout(resolve, 0);
-    raf(() => raf(() => setTimeout(resolve, 0)));
-  });
 }
 
 export function createLedgerLoad(get: GetState): LedgerLoad {
@@ -51,7 +40,7 @@ export function createLedgerLoad(get: GetState): LedgerLoad {
       flush();
     },
     start(read) {
-      const run = afterPaint().then(read);
+      const run = firstScreenPainted().then(read);
       const done: Promise<void> = run.catch(() => undefined).finally(() => {
         if (running === done) running = null;
         flush();
@@ -66,8 +55,15 @@ export function createLedgerLoad(get: GetState): LedgerLoad {
         Object.assign(out, {
           [name]: (...args: unknown[]) => {
             if (!get().ledgerPending) return Reflect.apply(real, undefined, args);
-            queue.push(() => void Reflect.apply(real, undefined, args));
-            return HELD_ANSWERS[name];
+            return new Promise((resolve, reject) => {
+              queue.push(() => {
+                try {
+                  resolve(Reflect.apply(real, undefined, args));
+                } catch (err) {
+                  reject(err);
+                }
+              });
+            });
           },
         });
       }

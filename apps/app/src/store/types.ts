@@ -112,6 +112,17 @@ export interface BlockInput {
 export interface SphereInput { name: string; colorKey: LifeSphere['colorKey']; icon?: string; description?: string }
 export interface CalendarInput { name: string; colorKey: string; googleCalendarId: string }
 
+/**
+ * What an action that reads the ledger answers: at once, or, called in the first moments after start while
+ * the ledger is still being read, the promise of the same answer (given once the ledger is in).
+ */
+export type Answer<T> = T | Promise<T>;
+
+/** Hands an answer to `then`: in the same turn when it is there, else once it is. */
+export function onAnswer<T, R>(answer: Answer<T>, then: (value: T) => R): Answer<R> {
+  return answer instanceof Promise ? answer.then(then) : then(answer);
+}
+
 export type ReopenResult = { reversed: true } | { reversed: false; reason: 'late' | 'coins-spent' };
 
 export interface AppActions {
@@ -133,46 +144,46 @@ export interface AppActions {
 
   addGoal(input: GoalInput): Goal | Refusal;
   updateGoal(id: string, patch: Partial<Goal>): Refusal | void;
-  completeGoal(id: string): { bonusXp: number; levelAfter: number } | null;
+  completeGoal(id: string): Answer<{ bonusXp: number; levelAfter: number } | null>;
   archiveGoal(id: string): void;
-  restoreGoal(id: string): void;
+  restoreGoal(id: string): Answer<void>;
   abandonGoal(id: string): void;
-  deleteGoal(id: string, mode: DeleteMode): void;
+  deleteGoal(id: string, mode: DeleteMode): Answer<void>;
 
   addPlan(input: PlanInput): Plan | Refusal;
   updatePlan(id: string, patch: Partial<Plan>): Refusal | void;
-  completePlan(id: string): { bonusXp: number } | null;
+  completePlan(id: string): Answer<{ bonusXp: number } | null>;
   restorePlan(id: string): boolean;
   archivePlan(id: string): void;
-  deletePlan(id: string, mode: DeleteMode): void;
+  deletePlan(id: string, mode: DeleteMode): Answer<void>;
 
   addStage(input: StageInput): Stage | Refusal;
   updateStage(id: string, patch: Partial<Stage>): Refusal | void;
-  completeStage(id: string): StageCompletion | null;
-  deleteStage(id: string, mode: DeleteMode): void;
+  completeStage(id: string): Answer<StageCompletion | null>;
+  deleteStage(id: string, mode: DeleteMode): Answer<void>;
 
   addTask(input: TaskInput): Task | Refusal;
   updateTask(id: string, patch: Partial<Task>): Refusal | void;
-  completeTask(id: string, quality?: Task['quality']): TaskCompletion | null;
+  completeTask(id: string, quality?: Task['quality']): Answer<TaskCompletion | null>;
   /** `reason` says why a reopen kept the payout: past the 24-hour window, or its coins already spent. */
-  reopenTask(id: string): ReopenResult | null;
+  reopenTask(id: string): Answer<ReopenResult | null>;
   deleteTask(id: string): void;
-  checkInStreak(id: string): TaskCompletion | null;
+  checkInStreak(id: string): Answer<TaskCompletion | null>;
 
   addHabit(input: HabitInput): Habit | Refusal;
   updateHabit(id: string, patch: Partial<Habit>): Refusal | void;
-  checkInHabit(id: string): { xp: number; streak: number } | null;
+  checkInHabit(id: string): Answer<{ xp: number; streak: number } | null>;
   /** Refused (and nothing changes) when the check-in's coins were already spent. */
-  uncheckHabit(id: string, dayKey: string): { ok: true } | { ok: false; reason: 'coins-spent' } | null;
-  slipHabit(id: string): { coins: number; entryId?: string } | null;
-  undoSlip(entryId: string): boolean;
+  uncheckHabit(id: string, dayKey: string): Answer<{ ok: true } | { ok: false; reason: 'coins-spent' } | null>;
+  slipHabit(id: string): Answer<{ coins: number; entryId?: string } | null>;
+  undoSlip(entryId: string): Answer<boolean>;
   deleteHabit(id: string): void;
 
   addReward(input: RewardInput): Reward | Refusal;
   updateReward(id: string, patch: Partial<Reward>): Refusal | void;
   deleteReward(id: string): void;
-  redeemReward(id: string): RedeemResult;
-  applyManualPenalty(coins: number, note?: string): { applied: number };
+  redeemReward(id: string): Answer<RedeemResult>;
+  applyManualPenalty(coins: number, note?: string): Answer<{ applied: number }>;
 
   addBlock(input: BlockInput): Block | Refusal;
   updateBlock(id: string, patch: Partial<Block>): Refusal | void;
@@ -183,7 +194,7 @@ export interface AppActions {
   deleteRoutine(id: string): void;
   applyRoutineToDay(routineId: string, dayKey: string): Block[];
 
-  claimQuest(id: string): { xp: number; coins: number } | null;
+  claimQuest(id: string): Answer<{ xp: number; coins: number } | null>;
 
   exportState(): string;
   importState(text: string): Promise<ImportResult>;

@@ -19,7 +19,7 @@ afterAll(() => setToolStore(null));
 function call(name: string, args: object): ToolResult {
   const p = prepareCall(ALL_TOOLS, name, JSON.stringify(args), 0);
   if (p.status === 'refused') return p.result;
-  return runTool(p.tool, p.args);
+  return runTool(p.tool, p.args) as ToolResult;
 }
 const data = (r: ToolResult) => {
   if (!r.ok) throw new Error(r.error);

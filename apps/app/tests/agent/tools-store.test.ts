@@ -20,7 +20,7 @@ afterAll(() => setToolStore(null));
 function call(name: string, args: object): ToolResult & { asked?: string | null } {
   const p = prepareCall(ALL_TOOLS, name, JSON.stringify(args), 0);
   if (p.status === 'refused') return p.result;
-  return { ...runTool(p.tool, p.args), asked: p.confirm };
+  return { ...(runTool(p.tool, p.args) as ToolResult), asked: p.confirm };
 }
 const dataOf = <T>(r: ToolResult) => {
   if (!r.ok) throw new Error(r.error);

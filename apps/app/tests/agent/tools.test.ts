@@ -14,7 +14,7 @@ import {
   toOpenRouterTools,
   utcArgs,
 } from '@/agent';
-import type { AgentTool } from '@/agent';
+import type { AgentTool, ToolResult } from '@/agent';
 
 const goals = new Set(['g1']);
 const ran: string[] = [];
@@ -226,7 +226,7 @@ describe('navigate and ask_user', () => {
     [{ question: '  ', options: ['a', 'b'] }, null],
   ])('toChoices %#', (value, want) => {
     expect(toChoices(value)).toEqual(want);
-    expect(askUserTool.run(value).ok).toBe(want !== null);
+    expect((askUserTool.run(value) as ToolResult).ok).toBe(want !== null);
   });
 
   it('lists the functions in order with the extra checks in JSON schema', () => {

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { base, open, pathOf, problems, ROUTES, shots, waitPath } from './shell-harness.mjs';
+import { base, navigate, open, pathOf, problems, ROUTES, shots, waitPath } from './shell-harness.mjs';
 
 test('desktop: boot, sidebar, palette and shortcuts reach every screen', async () => {
   const { context, page } = await open(1280, 800);
@@ -81,3 +81,36 @@ test('desktop: boot, sidebar, palette and shortcuts reach every screen', async (
   await context.close();
 });
 
+
+test('"/" opens Today with its code asked for with the entry, not after a route that only redirects', async () => {
+  const { context, page } = await open(1280, 800, '/');
+  await waitPath(page, '/today');
+  await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+  const scripts = () => page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((e) => /\/_expo\/static\/js\/web\/.*\.js$/.test(e.name))
+    .sort((a, b) => a.startTime - b.startTime)
+    .map((e) => new URL(e.name).pathname.split('/').pop()));
+  const names = await scripts();
+  const first = (prefix) => names.findIndex((n) => n.startsWith(prefix));
+  assert.ok(first('today-') >= 0, names.join());
+  assert.ok(first('today-') < first('_layout-'), `Today's chunk is asked for after the layout's: ${names.join()}`);
+  // Route chunks are named after their files: "/" has index.tsx, which only redirects.
+  const redirects = await page.evaluate(async (list) => {
+    const out = [];
+    for (const n of list.filter((x) => x.startsWith('index-'))) {
+      if ((await (await fetch(`/_expo/static/js/web/${n}`)).text()).includes('Redirect')) out.push(n);
+    }
+    return out;
+  }, names);
+  assert.deepEqual(redirects, []);
+  // An address opened or reloaded stays where it is, and a move to "/" inside the app still lands on Today.
+  await page.goto(base + '/goals');
+  await page.locator('[data-screen="goals"]').waitFor({ timeout: 30000 });
+  await page.reload();
+  await page.locator('[data-screen="goals"]').waitFor({ timeout: 30000 });
+  assert.equal(pathOf(page), '/goals');
+  await navigate(page, '/');
+  await waitPath(page, '/today');
+  await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+  await context.close();
+});

@@ -4,6 +4,7 @@ import {
   checkInHabit,
   checkInStreakTask,
   dayKeyOf,
+  habitCheckedOn,
   habitDueOnDay,
   habitStreakState,
   streakSegments,
@@ -29,6 +30,29 @@ describe('due days', () => {
     [{ type: 'daily' }, 'not-a-day', false],
   ] as [Cadence, string, boolean][])('%j on %s → %s', (cadence, day, due) => {
     expect(habitDueOnDay(habit({ cadence }), day)).toBe(due);
+  });
+
+  it('answers by day from a list of check-ins read once, as a scan of the list would', () => {
+    // Duplicates count twice toward a week, unreadable keys never, and an unchanged list is not read again.
+    const mixed = ['2026-03-02', '2026-03-03', '2026-03-03', '2026-02-30', 'x', '2026-03-10', ...keysFrom('2025-03-01', 360)];
+    for (const list of [mixed, [...mixed].sort()]) {
+      let reads = 0;
+      const counted = new Proxy(list, { get: (t, k) => (typeof k === 'string' && /^\d+$/.test(k) && reads++, Reflect.get(t, k)) });
+      const days = keysFrom('2026-02-23', 28); // four weeks from a Monday
+      for (const cadence of [{ type: 'daily' }, { type: 'xPerWeek', n: 2 }, { type: 'xPerWeek', n: 3 }] as Cadence[]) {
+        const h = habit({ cadence, checkIns: counted });
+        for (const [i, day] of days.entries()) {
+          const week = days.slice(i - (i % 7), i - (i % 7) + 7);
+          const others = list.filter((k) => k !== day && week.includes(k)).length;
+          const due = cadence.type === 'xPerWeek' ? others < cadence.n : true;
+          expect(habitDueOnDay(h, day), `${cadence.type} ${day}`).toBe(due);
+          expect(habitCheckedOn(h, day), day).toBe(list.includes(day));
+        }
+      }
+      expect(reads).toBeLessThanOrEqual(4 * list.length);
+    }
+    // A changed list is a new list, answered anew.
+    expect(habitCheckedOn(habit({ checkIns: [...mixed, '2026-03-04'] }), '2026-03-04')).toBe(true);
   });
 
   it('keeps an n-per-week habit due until n other days of the week are checked in', () => {

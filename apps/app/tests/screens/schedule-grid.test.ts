@@ -1,10 +1,11 @@
 // The schedule grid's maths: lanes on drawn boxes, slots and snapping of drags and nudges, grid minutes in a
 // logical day, typed block times (an end across midnight and across a DST change), and template rows.
 import { describe, expect, it } from 'vitest';
-import { dayKeyOf, expandBlocks, isoAt, localDate, weekdayOfKey } from '@/rules';
-import type { Block } from '@/rules/types';
-import { inZone } from '../rules/helpers';
+import { dayKeyOf, expandBlocks, habitDueOnDay, isoAt, localDate, weekdayOfKey } from '@/rules';
+import type { Block, Habit, Task } from '@/rules/types';
+import { habit, inZone, keysFrom } from '../rules/helpers';
 import {
+  allDayRows, allDayRowsFor, prepareItems, type ItemContext,
   assignLanes, chipBox, columnStops, durationMinutes, gridKeyTarget, firstFreeHour, formatDuration, hmAtGridMinute, initialAnchorDay, isDraggable, isoAtGridMinute, lanesForItems,
   maskTimeDigits, movedStart, nextFullHour, nudgedStart, parseHm, rangeKeys, resizedDuration, slotRange, splitOverflow, stepAnchorKey, visibleChipCount,
   type ScheduleItem,
@@ -312,5 +313,72 @@ describe('keyboard movement in the grid', () => {
     ['Enter', '2026-03-10', 's:3', null],
   ])('%s from %s %s', (key, day, at, want) => {
     expect(move(key, day, at)).toEqual(want);
+  });
+});
+
+describe('the all-day row kept across week changes', () => {
+  it('gives each day the row built afresh, across both clock changes, and the same row when its week shows again', () => {
+    inZone('Europe/Berlin', () => {
+      const h = 4;
+      const T = '2026-01-01T10:00:00.000Z';
+      const checked = keysFrom('2025-03-01', 600).filter((_, i) => i % 3 !== 0);
+      const habits: Habit[] = [
+        habit({ id: 'daily', title: 'Read', checkIns: checked }),
+        habit({ id: 'twice', title: 'Swim', cadence: { type: 'xPerWeek', n: 2 }, checkIns: ['2026-03-24', '2026-03-24', '2026-10-27', '2026-10-29'] }),
+        habit({ id: 'weekdays', title: 'Walk', cadence: { type: 'weekdays' }, checkIns: ['2026-03-30'] }),
+        habit({ id: 'late', title: 'Stretch', createdAt: '2026-03-28T03:30:00.000Z' }), // the 27th's logical day
+        habit({ id: 'archived', isArchived: true }),
+        habit({ id: 'break', polarity: 'negative' }),
+        habit({ id: 'blocked', title: 'Piano' }),
+      ].map((x) => ({ ...x, createdAt: x.createdAt === habit().createdAt ? T : x.createdAt }));
+      const source = [
+        { id: 'trip', type: 'free', title: 'Trip', allDay: true, start: '2026-03-27T00:00:00.000Z', end: '2026-03-31T00:00:00.000Z', isRecurring: false, createdAt: T, updatedAt: T },
+        { id: 'piano', type: 'habit', habitId: 'blocked', start: isoAt('2026-03-29', 18, 0, h), end: isoAt('2026-03-29', 19, 0, h), isRecurring: false, createdAt: T, updatedAt: T },
+      ] as Block[];
+      const tasks = [
+        { id: 'due', title: 'Taxes', kind: 'single', status: 'open', deadline: isoAt('2026-03-29', 23, 30, h), xp: 10, createdAt: T, updatedAt: T },
+        { id: 'weekly', title: 'Bins', kind: 'recurring', recurrenceRule: 'weekly', status: 'open', deadline: isoAt('2026-03-25', 20, 0, h), xp: 5, createdAt: T, updatedAt: T },
+      ] as Task[];
+      const base = { tasks, habits, todayKey: '2026-03-20', dayStartHour: h, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+      // As the screen expands the blocks: for the shown days and a day either side.
+      const context = (keys: string[], over: Partial<ItemContext> = {}): ItemContext => {
+        const [y, m, d] = keys[0].split('-').map(Number);
+        const blocks = expandBlocks(source, localDate(y, m, d - 1, 12).getTime(), localDate(y, m, d + keys.length + 1, 12).getTime());
+        return { ...base, blocks, ...over };
+      };
+      // The habit part as a scan of every habit and check-in gives it: unticked ones first.
+      const habitPart = (day: string, hs: Habit[]) => {
+        const due = hs.filter((x) => !x.isArchived && x.polarity === 'positive' && dayKeyOf(x.createdAt, h) <= day && habitDueOnDay(x, day)
+          && !(x.id === 'blocked' && day === '2026-03-29'));
+        const done = (x: Habit) => x.checkIns.includes(day);
+        return [...due.filter((x) => !done(x)), ...due.filter(done)].map((x) => `h-${x.id}${done(x) ? ' done' : ''}`);
+      };
+      const cache = allDayRows();
+      const deps = (hs: Habit[]) => [source, tasks, hs, base.todayKey, h];
+      const first = new Map<string, unknown>();
+      const mondays = ['2026-03-23', '2026-03-30', '2026-10-19', '2026-10-26'];
+      for (const monday of [...mondays, ...[...mondays].reverse()]) {
+        const keys = rangeKeys(monday, 'week');
+        const kept = prepareItems(context(keys), allDayRowsFor(cache, deps(habits)));
+        const fresh = prepareItems(context(keys));
+        for (const day of keys) {
+          const row = kept.allDayForDay(day);
+          expect(row, day).toEqual(fresh.allDayForDay(day));
+          expect(row.filter((e) => e.habitId).map((e) => `${e.key}${e.done ? ' done' : ''}`), day).toEqual(habitPart(day, habits));
+          if (first.has(day)) expect(row, day).toBe(first.get(day));
+          else first.set(day, row);
+        }
+      }
+      const row = (day: string) => first.get(day) as { key: string }[];
+      // The trip spans 27-30 March; the task due at 23:30 on the night the clocks go forward is the 29th's.
+      expect(keysFrom('2026-03-26', 6).map((d) => row(d).some((e) => e.key === 'b-trip'))).toEqual([false, true, true, true, true, false]);
+      expect(keysFrom('2026-03-28', 3).map((d) => row(d).some((e) => e.key === 't-due'))).toEqual([false, true, false]);
+      // A check-in replaces the habit list: the rows are built anew from it.
+      const ticked = habits.map((x) => (x.id === 'late' ? { ...x, checkIns: ['2026-03-31'] } : x));
+      const keys = rangeKeys('2026-03-30', 'week');
+      const again = prepareItems(context(keys, { habits: ticked }), allDayRowsFor(cache, deps(ticked)));
+      expect(again.allDayForDay('2026-03-31').find((e) => e.habitId === 'late')?.done).toBe(true);
+      expect(again.allDayForDay('2026-03-31').map((e) => e.habitId).slice(-1)).toEqual(['late']);
+    });
   });
 });

@@ -2,7 +2,8 @@
 // persistence helpers.
 import { setBackendForTests } from '@/db/client';
 import { flushDb } from '@/db/persist';
-import { createAppStore } from '@/store';
+import { createAppStore, type AppState } from '@/store';
+import type { HeldAction } from '@/store/ledger-load';
 import { freshTestSqlite, type TestSqlite } from './sqlite';
 
 export interface Harness {
@@ -19,6 +20,12 @@ export async function setupStore(opts: { hydrate?: boolean } = {}): Promise<Harn
   if (opts.hydrate !== false) await store.getState().hydrate();
   return { store, db, flush: () => flushDb() };
 }
+
+/** A store whose ledger is in answers every action at once: its state with those answers typed so. */
+export type Loaded = {
+  [K in keyof AppState]: K extends HeldAction ? (...args: Parameters<AppState[K]>) => Awaited<ReturnType<AppState[K]>> : AppState[K];
+};
+export const loaded = (s: AppState) => s as Loaded;
 
 /** A two-hour rest block 'r' that ended an hour ago: honoured, so a start pays for it once. */
 export async function addRestBlockEndedAnHourAgo(h: Harness): Promise<void> {

@@ -1,8 +1,8 @@
 // A start that reads the ledger after the first screen: nothing decides on the part it has not read,
 // and what was asked meanwhile is done once, against the whole ledger.
 import { describe, expect, test, vi } from 'vitest';
-import { createAppStore, selectCoinBalance, selectLevel } from '@/store';
-import type { Reward, Task } from '@/rules/types';
+import { createAppStore, selectCoinBalance, selectLevel, todayKey, type AppState } from '@/store';
+import type { Goal, Habit, Reward, Task } from '@/rules/types';
 import { addRestBlockEndedAnHourAgo, holdLedgerReads, setupStore, type Harness } from './harness';
 
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
@@ -48,25 +48,30 @@ describe('the ledger read after the first screen', () => {
     expect(after.ledger.map((e) => e.id)).toEqual(['e1', 'e2']);
   });
 
-  test('a completion and a redemption asked meanwhile are each done once, against the whole ledger', async () => {
+  test('a completion and a redemption asked meanwhile are each done once, against the whole ledger, and answer as done', async () => {
     const h = await seeded();
     const release = holdLedgerReads(h);
     await h.store.getState().hydrate({ deferLedger: true });
     const st = () => h.store.getState();
     // Held, not decided on an empty ledger: the balance of 0 would refuse the redemption, and the
     // missing payout of `paid` would pay it a second time.
-    expect(st().completeTask('fresh')).toBeNull();
-    expect(st().completeTask('paid')).toBeNull();
-    expect(st().redeemReward('r')).toMatchObject({ ok: false });
+    const fresh = st().completeTask('fresh');
+    const paid = st().completeTask('paid');
+    const redeemed = st().redeemReward('r');
     expect(st().tasks.find((t) => t.id === 'fresh')!.status).toBe('open');
     expect(st().ledger).toEqual([]);
     // Asked twice before the ledger is in: the second finds the task done and does nothing.
-    st().completeTask('fresh');
+    const again = st().completeTask('fresh');
     // A follow-up asked after them runs after them, once the ledger is in.
     const seen: string[] = [];
     st().afterLedger(() => seen.push(st().tasks.find((t) => t.id === 'fresh')!.status));
     expect(seen).toEqual([]);
     release();
+    // Each caller is told what was done, not a refusal given before it was decided.
+    expect(await fresh).toMatchObject({ xpPaid: 20, coinsPaid: 4, levelBefore: selectLevel({ ledger: st().ledger.filter((e) => e.id.startsWith('e')) }).level });
+    expect(await paid).toMatchObject({ xpPaid: 0, coinsPaid: 0 });
+    expect(await redeemed).toEqual({ ok: true, coinsSpent: 40, xpEarned: 0 });
+    expect(await again).toBeNull();
     await whenLoaded(h);
     await vi.waitFor(() => expect(seen).toEqual(['done']));
     await h.flush();
@@ -81,8 +86,41 @@ describe('the ledger read after the first screen', () => {
     expect(selectCoinBalance(st())).toBe(coins);
     expect(await h.db.rows("select count(*) n from ledger where source_id in ('fresh', 'paid') and source_type = 'task'")).toEqual([{ n: 2 }]);
     // After the load, actions answer at once again.
-    const again = st().addTask({ title: 'later' }) as Task;
-    expect(st().completeTask(again.id)).toMatchObject({ xpPaid: again.xp });
+    const later = st().addTask({ title: 'later' }) as Task;
+    expect(st().completeTask(later.id)).toMatchObject({ xpPaid: later.xp });
+  });
+
+  test('each action asked before the ledger is in answers as the same call on a loaded store does', async () => {
+    // The same calls, in the same order, on a start that has read the ledger and on one still reading it.
+    const calls = (st: () => AppState) => {
+      const goal = st().addGoal({ title: 'g', primarySphereId: st().spheres[0].id, bonusXp: 30 }) as Goal;
+      const habit = st().addHabit({ title: 'run', sphereId: st().spheres[0].id }) as Habit;
+      const slip = st().addHabit({ title: 'snack', sphereId: st().spheres[0].id, polarity: 'negative', coinPenalty: 7 }) as Habit;
+      return [
+        () => st().updateSettings({ penaltiesEnabled: true }),
+        () => st().completeTask('fresh'), () => st().reopenTask('fresh'), () => st().completeTask('paid'),
+        () => st().checkInHabit(habit.id), () => st().uncheckHabit(habit.id, todayKey(st().settings.dayStartHour)),
+        () => st().slipHabit(slip.id), () => st().applyManualPenalty(5, 'late'), () => st().redeemReward('r'),
+        () => st().completeGoal(goal.id), () => st().restoreGoal(goal.id), () => st().completeGoal('missing'),
+      ];
+    };
+    const strip = (v: unknown) => JSON.parse(JSON.stringify(v ?? null, (k, x) => (k === 'entryId' ? 'id' : x)));
+    const answers = async (defer: boolean) => {
+      const h = await seeded();
+      const release = defer ? holdLedgerReads(h) : () => {};
+      await h.store.getState().hydrate({ deferLedger: defer });
+      const st = () => h.store.getState();
+      const asked = calls(st).map((c) => c());
+      if (defer) expect(st().ledgerPending).toBe(true);
+      release();
+      const out = [];
+      for (const a of asked) out.push(strip(await a));
+      await h.flush();
+      return out;
+    };
+    const loaded = await answers(false);
+    expect(loaded.slice(1, 4)).toEqual([expect.objectContaining({ xpPaid: 20 }), { reversed: true }, expect.objectContaining({ xpPaid: 0 })]);
+    expect(await answers(true)).toEqual(loaded);
   });
 
   test('a hydration asked while the ledger is read starts after it, and loses nothing', async () => {

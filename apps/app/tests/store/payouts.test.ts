@@ -1,6 +1,6 @@
 // Payouts and escrow across complete, reopen, stage completion and deletion.
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { setupStore, type Harness } from './harness';
+import { loaded, setupStore, type Harness } from './harness';
 import type { LedgerEntry, Stage, Task } from '@/rules/types';
 
 // A real SQLite in WebAssembly: the first open compiles it, which is slow on a busy machine.
@@ -12,7 +12,7 @@ beforeEach(async () => {
 });
 afterEach(() => vi.useRealTimers());
 
-const st = () => h.store.getState();
+const st = () => loaded(h.store.getState());
 const balance = () => st().ledger.filter((e) => e.status === 'paid').reduce((n, e) => n + e.coinDelta, 0);
 const xp = () => st().ledger.filter((e) => e.status === 'paid').reduce((n, e) => n + e.xpDelta, 0);
 const sphere = () => st().spheres[0].id;

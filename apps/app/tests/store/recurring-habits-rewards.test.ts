@@ -1,6 +1,6 @@
 // A recurring completion round trip, habit check-ins and their undo, penalties and the shop.
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { setupStore, type Harness } from './harness';
+import { loaded, setupStore, type Harness } from './harness';
 import type { Habit, Reward, Task } from '@/rules/types';
 import { addDaysKey, habitStreak, todayKey } from '@/rules';
 import { selectHabitStreak } from '@/store/habits';
@@ -13,7 +13,7 @@ beforeEach(async () => {
   h = await setupStore();
 });
 afterEach(() => vi.useRealTimers());
-const st = () => h.store.getState();
+const st = () => loaded(h.store.getState());
 const coins = () => st().ledger.filter((e) => e.status === 'paid').reduce((n, e) => n + e.coinDelta, 0);
 const xp = () => st().ledger.filter((e) => e.status === 'paid').reduce((n, e) => n + e.xpDelta, 0);
 

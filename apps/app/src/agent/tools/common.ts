@@ -18,6 +18,9 @@ export function setToolStore(next: StoreLike | null): void {
 
 export const st = (): AppState => store.getState();
 
+/** Settles once the ledger is in (at once when it is): a call's checks and run then read all of it. */
+export const ledgerIn = (): Promise<void> => new Promise((resolve) => st().afterLedger(resolve));
+
 // ---- schema shorthands: each node carries the type of the value it accepts ----
 
 type Flat<T> = { [K in keyof T]: T[K] };

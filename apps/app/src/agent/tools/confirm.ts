@@ -3,7 +3,7 @@
 import { fail, ok, type AgentTool, type Args } from '../tools';
 import { deletionScope, isSeriesRow, nowIso } from '@/rules';
 import type { Settings } from '@/rules/types';
-import { selectCoinBalance } from '@/store';
+import { onAnswer, selectCoinBalance } from '@/store';
 import { penaltyCharge } from '@/store/habits';
 import { coins, find, flag, idArg, named, object, oneOf, st, text, tool, whole, type Kind } from './common';
 
@@ -48,10 +48,7 @@ const settingsSummary = (a: Args) => {
   return `Change settings: ${Object.keys(a).map((k) => `${k}: ${JSON.stringify(cur[k])} -> ${JSON.stringify(a[k])}`).join('; ')}`;
 };
 
-const deleted = (a: Args, run: () => void, extra: Args = {}) => {
-  run();
-  return ok({ deleted: a.id, ...extra });
-};
+const deleted = (a: Args, run: () => unknown, extra: Args = {}) => onAnswer(run(), () => ok({ deleted: a.id, ...extra }));
 
 export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
   tool({
@@ -172,8 +169,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       return about('Restore goal', 'goal', a) + back;
     },
     run: (a) => {
-      st().restoreGoal(a.id);
-      return ok({ id: a.id });
+      return onAnswer(st().restoreGoal(a.id), () => ok({ id: a.id }));
     },
   }),
   tool({
@@ -188,8 +184,7 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       return r ? `Redeem ${JSON.stringify(r.title)} for ${r.cost} coins` : `Redeem reward ${String(a.id)}`;
     },
     run: (a) => {
-      const r = st().redeemReward(a.id);
-      return r.ok ? ok(r) : fail(r.reason ?? 'the reward could not be redeemed');
+      return onAnswer(st().redeemReward(a.id), (r) => (r.ok ? ok(r) : fail(r.reason ?? 'the reward could not be redeemed')));
     },
   }),
   tool({
@@ -211,9 +206,10 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       return `Record a slip on ${JSON.stringify(h.title)} (costs ${charge(h.coinPenalty)} coins)`;
     },
     run: (a) => {
-      const r = st().slipHabit(a.id);
-      if (!r) return fail('habit is not negative-polarity, or penalties are disabled');
-      return r.coins > 0 ? ok({ coins: r.coins }) : fail("no coins left to deduct, or today's penalty cap is used up");
+      return onAnswer(st().slipHabit(a.id), (r) => {
+        if (!r) return fail('habit is not negative-polarity, or penalties are disabled');
+        return r.coins > 0 ? ok({ coins: r.coins }) : fail("no coins left to deduct, or today's penalty cap is used up");
+      });
     },
   }),
   tool({
@@ -230,10 +226,9 @@ export const CONFIRM_WRITE_TOOLS: readonly AgentTool[] = [
       return `Charge ${String(a.coins)} coins${can < a.coins ? ` (only ${can} can be taken now)` : ''}`;
     },
     run: (a) => {
-      const r = st().applyManualPenalty(a.coins, a.note);
-      return r.applied > 0
+      return onAnswer(st().applyManualPenalty(a.coins, a.note), (r) => (r.applied > 0
         ? ok(r)
-        : fail("penalties are disabled, there are no coins left to charge, or today's penalty cap is used up");
+        : fail("penalties are disabled, there are no coins left to charge, or today's penalty cap is used up")));
     },
   }),
   tool({

@@ -3,7 +3,7 @@
 import { fail, ok, type AgentTool, type ToolResult, type ValueOf } from '../tools';
 import { isoAt, isSeriesRow, MAX_ESTIMATE_MINUTES, parseDayKey } from '@/rules';
 import type { Block, Cadence, Task } from '@/rules/types';
-import { CUSTOM_SPHERE_COLORS, isRefusal, sphereKey, sphereKeyTaken, type Refusal } from '@/store';
+import { CUSTOM_SPHERE_COLORS, isRefusal, onAnswer, sphereKey, sphereKeyTaken, type Refusal } from '@/store';
 import {
   BLOCK_TYPES, coins, dayKey, DIFFICULTIES, find, flag, idArg, list, localWall, missing, must, named, object, oneOf, order,
   PRIORITIES, st, text, title, tool, when, whole, xp,
@@ -155,8 +155,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'task',
     check: (a) => (find('task', a.id)!.status !== 'open' ? 'task is not open, nothing to complete' : null),
     run: (a) => {
-      const r = st().completeTask(a.id, a.quality);
-      return r ? ok(r) : fail('task is not open, nothing to complete');
+      return onAnswer(st().completeTask(a.id, a.quality), (r) => (r ? ok(r) : fail('task is not open, nothing to complete')));
     },
   }),
   tool({
@@ -167,8 +166,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'task',
     check: (a) => (find('task', a.id)!.status !== 'done' ? 'task is not done, nothing to reopen' : null),
     run: (a) => {
-      const r = st().reopenTask(a.id);
-      return r ? ok(r) : fail('task is not done, nothing to reopen');
+      return onAnswer(st().reopenTask(a.id), (r) => (r ? ok(r) : fail('task is not done, nothing to reopen')));
     },
   }),
   tool({
@@ -178,8 +176,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'task',
     run: (a) => {
-      const r = st().checkInStreak(a.id);
-      return r ? ok(r) : fail('task is not an open streak task with a target, or already checked in today');
+      return onAnswer(st().checkInStreak(a.id), (r) => (r ? ok(r) : fail('task is not an open streak task with a target, or already checked in today')));
     },
   }),
   tool({
@@ -215,8 +212,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'goal',
     check: (a) => (find('goal', a.id)!.status !== 'active' ? 'goal is not active, nothing to complete' : null),
     run: (a) => {
-      const r = st().completeGoal(a.id);
-      return r ? ok(r) : fail('goal is not active, nothing to complete');
+      return onAnswer(st().completeGoal(a.id), (r) => (r ? ok(r) : fail('goal is not active, nothing to complete')));
     },
   }),
   tool({
@@ -256,8 +252,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'plan',
     check: (a) => (find('plan', a.id)!.status !== 'active' ? 'plan is not active, nothing to complete' : null),
     run: (a) => {
-      const r = st().completePlan(a.id);
-      return r ? ok(r) : fail('plan is not active, nothing to complete');
+      return onAnswer(st().completePlan(a.id), (r) => (r ? ok(r) : fail('plan is not active, nothing to complete')));
     },
   }),
   tool({
@@ -297,8 +292,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'stage',
     check: (a) => (find('stage', a.id)!.status === 'completed' ? 'stage is already completed' : null),
     run: (a) => {
-      const r = st().completeStage(a.id);
-      return r ? ok(r) : fail('stage is already completed');
+      return onAnswer(st().completeStage(a.id), (r) => (r ? ok(r) : fail('stage is already completed')));
     },
   }),
   tool({
@@ -325,8 +319,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'habit',
     run: (a) => {
-      const r = st().checkInHabit(a.id);
-      return r ? ok(r) : fail('habit is negative-polarity, or already checked in today');
+      return onAnswer(st().checkInHabit(a.id), (r) => (r ? ok(r) : fail('habit is negative-polarity, or already checked in today')));
     },
   }),
   tool({
@@ -337,10 +330,11 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     lookup: 'habit',
     check: (a) => (find('habit', a.id)!.checkIns.includes(a.dayKey) ? null : `habit was not checked in on ${String(a.dayKey)}`),
     run: (a) => {
-      const r = st().uncheckHabit(a.id, a.dayKey);
-      if (!r) return fail(`habit was not checked in on ${String(a.dayKey)}`);
-      if (!r.ok) return fail('the coins of that check-in were already spent, so it stays');
-      return ok({ id: a.id, dayKey: a.dayKey });
+      return onAnswer(st().uncheckHabit(a.id, a.dayKey), (r) => {
+        if (!r) return fail(`habit was not checked in on ${String(a.dayKey)}`);
+        if (!r.ok) return fail('the coins of that check-in were already spent, so it stays');
+        return ok({ id: a.id, dayKey: a.dayKey });
+      });
     },
   }),
   tool({
@@ -503,8 +497,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'quest',
     run: (a) => {
-      const r = st().claimQuest(a.id);
-      return r ? ok(r) : fail('quest is not done, or its reward was already claimed');
+      return onAnswer(st().claimQuest(a.id), (r) => (r ? ok(r) : fail('quest is not done, or its reward was already claimed')));
     },
   }),
 ];

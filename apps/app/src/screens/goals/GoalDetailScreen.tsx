@@ -14,7 +14,7 @@ import type { Goal, LedgerEntry, Locale, Stage, Task } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
 import { MOBILE_CONTENT_TOP, TopBarTitleText, useScrollMemory, useTodayKey, useTopBarTitle } from '@/chrome/screen';
-import { selectCoinBalance, selectGoalProgress, useAppStore } from '@/store';
+import { onAnswer, selectCoinBalance, selectGoalProgress, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
 import { TaskRow } from '../shared/TaskRow';
 import { LIST_FLOW_TEXT } from '../shared/texts';
@@ -134,11 +134,12 @@ function GoalPage({ goal }: { goal: Goal }) {
   const closeStage = useCallback(
     (stage: Stage) => {
       setMenu(null);
-      const r = store().completeStage(stage.id);
-      if (!r) return showToast(tx.stageRefused);
-      const k = stageClosedKind(r);
-      showToast(fill(tx[k.key], { xp: formatXpAmount(k.xp) }));
-      if (r.planReadyToComplete) setDialog({ kind: 'plan-complete', planId: r.planReadyToComplete.id, title: r.planReadyToComplete.title });
+      onAnswer(store().completeStage(stage.id), (r) => {
+        if (!r) return showToast(tx.stageRefused);
+        const k = stageClosedKind(r);
+        showToast(fill(tx[k.key], { xp: formatXpAmount(k.xp) }));
+        if (r.planReadyToComplete) setDialog({ kind: 'plan-complete', planId: r.planReadyToComplete.id, title: r.planReadyToComplete.title });
+      });
     },
     [showToast, tx, store],
   );
@@ -505,9 +506,10 @@ function Side({ goal, tx, xp, progress, today, dayStartHour, setDialog, showToas
   const deadlineKey = goal.deadline ? dayKeyOf(goal.deadline, dayStartHour) : null;
   const daysLeft = deadlineKey ? daysBetweenKeys(today, deadlineKey) : null;
   const complete = () => {
-    const r = useAppStore.getState().completeGoal(goal.id);
-    if (!r) return showToast(tx.goalRefused);
-    showToast(r.bonusXp > 0 ? fill(tx.goalCompletedBonus, { xp: formatXpAmount(r.bonusXp) }) : tx.goalCompleted);
+    onAnswer(useAppStore.getState().completeGoal(goal.id), (r) => {
+      if (!r) return showToast(tx.goalRefused);
+      showToast(r.bonusXp > 0 ? fill(tx.goalCompletedBonus, { xp: formatXpAmount(r.bonusXp) }) : tx.goalCompleted);
+    });
   };
   return (
     <View style={[styles.side, isMobile && styles.sideFull]} {...({ dataSet: { goalSide: '' } } as object)}>

@@ -10,7 +10,7 @@ import { formatDueDate, formatXpAmount, pluralOf, stageProgress, TASK_FORMS, TAS
 import type { Goal, Stage, StageGating } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, TopBarTitleText, useTodayKey, useTopBarTitle } from '@/chrome/screen';
-import { isRefusal, useAppStore } from '@/store';
+import { isRefusal, onAnswer, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
 import { TaskRow } from '../shared/TaskRow';
 import { LIST_FLOW_TEXT } from '../shared/texts';
@@ -61,10 +61,11 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
   const canManage = goal.status === 'active' && !completed;
 
   const close = () => {
-    const r = useAppStore.getState().completeStage(stage.id);
-    if (!r) return showToast(dx.stageRefused);
-    const k = stageClosedKind(r);
-    showToast(fill(tx[k.key], { xp: formatXpAmount(k.xp) }));
+    onAnswer(useAppStore.getState().completeStage(stage.id), (r) => {
+      if (!r) return showToast(dx.stageRefused);
+      const k = stageClosedKind(r);
+      showToast(fill(tx[k.key], { xp: formatXpAmount(k.xp) }));
+    });
   };
   const addTask = () => navigate(`/tasks/new?stage=${encodeURIComponent(stage.id)}`);
   const held = heldOfStages(useAppStore.getState().ledger, [stage.id]);

@@ -2,7 +2,7 @@
 import { fill, t } from '@/i18n';
 import { formatXpAmount } from '@/rules';
 import type { Habit, Locale } from '@/rules/types';
-import { useAppStore } from '@/store';
+import { onAnswer, useAppStore } from '@/store';
 import { COMMON_TEXT, coinUnit } from './texts';
 
 type ShowToast = (text: string, onUndo?: () => void) => void;
@@ -12,28 +12,26 @@ export function toggleToday(habit: Habit, today: string, locale: Locale, showToa
   const tx = t(COMMON_TEXT, locale);
   const s = useAppStore.getState();
   if (habit.checkIns.includes(today)) {
-    const r = s.uncheckHabit(habit.id, today);
-    if (!r) return;
-    showToast(r.ok ? tx.checkInUndone : tx.uncheckSpent);
+    onAnswer(s.uncheckHabit(habit.id, today), (r) => r && showToast(r.ok ? tx.checkInUndone : tx.uncheckSpent));
     return;
   }
-  const r = s.checkInHabit(habit.id);
-  if (r) showToast(fill(tx.checkedIn, { xp: formatXpAmount(r.xp), streak: r.streak }));
+  onAnswer(s.checkInHabit(habit.id), (r) => r && showToast(fill(tx.checkedIn, { xp: formatXpAmount(r.xp), streak: r.streak })));
 }
 
 /** A slip of a habit to break; only called while penalties are on (the button is disabled otherwise). */
 export function markSlip(habit: Habit, locale: Locale, showToast: ShowToast) {
   const tx = t(COMMON_TEXT, locale);
-  const r = useAppStore.getState().slipHabit(habit.id);
-  if (!r) return;
-  if (r.coins > 0 && r.entryId) {
-    const entryId = r.entryId;
-    showToast(fill(tx.slipped, { n: r.coins, unit: coinUnit(r.coins, locale) }), () => {
-      if (useAppStore.getState().undoSlip(entryId)) showToast(tx.slipUndone);
-    });
-    return;
-  }
-  showToast(tx.nothingCharged);
+  onAnswer(useAppStore.getState().slipHabit(habit.id), (r) => {
+    if (!r) return;
+    if (r.coins > 0 && r.entryId) {
+      const entryId = r.entryId;
+      showToast(fill(tx.slipped, { n: r.coins, unit: coinUnit(r.coins, locale) }), () => {
+        onAnswer(useAppStore.getState().undoSlip(entryId), (undone) => undone && showToast(tx.slipUndone));
+      });
+      return;
+    }
+    showToast(tx.nothingCharged);
+  });
 }
 
 export const slipCostText = (habit: Pick<Habit, 'coinPenalty'>, locale: Locale) =>

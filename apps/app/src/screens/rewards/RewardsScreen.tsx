@@ -12,7 +12,7 @@ import { useCoachTarget } from '@/chrome/coach';
 import { useTourCaptured } from '@/tour/store';
 import { ProgressPage, useProgressSection } from '@/chrome/progress';
 import { MOBILE_CONTENT_TOP, PageHeader, useScrollMemory } from '@/chrome/screen';
-import { selectCoinBalance, useAppStore } from '@/store';
+import { onAnswer, selectCoinBalance, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Fonts, Functional, Surface, TextColor, Typography } from '@/theme';
 import { historyRows, restSphereName, rewardRowState } from './logic';
 import { fill, SHOP_TEXT } from './texts';
@@ -51,9 +51,10 @@ export function RewardsScreen() {
     if (settling.current.has(r.id)) return;
     settling.current.add(r.id);
     setTimeout(() => settling.current.delete(r.id), REDEEM_SETTLE_MS);
-    const res = useAppStore.getState().redeemReward(r.id);
-    if (res.ok) showToast(res.coinsSpent > 0 ? fill(tx.spent, { coinsSpent: res.coinsSpent, unit: coinWord(res.coinsSpent, locale), title: r.title }) : fill(tx.credited, { xp: formatXpAmount(res.xpEarned) }));
-    else if (res.reason === 'not-enough-coins') showToast(tx.notEnough);
+    onAnswer(useAppStore.getState().redeemReward(r.id), (res) => {
+      if (res.ok) showToast(res.coinsSpent > 0 ? fill(tx.spent, { coinsSpent: res.coinsSpent, unit: coinWord(res.coinsSpent, locale), title: r.title }) : fill(tx.credited, { xp: formatXpAmount(res.xpEarned) }));
+      else if (res.reason === 'not-enough-coins') showToast(tx.notEnough);
+    });
   };
 
   const chip = (

@@ -22,7 +22,7 @@ import { useAppStore } from '@/store';
 import { Border, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
 import { ConflictDialog, EditDialog, MoveCalendarDialog, NewBlockDialog, ScopeDialog, type EditState, type NewBlockState } from './BlockDialogs';
 import {
-  clampHourHeight, daysToShowFor, firstFreeHour, initialAnchorDay, isViewMode, nextFullHour, placedTaskPatch, prepareItems, rangeKeys, rolloverAnchor,
+  allDayRows, allDayRowsFor, clampHourHeight, daysToShowFor, firstFreeHour, initialAnchorDay, isViewMode, nextFullHour, placedTaskPatch, prepareItems, rangeKeys, rolloverAnchor,
   stepAnchorKey, VIEW_MODES, monthCellsFor, hmAtGridMinute, type AllDayEntry, type ScheduleItem, type ViewMode,
 } from './grid';
 import { HourGrid } from './HourGrid';
@@ -146,9 +146,14 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
     const to = localDate(y, m, d + keys.length + 1, 12).getTime();
     return expandBlocks(visibleBlocks, from, to);
   }, [visibleBlocks, keys]);
+  // A day's all-day row is kept across week changes: with a year of habits it is the dearest part of a day.
+  const keptRows = useRef(allDayRows()).current;
   const builders = useMemo(
-    () => prepareItems({ blocks: expanded, tasks, habits, todayKey, dayStartHour, restLabel: tx.rest, busyLabel: tx.busy, colorOf }),
-    [expanded, tasks, habits, todayKey, dayStartHour, tx.rest, tx.busy, colorOf],
+    () => prepareItems(
+      { blocks: expanded, tasks, habits, todayKey, dayStartHour, restLabel: tx.rest, busyLabel: tx.busy, colorOf },
+      allDayRowsFor(keptRows, [visibleBlocks, tasks, habits, todayKey, dayStartHour, tx.rest, tx.busy, colorOf]),
+    ),
+    [expanded, visibleBlocks, tasks, habits, todayKey, dayStartHour, tx.rest, tx.busy, colorOf, keptRows],
   );
 
   const unscheduled = useMemo(

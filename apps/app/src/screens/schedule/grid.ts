@@ -302,8 +302,29 @@ export interface ItemContext {
   colorOf: (sphereId: string | undefined) => string;
 }
 
+/**
+ * All-day rows kept by a screen across the ranges it shows: a day's row is built once while the inputs it
+ * is built from stay the same objects (`deps`: the blocks before expansion, tasks, habits, today, the day
+ * start, the labels and colours). Expanding the blocks again for another range does not change a day's row.
+ */
+export interface AllDayRows {
+  deps: readonly unknown[];
+  rows: Map<string, AllDayEntry[]>;
+}
+
+export const allDayRows = (): AllDayRows => ({ deps: [], rows: new Map() });
+
+/** The rows kept for these inputs; other inputs start afresh. */
+export function allDayRowsFor(cache: AllDayRows, deps: readonly unknown[]): Map<string, AllDayEntry[]> {
+  if (deps.length !== cache.deps.length || deps.some((d, i) => d !== cache.deps[i]) || cache.rows.size > 400) {
+    cache.deps = deps;
+    cache.rows = new Map();
+  }
+  return cache.rows;
+}
+
 /** Items of one logical day, built from a context prepared once per change of its inputs. */
-export function prepareItems(ctx: ItemContext) {
+export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>) {
   const taskById = new Map(ctx.tasks.map((t) => [t.id, t]));
   const habitById = new Map(ctx.habits.map((h) => [h.id, h]));
   const timedByDay = new Map<string, Block[]>();
@@ -393,7 +414,18 @@ export function prepareItems(ctx: ItemContext) {
     return dueByDay;
   }
 
+  // The habits that can show in the row, each with the logical day it was made on, read once.
+  let rowHabits: { h: Habit; from: string }[] | null = null;
+  const habitsForRow = () =>
+    (rowHabits ??= ctx.habits.filter((h) => !h.isArchived && h.polarity === 'positive').map((h) => ({ h, from: dayKeyOf(h.createdAt, ctx.dayStartHour) })));
+
+  const rows = kept ?? new Map<string, AllDayEntry[]>();
   function allDayForDay(day: string): AllDayEntry[] {
+    let hit = rows.get(day);
+    if (!hit) rows.set(day, (hit = buildAllDay(day)));
+    return hit;
+  }
+  function buildAllDay(day: string): AllDayEntry[] {
     const out: AllDayEntry[] = allDayBlocksForDay(day).map((it) => ({ key: it.key, title: it.title, color: it.color, block: it }));
     const deadlines = [...(deadlinesByDay().get(day) ?? [])].sort((a, b) => (a.deadline! < b.deadline! ? -1 : 1));
     for (const t of deadlines) out.push({ key: `t-${t.id}`, title: t.title, color: ctx.colorOf(t.sphereId), taskId: t.id, recurring: t.kind === 'recurring' });
@@ -404,13 +436,13 @@ export function prepareItems(ctx: ItemContext) {
       }
     }
     const habitBlocks = new Set((timedByDay.get(day) ?? []).map((b) => b.habitId).filter(Boolean));
-    const due = ctx.habits.filter(
-      (h) => !h.isArchived && h.polarity === 'positive' && dayKeyOf(h.createdAt, ctx.dayStartHour) <= day && habitDueOnDay(h, day) && !habitBlocks.has(h.id),
-    );
-    const done = (h: Habit) => habitCheckedOn(h, day);
-    for (const h of [...due.filter((h) => !done(h)), ...due.filter(done)]) {
-      out.push({ key: `h-${h.id}`, title: h.title, color: ctx.colorOf(h.sphereId), habitId: h.id, done: done(h) });
+    const ticked: Habit[] = [];
+    for (const { h, from } of habitsForRow()) {
+      if (from > day || habitBlocks.has(h.id) || !habitDueOnDay(h, day)) continue;
+      if (habitCheckedOn(h, day)) ticked.push(h);
+      else out.push({ key: `h-${h.id}`, title: h.title, color: ctx.colorOf(h.sphereId), habitId: h.id, done: false });
     }
+    for (const h of ticked) out.push({ key: `h-${h.id}`, title: h.title, color: ctx.colorOf(h.sphereId), habitId: h.id, done: true });
     return out;
   }
 

@@ -7,7 +7,7 @@ import {
   HelpHint, RowButton, RowDivider, Segmented, SegmentedPills, SettingRow, SettingsGroup, SettingsSection, Toast, Toggle, useToast, useUi,
 } from '@/components';
 import { formatPercent, t } from '@/i18n';
-import { useAppStore } from '@/store';
+import { onAnswer, useAppStore } from '@/store';
 import { ledgerTotals } from '@/rules/ledger';
 import { formatHm } from '@/rules/time-of-day';
 import type { ThemeChoice } from '@/rules/types';
@@ -182,8 +182,8 @@ function GamificationSection({ tx, showToast }: { tx: SettingsTexts; showToast(t
   const charge = () => {
     const n = leadingInt(amount);
     if (n === null || n <= 0) return;
-    const { applied } = useAppStore.getState().applyManualPenalty(n, tx.manualNote);
-    showToast(applied > 0 ? fill(tx.charged, { n: applied }) : tx.nothingCharged);
+    onAnswer(useAppStore.getState().applyManualPenalty(n, tx.manualNote), ({ applied }) =>
+      showToast(applied > 0 ? fill(tx.charged, { n: applied }) : tx.nothingCharged));
   };
   const escrow = settings.escrow;
   const setEscrow = (enabled: boolean) => {

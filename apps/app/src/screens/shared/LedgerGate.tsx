@@ -1,11 +1,12 @@
 // What a screen shows while the ledger is still being read after the first screen: a figure drawn from
 // it would be wrong until then, so such screens wait for it and such cards say they are loading.
-import type { ComponentType, ReactNode } from 'react';
+import { useEffect, type ComponentType, type ReactNode } from 'react';
 import { StyleSheet, Text, View } from 'react-native';
 import { useUi } from '@/components';
 import { t, type TextTable } from '@/i18n';
 import { useCoachHold } from '@/chrome/coach';
 import { useAppStore } from '@/store';
+import { firstScreenMounted } from '@/store/first-screen';
 import { TextColor, Typography } from '@/theme';
 
 export const LEDGER_LOADING_TEXT: TextTable<{ loading: string }> = {
@@ -34,6 +35,10 @@ export function LedgerLoading({ style }: { style?: object }) {
 export function LedgerGate({ children }: { children: ReactNode }) {
   const pending = useLedgerPending();
   useCoachHold(pending);
+  // Opened first, its loading line is the first screen, and the ledger it waits for follows it.
+  useEffect(() => {
+    if (pending) firstScreenMounted();
+  }, [pending]);
   if (pending) {
     return (
       <View style={styles.screen}>

@@ -6,7 +6,7 @@ import { Button, ButtonRow, Dialog, DialogBody, Toast, useToast, useUi } from '@
 import { fill, t, type TextTable } from '@/i18n';
 import { formatXpAmount, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules';
 import type { Goal, Plan, Quality, Stage, Task } from '@/rules/types';
-import { useAppStore } from '@/store';
+import { onAnswer, useAppStore } from '@/store';
 import { TextColor, Typography } from '@/theme';
 import { completionMessage } from './logic';
 import type { FlowTexts } from './texts';
@@ -41,22 +41,23 @@ const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTa
   const [chain, setChain] = useState<ChainPrompt | null>(null);
 
   // A press in the first moments after start, while the ledger is still being read, is done (and
-  // told) once it is in, rather than held with its answer lost.
+  // told) once it is in: the store answers it then.
   const complete = useCallback(
-    (row: Row, q?: Quality) => useAppStore.getState().afterLedger(() => {
+    (row: Row, q?: Quality) => {
       const s = useAppStore.getState();
       const before = s.tasks.find((x) => x.id === row.id);
-      const r = s.completeTask(row.id, q);
-      // Not open any more (a second quick press, another device): nothing happened, so nothing to say.
-      if (!r) return;
-      const msg = completionMessage(r, before?.xp ?? row.xp);
-      const text = msg.kind === 'levelUp' ? fill(tx.levelUp, { level: msg.level }) : msg.kind === 'xp' ? msg.text : tx.notPaid;
-      const undo = before?.kind === 'recurring' || r.stageReadyToComplete ? undefined : () => void useAppStore.getState().reopenTask(row.id);
-      showToast(text, undo);
-      if (r.stageReadyToComplete) {
-        setChain({ kind: 'stage', stage: r.stageReadyToComplete.stage, heldToRelease: r.stageReadyToComplete.heldToRelease, plan: r.planReadyToComplete, goal: r.goalReadyToComplete });
-      }
-    }),
+      onAnswer(s.completeTask(row.id, q), (r) => {
+        // Not open any more (a second quick press, another device): nothing happened, so nothing to say.
+        if (!r) return;
+        const msg = completionMessage(r, before?.xp ?? row.xp);
+        const text = msg.kind === 'levelUp' ? fill(tx.levelUp, { level: msg.level }) : msg.kind === 'xp' ? msg.text : tx.notPaid;
+        const undo = before?.kind === 'recurring' || r.stageReadyToComplete ? undefined : () => void useAppStore.getState().reopenTask(row.id);
+        showToast(text, undo);
+        if (r.stageReadyToComplete) {
+          setChain({ kind: 'stage', stage: r.stageReadyToComplete.stage, heldToRelease: r.stageReadyToComplete.heldToRelease, plan: r.planReadyToComplete, goal: r.goalReadyToComplete });
+        }
+      });
+    },
     [showToast, tx],
   );
 
@@ -64,8 +65,7 @@ const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTa
     (row: Row) => {
       const s = useAppStore.getState();
       if (row.status === 'done') {
-        s.afterLedger(() => {
-          const r = useAppStore.getState().reopenTask(row.id);
+        onAnswer(s.reopenTask(row.id), (r) => {
           if (r && !r.reversed) showToast(r.reason === 'coins-spent' ? tx.reopenedSpent : tx.reopenedNote);
         });
         return;
@@ -86,18 +86,18 @@ const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTa
   };
 
   const closeStage = (p: Extract<ChainPrompt, { kind: 'stage' }>) => {
-    const r = useAppStore.getState().completeStage(p.stage.id);
-    if (r?.planReadyToComplete) setChain({ kind: 'plan', plan: r.planReadyToComplete, goal: p.goal });
-    else setChain(null);
+    onAnswer(useAppStore.getState().completeStage(p.stage.id), (r) => {
+      if (r?.planReadyToComplete) setChain({ kind: 'plan', plan: r.planReadyToComplete, goal: p.goal });
+      else setChain(null);
+    });
   };
   const closePlan = (p: Extract<ChainPrompt, { kind: 'plan' }>) => {
     useAppStore.getState().completePlan(p.plan.id);
     setChain(p.goal ? { kind: 'goal', goal: p.goal } : null);
   };
   const finishGoal = (p: Extract<ChainPrompt, { kind: 'goal' }>) => {
-    const r = useAppStore.getState().completeGoal(p.goal.id);
     setChain(null);
-    showToast(r ? fill(tx.goalClosed, { xp: formatXpAmount(r.bonusXp) }) : tx.goalNotClosed);
+    onAnswer(useAppStore.getState().completeGoal(p.goal.id), (r) => showToast(r ? fill(tx.goalClosed, { xp: formatXpAmount(r.bonusXp) }) : tx.goalNotClosed));
   };
 
   const labels = t(QUALITY_LABELS, locale);

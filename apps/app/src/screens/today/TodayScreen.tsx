@@ -17,8 +17,9 @@ import { useCoachTarget } from '@/chrome/coach';
 import { useTourCaptured } from '@/tour/store';
 import { enterKeyName } from '@/chrome/shortcuts';
 import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/chrome/screen';
-import { isRefusal, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
+import { isRefusal, onAnswer, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
 import { selectHabitStreak } from '@/store/habits';
+import { useFirstScreenMounted } from '@/store/first-screen';
 import { memoLast } from '@/store/util';
 import { nameTooLong } from '@/store/validate';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
@@ -56,6 +57,8 @@ export function TodayScreen() {
   useEffect(() => {
     void useAppStore.getState().init();
   }, []);
+  // The ledger is read once this has been painted, not while it is being drawn.
+  useFirstScreenMounted();
   useEffect(() => {
     if (restPaidXp > 0) {
       showToast(fill(tx.restHonored, { xp: formatXpAmount(restPaidXp) }));
@@ -301,11 +304,9 @@ const HabitCell = memo(function HabitCell({ habit: h, todayKey, pauses, showToas
   const press = () => {
     const s = useAppStore.getState();
     if (ticked) {
-      const r = s.uncheckHabit(h.id, todayKey);
-      if (r && !r.ok) showToast(tx.uncheckSpent);
+      onAnswer(s.uncheckHabit(h.id, todayKey), (r) => r && !r.ok && showToast(tx.uncheckSpent));
     } else {
-      const r = s.checkInHabit(h.id);
-      if (r) showToast(formatXpAmount(r.xp));
+      onAnswer(s.checkInHabit(h.id), (r) => r && showToast(formatXpAmount(r.xp)));
     }
   };
   return (
@@ -405,8 +406,7 @@ const QuestsCard = memo(function QuestsCard({ todayKey, habitsDue, showToast }: 
                 key={q.id}
                 disabled={!claimable}
                 onPress={() => {
-                  const r = useAppStore.getState().claimQuest(q.id);
-                  if (r) showToast(tx.xpAndCoins(formatXpAmount(r.xp), r.coins));
+                  onAnswer(useAppStore.getState().claimQuest(q.id), (r) => r && showToast(tx.xpAndCoins(formatXpAmount(r.xp), r.coins)));
                 }}
                 style={[styles.quest, q.rewardClaimed && { opacity: 0.5 }]}
               >
