@@ -12,7 +12,7 @@ import { t } from '@/i18n';
 import { hasDom } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { AccentColor, Shadow, Surface, TextColor, toastEnter, Typography } from '@/theme';
-import { advanceByRoute, capture, isAhead, isDone, isOnPath, normalizePath, type Shell } from '@/tour/engine';
+import { advanceByRoute, capture, isAhead, isDone, isOnPath, normalizePath, reopensGroup, type Shell } from '@/tour/engine';
 import { waitForMissing } from '@/tour/missingWait';
 import { STEPS } from '@/tour/steps';
 import { runStep, useTourStore } from '@/tour/store';
@@ -91,6 +91,9 @@ function useTourRuntime(shell: Shell) {
 
   // Missing targets.
   const seen = useRef<string | null>(null);
+  // Steps sent back to their group's start for a target that never showed, since any target last showed: a second
+  // time means the start could not open the dialog either, and the step is skipped instead of circling.
+  const sentBack = useRef(new Set<string>());
   // A pause forgets that the target was seen: it went away because the user left the step's screen, not because the
   // step's dialog closed, and Continue must take the tour back to the same step rather than past it.
   if (!step) seen.current = null;
@@ -100,18 +103,23 @@ function useTourRuntime(shell: Shell) {
     if (!route) return report();
     if (targetLive) {
       seen.current = step.id;
+      sentBack.current.clear();
       return;
     }
     // A target that went away is given the same wait to come back: a busy page may mount its screen
     // anew (a list drawing its rows again) between two frames.
     const gone = seen.current === step.id;
     if (!gone && at !== route) return;
-    // A target that never showed moves the tour on: going back to its group's start would meet the
-    // same missing form again and circle there for good.
+    // A target that never showed in a dialog that is not open (the user came back to the step, or reloaded)
+    // goes back to the group's start, which opens it; otherwise the step is skipped.
     const skip = () => {
       const t2 = useTourStore.getState();
       if (t2.run?.stepId !== step.id || t2.targets[step.target!]) return;
       if (gone) return report();
+      if (t2.run && !sentBack.current.has(step.id) && reopensGroup(t2.run, STEPS, shell, registeredIds())) {
+        sentBack.current.add(step.id);
+        return report();
+      }
       console.warn(`[tour] step "${step.id}": target "${step.target}" never showed; the step is skipped`);
       t2.skipStep(step.id, currentSnapshot(), shell);
     };

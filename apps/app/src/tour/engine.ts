@@ -179,6 +179,17 @@ function groupStart(run: TourRun, list: readonly TourStep[], shell: Shell): Tour
   return first && first.id !== run.stepId ? first : null;
 }
 
+/**
+ * For a step whose target never showed: whether to go back to its group's first step. True while the group's dialog
+ * is closed (a return to the step from elsewhere or after a reload): its first step opens it again. With the dialog
+ * open the target is simply not in it, and going back would only lead here again.
+ */
+export function reopensGroup(run: TourRun, steps: readonly TourStep[], shell: Shell, targets: ReadonlySet<string>): boolean {
+  const first = groupStart(run, selectSteps(run.sections, steps), shell);
+  if (!first) return false;
+  return !(first.until.type === 'target' && targets.has(first.until.id));
+}
+
 export function onTargetMissing(run: TourRun, steps: readonly TourStep[], baseline: TourSnapshot, shell: Shell): TourRun | null {
   const first = groupStart(run, selectSteps(run.sections, steps), shell);
   return first ? { ...run, stepId: first.id, baseline } : advance(run, steps, baseline, shell);

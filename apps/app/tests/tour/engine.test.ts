@@ -11,6 +11,7 @@ import {
   isOnPath,
   onTargetMissing,
   parseStoredRun,
+  reopensGroup,
   sectionProgress,
   skipSection,
   snapshotOf,
@@ -193,6 +194,18 @@ describe('routes and progress', () => {
     ['tasks.form.title', '/tasks/new', 'desktop', false],
   ] as const)('isAhead at %s on %s (%s): %s', (step, at, shell, want) => {
     expect(isAhead(run(step, { goalId: 'g' }), STEPS, at, shell)).toBe(want);
+  });
+
+  // A target that never showed: back to the group's start only while its dialog is closed, which that start opens.
+  it.each([
+    ['the goal edit sheet left for elsewhere', 'goals.edit.title', [], true],
+    ['the goal edit sheet open without its save', 'goals.edit.save', ['goalEdit.title'], false],
+    ['the new block form after a reload', 'schedule.form.time', [], true],
+    ['the group\'s own first step', 'goals.edit', [], false],
+    ['a step outside any group', 'habits.form.cadence', [], false],
+  ] as const)('reopensGroup: %s', (_n, step, shown, want) => {
+    const all: TourRun = { status: 'running', sections: ['goals', 'habits', 'schedule', 'finish'], stepId: step, ctx: { goalId: 'g', blockId: 'b' }, baseline: EMPTY_SNAPSHOT };
+    expect(reopensGroup(all, STEPS, 'desktop', new Set(shown))).toBe(want);
   });
 
   it('sectionProgress counts only the steps of this shell', () => {
