@@ -36,6 +36,8 @@ export interface RowMark {
   updatedAt: string;
   done?: boolean;
   checkIns?: number;
+  /** A block's series: a change of one event of a repeating block is a row of its own. */
+  seriesId?: string;
 }
 export type TourSnapshot = Record<Entity, Record<string, RowMark>>;
 export const EMPTY_SNAPSHOT: TourSnapshot = Object.freeze({ tasks: {}, goals: {}, habits: {}, blocks: {}, rewards: {}, stages: {} }) as TourSnapshot;
@@ -54,6 +56,7 @@ interface Row {
   deletedAt?: string | null;
   status?: string;
   checkIns?: readonly unknown[];
+  seriesId?: string | null;
 }
 export type SnapshotSource = Record<Entity, readonly Row[]>;
 
@@ -67,6 +70,7 @@ export function snapshotOf(state: SnapshotSource): TourSnapshot {
       const mark: RowMark = { updatedAt: r.updatedAt ?? '' };
       if (e === 'tasks') mark.done = r.status === 'done';
       if (e === 'habits') mark.checkIns = r.checkIns?.length ?? 0;
+      if (e === 'blocks' && r.seriesId) mark.seriesId = r.seriesId;
       map[r.id] = mark;
     }
     out[e] = map;
@@ -132,7 +136,10 @@ export function isDone(step: TourStep, snap: TourSnapshot, baseline: TourSnapsho
       const id = ctx[u.key];
       const now = id ? snap[u.entity]?.[id] : undefined;
       const before = id ? baseline[u.entity]?.[id] : undefined;
-      return !!now && !!before && now.updatedAt !== before.updatedAt;
+      if (!now || !before) return false;
+      if (now.updatedAt !== before.updatedAt) return true;
+      // One event of a repeating row changed on its own.
+      return Object.entries(snap[u.entity] ?? {}).some(([rid, m]) => m.seriesId === id && m.updatedAt !== baseline[u.entity]?.[rid]?.updatedAt);
     }
     case 'taskDone': {
       const id = ctx[u.key];

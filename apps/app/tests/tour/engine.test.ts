@@ -31,6 +31,7 @@ type Event =
   | { touch: Entity; key: 'taskId' | 'goalId' | 'habitId' | 'blockId' | 'rewardId' }
   | { done: 'taskId' }
   | { checkIn: 'habitId' }
+  | { moveOne: 'blockId' }
   | { show: string }
   | { hide: string }
   | 'next'
@@ -39,7 +40,7 @@ type Event =
 
 /** A small world: rows by entity, registered targets, and the runtime's completion check. */
 function world(shell: Shell) {
-  const rows: Record<Entity, { id: string; updatedAt: string; status?: string; checkIns?: string[] }[]> = {
+  const rows: Record<Entity, { id: string; updatedAt: string; status?: string; checkIns?: string[]; seriesId?: string }[]> = {
     tasks: [], goals: [], habits: [], blocks: [], rewards: [], stages: [],
   };
   const targets = new Set<string>();
@@ -63,6 +64,7 @@ function world(shell: Shell) {
     if ('add' in e) for (let i = 0; i < (e.n ?? 1); i++) rows[e.add].push({ id: `${e.add}-${++seq}`, updatedAt: `t${++clock}`, checkIns: [] });
     if ('touch' in e) rows[e.touch].find((r) => r.id === ctx[e.key])!.updatedAt = `t${++clock}`;
     if ('done' in e) rows.tasks.find((r) => r.id === ctx.taskId)!.status = 'done';
+    if ('moveOne' in e) rows.blocks.push({ id: `blocks-${++seq}`, updatedAt: `t${++clock}`, seriesId: ctx.blockId });
     if ('checkIn' in e) rows.habits.find((r) => r.id === ctx.habitId)!.checkIns!.push('2026-01-01');
     if ('show' in e) targets.add(e.show);
     if ('hide' in e) targets.delete(e.hide);
@@ -128,6 +130,12 @@ const CASES: Case[] = [
     shell: 'desktop', sections: ['schedule', 'finish'], first: 'schedule.slot',
     events: [[{ show: 'blockForm.time' }, 'schedule.form.type'], ['next', 'schedule.form.time'], ['next', 'schedule.form.save'], [{ add: 'blocks' }, 'schedule.block'],
       [{ show: 'blockEdit.time' }, 'schedule.edit.time'], ['next', 'schedule.edit.save'], [{ touch: 'blocks', key: 'blockId' }, 'finish.done']],
+  },
+  {
+    name: 'schedule: one event of a repeating block moved on its own completes the move',
+    shell: 'desktop', sections: ['schedule', 'finish'], first: 'schedule.slot',
+    events: [[{ show: 'blockForm.time' }, 'schedule.form.type'], ['next', 'schedule.form.time'], ['next', 'schedule.form.save'], [{ add: 'blocks' }, 'schedule.block'],
+      [{ show: 'blockEdit.time' }, 'schedule.edit.time'], ['next', 'schedule.edit.save'], [{ moveOne: 'blockId' }, 'finish.done']],
   },
   {
     name: 'rewards on a phone',

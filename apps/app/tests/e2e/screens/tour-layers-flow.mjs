@@ -1,0 +1,60 @@
+// The guided tour among the layers its steps open, in chromium on a fixed clock: the question a step's own save
+// raises belongs to the step.
+import path from 'node:path';
+import { describe, it } from 'node:test';
+import { open, shots } from '../shell-harness.mjs';
+import { RING_CHECK } from './tour-walk.mjs';
+
+const NOW = new Date(2026, 2, 10, 9, 0);
+const SEEN = () => localStorage.setItem('tallowind-onboarding-seen', '1');
+const NO_MOTION = { reducedMotion: 'reduce' };
+
+function driver(page, name) {
+  const sel = (id) => `[data-tour-target="${id}"]`;
+  const at = (id) =>
+    page.waitForFunction(RING_CHECK, id, { polling: 100, timeout: 20000 }).catch(async (e) => {
+      await page.screenshot({ path: path.join(shots, `tour-layers-${name}-${id}.png`) });
+      const run = await page.evaluate(() => JSON.parse(localStorage.getItem('tallowind-tour') ?? 'null')?.stepId);
+      throw new Error(`${name}: step ${id} not ringed (run at ${run}): ${e.message}`);
+    });
+  const press = async (id) => {
+    const target = page.locator(sel(id)).filter({ visible: true }).first();
+    await target.waitFor({ timeout: 10000 });
+    const own = await target.evaluate((t) => t.matches('[role=button],[role=link],[role=checkbox],button,a'));
+    await (own ? target : target.locator('[role=button],[role=link],[role=checkbox],button,a').first()).click();
+  };
+  const next = () => page.locator('[data-tour-primary]').click();
+  const nexts = async (...ids) => {
+    for (const id of ids) {
+      await at(id);
+      await next();
+    }
+  };
+  return { sel, at, press, next, nexts };
+}
+
+describe('the tour among its steps\' layers', { concurrency: 2 }, () => {
+  it('a repeating block moved at "Move it" ends the schedule section through the scope question', async () => {
+    const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN], ...NO_MOTION });
+    await page.locator('[data-guide-show-me="schedule"]').click();
+    const d = driver(page, 'series');
+    await d.at('schedule.slot');
+    await d.press('schedule.slot');
+    await d.nexts('schedule.form.type', 'schedule.form.time');
+    await d.at('schedule.form.save');
+    await page.getByRole('dialog').getByRole('radio', { name: 'Every day' }).click();
+    await d.press('blockForm.save');
+    await d.at('schedule.block');
+    await d.press('schedule.block');
+    await d.nexts('schedule.edit.time');
+    await d.at('schedule.edit.save');
+    await page.locator(`${d.sel('blockEdit.time')} input`).last().fill('12:00');
+    await d.press('blockEdit.save');
+    // The series question: the step goes on there, and its answer saves the move.
+    await page.getByRole('dialog', { name: 'Edit recurring event' }).waitFor();
+    await d.at('schedule.edit.save');
+    await d.press('blockEdit.save');
+    await d.at('rewards.new');
+    await context.close();
+  });
+});
