@@ -3,6 +3,7 @@
 // shows, measures the highlighted element), draws the root coach layer, the paused pill and the start
 // dialog.
 import { useEffect, useRef } from 'react';
+import { createPortal } from 'react-dom';
 import { Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
 import { router, usePathname } from 'expo-router';
 import { useSafeAreaInsets } from 'react-native-safe-area-context';
@@ -183,15 +184,17 @@ function useTourRuntime(shell: Shell) {
 /** "Continue tour" while a run is paused. */
 function PausedPill({ shell }: { shell: Shell }) {
   const paused = useTourStore((s) => s.run?.status === 'paused');
-  const { locale } = useUi();
+  const { locale, uiScale } = useUi();
   const insets = useSafeAreaInsets();
   const reduced = useReducedMotion();
   if (!paused) return null;
   const copy = t(TOUR_COPY, locale).ui;
   const place = shell === 'mobile' ? [styles.pillMobile, { bottom: insets.bottom + TAB_BAR_H + 8 }] : styles.pillDesktop;
   const enter = reduced ? {} : toastEnter;
-  return (
-    <View pointerEvents="box-none" style={place} {...dataSet({ tourPill: '', toastClear: '' })}>
+  // Drawn above every layer, the open form's too, and visited by Tab from inside one: a tour paused in a form
+  // goes on from there.
+  const pill = (
+    <View pointerEvents="box-none" style={[place, webStyle({ position: 'fixed', zIndex: 300, zoom: uiScale > 0 ? uiScale : 1 })]} {...dataSet({ tourPill: '', toastClear: '', aboveLayers: '' })}>
       <RevealView {...enter} style={[styles.pill, webStyle({ boxShadow: Shadow.overlay })]}>
         <Pressable role="button" onPress={() => useTourStore.getState().resume()} style={styles.pillResume}>
           <Text style={styles.pillResumeText}>{copy.resume}</Text>
@@ -204,6 +207,7 @@ function PausedPill({ shell }: { shell: Shell }) {
       </RevealView>
     </View>
   );
+  return hasDom ? createPortal(pill, document.body) : pill;
 }
 
 export function RootCoach() {

@@ -1,5 +1,6 @@
 // The guided tour among the layers its steps open, in chromium on a fixed clock: the question a step's own save
-// raises belongs to the step.
+// raises belongs to the step, and the pill of a tour paused inside a form is above it and in its tab order.
+import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
@@ -34,6 +35,44 @@ function driver(page, name) {
 }
 
 describe('the tour among its steps\' layers', { concurrency: 2 }, () => {
+  it('paused by Escape in the new-task form, the pill takes a click and Tab, and the form\'s backdrop takes no Tab', async () => {
+    const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN], ...NO_MOTION });
+    await page.locator('[data-guide-show-me="difficulty"]').click();
+    const d = driver(page, 'pill');
+    await d.at('tasks.new');
+    await d.press('tasks.new');
+    await d.nexts('tasks.form.title');
+    await d.at('tasks.form.difficulty');
+    await page.keyboard.press('Escape');
+    const resume = page.locator('[data-tour-pill] [role="button"]').first();
+    await resume.waitFor();
+    assert.equal(await page.locator('[data-screen="task-form"]').count(), 1, 'the form stays open');
+    // Out of the tab order: nothing the screen reader skips takes the focus.
+    const hiddenStops = () => [...document.querySelectorAll('[aria-hidden="true"]')].filter((el) => el.tabIndex >= 0 && el.hasAttribute('tabindex')).length;
+    assert.equal(await page.evaluate(hiddenStops), 0, 'an aria-hidden element in the tab order');
+    // The pill is on top where it is drawn.
+    const onTop = await resume.evaluate((el) => {
+      const r = el.getBoundingClientRect();
+      return el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+    });
+    assert.equal(onTop, true, 'the pill is covered');
+    // Tab from inside the form reaches it.
+    const inPill = () => !!document.activeElement?.closest('[data-tour-pill]');
+    let reached = false;
+    for (let i = 0; i < 40 && !reached; i++) {
+      await page.keyboard.press('Tab');
+      reached = await page.evaluate(inPill);
+    }
+    assert.equal(reached, true, 'Tab never reached the pill');
+    await page.keyboard.press('Enter');
+    await d.at('tasks.form.difficulty');
+    // And a click, after another pause.
+    await page.keyboard.press('Escape');
+    await resume.click();
+    await d.at('tasks.form.difficulty');
+    await context.close();
+  });
+
   it('a repeating block moved at "Move it" ends the schedule section through the scope question', async () => {
     const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN], ...NO_MOTION });
     await page.locator('[data-guide-show-me="schedule"]').click();
