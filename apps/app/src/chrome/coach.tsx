@@ -121,6 +121,9 @@ export function CoachScope({ children }: { children: ReactNode }) {
   );
 }
 
+/** Placed inside a view: the tour's bubble stays off that view where it has room to. */
+export const TourKeep = () => <View {...dataSet({ tourKeep: '' })} style={styles.marker} aria-hidden />;
+
 /** Which route set the tour's steps follow. */
 export function useShell(): Shell {
   const { tier } = useBreakpoint();
@@ -200,6 +203,8 @@ function inWindow(b: Box, winW: number, winH: number): Box {
   return { x, y, w: Math.max(0, Math.min(winW, b.x + b.w) - x), h: Math.max(0, Math.min(winH, b.y + b.h) - y) };
 }
 
+const overlaps = (a: Box, b: Box) => Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x) > 0 && Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y) > 0;
+
 const sameBoxes = (a: readonly Box[], b: readonly Box[]) =>
   a.length === b.length && a.every((r, i) => r.x === b[i].x && r.y === b[i].y && r.w === b[i].w && r.h === b[i].h);
 
@@ -229,16 +234,41 @@ function keepClearBoxes(step: TourStep): Box[] {
   return out;
 }
 
+/**
+ * What the bubble stays off when it has room to: a screen's view switches and the cards marked for it (Today's first
+ * steps), neither holding the target nor inside it.
+ */
+function roomBoxes(step: TourStep): Box[] {
+  const target = step.target ? document.querySelector(`[data-tour-target="${step.target}"]`) : null;
+  const out: Box[] = [];
+  const marked = Array.from(document.querySelectorAll('[data-tour-keep]'), (m) => m.parentElement);
+  [...Array.from(document.querySelectorAll('[role="tablist"]')), ...marked].forEach((el) => {
+    if (!el) return;
+    if (target && (el.contains(target) || target.contains(el))) return;
+    if (el.closest('[data-tour-bubble], [aria-hidden="true"]')) return;
+    const r = el.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0) out.push({ x: r.left, y: r.top, w: r.width, h: r.height });
+  });
+  return out;
+}
+
+interface Keep {
+  /** Kept clear whatever it costs. */
+  must: Box[];
+  /** Kept clear while the whole bubble finds a place. */
+  room: Box[];
+}
+
 /** The step's keep-clear boxes, measured again whenever the page changes (a list opens, a dialog comes up). */
-function useKeepClear(step: TourStep): Box[] {
-  const [boxes, setBoxes] = useState<Box[]>([]);
+function useKeepClear(step: TourStep): Keep {
+  const [boxes, setBoxes] = useState<Keep>({ must: [], room: [] });
   useEffect(() => {
     if (!hasDom) return;
     let raf: number | null = null;
     const read = () => {
       raf = null;
-      const now = keepClearBoxes(step);
-      setBoxes((was) => (sameBoxes(was, now) ? was : now));
+      const now = { must: keepClearBoxes(step), room: roomBoxes(step) };
+      setBoxes((was) => (sameBoxes(was.must, now.must) && sameBoxes(was.room, now.room) ? was : now));
     };
     const soon = () => {
       if (raf === null) raf = requestAnimationFrame(read);
@@ -293,22 +323,31 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
   const hole = rect
     ? inWindow({ x: rect.x / s - HIGHLIGHT_MARGIN, y: rect.y / s - HIGHLIGHT_MARGIN, w: rect.width / s + 2 * HIGHLIGHT_MARGIN, h: rect.height / s + 2 * HIGHLIGHT_MARGIN }, winW, winH)
     : null;
-  const avoid = keep.map((b) => ({ x: b.x / s, y: b.y / s, w: b.w / s, h: b.h / s }));
+  const unzoom = (b: Box) => ({ x: b.x / s, y: b.y / s, w: b.w / s, h: b.h / s });
+  const avoid = keep.must.map(unzoom);
   const ox = frame.x / s;
   const oy = frame.y / s;
   const compactH = size.cut > 0 ? size.full - size.cut : undefined;
-  const inWin = placeBubble({
+  const placing = {
     winW,
     winH,
     hole,
-    avoid,
     bubbleH: size.full,
     compactH,
     shell,
     dockTop: insets.top + 16,
     dockBottom: insets.bottom + 8 + (root && shell === 'mobile' ? TAB_BAR_H : 0),
     preferTop: !root,
-  });
+  };
+  let inWin = placeBubble({ ...placing, avoid });
+  // The switches and cards around the target are left in sight where the desktop has room for the whole bubble.
+  if (shell === 'desktop' && keep.room.length) {
+    const all = [...(hole ? [hole] : []), ...avoid, ...keep.room.map(unzoom)];
+    const roomy = placeBubble({ ...placing, avoid: all.slice(hole ? 1 : 0) });
+    const h = roomy.compact && compactH ? compactH : size.full;
+    const box = { x: roomy.left, y: 'top' in roomy ? roomy.top : winH - roomy.bottom - h, w: roomy.width, h };
+    if ((!roomy.compact || inWin.compact) && all.every((b) => !overlaps(box, b))) inWin = roomy;
+  }
   let compact = !!inWin.compact;
   const heightOf = (p: { compact?: true }) => (p.compact && compactH ? compactH : size.full);
   const winTop = 'top' in inWin ? inWin.top : winH - inWin.bottom - heightOf(inWin);

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
+import { workerQuery } from '../worker-query.mjs';
 import { RING_CHECK } from './tour-walk.mjs';
 
 const NOW = new Date(2026, 2, 10, 9, 0);
@@ -96,4 +97,55 @@ describe('the tour among its steps\' layers', { concurrency: 2 }, () => {
     await d.at('rewards.new');
     await context.close();
   });
+});
+
+/** Page side: the boxes of `what` (a selector, or 'first steps' for Today's card) that step `id`'s bubble (or ring) overlaps. */
+function BUBBLE_OVER({ id, what, by = 'bubble' }) {
+  const bubble = document.querySelector(`[data-tour-${by}="${id}"]`)?.getBoundingClientRect();
+  if (!bubble) return [`no ${by}`];
+  const els =
+    what === 'first steps'
+      ? [...document.querySelectorAll('[role="button"]')].filter((b) => b.textContent.startsWith('First steps')).map((b) => b.parentElement)
+      : [...document.querySelectorAll(what)];
+  return els
+    .map((el) => el.getBoundingClientRect())
+    .filter((r) => r.width > 0 && Math.min(r.right, bubble.right) - Math.max(r.left, bubble.left) > 0.5 && Math.min(r.bottom, bubble.bottom) - Math.max(r.top, bubble.top) > 0.5)
+    .map((r) => [r.left, r.top, r.width, r.height].map(Math.round).join(' '));
+}
+
+// What the user looks at around the step stays in sight: the list's view switch beside the header button, Today's
+// first-steps card beside the level card, the free slot without the empty schedule's hint across it.
+describe('the bubble leaves what is around its target in sight', { concurrency: 2 }, () => {
+  for (const [width, height] of [[1280, 800], [1000, 800]]) {
+    it(`at ${width} px`, async () => {
+      const { context, page } = await open(width, height, '/guide', { now: NOW, init: [SEEN], ...NO_MOTION });
+      const d = driver(page, `around-${width}`);
+      const problems = [];
+      const check = async (id, what, by) => {
+        await d.at(id);
+        const over = await page.evaluate(BUBBLE_OVER, { id, what, by });
+        if (over.length) {
+          problems.push(`${id} covers ${what}: ${over.join(', ')}`);
+          await page.screenshot({ path: path.join(shots, `tour-layers-around-${width}-${id}.png`) });
+        }
+      };
+      const guide = async (section) => {
+        await page.goto(new URL('/guide', page.url()).href);
+        await page.locator(`[data-guide-show-me="${section}"]`).click();
+      };
+      await guide('difficulty');
+      await check('tasks.new', '[data-screen="tasks"] [role="tablist"]');
+      await guide('hierarchy');
+      await check('goals.new', '[data-screen="goals"] [role="tablist"]');
+      await guide('xp');
+      await check('progress.level', 'first steps');
+      // A habit due today puts a chip in the all-day row, which moves the hint down into the hours.
+      await workerQuery(page, `INSERT INTO habits (id, title, sphere_id, polarity, cadence, xp_per_check_in, coin_penalty, current_streak, best_streak, freezes_left, check_ins, is_archived, created_at, updated_at, dirty)
+        VALUES ('h1', 'Read 20 pages', (SELECT id FROM spheres ORDER BY sort_order LIMIT 1), 'positive', '{"type":"daily"}', 5, 10, 0, 0, 1, '[]', 0, '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0)`, [], 'run');
+      await guide('schedule');
+      await check('schedule.slot', '[data-schedule-empty]', 'ring');
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
 });
