@@ -314,7 +314,9 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
   const shell = useShell();
   const frame = useFrame(ref);
   // The bubble's whole height and how much its compact form saves, both from its last whole layout.
-  const [size, setSize] = useState({ full: BUBBLE_H, cut: 0 });
+  // A new step is first laid out whole: what the last step's compact form saved says nothing of this one's text.
+  const [sized, setSize] = useState({ stepId: step.id, full: BUBBLE_H, cut: 0 });
+  const size = sized.stepId === step.id ? sized : { ...sized, cut: 0 };
   const keep = useKeepClear(step);
   const s = frame.scale;
   // Everything below is in the layer's own units: the window's rectangle moved to the layer and unzoomed.
@@ -370,7 +372,8 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
     compact = !!local.compact;
     bubbleStyle = { left: local.left, width: local.width, top: 'top' in local ? local.top : frame.h - local.bottom - heightOf(local) };
   }
-  const onSize = (full: number, cut: number) => setSize((was) => (was.full === full && was.cut === cut ? was : { full, cut }));
+  const stepId = step.id;
+  const onSize = (full: number, cut: number) => setSize((was) => (was.stepId === stepId && was.full === full && was.cut === cut ? was : { stepId, full, cut }));
   const mode = modeOf(step);
   const catchTouches = mode !== 'form';
   return (
@@ -432,7 +435,7 @@ function Ring({ hole, stepId, target }: { hole: { x: number; y: number; w: numbe
 
 const BODY_LINES = 2;
 
-/** The bubble; `compact` drops the progress line and cuts the text to two lines, for a window with little room. */
+/** The bubble; `compact`, for a window with little room, drops the progress line and, above a two-line text, the title. */
 function Bubble({ step, style, compact, onSize }: { step: TourStep; style: object; compact: boolean; onSize: (full: number, cut: number) => void }) {
   const { locale } = useUi();
   const copy = t(TOUR_COPY, locale);
@@ -440,7 +443,7 @@ function Bubble({ step, style, compact, onSize }: { step: TourStep; style: objec
   const run = useTourStore((s) => s.run);
   const [more, setMore] = useState(false);
   const primary = useRef<View>(null);
-  const parts = useRef({ progress: 0, body: 0 });
+  const parts = useRef({ whole: 0, progress: 0, title: 0, body: 0, long: false });
   const finish = step.section === 'finish';
   const progress = run && !finish ? sectionProgress(run, STEPS, shell) : null;
   const [title, body] = copy.steps[step.id] ?? ['', ''];
@@ -457,12 +460,19 @@ function Bubble({ step, style, compact, onSize }: { step: TourStep; style: objec
   }, [step.id, step.kind]);
   useEffect(installBubbleEscape, []);
   const lineH = styles.body.lineHeight ?? 20;
-  const onLayout = (height: number) => {
-    // Only a whole bubble tells what the compact one saves.
-    if (compact) return;
-    const { progress: p, body: b } = parts.current;
-    onSize(height, (p > 0 ? p + 8 : 0) + Math.max(0, b - BODY_LINES * lineH));
+  // The compact bubble keeps the whole text, which ends in what to do: a text of more than two lines gives up the
+  // title instead (it stays the bubble's name). Each part reports its layout, in no set order: the sizes are told
+  // again after each.
+  const measured = (part: 'whole' | 'progress' | 'title' | 'body' | null, height = 0) => {
+    // Only a whole bubble tells its whole height; its parts keep their sizes in both forms.
+    if (compact && part === 'whole') return;
+    const m = parts.current;
+    if (part) m[part] = height;
+    m.long = m.body > BODY_LINES * lineH + 1;
+    if (m.whole > 0) onSize(m.whole, (m.progress > 0 ? m.progress + 8 : 0) + (m.long ? m.title + 8 : 0));
   };
+  // A part whose size stays the same from one step to the next reports no layout: the sizes are told for each step.
+  useLayoutEffect(() => measured(null), [step.id]); // eslint-disable-line react-hooks/exhaustive-deps
   return (
     <RevealView
       fromScale={0.94}
@@ -470,25 +480,21 @@ function Bubble({ step, style, compact, onSize }: { step: TourStep; style: objec
       duration={180}
       role="dialog"
       aria-label={title}
-      onLayout={(e) => onLayout(e.nativeEvent.layout.height)}
+      onLayout={(e) => measured('whole', e.nativeEvent.layout.height)}
       style={[styles.bubble, style, webStyle({ boxShadow: Shadow.overlay })]}
       {...dataSet({ tourBubble: step.id, toastClear: '', ...(compact ? { tourCompact: '' } : {}) })}
     >
       {progress && !compact ? (
-        <Text style={styles.progress} onLayout={(e) => void (parts.current.progress = e.nativeEvent.layout.height)}>
+        <Text style={styles.progress} onLayout={(e) => measured('progress', e.nativeEvent.layout.height)}>
           {fill(copy.ui.progress, { section: copy.sections[step.section], index: progress.index, total: progress.total })}
         </Text>
       ) : null}
-      <Text role="heading" aria-level={2} style={styles.title}>
-        {title}
-      </Text>
-      <Text
-        style={styles.body}
-        aria-live="polite"
-        aria-label={compact ? body : undefined}
-        numberOfLines={compact ? BODY_LINES : undefined}
-        onLayout={(e) => void (!compact && (parts.current.body = e.nativeEvent.layout.height))}
-      >
+      {compact && parts.current.long ? null : (
+        <Text role="heading" aria-level={2} style={styles.title} onLayout={(e) => measured('title', e.nativeEvent.layout.height)}>
+          {title}
+        </Text>
+      )}
+      <Text style={styles.body} aria-live="polite" onLayout={(e) => measured('body', e.nativeEvent.layout.height)}>
         {body}
       </Text>
       <View style={styles.actions}>

@@ -149,3 +149,36 @@ describe('the bubble leaves what is around its target in sight', { concurrency: 
     });
   }
 });
+
+// A phone's bubble beside a tall target is cut short, and still ends in what the step asks: no text of it is cut off.
+describe('the compact bubble keeps its whole text', { concurrency: 2 }, () => {
+  for (const locale of ['de', 'ru']) {
+    it(`at the goal form's check list at 390 px in ${locale}`, async () => {
+      const lang = [(l) => localStorage.setItem('tallowind-locale', l), locale];
+      const { context, page } = await open(390, 844, '/guide', { now: NOW, init: [SEEN, lang], ...NO_MOTION });
+      const d = driver(page, `compact-${locale}`);
+      await page.locator('[data-guide-show-me="hierarchy"]').click();
+      await d.at('goals.create');
+      await d.press('create');
+      await page.locator('[data-create-kind="goal"]').click();
+      await d.nexts('goals.form.title', 'goals.form.deadline', 'goals.form.stages');
+      await d.at('goals.form.check');
+      const read = () =>
+        page.evaluate(() => {
+          const bubble = document.querySelector('[data-tour-bubble="goals.form.check"]');
+          const target = document.querySelector('[data-tour-target="goalForm.check"]').getBoundingClientRect();
+          const b = bubble.getBoundingClientRect();
+          const cut = [...bubble.querySelectorAll('div[dir], div')].filter((el) => el.childElementCount === 0 && el.textContent && el.scrollHeight > el.clientHeight + 1);
+          const over = Math.min(b.bottom, target.bottom) - Math.max(b.top, target.top) > 0.5;
+          return { cut: cut.map((el) => el.textContent), over, compact: bubble.hasAttribute('data-tour-compact') };
+        });
+      // Read once its place has settled (the compact form comes after the first whole layout).
+      await page.waitForFunction(() => document.querySelector('[data-tour-bubble="goals.form.check"]')?.hasAttribute('data-tour-compact'), null, { timeout: 5000 }).catch(() => {});
+      const got = await read();
+      if (got.cut.length || got.over) await page.screenshot({ path: path.join(shots, `tour-layers-compact-${locale}.png`) });
+      assert.deepEqual(got.cut, [], 'text cut off');
+      assert.equal(got.over, false, 'the bubble covers the check list');
+      await context.close();
+    });
+  }
+});
