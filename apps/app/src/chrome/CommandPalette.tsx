@@ -2,7 +2,7 @@
 import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View, useWindowDimensions } from 'react-native';
 import { useRouter } from 'expo-router';
-import { ModalLayer, useFocusTrap, useThemeColors, useUi } from '@/components';
+import { Backdrop, ModalLayer, useFocusTrap, useThemeColors, useUi } from '@/components';
 import { dataSet, webStyle, pageElement } from '@/components/web';
 import { t } from '@/i18n';
 import { hasFinePointer, IS_MAC } from '@/platform/env';
@@ -123,7 +123,7 @@ function Palette({ close }: { close: () => void }) {
   const hints = hasFinePointer && win.width >= 768;
   return (
     <View style={[styles.zoom, { width: win.width / zoom, height: win.height / zoom }, webStyle({ zoom })]}>
-      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={close} {...dataSet({ backdrop: '' })} />
+      <Backdrop onPress={close} />
       <View style={[styles.place, { paddingTop: (win.height / zoom) * 0.12 }]} pointerEvents="box-none">
         <View ref={trap} role="dialog" aria-modal aria-label={tx.placeholder} style={styles.card} {...dataSet({ commandPalette: '', fieldBox: '' })}>
           <View style={styles.searchRow} {...dataSet({ shortcutsOwn: '' })}>

@@ -95,7 +95,7 @@ export const MobileTopBar = memo(function MobileTopBar() {
       </View>
       {menu ? (
         <>
-          <Pressable aria-hidden style={styles.backdrop} onPress={() => setMenu(false)} {...dataSet({ shortcutsBlock: '' })} />
+          <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden style={styles.backdrop} onPress={() => setMenu(false)} {...dataSet({ shortcutsBlock: '' })} />
           <DropdownLayer onClose={() => setMenu(false)}>
             <RevealView ref={menuKeys} fromY={-8} fromScale={0.96} duration={120} role="menu" aria-label={tx.accountMenu} style={[styles.menu, { top: barH + 4 }]}>
               {[archiveItem(locale), ...bottomItems(locale)].map((item) => (

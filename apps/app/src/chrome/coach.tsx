@@ -121,6 +121,9 @@ export function CoachScope({ children }: { children: ReactNode }) {
   );
 }
 
+/** Placed inside a view: the tour's bubble stays off that view where it has room to. */
+export const TourKeep = () => <View {...dataSet({ tourKeep: '' })} style={styles.marker} aria-hidden />;
+
 /** Which route set the tour's steps follow. */
 export function useShell(): Shell {
   const { tier } = useBreakpoint();
@@ -200,6 +203,8 @@ function inWindow(b: Box, winW: number, winH: number): Box {
   return { x, y, w: Math.max(0, Math.min(winW, b.x + b.w) - x), h: Math.max(0, Math.min(winH, b.y + b.h) - y) };
 }
 
+const overlaps = (a: Box, b: Box) => Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x) > 0 && Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y) > 0;
+
 const sameBoxes = (a: readonly Box[], b: readonly Box[]) =>
   a.length === b.length && a.every((r, i) => r.x === b[i].x && r.y === b[i].y && r.w === b[i].w && r.h === b[i].h);
 
@@ -229,16 +234,41 @@ function keepClearBoxes(step: TourStep): Box[] {
   return out;
 }
 
+/**
+ * What the bubble stays off when it has room to: a screen's view switches and the cards marked for it (Today's first
+ * steps), neither holding the target nor inside it.
+ */
+function roomBoxes(step: TourStep): Box[] {
+  const target = step.target ? document.querySelector(`[data-tour-target="${step.target}"]`) : null;
+  const out: Box[] = [];
+  const marked = Array.from(document.querySelectorAll('[data-tour-keep]'), (m) => m.parentElement);
+  [...Array.from(document.querySelectorAll('[role="tablist"]')), ...marked].forEach((el) => {
+    if (!el) return;
+    if (target && (el.contains(target) || target.contains(el))) return;
+    if (el.closest('[data-tour-bubble], [aria-hidden="true"]')) return;
+    const r = el.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0) out.push({ x: r.left, y: r.top, w: r.width, h: r.height });
+  });
+  return out;
+}
+
+interface Keep {
+  /** Kept clear whatever it costs. */
+  must: Box[];
+  /** Kept clear while the whole bubble finds a place. */
+  room: Box[];
+}
+
 /** The step's keep-clear boxes, measured again whenever the page changes (a list opens, a dialog comes up). */
-function useKeepClear(step: TourStep): Box[] {
-  const [boxes, setBoxes] = useState<Box[]>([]);
+function useKeepClear(step: TourStep): Keep {
+  const [boxes, setBoxes] = useState<Keep>({ must: [], room: [] });
   useEffect(() => {
     if (!hasDom) return;
     let raf: number | null = null;
     const read = () => {
       raf = null;
-      const now = keepClearBoxes(step);
-      setBoxes((was) => (sameBoxes(was, now) ? was : now));
+      const now = { must: keepClearBoxes(step), room: roomBoxes(step) };
+      setBoxes((was) => (sameBoxes(was.must, now.must) && sameBoxes(was.room, now.room) ? was : now));
     };
     const soon = () => {
       if (raf === null) raf = requestAnimationFrame(read);
@@ -284,7 +314,9 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
   const shell = useShell();
   const frame = useFrame(ref);
   // The bubble's whole height and how much its compact form saves, both from its last whole layout.
-  const [size, setSize] = useState({ full: BUBBLE_H, cut: 0 });
+  // A new step is first laid out whole: what the last step's compact form saved says nothing of this one's text.
+  const [sized, setSize] = useState({ stepId: step.id, full: BUBBLE_H, cut: 0 });
+  const size = sized.stepId === step.id ? sized : { ...sized, cut: 0 };
   const keep = useKeepClear(step);
   const s = frame.scale;
   // Everything below is in the layer's own units: the window's rectangle moved to the layer and unzoomed.
@@ -293,22 +325,31 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
   const hole = rect
     ? inWindow({ x: rect.x / s - HIGHLIGHT_MARGIN, y: rect.y / s - HIGHLIGHT_MARGIN, w: rect.width / s + 2 * HIGHLIGHT_MARGIN, h: rect.height / s + 2 * HIGHLIGHT_MARGIN }, winW, winH)
     : null;
-  const avoid = keep.map((b) => ({ x: b.x / s, y: b.y / s, w: b.w / s, h: b.h / s }));
+  const unzoom = (b: Box) => ({ x: b.x / s, y: b.y / s, w: b.w / s, h: b.h / s });
+  const avoid = keep.must.map(unzoom);
   const ox = frame.x / s;
   const oy = frame.y / s;
   const compactH = size.cut > 0 ? size.full - size.cut : undefined;
-  const inWin = placeBubble({
+  const placing = {
     winW,
     winH,
     hole,
-    avoid,
     bubbleH: size.full,
     compactH,
     shell,
     dockTop: insets.top + 16,
     dockBottom: insets.bottom + 8 + (root && shell === 'mobile' ? TAB_BAR_H : 0),
     preferTop: !root,
-  });
+  };
+  let inWin = placeBubble({ ...placing, avoid });
+  // The switches and cards around the target are left in sight where the desktop has room for the whole bubble.
+  if (shell === 'desktop' && keep.room.length) {
+    const all = [...(hole ? [hole] : []), ...avoid, ...keep.room.map(unzoom)];
+    const roomy = placeBubble({ ...placing, avoid: all.slice(hole ? 1 : 0) });
+    const h = roomy.compact && compactH ? compactH : size.full;
+    const box = { x: roomy.left, y: 'top' in roomy ? roomy.top : winH - roomy.bottom - h, w: roomy.width, h };
+    if ((!roomy.compact || inWin.compact) && all.every((b) => !overlaps(box, b))) inWin = roomy;
+  }
   let compact = !!inWin.compact;
   const heightOf = (p: { compact?: true }) => (p.compact && compactH ? compactH : size.full);
   const winTop = 'top' in inWin ? inWin.top : winH - inWin.bottom - heightOf(inWin);
@@ -331,7 +372,8 @@ function DrawnStep({ step, rect, root }: { step: TourStep; rect: TargetRect | nu
     compact = !!local.compact;
     bubbleStyle = { left: local.left, width: local.width, top: 'top' in local ? local.top : frame.h - local.bottom - heightOf(local) };
   }
-  const onSize = (full: number, cut: number) => setSize((was) => (was.full === full && was.cut === cut ? was : { full, cut }));
+  const stepId = step.id;
+  const onSize = (full: number, cut: number) => setSize((was) => (was.stepId === stepId && was.full === full && was.cut === cut ? was : { stepId, full, cut }));
   const mode = modeOf(step);
   const catchTouches = mode !== 'form';
   return (
@@ -393,7 +435,7 @@ function Ring({ hole, stepId, target }: { hole: { x: number; y: number; w: numbe
 
 const BODY_LINES = 2;
 
-/** The bubble; `compact` drops the progress line and cuts the text to two lines, for a window with little room. */
+/** The bubble; `compact`, for a window with little room, drops the progress line and, above a two-line text, the title. */
 function Bubble({ step, style, compact, onSize }: { step: TourStep; style: object; compact: boolean; onSize: (full: number, cut: number) => void }) {
   const { locale } = useUi();
   const copy = t(TOUR_COPY, locale);
@@ -401,7 +443,7 @@ function Bubble({ step, style, compact, onSize }: { step: TourStep; style: objec
   const run = useTourStore((s) => s.run);
   const [more, setMore] = useState(false);
   const primary = useRef<View>(null);
-  const parts = useRef({ progress: 0, body: 0 });
+  const parts = useRef({ whole: 0, progress: 0, title: 0, body: 0, long: false });
   const finish = step.section === 'finish';
   const progress = run && !finish ? sectionProgress(run, STEPS, shell) : null;
   const [title, body] = copy.steps[step.id] ?? ['', ''];
@@ -418,12 +460,19 @@ function Bubble({ step, style, compact, onSize }: { step: TourStep; style: objec
   }, [step.id, step.kind]);
   useEffect(installBubbleEscape, []);
   const lineH = styles.body.lineHeight ?? 20;
-  const onLayout = (height: number) => {
-    // Only a whole bubble tells what the compact one saves.
-    if (compact) return;
-    const { progress: p, body: b } = parts.current;
-    onSize(height, (p > 0 ? p + 8 : 0) + Math.max(0, b - BODY_LINES * lineH));
+  // The compact bubble keeps the whole text, which ends in what to do: a text of more than two lines gives up the
+  // title instead (it stays the bubble's name). Each part reports its layout, in no set order: the sizes are told
+  // again after each.
+  const measured = (part: 'whole' | 'progress' | 'title' | 'body' | null, height = 0) => {
+    // Only a whole bubble tells its whole height; its parts keep their sizes in both forms.
+    if (compact && part === 'whole') return;
+    const m = parts.current;
+    if (part) m[part] = height;
+    m.long = m.body > BODY_LINES * lineH + 1;
+    if (m.whole > 0) onSize(m.whole, (m.progress > 0 ? m.progress + 8 : 0) + (m.long ? m.title + 8 : 0));
   };
+  // A part whose size stays the same from one step to the next reports no layout: the sizes are told for each step.
+  useLayoutEffect(() => measured(null), [step.id]); // eslint-disable-line react-hooks/exhaustive-deps
   return (
     <RevealView
       fromScale={0.94}
@@ -431,25 +480,21 @@ function Bubble({ step, style, compact, onSize }: { step: TourStep; style: objec
       duration={180}
       role="dialog"
       aria-label={title}
-      onLayout={(e) => onLayout(e.nativeEvent.layout.height)}
+      onLayout={(e) => measured('whole', e.nativeEvent.layout.height)}
       style={[styles.bubble, style, webStyle({ boxShadow: Shadow.overlay })]}
       {...dataSet({ tourBubble: step.id, toastClear: '', ...(compact ? { tourCompact: '' } : {}) })}
     >
       {progress && !compact ? (
-        <Text style={styles.progress} onLayout={(e) => void (parts.current.progress = e.nativeEvent.layout.height)}>
+        <Text style={styles.progress} onLayout={(e) => measured('progress', e.nativeEvent.layout.height)}>
           {fill(copy.ui.progress, { section: copy.sections[step.section], index: progress.index, total: progress.total })}
         </Text>
       ) : null}
-      <Text role="heading" aria-level={2} style={styles.title}>
-        {title}
-      </Text>
-      <Text
-        style={styles.body}
-        aria-live="polite"
-        aria-label={compact ? body : undefined}
-        numberOfLines={compact ? BODY_LINES : undefined}
-        onLayout={(e) => void (!compact && (parts.current.body = e.nativeEvent.layout.height))}
-      >
+      {compact && parts.current.long ? null : (
+        <Text role="heading" aria-level={2} style={styles.title} onLayout={(e) => measured('title', e.nativeEvent.layout.height)}>
+          {title}
+        </Text>
+      )}
+      <Text style={styles.body} aria-live="polite" onLayout={(e) => measured('body', e.nativeEvent.layout.height)}>
         {body}
       </Text>
       <View style={styles.actions}>

@@ -3,6 +3,7 @@
 // shows, measures the highlighted element), draws the root coach layer, the paused pill and the start
 // dialog.
 import { useEffect, useRef } from 'react';
+import { createPortal } from 'react-dom';
 import { Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
 import { router, usePathname } from 'expo-router';
 import { useSafeAreaInsets } from 'react-native-safe-area-context';
@@ -12,7 +13,7 @@ import { t } from '@/i18n';
 import { hasDom } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { AccentColor, Shadow, Surface, TextColor, toastEnter, Typography } from '@/theme';
-import { advanceByRoute, capture, isAhead, isDone, isOnPath, normalizePath, type Shell } from '@/tour/engine';
+import { advanceByRoute, capture, isAhead, isDone, isOnPath, normalizePath, reopensGroup, type Shell } from '@/tour/engine';
 import { waitForMissing } from '@/tour/missingWait';
 import { STEPS } from '@/tour/steps';
 import { runStep, useTourStore } from '@/tour/store';
@@ -91,6 +92,9 @@ function useTourRuntime(shell: Shell) {
 
   // Missing targets.
   const seen = useRef<string | null>(null);
+  // Steps sent back to their group's start for a target that never showed, since any target last showed: a second
+  // time means the start could not open the dialog either, and the step is skipped instead of circling.
+  const sentBack = useRef(new Set<string>());
   // A pause forgets that the target was seen: it went away because the user left the step's screen, not because the
   // step's dialog closed, and Continue must take the tour back to the same step rather than past it.
   if (!step) seen.current = null;
@@ -100,18 +104,23 @@ function useTourRuntime(shell: Shell) {
     if (!route) return report();
     if (targetLive) {
       seen.current = step.id;
+      sentBack.current.clear();
       return;
     }
     // A target that went away is given the same wait to come back: a busy page may mount its screen
     // anew (a list drawing its rows again) between two frames.
     const gone = seen.current === step.id;
     if (!gone && at !== route) return;
-    // A target that never showed moves the tour on: going back to its group's start would meet the
-    // same missing form again and circle there for good.
+    // A target that never showed in a dialog that is not open (the user came back to the step, or reloaded)
+    // goes back to the group's start, which opens it; otherwise the step is skipped.
     const skip = () => {
       const t2 = useTourStore.getState();
       if (t2.run?.stepId !== step.id || t2.targets[step.target!]) return;
       if (gone) return report();
+      if (t2.run && !sentBack.current.has(step.id) && reopensGroup(t2.run, STEPS, shell, registeredIds())) {
+        sentBack.current.add(step.id);
+        return report();
+      }
       console.warn(`[tour] step "${step.id}": target "${step.target}" never showed; the step is skipped`);
       t2.skipStep(step.id, currentSnapshot(), shell);
     };
@@ -175,15 +184,17 @@ function useTourRuntime(shell: Shell) {
 /** "Continue tour" while a run is paused. */
 function PausedPill({ shell }: { shell: Shell }) {
   const paused = useTourStore((s) => s.run?.status === 'paused');
-  const { locale } = useUi();
+  const { locale, uiScale } = useUi();
   const insets = useSafeAreaInsets();
   const reduced = useReducedMotion();
   if (!paused) return null;
   const copy = t(TOUR_COPY, locale).ui;
   const place = shell === 'mobile' ? [styles.pillMobile, { bottom: insets.bottom + TAB_BAR_H + 8 }] : styles.pillDesktop;
   const enter = reduced ? {} : toastEnter;
-  return (
-    <View pointerEvents="box-none" style={place} {...dataSet({ tourPill: '', toastClear: '' })}>
+  // Drawn above every layer, the open form's too, and visited by Tab from inside one: a tour paused in a form
+  // goes on from there.
+  const pill = (
+    <View pointerEvents="box-none" style={[place, webStyle({ position: 'fixed', zIndex: 300, zoom: uiScale > 0 ? uiScale : 1 })]} {...dataSet({ tourPill: '', toastClear: '', aboveLayers: '' })}>
       <RevealView {...enter} style={[styles.pill, webStyle({ boxShadow: Shadow.overlay })]}>
         <Pressable role="button" onPress={() => useTourStore.getState().resume()} style={styles.pillResume}>
           <Text style={styles.pillResumeText}>{copy.resume}</Text>
@@ -196,6 +207,7 @@ function PausedPill({ shell }: { shell: Shell }) {
       </RevealView>
     </View>
   );
+  return hasDom ? createPortal(pill, document.body) : pill;
 }
 
 export function RootCoach() {

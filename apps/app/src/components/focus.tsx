@@ -10,6 +10,9 @@ const hasDom = typeof document !== 'undefined' && typeof window !== 'undefined';
 
 const TABBABLE = 'a[href], button, input, select, textarea, [tabindex]';
 
+/** Marks a control that floats above every layer (the tour's pill): Tab inside any layer visits it too. */
+export const ABOVE_LAYERS = 'data-above-layers';
+
 /** The elements of a layer that Tab visits, in document order. */
 export function tabbablesIn(root: HTMLElement): HTMLElement[] {
   // jsdom lays nothing out; there every element counts as shown.
@@ -46,7 +49,8 @@ function onKey(e: KeyboardEvent) {
     return;
   }
   if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
-  const list = tabbablesIn(root);
+  const above = Array.from(document.querySelectorAll<HTMLElement>(`[${ABOVE_LAYERS}]`)).filter((el) => !root.contains(el));
+  const list = [...tabbablesIn(root), ...above.flatMap(tabbablesIn)];
   if (!list.length) {
     e.preventDefault();
     root.focus();

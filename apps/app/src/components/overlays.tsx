@@ -16,6 +16,11 @@ const hasDom = typeof document !== 'undefined';
 /** A hidden marker: while it exists the shortcut host treats a modal layer as open. */
 export const ShortcutsBlock = () => <View {...dataSet({ shortcutsBlock: '' })} style={styles.hidden} aria-hidden />;
 
+/** The press-outside area behind a layer: pressed by the pointer only, neither in the tab order nor read out. */
+export function Backdrop({ onPress, style }: { onPress?: () => void; style?: object }) {
+  return <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden style={style ?? StyleSheet.absoluteFill} onPress={onPress} {...dataSet({ backdrop: '' })} />;
+}
+
 /** The UI scale as CSS zoom, for layers drawn outside the app's zoomed wrapper. */
 function ZoomLayer({ children, center }: { children: ReactNode; center?: boolean }) {
   const { uiScale } = useUi();
@@ -60,15 +65,7 @@ function OpenDialog({ onDismiss, onEscape, maxWidth = 400, maxHeight, sheet, lab
   return (
     <ModalLayer onRequestClose={onDismiss} fade>
       <RevealView duration={150} style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
-        <Pressable
-          accessible={false}
-          focusable={false}
-          tabIndex={-1}
-          aria-hidden
-          style={StyleSheet.absoluteFill}
-          onPress={onDismiss}
-          {...dataSet({ backdrop: '' })}
-        />
+        <Backdrop onPress={onDismiss} />
       </RevealView>
       <ZoomLayer center>
         <RevealView
@@ -111,7 +108,7 @@ function OpenSheet({ onClose, title, children }: BottomSheetProps) {
       <ZoomLayer>
         <View style={styles.sheetColumn} pointerEvents="box-none">
           <RevealView style={[StyleSheet.absoluteFill, { backgroundColor: Scrim }]}>
-            <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden style={StyleSheet.absoluteFill} onPress={onClose} {...dataSet({ backdrop: '' })} />
+            <Backdrop onPress={onClose} />
           </RevealView>
           <RevealView ref={trap} fromY={24} role="dialog" aria-modal aria-label={title} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
             <View style={styles.handle} />

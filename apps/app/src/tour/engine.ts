@@ -36,6 +36,8 @@ export interface RowMark {
   updatedAt: string;
   done?: boolean;
   checkIns?: number;
+  /** A block's series: a change of one event of a repeating block is a row of its own. */
+  seriesId?: string;
 }
 export type TourSnapshot = Record<Entity, Record<string, RowMark>>;
 export const EMPTY_SNAPSHOT: TourSnapshot = Object.freeze({ tasks: {}, goals: {}, habits: {}, blocks: {}, rewards: {}, stages: {} }) as TourSnapshot;
@@ -54,6 +56,7 @@ interface Row {
   deletedAt?: string | null;
   status?: string;
   checkIns?: readonly unknown[];
+  seriesId?: string | null;
 }
 export type SnapshotSource = Record<Entity, readonly Row[]>;
 
@@ -67,6 +70,7 @@ export function snapshotOf(state: SnapshotSource): TourSnapshot {
       const mark: RowMark = { updatedAt: r.updatedAt ?? '' };
       if (e === 'tasks') mark.done = r.status === 'done';
       if (e === 'habits') mark.checkIns = r.checkIns?.length ?? 0;
+      if (e === 'blocks' && r.seriesId) mark.seriesId = r.seriesId;
       map[r.id] = mark;
     }
     out[e] = map;
@@ -132,7 +136,10 @@ export function isDone(step: TourStep, snap: TourSnapshot, baseline: TourSnapsho
       const id = ctx[u.key];
       const now = id ? snap[u.entity]?.[id] : undefined;
       const before = id ? baseline[u.entity]?.[id] : undefined;
-      return !!now && !!before && now.updatedAt !== before.updatedAt;
+      if (!now || !before) return false;
+      if (now.updatedAt !== before.updatedAt) return true;
+      // One event of a repeating row changed on its own.
+      return Object.entries(snap[u.entity] ?? {}).some(([rid, m]) => m.seriesId === id && m.updatedAt !== baseline[u.entity]?.[rid]?.updatedAt);
     }
     case 'taskDone': {
       const id = ctx[u.key];
@@ -177,6 +184,17 @@ function groupStart(run: TourRun, list: readonly TourStep[], shell: Shell): Tour
   if (!group) return null;
   const first = list.find((s) => s.group === group && applies(s, run.ctx, shell)) ?? null;
   return first && first.id !== run.stepId ? first : null;
+}
+
+/**
+ * For a step whose target never showed: whether to go back to its group's first step. True while the group's dialog
+ * is closed (a return to the step from elsewhere or after a reload): its first step opens it again. With the dialog
+ * open the target is simply not in it, and going back would only lead here again.
+ */
+export function reopensGroup(run: TourRun, steps: readonly TourStep[], shell: Shell, targets: ReadonlySet<string>): boolean {
+  const first = groupStart(run, selectSteps(run.sections, steps), shell);
+  if (!first) return false;
+  return !(first.until.type === 'target' && targets.has(first.until.id));
 }
 
 export function onTargetMissing(run: TourRun, steps: readonly TourStep[], baseline: TourSnapshot, shell: Shell): TourRun | null {

@@ -11,6 +11,7 @@ import {
   isOnPath,
   onTargetMissing,
   parseStoredRun,
+  reopensGroup,
   sectionProgress,
   skipSection,
   snapshotOf,
@@ -30,6 +31,7 @@ type Event =
   | { touch: Entity; key: 'taskId' | 'goalId' | 'habitId' | 'blockId' | 'rewardId' }
   | { done: 'taskId' }
   | { checkIn: 'habitId' }
+  | { moveOne: 'blockId' }
   | { show: string }
   | { hide: string }
   | 'next'
@@ -38,7 +40,7 @@ type Event =
 
 /** A small world: rows by entity, registered targets, and the runtime's completion check. */
 function world(shell: Shell) {
-  const rows: Record<Entity, { id: string; updatedAt: string; status?: string; checkIns?: string[] }[]> = {
+  const rows: Record<Entity, { id: string; updatedAt: string; status?: string; checkIns?: string[]; seriesId?: string }[]> = {
     tasks: [], goals: [], habits: [], blocks: [], rewards: [], stages: [],
   };
   const targets = new Set<string>();
@@ -62,6 +64,7 @@ function world(shell: Shell) {
     if ('add' in e) for (let i = 0; i < (e.n ?? 1); i++) rows[e.add].push({ id: `${e.add}-${++seq}`, updatedAt: `t${++clock}`, checkIns: [] });
     if ('touch' in e) rows[e.touch].find((r) => r.id === ctx[e.key])!.updatedAt = `t${++clock}`;
     if ('done' in e) rows.tasks.find((r) => r.id === ctx.taskId)!.status = 'done';
+    if ('moveOne' in e) rows.blocks.push({ id: `blocks-${++seq}`, updatedAt: `t${++clock}`, seriesId: ctx.blockId });
     if ('checkIn' in e) rows.habits.find((r) => r.id === ctx.habitId)!.checkIns!.push('2026-01-01');
     if ('show' in e) targets.add(e.show);
     if ('hide' in e) targets.delete(e.hide);
@@ -129,6 +132,12 @@ const CASES: Case[] = [
       [{ show: 'blockEdit.time' }, 'schedule.edit.time'], ['next', 'schedule.edit.save'], [{ touch: 'blocks', key: 'blockId' }, 'finish.done']],
   },
   {
+    name: 'schedule: one event of a repeating block moved on its own completes the move',
+    shell: 'desktop', sections: ['schedule', 'finish'], first: 'schedule.slot',
+    events: [[{ show: 'blockForm.time' }, 'schedule.form.type'], ['next', 'schedule.form.time'], ['next', 'schedule.form.save'], [{ add: 'blocks' }, 'schedule.block'],
+      [{ show: 'blockEdit.time' }, 'schedule.edit.time'], ['next', 'schedule.edit.save'], [{ moveOne: 'blockId' }, 'finish.done']],
+  },
+  {
     name: 'rewards on a phone',
     shell: 'mobile', sections: ['rewards', 'finish'], first: 'rewards.create',
     events: [[{ show: 'rewardForm.category' }, 'rewards.form.category'], ['next', 'rewards.form.save'], [{ add: 'rewards' }, 'rewards.row'], ['next', 'finish.done']],
@@ -193,6 +202,18 @@ describe('routes and progress', () => {
     ['tasks.form.title', '/tasks/new', 'desktop', false],
   ] as const)('isAhead at %s on %s (%s): %s', (step, at, shell, want) => {
     expect(isAhead(run(step, { goalId: 'g' }), STEPS, at, shell)).toBe(want);
+  });
+
+  // A target that never showed: back to the group's start only while its dialog is closed, which that start opens.
+  it.each([
+    ['the goal edit sheet left for elsewhere', 'goals.edit.title', [], true],
+    ['the goal edit sheet open without its save', 'goals.edit.save', ['goalEdit.title'], false],
+    ['the new block form after a reload', 'schedule.form.time', [], true],
+    ['the group\'s own first step', 'goals.edit', [], false],
+    ['a step outside any group', 'habits.form.cadence', [], false],
+  ] as const)('reopensGroup: %s', (_n, step, shown, want) => {
+    const all: TourRun = { status: 'running', sections: ['goals', 'habits', 'schedule', 'finish'], stepId: step, ctx: { goalId: 'g', blockId: 'b' }, baseline: EMPTY_SNAPSHOT };
+    expect(reopensGroup(all, STEPS, 'desktop', new Set(shown))).toBe(want);
   });
 
   it('sectionProgress counts only the steps of this shell', () => {

@@ -3,7 +3,7 @@
 import { useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import {
-  CheckList, Icon, RevealView, Toggle, useUi, Button,
+  Backdrop, CheckList, Icon, RevealView, Toggle, useUi, Button,
 } from '@/components';
 import { t } from '@/i18n';
 import { plural, STAGE_FORMS } from '@/rules';
@@ -71,7 +71,7 @@ export function NewGoalForm() {
 
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'goal-form' } } as object)}>
-      <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={cancel} />
+      <Backdrop onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-label': tx.newGoal } as object)}>
         <View style={styles.head}>
           <Text role="heading" aria-level={1} style={styles.title}>

@@ -2,7 +2,7 @@
 // Both share the fields and the readings of logic.ts; a field that keeps the habit from saving says why.
 import { useState, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
-import { Button, Dialog, FieldLabel, Icon, RevealView, SegmentedPills, SpherePicker, useThemeColors, useUi } from '@/components';
+import { Backdrop, Button, Dialog, FieldLabel, Icon, RevealView, SegmentedPills, SpherePicker, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
 import { weekdayShort } from '@/rules';
@@ -203,7 +203,7 @@ export function NewHabitScreen() {
   };
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'habit-form' } } as object)}>
-      <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={cancel} />
+      <Backdrop onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && { maxHeight: '92%' }]} {...({ role: 'dialog', 'aria-label': tx.newHabit } as object)}>
         <FormHead title={tx.newHabit} closeLabel={tx.cancel} onClose={cancel} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={[styles.body, isMobile && { padding: 16 }]} keyboardShouldPersistTaps="handled">

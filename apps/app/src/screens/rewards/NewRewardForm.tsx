@@ -1,7 +1,7 @@
 // The new-reward form over a dimmed page: name, category, cost (bonuses only) and whether it repeats.
 import { useState } from 'react';
 import { Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
-import { Button, FieldLabel, Icon, RevealView, SegmentedPills, useUi } from '@/components';
+import { Backdrop, Button, FieldLabel, Icon, RevealView, SegmentedPills, useUi } from '@/components';
 import { t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
 import type { RewardCategory } from '@/rules/types';
@@ -47,7 +47,7 @@ export function NewRewardForm() {
 
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'reward-form' } } as object)}>
-      <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={cancel} />
+      <Backdrop onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-label': tx.title } as object)}>
         <View style={styles.head}>
           <Text role="heading" aria-level={1} style={styles.title}>

@@ -248,6 +248,8 @@ export function ScopeDialog({ kind, onClose, onConfirm, exact }: {
   const { accent } = useThemeColors();
   const tx = t(SCHEDULE_TEXT, locale);
   const [scope, setScope] = useState<OccurrenceScope>('this');
+  // Saving a repeating block's edit ends here: the tour's save step goes on in this dialog.
+  const saveRef = useCoachTarget(kind === 'edit' ? 'blockEdit.save' : null);
   const detach = scope !== 'this' && !!exact && !exact(scope);
   const title = kind === 'edit' ? tx.editRecurring : tx.deleteRecurring;
   const options: [OccurrenceScope, string][] = [['this', tx.scopeThis], ['following', tx.scopeFollowing], ['all', tx.scopeAll]];
@@ -267,7 +269,9 @@ export function ScopeDialog({ kind, onClose, onConfirm, exact }: {
         {detach ? <Text style={styles.warn} {...({ dataSet: { inexact: 'move' } } as object)}>{tx.noExactMove}</Text> : null}
         <ButtonRow>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
-          <Button label={detach ? tx.moveOnlyThis : tx.ok} onPress={() => onConfirm(detach ? 'this' : scope)} />
+          <View ref={saveRef}>
+            <Button label={detach ? tx.moveOnlyThis : tx.ok} onPress={() => onConfirm(detach ? 'this' : scope)} />
+          </View>
         </ButtonRow>
       </DialogBody>
     </Dialog>

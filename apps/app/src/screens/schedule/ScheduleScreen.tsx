@@ -504,7 +504,8 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
       ) : null}
       <View style={styles.main}>
         <View style={styles.fill}>
-          {emptyShown ? (
+          {/* Not while the tour points at a slot: its bubble says the same, and the hint would run through the slot. */}
+          {emptyShown && tourStep !== 'schedule.slot' ? (
             <View style={[styles.empty, emptyLow && styles.emptyLow]} {...dataSet({ scheduleEmpty: '' })}>
               <Text style={styles.emptyTitle}>{mobile ? `${tx.emptyTitle}. ${tx.emptyBody}` : tx.emptyTitle}</Text>
               {!mobile ? <Text style={styles.emptyBody}>{tx.emptyBody}</Text> : null}

@@ -34,7 +34,7 @@ export function ViewMenu({ views, value, labels, label, onChange }: ViewMenuProp
       </Pressable>
       {open ? (
         <>
-          <Pressable aria-hidden style={styles.backdrop} onPress={() => setOpen(false)} />
+          <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden style={styles.backdrop} onPress={() => setOpen(false)} />
           <DropdownLayer onClose={() => setOpen(false)}>
             <RevealView ref={keys} fromY={-4} fromScale={0.98} duration={120} role="menu" aria-label={label} style={[styles.panel, webStyle({ boxShadow: Shadow.float })]}>
               {views.map((v) => (

@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
-import { Button, ButtonRow, CheckList, DateField, DialogBody, DropdownLayer, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, SphereDot, useFocusTrap, useThemeColors, useUi } from '@/components';
+import { Backdrop, Button, ButtonRow, CheckList, DateField, DialogBody, DropdownLayer, FieldLabel, Icon, openGoalLink, openStageLink, SegmentedPills, SphereDot, useFocusTrap, useThemeColors, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
 import { alignToRule, DIFFICULTY_LABELS, DIFFICULTY_LEVELS, DIFFICULTY_XP, formatDateShort, formatHm, STREAK_CHECKIN_XP, weekdayShort } from '@/rules';
@@ -166,7 +166,7 @@ export function NewTaskForm() {
 
   return (
     <View style={styles.scrim} {...({ dataSet: { screen: 'task-form' } } as object)}>
-      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={cancel} focusable={false} />
+      <Backdrop onPress={cancel} />
       <View style={[styles.card, isMobile && styles.cardMobile]} role="dialog" aria-modal aria-label={headerTitle}>
         <View style={styles.head}>
           <Text role="heading" aria-level={1} style={styles.title}>

@@ -1,6 +1,7 @@
 // The checklist of a new user's first steps; gone for good once all are done or the user hides it.
 import { memo, useEffect, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
+import { TourKeep } from '@/chrome/coach';
 import { Card, Icon, useUi } from '@/components';
 import { fill, t } from '@/i18n';
 import { getFirstStepsCollapsed, getFirstStepsDismissed, setFirstStepsCollapsed, setFirstStepsDismissed } from '@/platform/prefs';
@@ -66,6 +67,7 @@ export const FirstStepsCard = memo(function FirstStepsCard() {
   };
   return (
     <Card style={styles.card}>
+      <TourKeep />
       <Pressable role="button" aria-expanded={!collapsed} onPress={toggle} style={styles.header}>
         <Text style={styles.title}>{tx.firstSteps}</Text>
         <Text style={styles.count}>{fill(tx.progress, { done, total: steps.length })}</Text>

@@ -307,6 +307,66 @@ describe('Continue after leaving resumes the same step', { concurrency: 2 }, () 
     await context.close();
   });
 
+  // A dialog's step whose dialog is gone when the tour comes back to it (left for another screen, or a reload) goes
+  // back to the step that opens the dialog, and the dialog's steps then run in order.
+  it('left at the goal edit sheet, Continue goes back to "Edit goal"', async () => {
+    const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN, STEP_LOG], ...NO_MOTION });
+    await page.locator('[data-guide-show-me="hierarchy"]').click();
+    const d = driver(page, 'continue-goal-edit');
+    await d.at('goals.new');
+    await d.press('goals.new');
+    for (const id of ['goals.form.title', 'goals.form.deadline', 'goals.form.stages', 'goals.form.check']) {
+      await d.at(id);
+      await d.next();
+    }
+    await d.at('goals.form.save');
+    await d.field('goalForm.title').fill('Run 21 km by June');
+    await d.press('goalForm.save');
+    await d.at('goals.firstStep');
+    await d.field('taskForm.title').fill('Buy running shoes');
+    await d.press('taskForm.save');
+    await d.at('goals.open');
+    await page.locator(d.sel('goals.row')).getByText('Run 21 km by June').first().click();
+    await d.at('goals.edit');
+    await d.press('goal.edit');
+    await d.at('goals.edit.title');
+    await page.locator('[data-nav="/archive"]').dispatchEvent('click');
+    const pill = page.locator('[data-tour-pill] [role="button"]').first();
+    await pill.waitFor();
+    await page.waitForURL((u) => u.pathname === '/archive');
+    await pill.click();
+    await d.at('goals.edit');
+    await d.press('goal.edit');
+    await d.at('goals.edit.title');
+    await d.next();
+    await d.at('goals.edit.save');
+    await context.close();
+  });
+
+  it('reloaded inside the new block form, Continue goes back to the free slot', async () => {
+    const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN], ...NO_MOTION });
+    await page.locator('[data-guide-show-me="schedule"]').click();
+    const d = driver(page, 'continue-block-form');
+    await d.at('schedule.slot');
+    await d.press('schedule.slot');
+    await d.at('schedule.form.type');
+    await d.next();
+    await d.at('schedule.form.time');
+    await page.reload();
+    const pill = page.locator('[data-tour-pill] [role="button"]').first();
+    await pill.click();
+    await d.at('schedule.slot');
+    await d.press('schedule.slot');
+    for (const id of ['schedule.form.type', 'schedule.form.time']) {
+      await d.at(id);
+      await d.next();
+    }
+    await d.at('schedule.form.save');
+    await d.press('blockForm.save');
+    await d.at('schedule.block');
+    await context.close();
+  });
+
   it('at "Done? Tick it" the tour waits for the tick', async () => {
     const { context, page } = await open(1280, 800, '/today', { now: NOW, init: [SEEN], ...NO_MOTION });
     await page.locator('[data-show-me="taskDone"]').click();

@@ -2,7 +2,8 @@
 // clock fixed in the page: started from the first-steps card, it walks every step of the desktop shell in
 // order with each target found and ringed, making and changing things for real; the schedule, left in its
 // month view, shows the week while its steps run. Most steps are driven by the page's own events; the quick
-// add, the new-task form's Next buttons, the pause and the schedule slot take real X input (xdotool).
+// add, the new-task form's Next buttons, the pauses, the pill reached by Tab from inside the form and the schedule
+// slot take real X input (xdotool).
 //   node tour-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run) and xdotool. Uses a throw-away HOME; never the user's data.
 import { execFileSync } from 'node:child_process';
@@ -126,6 +127,18 @@ try {
     await until('return document.activeElement?.hasAttribute("data-tour-primary")', 3000);
     key('Return');
     if (!(await at(id))) break;
+    if (id !== 'tasks.form.difficulty') continue;
+    // Paused by Escape inside the form, which stays open: Tab from the form reaches the pill, and Return on it goes on.
+    key('Escape');
+    check('Escape in the form\'s bubble pauses the tour with the form open', !!(await until('return !!window.__g.find("button", "Continue tour") && !!document.querySelector(\'[data-screen="task-form"]\')', 5000)));
+    let reached = false;
+    for (let i = 0; i < 40 && !reached; i++) {
+      key('Tab');
+      reached = !!(await until('return document.activeElement?.closest("[data-tour-pill]") ? true : null', 300));
+    }
+    check('Tab from inside the form reaches the pill', reached);
+    key('Return');
+    await at(id);
   }
   await type('Title', 'Call the clinic');
   await press('button', 'Create task');
