@@ -1,6 +1,6 @@
 // The keyboard focus ring over a lived-in profile: Tab through every route at desktop and phone width, and at each
-// stop the ring must be drawn whole, inside the focused element's own box, where no ancestor that clips its
-// overflow can cut it.
+// stop, a control, the ring must be drawn whole, inside the focused element's own box, where no ancestor that clips
+// its overflow can cut it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
@@ -18,6 +18,9 @@ function ringOfFocused() {
   const name = `${el.tagName.toLowerCase()}[${(el.getAttribute('aria-label') || el.textContent || '').trim().slice(0, 40)}]`;
   // A heading or the content area focused from a script is no control; it draws no ring.
   if (el.getAttribute('tabindex') === '-1') return { name, fault: null };
+  // A stop that is no control is one a screen reader announces as nothing.
+  const control = /^(A|BUTTON|INPUT|TEXTAREA|SELECT)$/.test(el.tagName) || el.hasAttribute('role');
+  if (!control) return { name, fault: 'a Tab stop that is no control' };
   // A field drawn in a box of its own rings the box.
   const holder = getComputedStyle(el).outlineStyle === 'none' ? el.closest('[data-field-box]') ?? el : el;
   const cs = getComputedStyle(holder);

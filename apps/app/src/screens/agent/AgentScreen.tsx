@@ -83,7 +83,7 @@ export function AgentScreen() {
       </View>
       {mobile && present && listOpen ? (
         <>
-          <Pressable accessible={false} focusable={false} aria-hidden style={styles.backdrop} onPress={() => setListOpen(false)} />
+          <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden style={styles.backdrop} onPress={() => setListOpen(false)} />
           <RevealView fromX={-24} style={styles.drawer}>
             <ConversationList
               fill

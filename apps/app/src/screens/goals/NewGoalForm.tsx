@@ -71,7 +71,7 @@ export function NewGoalForm() {
 
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'goal-form' } } as object)}>
-      <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={cancel} />
+      <Pressable aria-hidden focusable={false} tabIndex={-1} style={StyleSheet.absoluteFill} onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-label': tx.newGoal } as object)}>
         <View style={styles.head}>
           <Text role="heading" aria-level={1} style={styles.title}>
@@ -96,7 +96,7 @@ export function NewGoalForm() {
           />
           <View style={[styles.group, dateOpen && { zIndex: 0 }]} ref={stagesCoach}>
             <View style={styles.toggleRow}>
-              <Pressable style={styles.flex} onPress={() => setPlanNow((x) => !x)}>
+              <Pressable style={styles.flex} tabIndex={-1} onPress={() => setPlanNow((x) => !x)}>
                 <Text style={styles.label}>{tx.createPlanNow}</Text>
                 <Text style={styles.caption}>{tx.createPlanHint}</Text>
               </Pressable>

@@ -203,7 +203,7 @@ export function NewHabitScreen() {
   };
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'habit-form' } } as object)}>
-      <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={cancel} />
+      <Pressable aria-hidden focusable={false} tabIndex={-1} style={StyleSheet.absoluteFill} onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && { maxHeight: '92%' }]} {...({ role: 'dialog', 'aria-label': tx.newHabit } as object)}>
         <FormHead title={tx.newHabit} closeLabel={tx.cancel} onClose={cancel} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={[styles.body, isMobile && { padding: 16 }]} keyboardShouldPersistTaps="handled">

@@ -47,7 +47,7 @@ export function NewRewardForm() {
 
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'reward-form' } } as object)}>
-      <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={cancel} />
+      <Pressable aria-hidden focusable={false} tabIndex={-1} style={StyleSheet.absoluteFill} onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-label': tx.title } as object)}>
         <View style={styles.head}>
           <Text role="heading" aria-level={1} style={styles.title}>

@@ -166,7 +166,7 @@ export function NewTaskForm() {
 
   return (
     <View style={styles.scrim} {...({ dataSet: { screen: 'task-form' } } as object)}>
-      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={cancel} focusable={false} />
+      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={cancel} focusable={false} tabIndex={-1} />
       <View style={[styles.card, isMobile && styles.cardMobile]} role="dialog" aria-modal aria-label={headerTitle}>
         <View style={styles.head}>
           <Text role="heading" aria-level={1} style={styles.title}>
@@ -357,7 +357,7 @@ function DiscardConfirm({ onKeep, onDiscard }: { onKeep: () => void; onDiscard: 
   const trap = useFocusTrap(onKeep);
   return (
     <View style={[StyleSheet.absoluteFill, styles.scrim]}>
-      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={onKeep} focusable={false} />
+      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={onKeep} focusable={false} tabIndex={-1} />
       <View ref={trap} style={[styles.card, { maxWidth: 360 }]} role="alertdialog" aria-modal aria-label={tx.discardTitle}>
         <DialogBody title={tx.discardTitle} subtitle={tx.discardSubtitle}>
           <ButtonRow>

@@ -180,7 +180,7 @@ const QuickAdd = memo(function QuickAdd({ todayKey, dayStartHour, mobile, showTo
   const day = target === 'today' ? tx.dayToday : tx.dayTomorrow;
   const [pressBefore, pressAfter] = around(tx.pressToAdd, 'key');
   return (
-    <Pressable ref={coach} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd} {...({ dataSet: { fieldBox: '' } } as object)}>
+    <Pressable ref={coach} tabIndex={-1} onPress={() => input.current?.focus()} style={styles.quickAdd} {...({ dataSet: { fieldBox: '' } } as object)}>
       <Icon name="add" size={20} color={accent.primary} />
       <TextInput
         ref={input}
