@@ -5,7 +5,7 @@ import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimen
 import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
-import { followLinkOnEnter, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
+import { followLinkOnEnter, installFocusKeeper, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
 import { GoogleAutoPull } from '@/calendar/auto-pull';
 import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
@@ -68,6 +68,7 @@ function installPageGuards() {
     { passive: false },
   );
   addWindowListener('keydown', followLinkOnEnter, { capture: true });
+  installFocusKeeper();
   if (navigator.maxTouchPoints > 0) addWindowListener('gesturestart', (e: Event) => e.preventDefault(), { passive: false });
 }
 

@@ -301,3 +301,63 @@ test('the menus that open from a button take focus, move by the arrow keys, clos
   await context.close();
   assert.deepEqual(failed, []);
 });
+
+test("a key or a press that leaves the screen, or takes the focused control away, puts focus on the shown screen's heading", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const seen = () => localStorage.setItem('tallowind-onboarding-seen', '1');
+  const { context, page } = await open(1280, 860, '/today', { now, init: [seen], reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  await page.reload();
+  await page.locator('[data-screen="today"]').waitFor();
+  const heading = () =>
+    page.evaluate(() => {
+      const a = document.activeElement;
+      const level1 = a && (a.tagName === 'H1' || (a.getAttribute('role') === 'heading' && a.getAttribute('aria-level') === '1'));
+      return level1 && a.getClientRects().length > 0 ? a.textContent.trim() : `${a?.tagName} ${a?.getAttribute('aria-label') ?? ''}`;
+    });
+
+  // Enter on a goal row opens its page, whose title is then read.
+  await navigate(page, '/goals');
+  await page.locator('[data-screen="goals"] [data-goal-row="g3"]').waitFor();
+  await page.locator('[data-screen="goals"] [data-goal-row="g3"]').focus();
+  await page.keyboard.press('Enter');
+  await page.locator('[data-screen="goal-detail"]').waitFor();
+  await settles(heading, 'Goal 3');
+
+  // The screen shortcuts, from the heading or from nowhere.
+  for (const [keys, title] of [[['g', 'h'], 'Habits'], [['g', 'g'], 'Goals']]) {
+    for (const k of keys) await page.keyboard.press(k);
+    await settles(heading, title);
+  }
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('g');
+  await page.keyboard.press('k');
+  await settles(heading, 'Tasks');
+
+  // Undo takes its own button away: focus goes to the screen's heading, not to the page.
+  await navigate(page, '/today');
+  const greeting = page.locator('[data-screen="today"] [role="heading"][aria-level="1"]');
+  await greeting.waitFor();
+  const box = page.getByRole('checkbox', { name: 'Task 13', exact: true });
+  await box.click();
+  await page.getByRole('dialog', { name: 'How did it go?' }).waitFor();
+  await page.keyboard.press('Escape');
+  const undo = page.getByRole('status').getByRole('button', { name: 'Undo' });
+  await undo.focus();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('[role="checkbox"][aria-label="Task 13"]')?.getAttribute('aria-checked') === 'false');
+  await settles(heading, (await greeting.textContent()).trim());
+
+  // Ending the tour from its bubble takes the bubble away.
+  await navigate(page, '/settings');
+  await page.getByRole('button', { name: /Take the tour/ }).first().click();
+  await page.locator('[data-tour-start]').getByRole('button', { name: 'Start', exact: true }).click();
+  await page.locator('[data-tour-bubble]').waitFor();
+  await page.getByRole('button', { name: 'More options' }).click();
+  const end = page.getByRole('button', { name: 'End tour' });
+  await end.focus();
+  await page.keyboard.press('Enter');
+  await page.locator('[data-tour-bubble]').waitFor({ state: 'detached' });
+  await settles(heading, (await greeting.textContent()).trim());
+  await context.close();
+});

@@ -1,6 +1,7 @@
 // A day planned by keyboard alone in the real desktop window, with real key events from xdotool (X
 // keyboard input, not page-made events): the skip link, quick add, completing through the dialog, the
-// task form opened and closed, every sidebar entry reached with Tab and opened with Enter.
+// task form opened and closed, every sidebar entry reached with Tab and opened with Enter, the screen shortcuts
+// leaving focus on the new screen's heading.
 //   node keyboard-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run) and xdotool. Uses a throw-away HOME; never the user's data.
 import { execFileSync } from 'node:child_process';
@@ -123,6 +124,15 @@ try {
     if (!opened) missed.push(`${href} (not opened)`);
   }
   check('every sidebar entry is reached by Tab and opened by Enter', entries.length >= 11 && missed.length === 0, missed.join(', ') || `${entries.length} entries`);
+
+  // A screen shortcut leaves focus on the new screen's title, where a screen reader reads it, not on the page.
+  const HEADING = `const a = document.activeElement; return !!a && a.getClientRects().length > 0 && (a.tagName === 'H1' || (a.getAttribute('role') === 'heading' && a.getAttribute('aria-level') === '1'))`;
+  await exec('document.activeElement?.blur()');
+  for (const [keys, route] of [[['g', 'h'], '/habits'], [['g', 'g'], '/goals'], [['g', 't'], '/today']]) {
+    await key(...keys);
+    const ok = await until(`return location.pathname === ${JSON.stringify(route)} && (() => { ${HEADING} })()`, 5000);
+    check(`${keys.join(' ')} opens ${route} with focus on its heading`, !!ok, ok ? '' : JSON.stringify(await focused()));
+  }
   await program.screenshot(path.join(artifacts, 'keyboard-window-end.png'));
 } catch (e) {
   check('keyboard window run', false, e.message);
