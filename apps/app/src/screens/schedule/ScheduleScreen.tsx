@@ -515,7 +515,7 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
             aria-label={tx.scheduleTask}
             onPress={() => setSheetOpen(true)}
             style={[styles.fab, { backgroundColor: accent.primary }]}
-            {...dataSet({ scheduleFab: '' })}
+            {...dataSet({ scheduleFab: '', wheelThrough: '' })}
           >
             <Icon name="add" size={22} color={accent.onPrimary} />
             <Text style={[styles.fabText, { color: accent.onPrimary }]}>{tx.scheduleTask}</Text>
