@@ -361,3 +361,35 @@ test("a key or a press that leaves the screen, or takes the focused control away
   await settles(heading, (await greeting.textContent()).trim());
   await context.close();
 });
+
+test("at phone width the arrow keys in the week grid bring each slot and block they reach into view, clear of the floating button", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(390, 844, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  await page.goto(new URL('/schedule?view=week', page.url()).href);
+  const grid = page.locator('[data-grid-cols]');
+  await grid.locator('[data-item-key="b-b0"]').first().waitFor();
+  await grid.locator('[tabindex="0"]').first().focus();
+  // Whether the focused stop is wholly inside the grid's scroller and nothing is drawn over its middle and ends.
+  const inView = () =>
+    page.evaluate(() => {
+      const a = document.activeElement;
+      let s = a.parentElement;
+      while (s && !['auto', 'scroll'].includes(getComputedStyle(s).overflowY)) s = s.parentElement;
+      const r = a.getBoundingClientRect();
+      const b = s.getBoundingClientRect();
+      const x = r.left + r.width / 2;
+      // A block over a slot is the grid's own drawing; anything else over it (the floating button, a bar) hides it.
+      const covered = [r.top + 2, r.top + r.height / 2, r.bottom - 2].some((y) => { const hit = document.elementFromPoint(x, y); return !hit || (!a.contains(hit) && !hit.closest('[data-grid-cols]')); });
+      return r.top >= b.top - 1 && r.bottom <= b.bottom + 1 && !covered ? 'in view' : `${a.getAttribute('aria-label')}: ${Math.round(r.top)}-${Math.round(r.bottom)} in ${Math.round(b.top)}-${Math.round(b.bottom)}${covered ? ', covered' : ''}`;
+    });
+  const keys = ['ArrowRight', 'ArrowRight', ...Array(12).fill('ArrowDown'), 'ArrowLeft', 'ArrowLeft', ...Array(14).fill('ArrowUp')];
+  const missed = [];
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    const v = await inView();
+    if (v !== 'in view') missed.push(`${key} ${v}`);
+  }
+  assert.deepEqual(missed, []);
+  await context.close();
+});

@@ -4,7 +4,7 @@
 import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useRovingRow, useThemeColors, useUi } from '@/components';
-import { dataSet, pageElement } from '@/components/web';
+import { dataSet, pageElement, webStyle } from '@/components/web';
 import { useCoachTarget } from '@/chrome/coach';
 import { formatHourLabel, formatTime, weekdayShort, weekdayOfKey } from '@/rules';
 import { Border, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
@@ -143,7 +143,9 @@ export function HourGrid(props: HourGridProps) {
     if (!focusWanted.current) return;
     focusWanted.current = false;
     const grid = pageElement(colsRef.current);
-    grid?.querySelector<HTMLElement>(`[data-day-col="${CSS.escape(stop.day)}"] [data-grid-stop="${CSS.escape(stop.at)}"]`)?.focus();
+    const el = grid?.querySelector<HTMLElement>(`[data-day-col="${CSS.escape(stop.day)}"] [data-grid-stop="${CSS.escape(stop.at)}"]`);
+    el?.focus({ preventScroll: true });
+    el?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [stop]);
   useEffect(() => {
     const grid = pageElement(colsRef.current);
@@ -347,7 +349,8 @@ export function HourGrid(props: HourGridProps) {
       ) : null}
       <ScrollView
         ref={scrollRef}
-        style={styles.fill}
+        // A stop reached by the keys is scrolled clear of what floats over the grid's foot (the phone's button).
+        style={[styles.fill, webStyle({ scrollPaddingBottom: props.bottomInset ?? 0 })]}
         scrollEventThrottle={32}
         onLayout={(e) => onScrollAt(band?.y ?? 0, e.nativeEvent.layout.height)}
         onScroll={(e) => onScrollAt(e.nativeEvent.contentOffset.y, e.nativeEvent.layoutMeasurement.height)}
