@@ -18,6 +18,7 @@ interface WebOnly {
   userSelect?: string;
   backgroundImage?: string;
   touchAction?: string;
+  scrollPaddingBottom?: number;
 }
 
 /** A style with keys only the web understands (fixed layers, cursors, shadows as text, zoom ...). */
