@@ -19,6 +19,7 @@ interface WebOnly {
   backgroundImage?: string;
   touchAction?: string;
   scrollPaddingBottom?: number;
+  whiteSpace?: string;
 }
 
 /** A style with keys only the web understands (fixed layers, cursors, shadows as text, zoom ...). */

@@ -207,3 +207,30 @@ test('at 390 px no title, heading, button, tab or placeholder is cut, in any loc
   await context.close();
   assert.deepEqual([...found].sort(), []);
 });
+
+test('an XP amount on Today keeps its number and unit on one line at every phone width (de)', async () => {
+  const { context, page } = await open(390, 844, '/today', { now: new Date(2026, 2, 10, 10, 0), reducedMotion: 'reduce' });
+  await seedProfile(page);
+  await page.evaluate(() => localStorage.setItem('tallowind-locale', 'de'));
+  await page.reload();
+  await page.locator('[data-screen="today"] [data-summary]').waitFor({ timeout: 30000 });
+  const split = new Set();
+  for (let width = 320; width <= 440; width += 3) {
+    await page.setViewportSize({ width, height: 844 });
+    await page.waitForFunction((w) => document.documentElement.clientWidth === w, width);
+    for (const text of await page.evaluate(() => {
+      const out = [];
+      for (const el of document.querySelectorAll('[data-screen="today"] *')) {
+        const own = [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.nodeValue).join('');
+        if (!/^\+\d+\sXP$/.test(own.trim())) continue;
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        const tops = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top)));
+        if (tops.size > 1) out.push(own.trim());
+      }
+      return out;
+    })) split.add(`${width} px "${text}"`);
+  }
+  await context.close();
+  assert.deepEqual([...split], []);
+});

@@ -137,7 +137,8 @@ function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; p
             <>
               {parts.length ? ' · ' : ''}
               {xpBefore}
-              <Text style={{ color: Functional.xpGold }}>+{progress.xpLeft} XP</Text>
+              {/* The amount and its unit stay on one line. */}
+              <Text style={webStyle({ color: Functional.xpGold, whiteSpace: 'nowrap' })}>+{progress.xpLeft} XP</Text>
               {xpAfter}
             </>
           ) : null}
