@@ -234,3 +234,26 @@ test('an XP amount on Today keeps its number and unit on one line at every phone
   await context.close();
   assert.deepEqual([...split], []);
 });
+
+test("at 390 px the schedule's inbox count is drawn clear of the top bar and the fade under it", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(390, 844, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  const found = [];
+  for (const route of ['/schedule', '/schedule?view=week']) {
+    await page.goto(new URL(route, page.url()).href);
+    const inbox = page.locator('[data-schedule-header] [role="button"][aria-label^="Inbox"]');
+    await inbox.waitFor({ timeout: 30000 });
+    const at = await inbox.evaluate((b) => {
+      const count = [...b.querySelectorAll('*')].find((e) => /^\d+\+?$/.test(e.textContent.trim()) && !e.children.length);
+      if (!count) return 'no count shown';
+      const r = count.getBoundingClientRect();
+      const over = [...document.querySelectorAll('[data-mobile-top-bar], [data-top-bar-fade]')].map((e) => e.getBoundingClientRect().bottom);
+      const bottom = Math.max(...over);
+      return r.top >= bottom - 0.5 ? null : `its top at ${Math.round(r.top)} px is under the bar, which ends at ${Math.round(bottom)} px`;
+    });
+    if (at) found.push(`${route}: ${at}`);
+  }
+  await context.close();
+  assert.deepEqual(found, []);
+});
