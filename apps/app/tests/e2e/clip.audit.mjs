@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
 import { seedProfile } from './seed-profile.mjs';
 import { navigate, open, useFullBrowser } from './shell-harness.mjs';
+import { workerQuery } from './worker-query.mjs';
 
 // Whether a text fits is a matter of fractions of a pixel: measured as the full browser draws text (the headless
 // shell's text comes out a little wider, and four placeholders no longer fit there).
@@ -256,4 +257,23 @@ test("at 390 px the schedule's inbox count is drawn clear of the top bar and the
   }
   await context.close();
   assert.deepEqual(found, []);
+});
+
+test("at 390 px the 7-day week's block titles wrap a long word instead of cutting it", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(390, 844, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  const at = (h, m = 0) => new Date(2026, 2, 11, h, m).toISOString();
+  await workerQuery(page, `INSERT INTO blocks (id, start, "end", type, title, is_recurring, created_at, updated_at, dirty)
+    VALUES ('long', ?, ?, 'free', 'Evening stretching', 0, ?, ?, 0)`, [at(18), at(19, 30), at(0), at(0)], 'run');
+  await page.goto(new URL('/schedule?view=week', page.url()).href);
+  await page.locator('[data-grid-cols] [data-item-key="b-long"]').waitFor({ timeout: 30000 });
+  const cut = await page.evaluate(() =>
+    [...document.querySelectorAll('[data-grid-cols] [data-item-key][data-text]')].flatMap((chip) => {
+      const title = chip.querySelector('div');
+      return title && title.scrollWidth > title.clientWidth + 1 ? [`${chip.getAttribute('aria-label')}: ${title.scrollWidth} px in ${title.clientWidth}`] : [];
+    }),
+  );
+  await context.close();
+  assert.deepEqual(cut, []);
 });

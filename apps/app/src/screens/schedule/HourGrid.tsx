@@ -533,7 +533,8 @@ function gridSheet() {
     `.${CLS.chip}[data-item-kind="free"]{background-color:${Surface.active};border-left-color:${TextColor.dim}}`,
     `.${CLS.chip}[data-item-kind="rest"]{background-color:${withAlpha(Functional.success, 0.22)};border-left-color:${Functional.success}}`,
     `.${CLS.chip}[data-item-kind="rest"][data-past]{background-color:${withAlpha(Functional.success, 0.12)}}`,
-    `.${CLS.title}{font-weight:600;color:${TextColor.primary};min-width:0;display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden;-webkit-line-clamp:var(--lines)}`,
+    // A word longer than a narrow column is broken over the lines there are, not cut after its first letters.
+    `.${CLS.title}{font-weight:600;color:${TextColor.primary};min-width:0;display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden;-webkit-line-clamp:var(--lines);overflow-wrap:anywhere}`,
     `.${CLS.meta}{color:${TextColor.primary};font-weight:400}`,
     `.${CLS.line}{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}`,
     `.${CLS.head}{display:flex;flex-direction:row;align-items:flex-start;gap:3px}`,
