@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
 import { seedProfile } from './seed-profile.mjs';
-import { navigate, open, useFullBrowser } from './shell-harness.mjs';
+import { navigate, open, settles, useFullBrowser } from './shell-harness.mjs';
 import { workerQuery } from './worker-query.mjs';
 
 // Whether a text fits is a matter of fractions of a pixel: measured as the full browser draws text (the headless
@@ -276,4 +276,25 @@ test("at 390 px the 7-day week's block titles wrap a long word instead of cuttin
   );
   await context.close();
   assert.deepEqual(cut, []);
+});
+
+test('at 390 px a guide table wider than the screen shows at its edge that it scrolls on', async () => {
+  const { context, page } = await open(390, 844, '/guide', { reducedMotion: 'reduce' });
+  const regions = page.locator('[role="region"]:has([role="table"])');
+  await regions.first().waitFor({ timeout: 30000 });
+  const found = [];
+  const cues = (region) => region.evaluate((el) => [...el.parentElement.querySelectorAll(':scope > [data-more-beyond]')].filter((c) => c.getClientRects().length).map((c) => c.getAttribute('data-more-beyond')).join(' '));
+  let wide = 0;
+  for (const region of await regions.all()) {
+    const name = await region.getAttribute('aria-label');
+    const [scrolls, max] = await region.evaluate((el) => [el.scrollWidth > el.clientWidth + 1, el.scrollWidth - el.clientWidth]);
+    if (!scrolls) continue;
+    wide++;
+    await settles(() => cues(region), 'end').catch(() => found.push(`${name}: no sign of more at its end`));
+    await region.evaluate((el, x) => { el.scrollLeft = x; }, max);
+    await settles(() => cues(region), 'start').catch(() => found.push(`${name}: scrolled to its end, no sign of more at its start only`));
+  }
+  await context.close();
+  assert.ok(wide > 0, 'some table is wider than the screen');
+  assert.deepEqual(found, []);
 });
