@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { ringOfFocused } from '../focus-ring.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -114,16 +115,21 @@ try {
   const entries = await exec('return [...document.querySelectorAll("[data-sidebar] [data-nav]")].map((e) => e.getAttribute("data-nav"))');
   await exec('document.querySelector("[data-skip-link]").focus()');
   const missed = [];
+  const rings = [];
   for (const href of entries) {
     if (!(await tabTo((f) => f.nav === href, 20))) {
       missed.push(href);
       continue;
     }
+    // The entry's ring lies whole inside it: the sidebar clips what overflows it.
+    const ring = await exec(`return (${ringOfFocused})()`);
+    if (ring?.fault) rings.push(`${href}: ${ring.fault}`);
     await key('Return');
     const opened = await until(`return location.pathname.startsWith(${JSON.stringify(href)}) || (${JSON.stringify(href)} === '/progress' && location.pathname !== '/today')`, 5000);
     if (!opened) missed.push(`${href} (not opened)`);
   }
   check('every sidebar entry is reached by Tab and opened by Enter', entries.length >= 11 && missed.length === 0, missed.join(', ') || `${entries.length} entries`);
+  check("every sidebar entry's focus ring is drawn whole", rings.length === 0, rings.join('; '));
 
   // A screen shortcut leaves focus on the new screen's title, where a screen reader reads it, not on the page.
   const HEADING = `const a = document.activeElement; return !!a && a.getClientRects().length > 0 && (a.tagName === 'H1' || (a.getAttribute('role') === 'heading' && a.getAttribute('aria-level') === '1'))`;
