@@ -259,14 +259,20 @@ export function installFocusKeeper() {
     if (watch) clearTimeout(watch);
     const before = document.activeElement;
     const path = location.pathname;
-    const end = Date.now() + 2000;
-    // Watched for a while: the screen left may stay shown for a moment, and its heading lose focus again.
+    let end = Date.now() + 2000;
+    let moved = false;
+    // Watched for a while: the screen left may stay shown for a moment, and its heading lose focus again; a
+    // new screen's code may take seconds to arrive on a busy machine.
     const check = () => {
+      if (!moved && location.pathname !== path) {
+        moved = true;
+        end = Date.now() + 8000;
+      }
       watch = Date.now() < end ? setTimeout(check, 50) : null;
       const now = document.activeElement;
       // Focus that sits on something, or a layer that holds it, is left alone.
       if (!focusLost(now) || document.querySelector('[aria-modal="true"]')) return;
-      if (location.pathname === path && (before === now || !focusLost(before))) return;
+      if (!moved && (before === now || !focusLost(before))) return;
       const heading = shownScreenHeading();
       if (!heading) return;
       if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
