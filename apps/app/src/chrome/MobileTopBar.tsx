@@ -68,7 +68,7 @@ export const MobileTopBar = memo(function MobileTopBar() {
   const go = (href: AppHref) => path !== href && router.push(href);
   return (
     <>
-      <View pointerEvents="none" style={[styles.fade, { height: barH + 16 }, webStyle({ backgroundImage: fadeGradient(barH, Surface.canvas) })]} />
+      <View pointerEvents="none" style={[styles.fade, { height: barH + 16 }, webStyle({ backgroundImage: fadeGradient(barH, Surface.canvas) })]} {...dataSet({ topBarFade: '' })} />
       {/* The phone's header: the screen's title and the bar's buttons sit in the banner landmark. */}
       <View role="banner" style={[styles.bar, { height: barH, paddingTop: insets.top + 4 }]} {...dataSet({ mobileTopBar: '' })}>
         {back ? (

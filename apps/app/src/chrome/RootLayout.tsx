@@ -5,11 +5,11 @@ import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimen
 import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
-import { followLinkOnEnter, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
+import { followLinkOnEnter, installFocusKeeper, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
 import { GoogleAutoPull } from '@/calendar/auto-pull';
 import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
-import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, writeLocal } from '@/platform/env';
+import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, wheelScroller, writeLocal } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, OnAccentColor, resolveTheme, SidebarWidth, Surface, subscribeSystemDark, surfacesFor, systemIsDark, Typography } from '@/theme';
 
@@ -56,18 +56,31 @@ function installPageGuards() {
   if (guardsInstalled || !hasDom) return;
   guardsInstalled = true;
   // The page itself never scrolls or bounces: a wheel that nothing under it can take is dropped.
+  const overflowOf = (el: Element) => {
+    const cs = getComputedStyle(el);
+    return { x: cs.overflowX, y: cs.overflowY };
+  };
   addWindowListener(
     'wheel',
     (e: WheelEvent) => {
       if (e.ctrlKey) return;
-      if (wheelHasNowhereToGo(e.target as Element | null, e.deltaX, e.deltaY, (el) => {
-        const cs = getComputedStyle(el);
-        return { x: cs.overflowX, y: cs.overflowY };
-      })) e.preventDefault();
+      const target = e.target as Element | null;
+      if (!wheelHasNowhereToGo(target, e.deltaX, e.deltaY, overflowOf)) return;
+      e.preventDefault();
+      // A layer that floats over a scroller (a side column, a floating button) is not inside it: the turn goes
+      // to the scroller under the pointer.
+      const layer = target?.closest?.('[data-wheel-through]');
+      if (!layer) return;
+      const below = document.elementsFromPoint(e.clientX, e.clientY).find((el) => !layer.contains(el));
+      const scroller = below ? wheelScroller(below, e.deltaX, e.deltaY, overflowOf) : null;
+      if (!scroller) return;
+      const unit = e.deltaMode === 1 ? 40 : e.deltaMode === 2 ? scroller.clientHeight : 1;
+      scroller.scrollBy({ left: e.deltaX * unit, top: e.deltaY * unit });
     },
     { passive: false },
   );
   addWindowListener('keydown', followLinkOnEnter, { capture: true });
+  installFocusKeeper();
   if (navigator.maxTouchPoints > 0) addWindowListener('gesturestart', (e: Event) => e.preventDefault(), { passive: false });
 }
 

@@ -237,3 +237,61 @@ export function ModalLayer({ children, onRequestClose, fade }: { children: React
 const styles = StyleSheet.create({
   layer: webStyle({ position: 'fixed', top: 0, right: 0, bottom: 0, left: 0 }),
 });
+
+/** The level-one heading of the screen now shown (a kept screen hidden behind it has no boxes), or null. */
+export function shownScreenHeading(doc: Document = document): HTMLElement | null {
+  const shown = (el: HTMLElement) => el.getClientRects().length > 0 && !el.closest('[aria-hidden="true"], [inert], [aria-modal="true"]');
+  const headings = (root: ParentNode | null) =>
+    root ? Array.from(root.querySelectorAll<HTMLElement>('h1, [role="heading"][aria-level="1"]')).filter(shown) : [];
+  // The content's own title before the phone's top bar, which names the same screen.
+  return headings(doc.getElementById('content'))[0] ?? headings(doc)[0] ?? null;
+}
+
+/** True when focus has nowhere to be read from: on the page itself, or on an element gone or hidden. */
+const focusLost = (el: Element | null) =>
+  !el || el === document.body || el === document.documentElement || !el.isConnected || el.getClientRects().length === 0;
+
+/**
+ * After a key or a click moves to another screen, or takes away the control that had focus (a row that
+ * opened its page, an Undo, the tour's end), focus is put on the shown screen's heading, so a screen
+ * reader reads where the user now is instead of nothing. A layer that takes focus itself is left alone.
+ */
+export function installFocusKeeper() {
+  if (!hasDom) return () => {};
+  let watch: ReturnType<typeof setTimeout> | null = null;
+  const start = () => {
+    if (watch) clearTimeout(watch);
+    const before = document.activeElement;
+    const path = location.pathname;
+    let end = Date.now() + 2000;
+    let moved = false;
+    // Watched for a while: the screen left may stay shown for a moment, and its heading lose focus again; a
+    // new screen's code may take seconds to arrive on a busy machine.
+    const check = () => {
+      if (!moved && location.pathname !== path) {
+        moved = true;
+        end = Date.now() + 8000;
+      }
+      watch = Date.now() < end ? setTimeout(check, 50) : null;
+      const now = document.activeElement;
+      // Focus that sits on something, or a layer that holds it, is left alone.
+      if (!focusLost(now) || document.querySelector('[aria-modal="true"]')) return;
+      if (!moved && (before === now || !focusLost(before))) return;
+      const heading = shownScreenHeading();
+      if (!heading) return;
+      if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
+      heading.focus({ preventScroll: true });
+    };
+    watch = setTimeout(check, 50);
+  };
+  const onKey = (e: KeyboardEvent) => {
+    if (e.key !== 'Tab' && e.key !== 'Shift' && e.key !== 'Control' && e.key !== 'Alt' && e.key !== 'Meta') start();
+  };
+  window.addEventListener('keydown', onKey, true);
+  window.addEventListener('click', start, true);
+  return () => {
+    window.removeEventListener('keydown', onKey, true);
+    window.removeEventListener('click', start, true);
+    if (watch) clearTimeout(watch);
+  };
+}

@@ -18,6 +18,8 @@ interface WebOnly {
   userSelect?: string;
   backgroundImage?: string;
   touchAction?: string;
+  scrollPaddingBottom?: number;
+  whiteSpace?: string;
 }
 
 /** A style with keys only the web understands (fixed layers, cursors, shadows as text, zoom ...). */

@@ -86,16 +86,11 @@ export function removeSession(key: string): void {
 
 export type Overflow = { x: string; y: string };
 
-/** True when a wheel movement over `target` cannot scroll anything on its way up the tree. */
-export function wheelHasNowhereToGo(
-  target: Element | null,
-  dx: number,
-  dy: number,
-  getOverflow: (el: Element) => Overflow,
-): boolean {
+/** The nearest element from `target` up the tree that a wheel movement can scroll, or null. */
+export function wheelScroller(target: Element | null, dx: number, dy: number, getOverflow: (el: Element) => Overflow): Element | null {
   const vertical = Math.abs(dy) >= Math.abs(dx);
   const delta = vertical ? dy : dx;
-  if (delta === 0) return false;
+  if (delta === 0) return null;
   for (let el: Element | null = target; el; el = el.parentElement) {
     const o = getOverflow(el);
     const mode = vertical ? o.y : o.x;
@@ -103,7 +98,12 @@ export function wheelHasNowhereToGo(
     const range = vertical ? el.scrollHeight - el.clientHeight : el.scrollWidth - el.clientWidth;
     if (range <= 0) continue;
     const offset = vertical ? el.scrollTop : el.scrollLeft;
-    if (delta < 0 ? offset > 0 : offset < range - 1) return false;
+    if (delta < 0 ? offset > 0 : offset < range - 1) return el;
   }
-  return true;
+  return null;
+}
+
+/** True when a wheel movement over `target` cannot scroll anything on its way up the tree. */
+export function wheelHasNowhereToGo(target: Element | null, dx: number, dy: number, getOverflow: (el: Element) => Overflow): boolean {
+  return (dx !== 0 || dy !== 0) && wheelScroller(target, dx, dy, getOverflow) === null;
 }

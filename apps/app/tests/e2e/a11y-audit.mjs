@@ -64,10 +64,10 @@ export async function audit(page, context = 'document', alsoFail = ALSO_FAIL, ru
 
 // The words the layers are found by, per locale.
 const WORDS = {
-  en: { create: 'Create', editGoal: 'Edit goal', deadline: 'Deadline', deleteReward: 'Delete', account: 'Account menu' },
-  ru: { create: 'Создать', editGoal: 'Изменить цель', deadline: 'Срок', deleteReward: 'Удалить', account: 'Меню аккаунта' },
+  en: { create: 'Create', editGoal: 'Edit goal', deadline: 'Deadline', deleteReward: 'Delete', account: 'Account menu', retakeIntro: 'Take the intro again', skip: 'Skip' },
+  ru: { create: 'Создать', editGoal: 'Изменить цель', deadline: 'Срок', deleteReward: 'Удалить', account: 'Меню аккаунта', retakeIntro: 'Пройти вступление снова', skip: 'Пропустить' },
 };
-const DETAIL_ROUTES = ['/goals/g0', '/goals/g0/stages/s0', '/goals/g0/stages/s1', '/tasks/t1', '/tasks/t0', '/habits/h0'];
+const DETAIL_ROUTES = ['/goals/g0', '/goals/g0/stages/s0', '/goals/g0/stages/s1', '/tasks/t1', '/tasks/t0', '/habits/h0', '/schedule?view=month', '/schedule?view=year'];
 // Beside every serious or critical finding: each page names itself with one level-one heading.
 const WITH_DATA = new Set([...ALSO_FAIL, 'page-has-heading-one']);
 
@@ -102,11 +102,30 @@ async function auditLayers(page, w, phone, rules) {
   return found;
 }
 
+/** The welcome flow, opened again from the settings over the same profile: each of its pages audited as a page. */
+async function auditWelcome(page, w, rules) {
+  const found = [];
+  await visit(page, '/settings');
+  await page.getByText(w.retakeIntro, { exact: true }).click();
+  const flow = page.locator('[data-welcome]');
+  await flow.waitFor({ timeout: 10000 });
+  for (let i = 0; i < 8 && (await flow.count()); i++) {
+    const step = await flow.getAttribute('data-welcome');
+    await quiet(page);
+    for (const f of await audit(page, 'document', WITH_DATA, rules)) found.push(`welcome ${step}: ${f}`);
+    // The intro goes on with a language picked, each later page with Skip; Skip on the last one closes the flow.
+    if (step === 'intro') await flow.locator('[aria-pressed="true"]').click();
+    else await page.getByRole('button', { name: w.skip, exact: true }).click();
+    await page.waitForFunction((s) => document.querySelector('[data-welcome]')?.getAttribute('data-welcome') !== s, step, { timeout: 10000 });
+  }
+  return found;
+}
+
 // Every rule in the light palette; in the dark one only what the colours change, which keeps the run short.
 const RULES = { light: null, dark: ['color-contrast'] };
 
 /**
- * Every route and layer over the seeded profile in one locale, at desktop and phone widths: in the light palette, and
+ * Every route and layer, and the welcome flow's pages, over the seeded profile in one locale, at desktop and phone widths: in the light palette, and
  * in the dark one where `dark` (its colours are the same in every language, so one locale's pass covers them).
  */
 export async function auditWithData(locale, { dark = true } = {}) {
@@ -133,6 +152,7 @@ export async function auditWithData(locale, { dark = true } = {}) {
         for (const f of await audit(page, 'document', WITH_DATA, rules)) found.push(`${at} ${route}: ${f}`);
       }
       for (const f of await auditLayers(page, WORDS[locale], width < 768, rules)) found.push(`${at} ${f}`);
+      for (const f of await auditWelcome(page, WORDS[locale], rules)) found.push(`${at} ${f}`);
     }
   }
   await context.close();

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { A11Y_ROUTES } from './a11y-routes.mjs';
 import { seedProfile } from './seed-profile.mjs';
-import { navigate, open, useFullBrowser } from './shell-harness.mjs';
+import { navigate, open, settles, useFullBrowser } from './shell-harness.mjs';
+import { workerQuery } from './worker-query.mjs';
 
 // Whether a text fits is a matter of fractions of a pixel: measured as the full browser draws text (the headless
 // shell's text comes out a little wider, and four placeholders no longer fit there).
@@ -206,4 +207,94 @@ test('at 390 px no title, heading, button, tab or placeholder is cut, in any loc
   for (const locale of LOCALES) await roundOf(page, requests, locale, found);
   await context.close();
   assert.deepEqual([...found].sort(), []);
+});
+
+test('an XP amount on Today keeps its number and unit on one line at every phone width (de)', async () => {
+  const { context, page } = await open(390, 844, '/today', { now: new Date(2026, 2, 10, 10, 0), reducedMotion: 'reduce' });
+  await seedProfile(page);
+  await page.evaluate(() => localStorage.setItem('tallowind-locale', 'de'));
+  await page.reload();
+  await page.locator('[data-screen="today"] [data-summary]').waitFor({ timeout: 30000 });
+  const split = new Set();
+  for (let width = 320; width <= 440; width += 3) {
+    await page.setViewportSize({ width, height: 844 });
+    await page.waitForFunction((w) => document.documentElement.clientWidth === w, width);
+    for (const text of await page.evaluate(() => {
+      const out = [];
+      for (const el of document.querySelectorAll('[data-screen="today"] *')) {
+        const own = [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.nodeValue).join('');
+        if (!/^\+\d+\sXP$/.test(own.trim())) continue;
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        const tops = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top)));
+        if (tops.size > 1) out.push(own.trim());
+      }
+      return out;
+    })) split.add(`${width} px "${text}"`);
+  }
+  await context.close();
+  assert.deepEqual([...split], []);
+});
+
+test("at 390 px the schedule's inbox count is drawn clear of the top bar and the fade under it", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(390, 844, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  const found = [];
+  for (const route of ['/schedule', '/schedule?view=week']) {
+    await page.goto(new URL(route, page.url()).href);
+    const inbox = page.locator('[data-schedule-header] [role="button"][aria-label^="Inbox"]');
+    await inbox.waitFor({ timeout: 30000 });
+    const at = await inbox.evaluate((b) => {
+      const count = [...b.querySelectorAll('*')].find((e) => /^\d+\+?$/.test(e.textContent.trim()) && !e.children.length);
+      if (!count) return 'no count shown';
+      const r = count.getBoundingClientRect();
+      const over = [...document.querySelectorAll('[data-mobile-top-bar], [data-top-bar-fade]')].map((e) => e.getBoundingClientRect().bottom);
+      const bottom = Math.max(...over);
+      return r.top >= bottom - 0.5 ? null : `its top at ${Math.round(r.top)} px is under the bar, which ends at ${Math.round(bottom)} px`;
+    });
+    if (at) found.push(`${route}: ${at}`);
+  }
+  await context.close();
+  assert.deepEqual(found, []);
+});
+
+test("at 390 px the 7-day week's block titles wrap a long word instead of cutting it", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(390, 844, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  const at = (h, m = 0) => new Date(2026, 2, 11, h, m).toISOString();
+  await workerQuery(page, `INSERT INTO blocks (id, start, "end", type, title, is_recurring, created_at, updated_at, dirty)
+    VALUES ('long', ?, ?, 'free', 'Evening stretching', 0, ?, ?, 0)`, [at(18), at(19, 30), at(0), at(0)], 'run');
+  await page.goto(new URL('/schedule?view=week', page.url()).href);
+  await page.locator('[data-grid-cols] [data-item-key="b-long"]').waitFor({ timeout: 30000 });
+  const cut = await page.evaluate(() =>
+    [...document.querySelectorAll('[data-grid-cols] [data-item-key][data-text]')].flatMap((chip) => {
+      const title = chip.querySelector('div');
+      return title && title.scrollWidth > title.clientWidth + 1 ? [`${chip.getAttribute('aria-label')}: ${title.scrollWidth} px in ${title.clientWidth}`] : [];
+    }),
+  );
+  await context.close();
+  assert.deepEqual(cut, []);
+});
+
+test('at 390 px a guide table wider than the screen shows at its edge that it scrolls on', async () => {
+  const { context, page } = await open(390, 844, '/guide', { reducedMotion: 'reduce' });
+  const regions = page.locator('[role="region"]:has([role="table"])');
+  await regions.first().waitFor({ timeout: 30000 });
+  const found = [];
+  const cues = (region) => region.evaluate((el) => [...el.parentElement.querySelectorAll(':scope > [data-more-beyond]')].filter((c) => c.getClientRects().length).map((c) => c.getAttribute('data-more-beyond')).join(' '));
+  let wide = 0;
+  for (const region of await regions.all()) {
+    const name = await region.getAttribute('aria-label');
+    const [scrolls, max] = await region.evaluate((el) => [el.scrollWidth > el.clientWidth + 1, el.scrollWidth - el.clientWidth]);
+    if (!scrolls) continue;
+    wide++;
+    await settles(() => cues(region), 'end').catch(() => found.push(`${name}: no sign of more at its end`));
+    await region.evaluate((el, x) => { el.scrollLeft = x; }, max);
+    await settles(() => cues(region), 'start').catch(() => found.push(`${name}: scrolled to its end, no sign of more at its start only`));
+  }
+  await context.close();
+  assert.ok(wide > 0, 'some table is wider than the screen');
+  assert.deepEqual(found, []);
 });

@@ -301,3 +301,95 @@ test('the menus that open from a button take focus, move by the arrow keys, clos
   await context.close();
   assert.deepEqual(failed, []);
 });
+
+test("a key or a press that leaves the screen, or takes the focused control away, puts focus on the shown screen's heading", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const seen = () => localStorage.setItem('tallowind-onboarding-seen', '1');
+  const { context, page } = await open(1280, 860, '/today', { now, init: [seen], reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  await page.reload();
+  await page.locator('[data-screen="today"]').waitFor();
+  const heading = () =>
+    page.evaluate(() => {
+      const a = document.activeElement;
+      const level1 = a && (a.tagName === 'H1' || (a.getAttribute('role') === 'heading' && a.getAttribute('aria-level') === '1'));
+      return level1 && a.getClientRects().length > 0 ? a.textContent.trim() : `${a?.tagName} ${a?.getAttribute('aria-label') ?? ''}`;
+    });
+
+  // Enter on a goal row opens its page, whose title is then read.
+  await navigate(page, '/goals');
+  await page.locator('[data-screen="goals"] [data-goal-row="g3"]').waitFor();
+  await page.locator('[data-screen="goals"] [data-goal-row="g3"]').focus();
+  await page.keyboard.press('Enter');
+  await page.locator('[data-screen="goal-detail"]').waitFor();
+  await settles(heading, 'Goal 3');
+
+  // The screen shortcuts, from the heading or from nowhere.
+  for (const [keys, title] of [[['g', 'h'], 'Habits'], [['g', 'g'], 'Goals']]) {
+    for (const k of keys) await page.keyboard.press(k);
+    await settles(heading, title);
+  }
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('g');
+  await page.keyboard.press('k');
+  await settles(heading, 'Tasks');
+
+  // Undo takes its own button away: focus goes to the screen's heading, not to the page.
+  await navigate(page, '/today');
+  const greeting = page.locator('[data-screen="today"] [role="heading"][aria-level="1"]');
+  await greeting.waitFor();
+  const box = page.getByRole('checkbox', { name: 'Task 13', exact: true });
+  await box.click();
+  await page.getByRole('dialog', { name: 'How did it go?' }).waitFor();
+  await page.keyboard.press('Escape');
+  const undo = page.getByRole('status').getByRole('button', { name: 'Undo' });
+  await undo.focus();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('[role="checkbox"][aria-label="Task 13"]')?.getAttribute('aria-checked') === 'false');
+  await settles(heading, (await greeting.textContent()).trim());
+
+  // Ending the tour from its bubble takes the bubble away.
+  await navigate(page, '/settings');
+  await page.getByRole('button', { name: /Take the tour/ }).first().click();
+  await page.locator('[data-tour-start]').getByRole('button', { name: 'Start', exact: true }).click();
+  await page.locator('[data-tour-bubble]').waitFor();
+  await page.getByRole('button', { name: 'More options' }).click();
+  const end = page.getByRole('button', { name: 'End tour' });
+  await end.focus();
+  await page.keyboard.press('Enter');
+  await page.locator('[data-tour-bubble]').waitFor({ state: 'detached' });
+  await settles(heading, (await greeting.textContent()).trim());
+  await context.close();
+});
+
+test("at phone width the arrow keys in the week grid bring each slot and block they reach into view, clear of the floating button", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(390, 844, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  await page.goto(new URL('/schedule?view=week', page.url()).href);
+  const grid = page.locator('[data-grid-cols]');
+  await grid.locator('[data-item-key="b-b0"]').first().waitFor();
+  await grid.locator('[tabindex="0"]').first().focus();
+  // Whether the focused stop is wholly inside the grid's scroller and nothing is drawn over its middle and ends.
+  const inView = () =>
+    page.evaluate(() => {
+      const a = document.activeElement;
+      let s = a.parentElement;
+      while (s && !['auto', 'scroll'].includes(getComputedStyle(s).overflowY)) s = s.parentElement;
+      const r = a.getBoundingClientRect();
+      const b = s.getBoundingClientRect();
+      const x = r.left + r.width / 2;
+      // A block over a slot is the grid's own drawing; anything else over it (the floating button, a bar) hides it.
+      const covered = [r.top + 2, r.top + r.height / 2, r.bottom - 2].some((y) => { const hit = document.elementFromPoint(x, y); return !hit || (!a.contains(hit) && !hit.closest('[data-grid-cols]')); });
+      return r.top >= b.top - 1 && r.bottom <= b.bottom + 1 && !covered ? 'in view' : `${a.getAttribute('aria-label')}: ${Math.round(r.top)}-${Math.round(r.bottom)} in ${Math.round(b.top)}-${Math.round(b.bottom)}${covered ? ', covered' : ''}`;
+    });
+  const keys = ['ArrowRight', 'ArrowRight', ...Array(12).fill('ArrowDown'), 'ArrowLeft', 'ArrowLeft', ...Array(14).fill('ArrowUp')];
+  const missed = [];
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    const v = await inView();
+    if (v !== 'in view') missed.push(`${key} ${v}`);
+  }
+  assert.deepEqual(missed, []);
+  await context.close();
+});

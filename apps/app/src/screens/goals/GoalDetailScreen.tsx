@@ -249,7 +249,7 @@ function GoalPage({ goal }: { goal: Goal }) {
       </OpenMenu.Provider>
       {!isMobile ? (
         <View pointerEvents="box-none" style={styles.sideLayer}>
-          <View pointerEvents="box-none" style={styles.sideBox}>
+          <View pointerEvents="box-none" style={styles.sideBox} {...({ dataSet: { wheelThrough: '' } } as object)}>
             <Side goal={goal} tx={tx} xp={xp} progress={progress.percent} today={today} dayStartHour={dayStartHour} setDialog={setDialog} showToast={showToast} />
           </View>
         </View>

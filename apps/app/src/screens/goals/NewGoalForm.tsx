@@ -96,7 +96,7 @@ export function NewGoalForm() {
           />
           <View style={[styles.group, dateOpen && { zIndex: 0 }]} ref={stagesCoach}>
             <View style={styles.toggleRow}>
-              <Pressable style={styles.flex} onPress={() => setPlanNow((x) => !x)}>
+              <Pressable style={styles.flex} tabIndex={-1} onPress={() => setPlanNow((x) => !x)}>
                 <Text style={styles.label}>{tx.createPlanNow}</Text>
                 <Text style={styles.caption}>{tx.createPlanHint}</Text>
               </Pressable>

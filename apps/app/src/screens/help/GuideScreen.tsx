@@ -1,6 +1,8 @@
 // "How this works": the sample system as a card, then the six sections, each with its table and, where
 // the guided tour covers its subject on this platform, a way to start the tour there.
-import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
+import { useRef, useState } from 'react';
+import { Pressable, ScrollView, StyleSheet, Text, View, type LayoutChangeEvent, type NativeScrollEvent, type NativeSyntheticEvent } from 'react-native';
+import { webStyle } from '@/components/web';
 import { ProgressBar, SectionHeader, useThemeColors, useUi, XPBadge } from '@/components';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useShell } from '@/chrome/coach';
@@ -49,31 +51,62 @@ function ShowcaseCard({ s, label }: { s: Showcase; label: string }) {
   );
 }
 
+/** Which ends of a sideways scroller hide more of its content: a table wider than the screen says so at that edge. */
+function useMoreBeyond() {
+  const [more, setMore] = useState({ start: false, end: false });
+  const box = useRef({ x: 0, width: 0, content: 0 });
+  const update = () => {
+    const { x, width, content } = box.current;
+    const next = { start: x > 1, end: x + width < content - 1 };
+    setMore((m) => (m.start === next.start && m.end === next.end ? m : next));
+  };
+  return {
+    more,
+    onLayout: (e: LayoutChangeEvent) => {
+      box.current.width = e.nativeEvent.layout.width;
+      update();
+    },
+    onContentSizeChange: (w: number) => {
+      box.current.content = w;
+      update();
+    },
+    onScroll: (e: NativeSyntheticEvent<NativeScrollEvent>) => {
+      box.current.x = e.nativeEvent.contentOffset.x;
+      update();
+    },
+  };
+}
+
 function Table({ table, label }: { table: GuideTable; label: string }) {
   const widths = columnWidths(table);
   const last = widths.length - 1;
   const cell = (c: number) => [styles.cell, { width: widths[c] }, c === last && { flexGrow: 1 }];
+  const { more, ...scroll } = useMoreBeyond();
   return (
-    <ScrollView horizontal style={styles.tableCard} contentContainerStyle={styles.tableScroll} {...({ tabIndex: 0 } as object)} role="region" aria-label={label}>
-      <View role="table" aria-label={label} style={styles.table}>
-        <View role="row" style={styles.row}>
-          {table.head.map((h, c) => (
-            <View key={c} role="columnheader" style={cell(c)}>
-              <Text style={styles.head}>{h}</Text>
-            </View>
-          ))}
-        </View>
-        {table.rows.map((r, i) => (
-          <View key={i} role="row" style={[styles.row, styles.ruled]}>
-            {r.map((text, c) => (
-              <View key={c} role="cell" style={cell(c)}>
-                <Text style={c === 0 ? styles.cellFirst : styles.cellText}>{text}</Text>
+    <View>
+      <ScrollView horizontal {...scroll} scrollEventThrottle={32} style={styles.tableCard} contentContainerStyle={styles.tableScroll} {...({ tabIndex: 0 } as object)} role="region" aria-label={label}>
+        <View role="table" aria-label={label} style={styles.table}>
+          <View role="row" style={styles.row}>
+            {table.head.map((h, c) => (
+              <View key={c} role="columnheader" style={cell(c)}>
+                <Text style={styles.head}>{h}</Text>
               </View>
             ))}
           </View>
-        ))}
-      </View>
-    </ScrollView>
+          {table.rows.map((r, i) => (
+            <View key={i} role="row" style={[styles.row, styles.ruled]}>
+              {r.map((text, c) => (
+                <View key={c} role="cell" style={cell(c)}>
+                  <Text style={c === 0 ? styles.cellFirst : styles.cellText}>{text}</Text>
+                </View>
+              ))}
+            </View>
+          ))}
+        </View>
+      </ScrollView>
+      {more.start ? <View pointerEvents="none" style={[styles.more, styles.moreStart]} {...({ dataSet: { moreBeyond: 'start' } } as object)} /> : null}
+      {more.end ? <View pointerEvents="none" style={[styles.more, styles.moreEnd]} {...({ dataSet: { moreBeyond: 'end' } } as object)} /> : null}
+    </View>
   );
 }
 
@@ -151,6 +184,11 @@ const styles = StyleSheet.create({
   section: { gap: 10 },
   tableCard: { backgroundColor: Surface.card, borderRadius: 12, borderWidth: 0.5, borderColor: Border.hairline },
   tableScroll: { flexGrow: 1 },
+  // The edge that hides more of a table fades out, so the cut column reads as scrolled away, not as the end.
+  // Kept inside the focus ring, which is drawn just within the table's edge.
+  more: { position: 'absolute', top: 2.5, bottom: 2.5, width: 28 },
+  moreStart: webStyle({ left: 2.5, borderTopLeftRadius: 10, borderBottomLeftRadius: 10, backgroundImage: `linear-gradient(to left, transparent, ${Surface.card})` }),
+  moreEnd: webStyle({ right: 2.5, borderTopRightRadius: 10, borderBottomRightRadius: 10, backgroundImage: `linear-gradient(to right, transparent, ${Surface.card})` }),
   table: { flexGrow: 1 },
   row: { flexDirection: 'row' },
   cell: { paddingHorizontal: 12, paddingVertical: 8, flexShrink: 0 },

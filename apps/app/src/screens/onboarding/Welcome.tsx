@@ -133,9 +133,10 @@ interface StepProps {
   headingRef: React.RefObject<Text | null>;
 }
 
-function Title({ text, headingRef, level = 2 }: { text: string; headingRef: StepProps['headingRef']; level?: number }) {
+/** Each step is a page of its own, so its title is the page's level-one heading. */
+function Title({ text, headingRef, brand = false }: { text: string; headingRef: StepProps['headingRef']; brand?: boolean }) {
   return (
-    <Text ref={headingRef} role="heading" aria-level={level} {...({ tabIndex: -1 } as object)} style={level === 1 ? styles.brandName : styles.title}>
+    <Text ref={headingRef} role="heading" aria-level={1} {...({ tabIndex: -1 } as object)} style={brand ? styles.brandName : styles.title}>
       {text}
     </Text>
   );
@@ -149,7 +150,7 @@ function Intro({ tx, locale, onPick, headingRef }: StepProps & { locale: Locale;
         <BrandMark size={76} />
       </RevealView>
       <RevealView {...introRise(0, PAUSE)} style={styles.nameLine}>
-        <Title text={BRAND_NAME} headingRef={headingRef} level={1} />
+        <Title text={BRAND_NAME} headingRef={headingRef} brand />
         {IS_BETA ? <Text style={styles.beta}>{BETA_LABEL}</Text> : null}
       </RevealView>
       <RevealView {...introRise(1, PAUSE)}>

@@ -4,7 +4,7 @@
 import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useRovingRow, useThemeColors, useUi } from '@/components';
-import { dataSet, pageElement } from '@/components/web';
+import { dataSet, pageElement, webStyle } from '@/components/web';
 import { useCoachTarget } from '@/chrome/coach';
 import { formatHourLabel, formatTime, weekdayShort, weekdayOfKey } from '@/rules';
 import { Border, Functional, Surface, TextColor, Typography, withAlpha } from '@/theme';
@@ -143,7 +143,9 @@ export function HourGrid(props: HourGridProps) {
     if (!focusWanted.current) return;
     focusWanted.current = false;
     const grid = pageElement(colsRef.current);
-    grid?.querySelector<HTMLElement>(`[data-day-col="${CSS.escape(stop.day)}"] [data-grid-stop="${CSS.escape(stop.at)}"]`)?.focus();
+    const el = grid?.querySelector<HTMLElement>(`[data-day-col="${CSS.escape(stop.day)}"] [data-grid-stop="${CSS.escape(stop.at)}"]`);
+    el?.focus({ preventScroll: true });
+    el?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [stop]);
   useEffect(() => {
     const grid = pageElement(colsRef.current);
@@ -347,7 +349,8 @@ export function HourGrid(props: HourGridProps) {
       ) : null}
       <ScrollView
         ref={scrollRef}
-        style={styles.fill}
+        // A stop reached by the keys is scrolled clear of what floats over the grid's foot (the phone's button).
+        style={[styles.fill, webStyle({ scrollPaddingBottom: props.bottomInset ?? 0 })]}
         scrollEventThrottle={32}
         onLayout={(e) => onScrollAt(band?.y ?? 0, e.nativeEvent.layout.height)}
         onScroll={(e) => onScrollAt(e.nativeEvent.contentOffset.y, e.nativeEvent.layoutMeasurement.height)}
@@ -530,7 +533,8 @@ function gridSheet() {
     `.${CLS.chip}[data-item-kind="free"]{background-color:${Surface.active};border-left-color:${TextColor.dim}}`,
     `.${CLS.chip}[data-item-kind="rest"]{background-color:${withAlpha(Functional.success, 0.22)};border-left-color:${Functional.success}}`,
     `.${CLS.chip}[data-item-kind="rest"][data-past]{background-color:${withAlpha(Functional.success, 0.12)}}`,
-    `.${CLS.title}{font-weight:600;color:${TextColor.primary};min-width:0;display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden;-webkit-line-clamp:var(--lines)}`,
+    // A word longer than a narrow column is broken over the lines there are, not cut after its first letters.
+    `.${CLS.title}{font-weight:600;color:${TextColor.primary};min-width:0;display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden;-webkit-line-clamp:var(--lines);overflow-wrap:anywhere}`,
     `.${CLS.meta}{color:${TextColor.primary};font-weight:400}`,
     `.${CLS.line}{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}`,
     `.${CLS.head}{display:flex;flex-direction:row;align-items:flex-start;gap:3px}`,

@@ -57,6 +57,7 @@ export function MonthGridView({ cells, todayKey, mobile, onDayPress, onItemPress
             const hidden = c.items.length - shown.length;
             const d = Number(c.key.slice(8));
             const label = d === 1 ? `${d} ${formatMonthAbbr(Number(c.key.slice(5, 7)) - 1, locale)}` : String(d);
+            // A control's name starts with what it shows: the 1st shows its month's abbreviation too.
             return (
               <View
                 key={c.key}
@@ -67,7 +68,7 @@ export function MonthGridView({ cells, todayKey, mobile, onDayPress, onItemPress
                 {/* A press anywhere in the cell opens its day; the day number is the cell's control for keys. */}
                 <Pressable accessible={false} focusable={false} tabIndex={-1} aria-hidden onPress={() => onDayPress(c.key)} style={StyleSheet.absoluteFill} />
                 <View style={[styles.cellHead, { height: size.header - 6 }]}>
-                  <Pressable role="button" aria-label={`${formatDayKeyLong(c.key, locale)} ${c.key.slice(0, 4)}`} onPress={() => onDayPress(c.key)} style={[styles.cellNum, isToday && { backgroundColor: accent.primary }]}>
+                  <Pressable role="button" aria-label={`${d === 1 ? `${label}, ` : ''}${formatDayKeyLong(c.key, locale)} ${c.key.slice(0, 4)}`} onPress={() => onDayPress(c.key)} style={[styles.cellNum, isToday && { backgroundColor: accent.primary }]}>
                     <Text style={[styles.cellNumText, !c.inMonth && styles.outText, isToday && { color: accent.onPrimary }]}>{label}</Text>
                   </Pressable>
                 </View>

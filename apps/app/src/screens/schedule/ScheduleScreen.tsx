@@ -521,7 +521,7 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
             aria-label={tx.scheduleTask}
             onPress={() => setSheetOpen(true)}
             style={[styles.fab, { backgroundColor: accent.primary }]}
-            {...dataSet({ scheduleFab: '' })}
+            {...dataSet({ scheduleFab: '', wheelThrough: '' })}
           >
             <Icon name="add" size={22} color={accent.onPrimary} />
             <Text style={[styles.fabText, { color: accent.onPrimary }]}>{tx.scheduleTask}</Text>
@@ -673,7 +673,8 @@ const styles = StyleSheet.create({
   todayBtn: { height: 32, paddingHorizontal: 12, borderRadius: 8, justifyContent: 'center', borderWidth: 1, borderColor: Border.hover },
   todayText: { ...Typography.smallMed, color: TextColor.primary },
   badge: { ...Typography.caption, color: TextColor.secondary, borderWidth: 1, borderColor: Border.hover, borderRadius: 6, paddingHorizontal: 6, paddingVertical: 2 },
-  inboxBadge: { position: 'absolute', top: 0, right: -2, minWidth: 16, paddingHorizontal: 3, borderRadius: 8, fontSize: 10, fontWeight: '700', textAlign: 'center' },
+  // At the icon's foot: the phone's header row starts under the top bar's fade, which hid a badge at its top.
+  inboxBadge: { position: 'absolute', bottom: 1, right: -2, minWidth: 16, paddingHorizontal: 3, borderRadius: 8, fontSize: 10, fontWeight: '700', textAlign: 'center' },
   main: { flex: 1, flexDirection: 'row' },
   side: { width: 280, flexGrow: 0, borderLeftWidth: StyleSheet.hairlineWidth, borderLeftColor: Border.hairline, backgroundColor: Surface.sunken },
   sideContent: { padding: 16, gap: 20 },

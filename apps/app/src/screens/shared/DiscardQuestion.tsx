@@ -14,7 +14,7 @@ export function DiscardQuestion({ title, text, keepLabel, discardLabel, onKeep, 
 }) {
   return (
     <View style={[StyleSheet.absoluteFill, styles.scrim]}>
-      <Pressable aria-hidden focusable={false} style={StyleSheet.absoluteFill} onPress={onKeep} />
+      <Pressable aria-hidden focusable={false} tabIndex={-1} style={StyleSheet.absoluteFill} onPress={onKeep} />
       <View style={styles.card} role="alertdialog" aria-label={title}>
         <DialogBody title={title} subtitle={text}>
           <ButtonRow>

@@ -365,7 +365,7 @@ function DiscardConfirm({ onKeep, onDiscard }: { onKeep: () => void; onDiscard: 
   const trap = useFocusTrap(onKeep);
   return (
     <View style={[StyleSheet.absoluteFill, styles.scrim]}>
-      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={onKeep} focusable={false} />
+      <Pressable aria-hidden style={StyleSheet.absoluteFill} onPress={onKeep} focusable={false} tabIndex={-1} />
       <View ref={trap} style={[styles.card, { maxWidth: 360 }]} role="alertdialog" aria-modal aria-label={tx.discardTitle}>
         <DialogBody title={tx.discardTitle} subtitle={tx.discardSubtitle}>
           <ButtonRow>

@@ -140,7 +140,8 @@ function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; p
             <>
               {parts.length ? ' · ' : ''}
               {xpBefore}
-              <Text style={{ color: Functional.xpGold }}>+{progress.xpLeft} XP</Text>
+              {/* The amount and its unit stay on one line. */}
+              <Text style={webStyle({ color: Functional.xpGold, whiteSpace: 'nowrap' })}>+{progress.xpLeft} XP</Text>
               {xpAfter}
             </>
           ) : null}
@@ -185,7 +186,7 @@ const QuickAdd = memo(function QuickAdd({ todayKey, dayStartHour, mobile, showTo
   const day = target === 'today' ? tx.dayToday : tx.dayTomorrow;
   const [pressBefore, pressAfter] = around(tx.pressToAdd, 'key');
   return (
-    <Pressable ref={coach} focusable={false} onPress={() => input.current?.focus()} style={styles.quickAdd} {...({ dataSet: { fieldBox: '' } } as object)}>
+    <Pressable ref={coach} tabIndex={-1} onPress={() => input.current?.focus()} style={styles.quickAdd} {...({ dataSet: { fieldBox: '' } } as object)}>
       <Icon name="add" size={20} color={accent.primary} />
       <TextInput
         ref={input}

@@ -1,6 +1,7 @@
 // A day planned by keyboard alone in the real desktop window, with real key events from xdotool (X
 // keyboard input, not page-made events): the skip link, quick add, completing through the dialog, the
-// task form opened and closed, every sidebar entry reached with Tab and opened with Enter.
+// task form opened and closed, every sidebar entry reached with Tab and opened with Enter, the screen shortcuts
+// and a goal row's Enter leaving focus on the new screen's heading.
 //   node keyboard-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run) and xdotool. Uses a throw-away HOME; never the user's data.
 import { execFileSync } from 'node:child_process';
@@ -9,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
+import { ringOfFocused } from '../focus-ring.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -40,7 +42,7 @@ const FOCUSED = `const a = document.activeElement; return a ? {
 let program = null;
 try {
   program = await startProgram({ binary, env: testEnv(home) });
-  const { exec, until, wd, s } = program;
+  const { call, exec, until, wd, s } = program;
   const focused = () => exec(FOCUSED);
   const tabTo = async (test, max = 60) => {
     for (let i = 0; i < max; i++) {
@@ -113,16 +115,45 @@ try {
   const entries = await exec('return [...document.querySelectorAll("[data-sidebar] [data-nav]")].map((e) => e.getAttribute("data-nav"))');
   await exec('document.querySelector("[data-skip-link]").focus()');
   const missed = [];
+  const rings = [];
   for (const href of entries) {
     if (!(await tabTo((f) => f.nav === href, 20))) {
       missed.push(href);
       continue;
     }
+    // The entry's ring lies whole inside it: the sidebar clips what overflows it.
+    const ring = await exec(`return (${ringOfFocused})()`);
+    if (ring?.fault) rings.push(`${href}: ${ring.fault}`);
     await key('Return');
     const opened = await until(`return location.pathname.startsWith(${JSON.stringify(href)}) || (${JSON.stringify(href)} === '/progress' && location.pathname !== '/today')`, 5000);
     if (!opened) missed.push(`${href} (not opened)`);
   }
   check('every sidebar entry is reached by Tab and opened by Enter', entries.length >= 11 && missed.length === 0, missed.join(', ') || `${entries.length} entries`);
+  check("every sidebar entry's focus ring is drawn whole", rings.length === 0, rings.join('; '));
+
+  // A screen shortcut leaves focus on the new screen's title, where a screen reader reads it, not on the page.
+  const HEADING = `const a = document.activeElement; return !!a && a.getClientRects().length > 0 && (a.tagName === 'H1' || (a.getAttribute('role') === 'heading' && a.getAttribute('aria-level') === '1'))`;
+  await exec('document.activeElement?.blur()');
+  for (const [keys, route] of [[['g', 'h'], '/habits'], [['g', 'g'], '/goals'], [['g', 't'], '/today']]) {
+    await key(...keys);
+    const ok = await until(`return location.pathname === ${JSON.stringify(route)} && (() => { ${HEADING} })()`, 5000);
+    check(`${keys.join(' ')} opens ${route} with focus on its heading`, !!ok, ok ? '' : JSON.stringify(await focused()));
+  }
+
+  // Enter on a goal row opens its page with focus on the goal's title.
+  const goal = await call('db_execute', {
+    sql: `INSERT INTO goals (id, title, primary_sphere_id, secondary_sphere_ids, difficulty, bonus_xp, status, progress_mode, created_at, updated_at, dirty)
+      SELECT 'kg', 'Learn the keys', id, '[]', 'medium', 50, 'active', 'auto', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0 FROM spheres ORDER BY sort_order LIMIT 1`,
+    params: [],
+  });
+  check('a goal is added for the row', !!goal?.ok, JSON.stringify(goal?.error ?? ''));
+  await wd('POST', s('/url'), { url: `${APP}/goals` });
+  await until('return !!document.querySelector(\'[data-screen=goals] [data-goal-row="kg"]\')', 30000);
+  xdo('windowfocus', '--sync', win);
+  await exec('document.querySelector(\'[data-screen=goals] [data-goal-row="kg"]\').focus()');
+  await key('Return');
+  const opened = await until(`return location.pathname === '/goals/kg' && (() => { ${HEADING} })() && document.activeElement.textContent.trim()`, 10000);
+  check("Enter on a goal row leaves focus on the goal page's title", opened === 'Learn the keys', String(opened ?? JSON.stringify(await focused())));
   await program.screenshot(path.join(artifacts, 'keyboard-window-end.png'));
 } catch (e) {
   check('keyboard window run', false, e.message);

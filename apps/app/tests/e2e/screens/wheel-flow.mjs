@@ -4,9 +4,10 @@
 // desktop window is wheel-window.mjs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { steady } from '../chromium.mjs';
 import { navigate, open } from '../shell-harness.mjs';
 import { workerQuery } from '../worker-query.mjs';
-import { NOW, ROUTES, SCROLLER, SEED, gridPoints } from './wheel-grid.mjs';
+import { FAB_OVER_GRID, NOW, ROUTES, SCROLLER, SEED, gridPoints } from './wheel-grid.mjs';
 
 const sql = (page, query, params = [], method = 'run') => workerQuery(page, query, params, method);
 
@@ -40,5 +41,22 @@ test('one wheel turn scrolls the page from every point of the content', async ()
     }
   }
   assert.deepEqual(missed, [], 'the wheel scrolled the page at every point');
+  await context.close();
+});
+
+test("at phone width a wheel turn over the schedule's floating button scrolls the hour grid under it", async () => {
+  const { context, page } = await open(390, 844, '/today', { now: NOW });
+  for (const [q, params] of SEED) await sql(page, q, params);
+  await page.goto(new URL('/schedule', page.url()).href);
+  const at = await page.waitForFunction(FAB_OVER_GRID, null, { timeout: 30000 }).then((h) => h.jsonValue());
+  // The grid scrolls to the current hour once it is laid out: that is over before it is put back at the top.
+  await steady(page);
+  const top = () => page.evaluate(() => window.__scroller.scrollTop);
+  await page.evaluate(() => { window.__scroller.scrollTop = 0; });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  assert.equal(await top(), 0);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.wheel(0, 200);
+  assert.ok((await until(top, (t) => t > 0)) > 0, 'the grid moved');
   await context.close();
 });

@@ -5,10 +5,29 @@ import { seedStatements } from '../seed-profile.mjs';
 
 /** The page's clock: the seed's deadlines and check-ins sit around it. */
 export const NOW = new Date(2026, 2, 10, 10, 0);
-export const ROUTES = ['/today', '/goals', '/rewards', '/habits/h0', '/settings'];
+export const ROUTES = ['/today', '/goals', '/goals/g0', '/rewards', '/habits/h0', '/settings'];
 
-/** [sql, params] statements, run in order against the app's own database. */
-export const SEED = seedStatements(NOW);
+/** [sql, params] statements, run in order against the app's own database; the first goal's plan is taller than the window. */
+export const SEED = [
+  ...seedStatements(NOW),
+  [`INSERT INTO stages (id, title, plan_id, sort_order, bonus_xp, status, gating, created_at, updated_at, dirty)
+    WITH RECURSIVE c(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM c WHERE i < 11)
+    SELECT 'x' || i, 'Later stage ' || i, 'p0', i, 10, 'pending', 'sequential', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0 FROM c`, []],
+];
+
+/** In the page: the phone schedule's floating button and the hour grid's scroller under it, each as a box. */
+export function FAB_OVER_GRID() {
+  const fab = document.querySelector('[data-schedule-fab]');
+  if (!fab || !fab.getClientRects().length) return null;
+  const r = fab.getBoundingClientRect();
+  const x = r.left + r.width / 2;
+  const y = r.top + r.height / 2;
+  let el = document.elementsFromPoint(x, y).find((e) => !fab.contains(e));
+  while (el && !(['auto', 'scroll'].includes(getComputedStyle(el).overflowY) && el.scrollHeight > el.clientHeight + 40)) el = el.parentElement;
+  if (!el) return null;
+  window.__scroller = el;
+  return { x: Math.round(x), y: Math.round(y) };
+}
 
 /** The screen's scrolling element (run in the page): the tallest element that scrolls vertically and has room to. */
 export function SCROLLER() {

@@ -1,6 +1,6 @@
 // One X wheel click (xdotool, button 5) at each point of a grid over each screen's scrolling element, in the
 // real desktop window with the seeded profile and clock of wheel-grid.mjs: each must scroll the screen. The same
-// in chromium is wheel-flow.mjs.
+// in chromium is wheel-flow.mjs (which also covers the phone schedule: the window is never that narrow).
 //   node wheel-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run) and xdotool. Uses a throw-away HOME; never the user's data.
 import { execFileSync } from 'node:child_process';

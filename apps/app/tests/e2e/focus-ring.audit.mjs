@@ -1,0 +1,47 @@
+// The keyboard focus ring over a lived-in profile: Tab through every route at desktop and phone width, and at each
+// stop, a control, the ring must be drawn whole, inside the focused element's own box, where no ancestor that clips
+// its overflow can cut it.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { A11Y_ROUTES } from './a11y-routes.mjs';
+import { quiet, trackRequests, visit } from './a11y-audit.mjs';
+import { ringOfFocused } from './focus-ring.mjs';
+import { open } from './shell-harness.mjs';
+import { seedProfile } from './seed-profile.mjs';
+
+const DETAIL_ROUTES = ['/goals/g0', '/tasks/t1', '/habits/h0'];
+const STOPS = 45;
+
+test('every Tab stop on every route shows its whole ring, inside its own box (1440 and 390 px)', async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(1440, 900, '/today', { now, reducedMotion: 'reduce' });
+  trackRequests(page);
+  await seedProfile(page, now);
+  const found = [];
+  let stops = 0;
+  for (const [width, height] of [[1440, 900], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    await page.reload();
+    await page.locator('[data-tier]').waitFor({ timeout: 30000 });
+    for (const route of [...A11Y_ROUTES, ...DETAIL_ROUTES]) {
+      await visit(page, route);
+      await page.evaluate(() => document.activeElement?.blur?.());
+      const seen = new Set();
+      for (let i = 0; i < STOPS; i++) {
+        await page.keyboard.press('Tab');
+        const at = await page.evaluate(ringOfFocused);
+        if (!at) continue;
+        stops++;
+        if (at.fault && !seen.has(at.name)) found.push(`${width} ${route} ${at.name}: ${at.fault}`);
+        seen.add(at.name);
+      }
+      // A stop may open a layer (none should); close it before the next route.
+      await page.keyboard.press('Escape');
+      await quiet(page);
+    }
+  }
+  await context.close();
+  for (const f of found) console.log(f);
+  assert.ok(stops > 500, `only ${stops} stops were reached`);
+  assert.deepEqual(found, []);
+});
