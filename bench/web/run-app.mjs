@@ -1,21 +1,23 @@
 // The real exported app in headless chromium, with its own worker database: start to Today painted with
 // an empty and with the large profile, then, on the large profile, each interaction from its input event
 // to the next paint, and the task list scrolled to its end, then under a real wheel.
-//   node run-app.mjs [start] [complete] [interact] [routes] [goal] [stats] [scroll]   (all of them without arguments)
+//   node run-app.mjs [start] [complete] [interact] [routes] [goal] [stats] [reveal] [scroll]   (all of them without arguments)
 // goal: a goal of 50 stages and 2,000 tasks opened from the Goals list to its stages painted; stats: the
 // statistics opened from the sidebar to its totals painted; both in the real app (router, shell, database).
+// reveal: a dialog's and a drop-down's reveal from the click to the first frame of its final state.
 // ISOLATED_MS, when set, is the same figure of the isolated page (bench/today-*): printed as a ratio.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { REVEAL_ARM } from '../lib/reveal-probe.mjs';
 import { SCREENS, TODAY_PROBE, fillLargeProfile, median, persistentContext, start, workerQuery } from '../shell-lib.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
 const ISOLATED_MS = process.env.ISOLATED_MS ? Number(process.env.ISOLATED_MS) : null;
 const toIsolated = (ms) => (ISOLATED_MS ? `; ratio to the isolated page's ${ISOLATED_MS.toFixed(1)} ms ${(ms / ISOLATED_MS).toFixed(2)}` : '');
-const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'routes', 'goal', 'stats', 'scroll']);
+const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'routes', 'goal', 'stats', 'reveal', 'scroll']);
 const T0 = '2024-01-01T00:00:00.000Z';
 const range = (n) => `WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ${n - 1})`;
 // Goal g1 of the large profile gets a plan of 50 stages of 40 tasks each, the first stage with one task open.
@@ -264,6 +266,59 @@ try {
     }, '[data-nav="/stats"]', '[data-screen="stats"] [data-stat-totals]');
     // The first opening mounts the screen; later ones show the kept screen again.
     console.log(`web-app statistics from Today to its totals painted, large profile: first ${times[0].toFixed(1)} ms, then ${fmt(times.slice(1))}`);
+  }
+
+  if (want.has('reveal')) {
+    // Each from the press (a real click) to the first frame of the final state, against the duration
+    // its reveal is given: dialogs 180 ms, drop-downs 120 ms.
+    const reveal = async (find, click, close) => {
+      await page.evaluate(`(() => { ${REVEAL_ARM('click', find)} })()`);
+      await click();
+      await page.waitForFunction(() => window.__reveal !== undefined, null, { timeout: 70000, polling: 20 });
+      const r = await page.evaluate(() => window.__reveal);
+      if (r.error) throw new Error(r.error);
+      await close();
+      return r.ms;
+    };
+    const escape = (gone) => async () => {
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(gone, null, { timeout: 10000 });
+      await page.waitForTimeout(150);
+    };
+    const noDialog = () => !document.querySelector('[role="dialog"]');
+    const cases = {
+      push: ([what, xs, part]) => console.log(`web-app reveal of ${what}, press to its last frame, large profile: median ${median(xs).toFixed(0)} ms `
+        + `(min ${Math.min(...xs).toFixed(0)}, max ${Math.max(...xs).toFixed(0)}); ratio to its ${part} ms reveal ${(median(xs) / part).toFixed(2)} (goal: within 50 ms of it)`),
+    };
+    await workerQuery(page, "UPDATE tasks SET difficulty = 'medium', xp = 20 WHERE status = 'open' AND CAST(substr(id, 2) AS INTEGER) % 2 = 0");
+    await workerQuery(page, 'UPDATE settings SET quality_prompt_enabled = 1');
+    await page.goto(base + '/today');
+    await page.locator('[data-section="overdue"] [role="checkbox"]').first().waitFor({ timeout: 180000 });
+    const medium = async () => {
+      const label = await page.evaluate(() => [...document.querySelectorAll('[data-section="overdue"] [data-row-key]')]
+        .find((r) => Number(r.getAttribute('data-row-key').slice(1)) % 2 === 0 && r.querySelector('[role="checkbox"][aria-checked="false"]'))
+        ?.querySelector('[role="checkbox"]').getAttribute('aria-label'));
+      await page.locator(`[data-section="overdue"] [role="checkbox"][aria-label="${label}"]`).click();
+    };
+    const question = [];
+    for (let i = 0; i < N; i++) question.push(await reveal(`document.querySelector('[role="dialog"]')`, medium, escape(noDialog)));
+    cases.push(['the quality question (a dialog) on Today', question, 180]);
+
+    const create = [];
+    const panel = `document.querySelector('[data-shortcuts-block]')?.previousElementSibling`;
+    for (let i = 0; i < N; i++) {
+      create.push(await reveal(panel, () => page.getByRole('button', { name: 'Create', exact: true }).first().click(),
+        escape(() => !document.querySelector('[data-shortcuts-block]'))));
+    }
+    cases.push(["the title bar's Create drop-down", create, 120]);
+
+    await page.goto(base + '/tasks/t1');
+    const opener = page.locator('[data-screen="task-detail"] [role="button"][aria-expanded][aria-label^="Deadline"]').first();
+    await opener.waitFor({ timeout: 120000 });
+    const picker = [];
+    for (let i = 0; i < N; i++) picker.push(await reveal(`document.querySelector('[role="dialog"]')`, () => opener.click(), escape(noDialog)));
+    cases.push(["the date picker (a dialog) of a task's deadline", picker, 180]);
+
   }
 
   if (want.has('scroll')) {
