@@ -74,6 +74,14 @@ try {
     for (let i = 0; i < RUNS; i++) out.push(await boot());
     return out;
   };
+  // The main thread's own counts (layouts, style passes, script and task time) over a span of clicks or
+  // frames: less shaken by the machine's load than the wall clock.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const counters = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const work = (a, b, n, per) => `per ${per}: ${((b.LayoutCount - a.LayoutCount) / n).toFixed(2)} layouts (${((1000 * (b.LayoutDuration - a.LayoutDuration)) / n).toFixed(2)} ms), `
+    + `${((b.RecalcStyleCount - a.RecalcStyleCount) / n).toFixed(2)} style passes (${((1000 * (b.RecalcStyleDuration - a.RecalcStyleDuration)) / n).toFixed(2)} ms), `
+    + `script ${((1000 * (b.ScriptDuration - a.ScriptDuration)) / n).toFixed(2)} ms, tasks ${((1000 * (b.TaskDuration - a.TaskDuration)) / n).toFixed(2)} ms`;
   await boot(); // opens and migrates the fresh database: not counted
   const empty = want.has('start') ? await boots() : [];
   await fillLargeProfile(page);
@@ -144,12 +152,15 @@ try {
       await page.locator('[data-section="overdue"] [role="checkbox"]').first().waitFor({ timeout: 180000 });
       const rounds = { easy: [], medium: [] };
       const first = await click('easy', false);
+      const before = await counters();
       for (let i = 0; i < N; i++) for (const d of ['easy', 'medium']) rounds[d].push(await click(d, on && d === 'medium'));
+      const after = await counters();
       const boxes = await mounted();
       const what = (d) => (on && d === 'medium' ? 'to its question' : 'to the checked box');
       console.log(`web-app completion on Today, quality prompt ${on ? 'on' : 'off'}, large profile: first click after start (Easy) ${first.toFixed(1)} ms; `
         + `${boxes} overdue check boxes in the document after ${2 * N + 1} clicks`);
       for (const d of ['easy', 'medium']) console.log(`  ${d === 'easy' ? 'Easy  ' : 'Medium'} ${what(d).padEnd(18)} ${fmt(rounds[d])}${toIsolated(median(rounds[d]))}`);
+      console.log(`  main thread ${work(before, after, 2 * N, 'click')}`);
     }
     await prompt(true);
   }
@@ -374,6 +385,7 @@ try {
       };
       requestAnimationFrame((now) => { last = now; requestAnimationFrame(tick); });
     });
+    const wheelFrom = await counters();
     for (let i = 0; i < notches; i++) {
       await page.mouse.wheel(0, wheelPx);
       await page.evaluate(() => new Promise((res) => requestAnimationFrame(() => res())));
@@ -384,9 +396,11 @@ try {
       const el = document.querySelector('[data-bench-scroller]');
       return { frames: window.__frames, top: el.scrollTop, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
     });
+    const wheelTo = await counters();
     const wOver = w.frames.filter((f) => f > 50).length;
     console.log(`web-app task list (All) on the large profile under the wheel, ${notches} notches of ${wheelPx} px: scrolled ${Math.round(w.top)} px in ${w.frames.length} frames, ${w.rendered} check boxes in the document at the end`);
     console.log(`web-app wheel scroll: frames over 50 ms ${wOver}, median frame ${median(w.frames).toFixed(1)} ms, worst ${Math.max(...w.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...w.frames) / 50).toFixed(2)}`);
+    console.log(`web-app wheel scroll, main thread ${work(wheelFrom, wheelTo, notches, 'notch')}`);
   }
 } finally {
   await stop();
