@@ -21,10 +21,10 @@ import { setupStore } from '../store/harness';
 // layout, and a view to fill (jsdom lays nothing out).
 vi.hoisted(() => {
   (globalThis as { ResizeObserver?: unknown }).ResizeObserver ??= class {
-    #cb: () => void;
+    #cb: (entries: unknown[]) => void;
     #on = true;
-    constructor(cb: () => void) { this.#cb = cb; }
-    observe() { requestAnimationFrame(() => this.#on && this.#cb()); }
+    constructor(cb: (entries: unknown[]) => void) { this.#cb = cb; }
+    observe() { requestAnimationFrame(() => this.#on && this.#cb([])); }
     unobserve() {}
     disconnect() { this.#on = false; }
   };
