@@ -211,7 +211,7 @@ function useCompositorReveal(options: RevealOptions, ref: Ref<unknown> | undefin
     if (played.current) return;
     played.current = true;
     const el = pageElement(node.current);
-    if (!el || reducedNow) return;
+    if (!el || prefersReducedMotion()) return;
     const { keyframes, timing } = revealKeyframes(opts);
     el.animate(keyframes, timing);
   }, [opts]);
