@@ -6,13 +6,14 @@
 //   node window-interact.mjs <tallowind-automation> <tallowind-bare-window>
 // ONLY=host|bare runs one of the two. INTERACTIONS=checkEasy,hops,... runs only those interactions (the keys of `groups`). WEB_DIRS=A,B (exports of the page) runs the host once on each
 // through --web-dir instead, to compare two versions of the page in one run, the same way.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import { APP, removeHome, sleep, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
 import { LARGE_PROFILE } from '../../apps/app/tests/e2e/large-profile.mjs';
+import { REVEAL_ARM } from './reveal-probe.mjs';
 
 const [hostBin, bareBin] = process.argv.slice(2);
 const N = Number(process.env.N ?? 9);
@@ -296,7 +297,67 @@ async function session(name, binary, args, fill, display) {
       },
     },
   };
-  return { name, groups, close, hopTimes, firstGaps };
+  // A dialog's or a drop-down's reveal, from a pointer click to the first frame of its final state.
+  const revealed = async (find, opener, gone) => {
+    await exec(REVEAL_ARM('click', find));
+    const id = await element(opener);
+    await wd('POST', s(`/element/${id}/click`), {});
+    if (!(await until('return window.__reveal !== undefined', 70000))) throw new Error(`${name}: no reveal after the click on ${opener}`);
+    const r = await exec('return window.__reveal');
+    if (r.error) throw new Error(`${name}: ${r.error}`);
+    await exec(ESCAPE);
+    if (!(await until(`return ${gone}`, 10000))) throw new Error(`${name}: it stayed open`);
+    await sleep(200);
+    return r.ms;
+  };
+  const noDialog = '!document.querySelector("[role=dialog]")';
+  // The task list (All) under a real wheel from its top: WHEEL_NOTCHES notches through the X server, and
+  // every frame the page draws meanwhile. Each step answers its frames over 50 ms; the worst frames are kept.
+  const wheelWorst = [];
+  const xdisplay = display ?? process.env.DISPLAY;
+  Object.assign(groups, {
+    wheel: {
+      steps: Math.min(N, 3),
+      prepare: async () => {
+        await nav('tasks');
+        await exec(`[...document.querySelectorAll('[data-screen=tasks] [role=tab]')].find((e) => e.textContent.trim() === 'All').click()`);
+        await sleep(500);
+      },
+      step: async () => {
+        const at = await exec(`const el = [...document.querySelectorAll('[data-screen=tasks], [data-screen=tasks] *')].find((e) => e.scrollHeight > e.clientHeight + 100 && getComputedStyle(e).overflowY !== 'visible');
+          el.scrollTop = 0;
+          const b = el.getBoundingClientRect();
+          return { x: Math.round(window.screenX + b.left + b.width / 2), y: Math.round(window.screenY + b.top + b.height / 2) };`);
+        await sleep(500);
+        await exec(`window.__frames = []; window.__framesOn = true; let last = performance.now();
+          const tick = (now) => { window.__frames.push(now - last); last = now; if (window.__framesOn) requestAnimationFrame(tick); };
+          requestAnimationFrame((now) => { last = now; requestAnimationFrame(tick); });`);
+        const notches = Number(process.env.WHEEL_NOTCHES ?? 150);
+        execFileSync('xdotool', ['mousemove', '--sync', String(at.x), String(at.y), 'click', '--repeat', String(notches), '--delay', '16', '5'], { env: { ...process.env, DISPLAY: xdisplay } });
+        await sleep(300);
+        const f = await exec('window.__framesOn = false; return window.__frames');
+        if (!f.length) throw new Error(`${name}: no frames under the wheel`);
+        wheelWorst.push(Math.max(...f));
+        return f.filter((x) => x > 50).length;
+      },
+    },
+    question: {
+      prepare: () => nav('today'),
+      step: async () => {
+        const label = await exec(`return ${OPEN_ROW('medium')}.getAttribute('aria-label')`);
+        return revealed('document.querySelector("[role=dialog]")', `[data-section=overdue] [role=checkbox][aria-label=${JSON.stringify(label)}]`, noDialog);
+      },
+    },
+    createMenu: {
+      step: () => revealed('document.querySelector("[data-shortcuts-block]")?.previousElementSibling', '[role=button][aria-label="Create"]',
+        '!document.querySelector("[data-shortcuts-block]")'),
+    },
+    datePicker: {
+      prepare: () => go('/tasks/t1', `document.querySelector('[data-screen=task-detail] [role=button][aria-expanded][aria-label^=Deadline]')`),
+      step: () => revealed('document.querySelector("[role=dialog]")', '[data-screen=task-detail] [role=button][aria-expanded][aria-label^=Deadline]', noDialog),
+    },
+  });
+  return { name, groups, close, hopTimes, firstGaps, wheelWorst };
 }
 
 // Runs every interaction in all the sessions, alternating between them at each step, so that the
@@ -328,7 +389,7 @@ async function measure(sessions) {
       }
     }
   }
-  sessions.forEach((ses, j) => { out[j].hopDetail = ses.hopTimes; out[j].firstGaps = ses.firstGaps; });
+  sessions.forEach((ses, j) => { out[j].hopDetail = ses.hopTimes; out[j].firstGaps = ses.firstGaps; out[j].wheelWorst = ses.wheelWorst; });
   return out;
 }
 
@@ -360,7 +421,7 @@ const fillHost = async ({ call }) => {
   }
 };
 
-const names = { checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', firstSchedule: 'habits -> schedule, not yet kept', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title", firstEasy: 'the same, first click after a start' };
+const names = { question: 'reveal: the quality question (180 ms)', createMenu: 'reveal: the Create drop-down (120 ms)', datePicker: 'reveal: the date picker (180 ms)', checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', firstSchedule: 'habits -> schedule, not yet kept', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title", firstEasy: 'the same, first click after a start' };
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
 if (process.env.WEB_DIRS) {
   const dirs = process.env.WEB_DIRS.split(',');
@@ -413,5 +474,9 @@ for (const [from, to] of HOPS) {
   if (host && bare && host.hopDetail[k].length && bare.hopDetail[k].length) parts.push(`ratio ${(median(host.hopDetail[k]) / median(bare.hopDetail[k])).toFixed(2)}`);
   if (host && host.hopDetail[k].length) parts.push(`ratio to ${GOAL_MS} ms ${(median(host.hopDetail[k]) / GOAL_MS).toFixed(2)}`);
   console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}`);
+}
+if ((host ?? bare).wheelWorst.length) {
+  const w = (r) => `median ${median(r.wheel).toFixed(0)} frames over 50 ms a burst of ${process.env.WHEEL_NOTCHES ?? 150} notches, worst frame ${Math.max(...r.wheelWorst).toFixed(0)} ms`;
+  console.log(`  ${'wheel on the task list (All)'.padEnd(34)} ${[host && `tallowind ${w(host)}`, bare && `bare window ${w(bare)}`].filter(Boolean).join('   ')}`);
 }
 if (host?.firstGaps.length) console.log(`  ${'longest frame gap, 2 s from a first click'.padEnd(34)} tallowind ${fmt(host.firstGaps)}`);

@@ -1,21 +1,23 @@
 // The real exported app in headless chromium, with its own worker database: start to Today painted with
 // an empty and with the large profile, then, on the large profile, each interaction from its input event
 // to the next paint, and the task list scrolled to its end, then under a real wheel.
-//   node run-app.mjs [start] [complete] [interact] [routes] [goal] [stats] [scroll]   (all of them without arguments)
+//   node run-app.mjs [start] [complete] [interact] [routes] [goal] [stats] [reveal] [scroll]   (all of them without arguments)
 // goal: a goal of 50 stages and 2,000 tasks opened from the Goals list to its stages painted; stats: the
 // statistics opened from the sidebar to its totals painted; both in the real app (router, shell, database).
+// reveal: a dialog's and a drop-down's reveal from the click to the first frame of its final state.
 // ISOLATED_MS, when set, is the same figure of the isolated page (bench/today-*): printed as a ratio.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { REVEAL_ARM } from '../lib/reveal-probe.mjs';
 import { SCREENS, TODAY_PROBE, fillLargeProfile, median, persistentContext, start, workerQuery } from '../shell-lib.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
 const ISOLATED_MS = process.env.ISOLATED_MS ? Number(process.env.ISOLATED_MS) : null;
 const toIsolated = (ms) => (ISOLATED_MS ? `; ratio to the isolated page's ${ISOLATED_MS.toFixed(1)} ms ${(ms / ISOLATED_MS).toFixed(2)}` : '');
-const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'routes', 'goal', 'stats', 'scroll']);
+const want = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ['start', 'complete', 'interact', 'routes', 'goal', 'stats', 'reveal', 'scroll']);
 const T0 = '2024-01-01T00:00:00.000Z';
 const range = (n) => `WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ${n - 1})`;
 // Goal g1 of the large profile gets a plan of 50 stages of 40 tasks each, the first stage with one task open.
@@ -72,6 +74,14 @@ try {
     for (let i = 0; i < RUNS; i++) out.push(await boot());
     return out;
   };
+  // The main thread's own counts (layouts, style passes, script and task time) over a span of clicks or
+  // frames: less shaken by the machine's load than the wall clock.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const counters = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const work = (a, b, n, per) => `per ${per}: ${((b.LayoutCount - a.LayoutCount) / n).toFixed(2)} layouts (${((1000 * (b.LayoutDuration - a.LayoutDuration)) / n).toFixed(2)} ms), `
+    + `${((b.RecalcStyleCount - a.RecalcStyleCount) / n).toFixed(2)} style passes (${((1000 * (b.RecalcStyleDuration - a.RecalcStyleDuration)) / n).toFixed(2)} ms), `
+    + `script ${((1000 * (b.ScriptDuration - a.ScriptDuration)) / n).toFixed(2)} ms, tasks ${((1000 * (b.TaskDuration - a.TaskDuration)) / n).toFixed(2)} ms`;
   await boot(); // opens and migrates the fresh database: not counted
   const empty = want.has('start') ? await boots() : [];
   await fillLargeProfile(page);
@@ -142,12 +152,15 @@ try {
       await page.locator('[data-section="overdue"] [role="checkbox"]').first().waitFor({ timeout: 180000 });
       const rounds = { easy: [], medium: [] };
       const first = await click('easy', false);
+      const before = await counters();
       for (let i = 0; i < N; i++) for (const d of ['easy', 'medium']) rounds[d].push(await click(d, on && d === 'medium'));
+      const after = await counters();
       const boxes = await mounted();
       const what = (d) => (on && d === 'medium' ? 'to its question' : 'to the checked box');
       console.log(`web-app completion on Today, quality prompt ${on ? 'on' : 'off'}, large profile: first click after start (Easy) ${first.toFixed(1)} ms; `
         + `${boxes} overdue check boxes in the document after ${2 * N + 1} clicks`);
       for (const d of ['easy', 'medium']) console.log(`  ${d === 'easy' ? 'Easy  ' : 'Medium'} ${what(d).padEnd(18)} ${fmt(rounds[d])}${toIsolated(median(rounds[d]))}`);
+      console.log(`  main thread ${work(before, after, 2 * N, 'click')}`);
     }
     await prompt(true);
   }
@@ -266,6 +279,59 @@ try {
     console.log(`web-app statistics from Today to its totals painted, large profile: first ${times[0].toFixed(1)} ms, then ${fmt(times.slice(1))}`);
   }
 
+  if (want.has('reveal')) {
+    // Each from the press (a real click) to the first frame of the final state, against the duration
+    // its reveal is given: dialogs 180 ms, drop-downs 120 ms.
+    const reveal = async (find, click, close) => {
+      await page.evaluate(`(() => { ${REVEAL_ARM('click', find)} })()`);
+      await click();
+      await page.waitForFunction(() => window.__reveal !== undefined, null, { timeout: 70000, polling: 20 });
+      const r = await page.evaluate(() => window.__reveal);
+      if (r.error) throw new Error(r.error);
+      await close();
+      return r.ms;
+    };
+    const escape = (gone) => async () => {
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(gone, null, { timeout: 10000 });
+      await page.waitForTimeout(150);
+    };
+    const noDialog = () => !document.querySelector('[role="dialog"]');
+    const cases = {
+      push: ([what, xs, part]) => console.log(`web-app reveal of ${what}, press to its last frame, large profile: median ${median(xs).toFixed(0)} ms `
+        + `(min ${Math.min(...xs).toFixed(0)}, max ${Math.max(...xs).toFixed(0)}); ratio to its ${part} ms reveal ${(median(xs) / part).toFixed(2)} (goal: within 50 ms of it)`),
+    };
+    await workerQuery(page, "UPDATE tasks SET difficulty = 'medium', xp = 20 WHERE status = 'open' AND CAST(substr(id, 2) AS INTEGER) % 2 = 0");
+    await workerQuery(page, 'UPDATE settings SET quality_prompt_enabled = 1');
+    await page.goto(base + '/today');
+    await page.locator('[data-section="overdue"] [role="checkbox"]').first().waitFor({ timeout: 180000 });
+    const medium = async () => {
+      const label = await page.evaluate(() => [...document.querySelectorAll('[data-section="overdue"] [data-row-key]')]
+        .find((r) => Number(r.getAttribute('data-row-key').slice(1)) % 2 === 0 && r.querySelector('[role="checkbox"][aria-checked="false"]'))
+        ?.querySelector('[role="checkbox"]').getAttribute('aria-label'));
+      await page.locator(`[data-section="overdue"] [role="checkbox"][aria-label="${label}"]`).click();
+    };
+    const question = [];
+    for (let i = 0; i < N; i++) question.push(await reveal(`document.querySelector('[role="dialog"]')`, medium, escape(noDialog)));
+    cases.push(['the quality question (a dialog) on Today', question, 180]);
+
+    const create = [];
+    const panel = `document.querySelector('[data-shortcuts-block]')?.previousElementSibling`;
+    for (let i = 0; i < N; i++) {
+      create.push(await reveal(panel, () => page.getByRole('button', { name: 'Create', exact: true }).first().click(),
+        escape(() => !document.querySelector('[data-shortcuts-block]'))));
+    }
+    cases.push(["the title bar's Create drop-down", create, 120]);
+
+    await page.goto(base + '/tasks/t1');
+    const opener = page.locator('[data-screen="task-detail"] [role="button"][aria-expanded][aria-label^="Deadline"]').first();
+    await opener.waitFor({ timeout: 120000 });
+    const picker = [];
+    for (let i = 0; i < N; i++) picker.push(await reveal(`document.querySelector('[role="dialog"]')`, () => opener.click(), escape(noDialog)));
+    cases.push(["the date picker (a dialog) of a task's deadline", picker, 180]);
+
+  }
+
   if (want.has('scroll')) {
     await page.goto(base + '/tasks');
     await page.locator('[data-screen="tasks"] [role="checkbox"]').first().waitFor({ timeout: 120000 });
@@ -319,6 +385,7 @@ try {
       };
       requestAnimationFrame((now) => { last = now; requestAnimationFrame(tick); });
     });
+    const wheelFrom = await counters();
     for (let i = 0; i < notches; i++) {
       await page.mouse.wheel(0, wheelPx);
       await page.evaluate(() => new Promise((res) => requestAnimationFrame(() => res())));
@@ -329,9 +396,11 @@ try {
       const el = document.querySelector('[data-bench-scroller]');
       return { frames: window.__frames, top: el.scrollTop, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
     });
+    const wheelTo = await counters();
     const wOver = w.frames.filter((f) => f > 50).length;
     console.log(`web-app task list (All) on the large profile under the wheel, ${notches} notches of ${wheelPx} px: scrolled ${Math.round(w.top)} px in ${w.frames.length} frames, ${w.rendered} check boxes in the document at the end`);
     console.log(`web-app wheel scroll: frames over 50 ms ${wOver}, median frame ${median(w.frames).toFixed(1)} ms, worst ${Math.max(...w.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...w.frames) / 50).toFixed(2)}`);
+    console.log(`web-app wheel scroll, main thread ${work(wheelFrom, wheelTo, notches, 'notch')}`);
   }
 } finally {
   await stop();

@@ -1,6 +1,8 @@
 #include <clocale>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,41 @@ TEST(PinchScript, NumbersAreWrittenInTheCLocaleAndStayFinite) {
     EXPECT_EQ(got.find("nan"), std::string::npos) << got;
     EXPECT_EQ(got.find("inf"), std::string::npos) << got;
   }
+}
+
+// Layers composited through a software rasterizer cost more than drawing the page without them; a real
+// GPU keeps them, whatever its driver's string says besides (LLVM shader compilers, virtual GPUs).
+TEST(GpuCompositing, OffForSoftwareRenderersAndKeptForGpus) {
+  struct Case { const char* env; std::optional<std::string_view> renderer; bool gpu; };
+  const Case cases[] = {
+      {nullptr, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+      {nullptr, "softpipe", false},
+      {nullptr, "Software Rasterizer", false},
+      {nullptr, "Mesa X11 swrast", false},
+      {nullptr, "SwiftShader Device (Subzero) (0x0000C0DE)", false},
+      {nullptr, "zink (llvmpipe (LLVM 15.0.6, 256 bits))", false},
+      {nullptr, "D3D12 (Microsoft Basic Render Driver)", false},
+      {nullptr, "LLVMPIPE", false},
+      {nullptr, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+      {nullptr, "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", true},
+      {nullptr, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+      {nullptr, "virgl (Intel(R) Iris(R) Xe Graphics)", true},
+      {nullptr, "Mali-G52 (Panfrost)", true},
+      // Nothing learnt: the view keeps WebKit's own choice.
+      {nullptr, std::nullopt, true},
+      {nullptr, "", true},
+      // Mesa's own switch to software drawing, read as Mesa reads it.
+      {"1", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"true", std::nullopt, false},
+      {"yes", std::nullopt, false},
+      {"0", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+      {"false", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+      {"", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+      {"0", "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(composite_on_gpu(c.env, c.renderer), c.gpu)
+        << "LIBGL_ALWAYS_SOFTWARE=" << (c.env ? c.env : "(unset)") << " renderer=" << c.renderer.value_or("(none)");
 }
 
 }  // namespace

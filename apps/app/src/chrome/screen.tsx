@@ -193,7 +193,7 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
   const key = scrollKey(useContext(ScreenPathContext) ?? (hasDom ? window.location.pathname : '/'));
   const own = useRef<ScrollView | null>(null);
   const ref = external ?? own;
-  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0, shown: false, node: null as HTMLElement | null, seen: null as HTMLElement | null, detach: () => {} }).current;
+  const st = useRef({ target: getScrollOffset(key) || null as number | null, viewH: 0, contentH: 0, firstTry: 0, shown: false, live: false, unread: false, node: null as HTMLElement | null, seen: null as HTMLElement | null, detach: () => {} }).current;
   const nodeOf = () => (ref.current as { getScrollableNode?: () => HTMLElement | null } | null)?.getScrollableNode?.() ?? null;
   const remember = (y: number) => {
     if (st.target !== null) {
@@ -202,23 +202,31 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
     }
     setScrollOffset(key, y);
   };
-  // Every scroll is remembered as it happens, from the scroller's own events: the throttled scroll
-  // callback's last call comes a tenth of a second after the scrolling and reads whatever offset the
-  // list has by then (0 once a quick switch has moved the screen away). The scroller may be drawn
-  // after the screen's first commit, so this is tried again when it is laid out or scrolled.
-  // Only a scroller in the layout: a hidden one reads 0.
-  const rememberFrom = (node: HTMLElement) => {
-    if (node.getClientRects().length) remember(node.scrollTop);
+  // Every scroll is remembered, from the scroller's own events: the throttled scroll callback's last call
+  // comes a tenth of a second after the scrolling and reads whatever offset the list has by then (0 once a
+  // quick switch has moved the screen away). The scroller may be drawn after the screen's first commit, so
+  // this is tried again when it is laid out or scrolled.
+  // A scroll event only marks the offset unread: reading it there would make the page lay itself out in the
+  // middle of the scroll. It is read once the frame is drawn, or before the screen is hidden or leaves (its
+  // layout effect's cleanup, while it is still in the layout). A hidden scroller reads 0 and is never read.
+  const readNow = () => {
+    if (!st.unread) return;
+    st.unread = false;
+    if (st.live && st.seen) remember(st.seen.scrollTop);
+  };
+  const unread = () => {
+    if (st.unread) return;
+    st.unread = true;
+    requestAnimationFrame(() => setTimeout(readNow, 0));
   };
   const listen = () => {
     const node = nodeOf();
     if (node === st.node || !node?.addEventListener) return;
     st.detach();
-    const heard = () => rememberFrom(node);
-    node.addEventListener('scroll', heard, { passive: true });
+    node.addEventListener('scroll', unread, { passive: true });
     st.node = st.seen = node;
     st.detach = () => {
-      node.removeEventListener('scroll', heard);
+      node.removeEventListener('scroll', unread);
       st.node = null;
       st.detach = () => {};
     };
@@ -232,8 +240,13 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
       if (node && Math.abs(node.scrollTop - y) > 1) node.scrollTop = y;
     }
     st.shown = true;
+    st.live = true;
     listen();
-    return () => st.detach();
+    return () => {
+      readNow();
+      st.live = false;
+      st.detach();
+    };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   const tryRestore = () => {
@@ -254,7 +267,8 @@ export function useScrollMemory(external?: RefObject<ScrollView | null>) {
       const node = nodeOf() ?? st.seen;
       if (!node?.addEventListener) return remember(e.nativeEvent.contentOffset.y);
       if (st.node) return;
-      rememberFrom(node);
+      st.seen = node;
+      unread();
       listen();
     },
     onScrollBeginDrag: () => {

@@ -13,6 +13,7 @@
 // moved to the end of the list keeps its focus without mounting every row between). Every mounted row is painted normally: no lazy-paint styles, which one
 // engine leaves blank until the row is clicked.
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { flushSync } from 'react-dom';
 import { View, type ViewStyle } from 'react-native';
 import { pageElement } from './web';
 
@@ -28,8 +29,8 @@ export interface WindowedListProps<T> {
 
 const hasDom = typeof window !== 'undefined' && typeof document !== 'undefined' && typeof ResizeObserver !== 'undefined';
 // Without a view to measure (tests without layout) this many rows are drawn. With one, the first render
-// draws none: the layout effect finds the rows on screen before the first paint, so a list far below
-// the view (Today's later sections under a long overdue one) never draws rows only to drop them.
+// draws none: the rows on screen are found before the first paint, so a list far below the view (Today's
+// later sections under a long overdue one) never draws rows only to drop them.
 const FIRST_ROWS = 30;
 
 function scrollParent(el: HTMLElement): HTMLElement | null {
@@ -82,49 +83,70 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
     return scrollerOf.current ?? null;
   }, []);
 
+  // Where the view lies over the list (its top less the list's, and its height), as last measured: a change
+  // of the rows alone places the range from it, without reading the page's layout in the middle of a commit.
+  const win = useRef<{ above: number; height: number } | null>(null);
   // The rows between the view's top and bottom, each widened by the margin.
-  const update = useCallback(() => {
-    const el = pageElement(box.current);
-    if (!el || !hasDom) return;
+  const place = useCallback(() => {
+    const w = win.current;
+    if (!w) return;
     const { offsets: off, margin: m } = latest.current;
     const n = off.length - 1;
-    const sc = scroller(el);
-    const view = sc ? sc.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
-    const top = el.getBoundingClientRect().top;
-    const pad = m ?? view.bottom - view.top;
-    const from = view.top - top - pad;
-    const to = view.bottom - top + pad;
+    const pad = m ?? w.height;
+    const from = w.above - pad;
+    const to = w.above + w.height + pad;
     const a = firstEndingBelow(off, from);
     let b = Math.min(n, firstEndingBelow(off, to) + 1);
     if (to < 0) b = Math.min(n, a + 1);
     setRange((r) => (r[0] === a && r[1] === b ? r : [a, b]));
-  }, [scroller]);
-
-  useLayoutEffect(update, [update, offsets]);
-
-  useEffect(() => {
+  }, []);
+  // Reads the layout: only where the page has laid itself out already (an observer's report, a frame's start).
+  const measure = useCallback(() => {
     const el = pageElement(box.current);
     if (!el || !hasDom) return;
     const sc = scroller(el);
-    let frame = 0;
-    const soon = () => {
-      if (!frame) frame = requestAnimationFrame(() => { frame = 0; update(); });
-    };
-    const target: HTMLElement | Window = sc ?? window;
-    target.addEventListener('scroll', soon, { passive: true });
-    window.addEventListener('resize', soon);
-    const ro = new ResizeObserver(soon);
-    if (sc) ro.observe(sc);
+    const view = sc ? sc.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    win.current = { above: view.top - el.getBoundingClientRect().top, height: view.bottom - view.top };
+    place();
+  }, [scroller, place]);
+
+  const frame = useRef(0);
+  const soon = useCallback(() => {
+    if (!frame.current) frame.current = requestAnimationFrame(() => { frame.current = 0; measure(); });
+  }, [measure]);
+  useLayoutEffect(() => {
+    if (!win.current) return;
+    place();
+    // The rows above may have moved the list: looked at again at the next frame's start.
+    soon();
+  }, [place, soon, offsets]);
+
+  // The first report of the list's size comes after the first frame's layout, before its paint: the rows on
+  // screen are found and drawn then, in the same frame, from the layout the page has just made.
+  useLayoutEffect(() => {
+    const el = pageElement(box.current);
+    if (!el || !hasDom) return;
+    let first = true;
+    const ro = new ResizeObserver(() => {
+      if (!first) return soon();
+      first = false;
+      flushSync(measure);
+      const sc = scroller(el);
+      if (sc) ro.observe(sc);
+      (sc ?? window).addEventListener('scroll', soon, { passive: true });
+    });
     // The list's own height changes when a drawn row grows or shrinks (a row opened in place): the rows
     // in range are found again then, not only on the next scroll.
     ro.observe(el);
+    window.addEventListener('resize', soon);
     return () => {
-      target.removeEventListener('scroll', soon);
+      (scrollerOf.current ?? window).removeEventListener('scroll', soon);
       window.removeEventListener('resize', soon);
       ro.disconnect();
-      cancelAnimationFrame(frame);
+      cancelAnimationFrame(frame.current);
+      frame.current = 0;
     };
-  }, [update, scroller]);
+  }, [measure, soon, scroller]);
 
   // Drawn rows report their height; a change moves the spacers once per frame, not per row. A row drawn
   // at the height the offsets already give it (its estimate, mostly) changes nothing: each newly mounted

@@ -1,6 +1,6 @@
 // Form controls: switch, checkbox, segmented control, choice pills, field label, AM/PM toggle,
 // life-area picker and the quality checklist card.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { t, type TextTable } from '@/i18n';
 import type { LifeSphere } from '@/rules/types';
@@ -10,7 +10,7 @@ import {
 } from '@/theme';
 import { Icon } from './icons/Icon';
 import { HelpHint } from './help';
-import { AnimatedPressable, RevealView, springTo, useReducedMotion } from './motion';
+import { AnimatedPressable, RevealView, SpringScale, compositorMotion, popScale, springTo, useReducedMotion } from './motion';
 import { DropdownLayer } from './overlays';
 import { useThemeColors, useUi } from './UiContext';
 import { dataSet, webStyle, pageElement } from './web';
@@ -92,6 +92,64 @@ export interface CheckboxProps {
 export const checkboxHitSlop = (size: number) => Math.max(0, Math.round((44 - size) / 2));
 
 export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card, label }: CheckboxProps) {
+  return compositorMotion ? <CompositorCheckbox checked={checked} onPress={onPress} size={size} checkTint={checkTint} label={label} />
+    : <DriverCheckbox checked={checked} onPress={onPress} size={size} checkTint={checkTint} label={label} />;
+}
+
+// The page's pressables answer Space on buttons only; a check box toggles with it too.
+const spaceToggles = (onPress?: () => void) => ({
+  onKeyDown: (e: { key?: string; nativeEvent?: { key?: string; repeat?: boolean }; preventDefault?: () => void }) => {
+    if ((e.nativeEvent?.key ?? e.key) !== ' ' || e.nativeEvent?.repeat) return;
+    e.preventDefault?.();
+    onPress?.();
+  },
+}) as object;
+
+// The same box with its springs played by the page as keyframes: a press or a completion costs the main
+// thread no frame of its own.
+function CompositorCheckbox({ checked, onPress, size = 22, checkTint = Surface.card, label }: CheckboxProps) {
+  const reduced = useReducedMotion();
+  const box = useRef<View>(null);
+  const markNode = useRef<View>(null);
+  const scale = useRef<SpringScale | null>(null);
+  scale.current ??= new SpringScale(() => pageElement(box.current));
+  // The pop of the mark and the bounce play only when the box turns checked while shown.
+  const was = useRef(checked);
+  useLayoutEffect(() => {
+    if (checked && !was.current && !reduced) {
+      popScale(pageElement(markNode.current), 0, Spring.snappy);
+      scale.current?.to([[1.3, Spring.bouncy], [1, Spring.snappy]]);
+    }
+    was.current = checked;
+  }, [checked, reduced]);
+  return (
+    <Pressable
+      role="checkbox"
+      aria-checked={checked}
+      aria-label={label}
+      hitSlop={checkboxHitSlop(size)}
+      onPress={onPress}
+      {...spaceToggles(onPress)}
+      onPressIn={() => scale.current?.to([[0.86, Spring.press]])}
+      onPressOut={() => scale.current?.to([[1, Spring.release]])}
+      {...HIT44}
+      style={{ borderRadius: size / 2 }}
+    >
+      <View
+        ref={box}
+        style={[
+          styles.checkbox,
+          { width: size, height: size, borderRadius: size / 2 },
+          checked && { backgroundColor: Functional.success, borderColor: Functional.success },
+        ]}
+      >
+        {checked ? <View ref={markNode}><Icon name="check" size={Math.round(size * 0.6)} color={checkTint} /></View> : null}
+      </View>
+    </Pressable>
+  );
+}
+
+function DriverCheckbox({ checked, onPress, size = 22, checkTint = Surface.card, label }: CheckboxProps) {
   const reduced = useReducedMotion();
   const press = usePressSpring(0.86);
   // The pop of the mark and the bounce play only when the box turns checked while shown.
@@ -118,14 +176,7 @@ export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card
       aria-label={label}
       hitSlop={checkboxHitSlop(size)}
       onPress={onPress}
-      // The page's pressables answer Space on buttons only; a check box toggles with it too.
-      {...({
-        onKeyDown: (e: { key?: string; nativeEvent?: { key?: string; repeat?: boolean }; preventDefault?: () => void }) => {
-          if ((e.nativeEvent?.key ?? e.key) !== ' ' || e.nativeEvent?.repeat) return;
-          e.preventDefault?.();
-          onPress?.();
-        },
-      } as object)}
+      {...spaceToggles(onPress)}
       onPressIn={press.onPressIn}
       onPressOut={press.onPressOut}
       {...HIT44}

@@ -1,8 +1,10 @@
-// Reveal, press and haptic primitives. They run on React Native's own Animated driver with the
-// platform's native driver off, which works the same in the browser, the desktop webview and tests.
-import { forwardRef, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ComponentProps, type ReactNode } from 'react';
+// Reveal, press and haptic primitives. In a page that has the web animation API, reveals and the check
+// box's springs are handed to the page's compositor as keyframes, so a busy main thread cannot stretch
+// them; elsewhere (tests without it) they run on React Native's own Animated driver.
+import { forwardRef, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ComponentProps, type ReactNode, type Ref } from 'react';
 import { Animated, Easing, Pressable, StyleSheet, type GestureResponderEvent, type MouseEvent, type StyleProp, type ViewStyle } from 'react-native';
 import { Duration, Spring, prefersReducedMotion, REDUCED_MOTION_QUERY, type SpringConfig } from '@/theme';
+import { pageElement } from './web';
 
 // One media-query listener for the whole page, however many components ask.
 let reducedNow = prefersReducedMotion();
@@ -38,6 +40,103 @@ export const springTo = (v: Animated.Value, toValue: number, spring: SpringConfi
   reducedNow ? instant(v, toValue) : Animated.spring(v, { toValue, ...spring, useNativeDriver: false });
 export const timeTo = (v: Animated.Value, toValue: number, duration: number, easing = Easing.out(Easing.cubic), delay = 0) =>
   reducedNow ? instant(v, toValue) : Animated.timing(v, { toValue, duration, easing, delay, useNativeDriver: false });
+
+/** Whether the page can run keyframe animations itself (the browser and the desktop webview can). */
+export const compositorMotion = typeof Element !== 'undefined' && typeof Element.prototype.animate === 'function';
+
+const FRAME_MS = 1000 / 60;
+
+/**
+ * A spring as React Native's driver moves it (its closed form, damped or critical), from `from` at
+ * `velocity` per second to `to`: the positions at 60 Hz until both speed and distance fall under its rest
+ * thresholds (0.001), then `to`; `at`(ms) gives the position and velocity in between.
+ */
+export function springCurve(from: number, to: number, { damping, stiffness, mass }: SpringConfig, velocity = 0) {
+  const zeta = damping / (2 * Math.sqrt(stiffness * mass));
+  const w0 = Math.sqrt(stiffness / mass);
+  const w1 = w0 * Math.sqrt(Math.max(0, 1 - zeta * zeta));
+  const x0 = to - from;
+  const v0 = -velocity;
+  const state = (t: number): [number, number] => {
+    if (zeta < 1) {
+      const env = Math.exp(-zeta * w0 * t);
+      const a = (v0 + zeta * w0 * x0) / w1;
+      const sin = Math.sin(w1 * t);
+      const cos = Math.cos(w1 * t);
+      return [to - env * (a * sin + x0 * cos), zeta * w0 * env * (a * sin + x0 * cos) - env * (a * w1 * cos - w1 * x0 * sin)];
+    }
+    const env = Math.exp(-w0 * t);
+    return [to - env * (x0 + (v0 + w0 * x0) * t), env * (v0 * (t * w0 - 1) + t * x0 * w0 * w0)];
+  };
+  const values = [from];
+  for (let i = 1; i < 600; i++) {
+    const [p, v] = state(i / 60);
+    if (Math.abs(v) <= 0.001 && Math.abs(to - p) <= 0.001) break;
+    values.push(p);
+  }
+  values.push(to);
+  const duration = (values.length - 1) * FRAME_MS;
+  return { values, duration, at: (ms: number): [number, number] => (ms >= duration ? [to, 0] : state(Math.max(0, ms) / 1000)) };
+}
+
+const scaleFrame = (v: number): Keyframe => ({ transform: `scale(${v})` });
+
+/**
+ * A scale driven by springs on the compositor: each `to` starts from where the running one stands, at its
+ * speed, as the driver's springs do when one takes over from another; a chain plays its springs one after
+ * the other. The last value is held; a chain that ends at 1 lets go of the element.
+ */
+export class SpringScale {
+  private anim: Animation | null = null;
+  private segs: { start: number; curve: ReturnType<typeof springCurve> }[] = [];
+  private value = 1;
+  constructor(private readonly node: () => HTMLElement | null) {}
+  private now(): [number, number] {
+    const anim = this.anim;
+    if (!anim) return [this.value, 0];
+    const t = Number(anim.currentTime ?? 0);
+    for (let i = this.segs.length - 1; i >= 0; i--) if (t >= this.segs[i].start || i === 0) return this.segs[i].curve.at(t - this.segs[i].start);
+    return [this.value, 0];
+  }
+  to(chain: [number, SpringConfig][]) {
+    const el = this.node();
+    if (!el || !chain.length) return;
+    let [v, speed] = this.now();
+    const end = chain[chain.length - 1][0];
+    this.anim?.cancel();
+    this.anim = null;
+    this.value = end;
+    if (reducedNow || typeof el.animate !== 'function') {
+      el.style.transform = end === 1 ? '' : `scale(${end})`;
+      return;
+    }
+    const values: number[] = [];
+    this.segs = [];
+    let start = 0;
+    for (const [to, spring] of chain) {
+      const curve = springCurve(v, to, spring, speed);
+      this.segs.push({ start, curve });
+      values.push(...(values.length ? curve.values.slice(1) : curve.values));
+      start += curve.duration;
+      v = to;
+      speed = 0;
+    }
+    const anim = el.animate(values.map((x, i) => ({ ...scaleFrame(x), offset: i / (values.length - 1) })), { duration: start, easing: 'linear', fill: 'forwards' });
+    this.anim = anim;
+    anim.onfinish = () => {
+      if (this.anim !== anim || end !== 1) return;
+      anim.cancel();
+      this.anim = null;
+    };
+  }
+}
+
+/** Plays a spring of the scale once from `from` to 1 on the element (the pop of a mark shown anew). */
+export function popScale(el: HTMLElement | null, from: number, spring: SpringConfig) {
+  if (!el || reducedNow || typeof el.animate !== 'function') return;
+  const { values, duration } = springCurve(from, 1, spring);
+  el.animate(values.map((x, i) => ({ ...scaleFrame(x), offset: i / (values.length - 1) })), { duration, easing: 'linear' });
+}
 
 export interface RevealOptions {
   fromOpacity?: number;
@@ -79,17 +178,80 @@ export function useReveal(options: RevealOptions = {}) {
 
 type RevealProps = RevealOptions & { style?: StyleProp<ViewStyle>; children?: ReactNode };
 
-export function RevealView({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay, style, ...rest }: RevealProps & ComponentProps<typeof Animated.View>) {
+// Easing.out(Easing.cubic), as the page's timing function.
+const OUT_CUBIC = 'cubic-bezier(0.33, 1, 0.68, 1)';
+
+/** The reveal as keyframes of the element's opacity and transform, ending at its own style. */
+export function revealKeyframes(opts: RevealOptions): { keyframes: Keyframe[]; timing: KeyframeAnimationOptions } {
+  const { fromOpacity = 0, fromScale = 1, fromX = 0, fromY = 0 } = opts;
+  const frame = (p: number): Keyframe => {
+    const parts: string[] = [];
+    if (fromX) parts.push(`translateX(${fromX * (1 - p)}px)`);
+    if (fromY) parts.push(`translateY(${fromY * (1 - p)}px)`);
+    if (fromScale !== 1) parts.push(`scale(${fromScale + (1 - fromScale) * p})`);
+    return { opacity: Math.min(1, Math.max(0, fromOpacity + (1 - fromOpacity) * p)), transform: parts.length ? parts.join(' ') : 'none' };
+  };
+  const delay = opts.delay && opts.delay > 0 ? opts.delay : 0;
+  if (opts.spring) {
+    const { values, duration } = springCurve(0, 1, opts.spring === true ? Spring.snappy : opts.spring);
+    return {
+      keyframes: values.map((p, i) => ({ ...frame(p), offset: i / (values.length - 1) })),
+      timing: { duration, delay, easing: 'linear', fill: 'backwards' },
+    };
+  }
+  return { keyframes: [frame(0), frame(1)], timing: { duration: opts.duration ?? Duration.base, delay, easing: OUT_CUBIC, fill: 'backwards' } };
+}
+
+// The reveal on the compositor: played once, before the element's first paint.
+function useCompositorReveal(options: RevealOptions, ref: Ref<unknown> | undefined) {
+  const opts = useRef(options).current;
+  const node = useRef<unknown>(null);
+  const played = useRef(false);
+  useLayoutEffect(() => {
+    if (played.current) return;
+    played.current = true;
+    const el = pageElement(node.current);
+    if (!el || prefersReducedMotion()) return;
+    const { keyframes, timing } = revealKeyframes(opts);
+    el.animate(keyframes, timing);
+  }, [opts]);
+  return useCallback(
+    (v: unknown) => {
+      node.current = v;
+      if (typeof ref === 'function') ref(v);
+      else if (ref) (ref as { current: unknown }).current = v;
+    },
+    [ref],
+  );
+}
+
+type WithRef = { ref?: Ref<unknown> };
+
+function CompositorRevealView({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay, style, ref, ...rest }: RevealProps & ComponentProps<typeof Animated.View> & WithRef) {
+  const setRef = useCompositorReveal({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay }, ref);
+  return <Animated.View {...rest} ref={setRef} style={style} />;
+}
+
+function DriverRevealView({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay, style, ...rest }: RevealProps & ComponentProps<typeof Animated.View>) {
   const reveal = useReveal({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay });
   return <Animated.View {...rest} style={[style, reveal]} />;
 }
 
+export const RevealView = compositorMotion ? CompositorRevealView : DriverRevealView;
+
 export const AnimatedPressable = Animated.createAnimatedComponent(Pressable);
 
-export function RevealPressable({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay, style, ...rest }: RevealProps & ComponentProps<typeof Pressable>) {
+function CompositorRevealPressable({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay, style, ref, ...rest }: RevealProps & ComponentProps<typeof Pressable> & WithRef) {
+  const setRef = useCompositorReveal({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay }, ref);
+  return <AnimatedPressable {...(rest as object)} ref={setRef} style={style as StyleProp<ViewStyle>} />;
+}
+
+function DriverRevealPressable({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay, style, ...rest }: RevealProps & ComponentProps<typeof Pressable>) {
   const reveal = useReveal({ fromOpacity, fromScale, fromX, fromY, duration, spring, delay });
   return <AnimatedPressable {...(rest as object)} style={[style as StyleProp<ViewStyle>, reveal]} />;
 }
+
+export const RevealPressable = compositorMotion ? CompositorRevealPressable : DriverRevealPressable;
 
 /** The scale part of the press effect, for any animated element. */
 export function usePressScale(scaleTo = 0.94) {

@@ -7,19 +7,30 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 // top, and rows whose measured height is their estimate.
 const VIEW = 600;
 // Before the list's module loads: it looks for an observer to tell a laid-out page from a bare one. The
-// rows' reports come only when a test sends them, at the heights in `rowHeight`.
+// reports come only when a test sends them: the rows' at the heights in `rowHeight`, and the list's own,
+// which a page sends after its first layout.
 const rowReports = new Set<() => void>();
+const listReports = new Set<() => void>();
 const reportRows = () => act(async () => {
   for (const r of rowReports) r();
   await new Promise((done) => requestAnimationFrame(() => done(undefined)));
 });
+const laidOut = () => act(() => {
+  for (const r of listReports) r();
+});
 globalThis.ResizeObserver = class {
   #cb: () => void;
   constructor(cb: () => void) { this.#cb = cb; }
-  observe(el: HTMLElement) { if (el.dataset.rowKey !== undefined) rowReports.add(this.#cb); }
+  observe(el: HTMLElement) { (el.dataset.rowKey !== undefined ? rowReports : listReports).add(this.#cb); }
   unobserve() {}
-  disconnect() { rowReports.delete(this.#cb); }
+  disconnect() { rowReports.delete(this.#cb); listReports.delete(this.#cb); }
 } as never;
+// Drawn as a page draws it: the first frame's layout, then its report.
+const draw = async (ui: Parameters<typeof render>[0]) => {
+  const r = render(ui);
+  await laidOut();
+  return r;
+};
 const rowHeight = new Map<string, number>();
 beforeAll(() => {
   vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
@@ -50,8 +61,8 @@ function List({ items, keep, onRender }: { items: Item[]; keep?: string | null; 
 const mounted = (c: HTMLElement) => Array.from(c.querySelectorAll('[data-row-key]')).map((e) => e.getAttribute('data-row-key'));
 
 describe('WindowedList', () => {
-  it('mounts only the rows near the view of a long list', () => {
-    const { container } = render(<List items={many(5000)} />);
+  it('mounts only the rows near the view of a long list', async () => {
+    const { container } = await draw(<List items={many(5000)} />);
     // The view and a margin of one view below it, rows of 65 px.
     const rows = mounted(container);
     expect(rows[0]).toBe('t0');
@@ -63,7 +74,7 @@ describe('WindowedList', () => {
   // after the rows in view, and the thousands between stay unmounted.
   it('keeps a focused row that moved to the end mounted without the rows between', async () => {
     const items = many(5000);
-    const { container, rerender } = render(<List items={items} />);
+    const { container, rerender } = await draw(<List items={items} />);
     const shown = mounted(container).length;
     act(() => (container.querySelector('[data-row-key="t1"] button') as HTMLElement).focus());
     const moved = [items[0], ...items.slice(2), { ...items[1], done: true }];
@@ -80,9 +91,9 @@ describe('WindowedList', () => {
 
   // The row the tour points at must mount to be found and scrolled to, wherever it lies; with a focused row also out
   // of range, both are drawn alone, in list order, each after a spacer that keeps it at its place.
-  it('draws the kept row out of range, in order with a focused one', () => {
+  it('draws the kept row out of range, in order with a focused one', async () => {
     const items = many(5000);
-    const { container, rerender } = render(<List items={items} keep="t4000" />);
+    const { container, rerender } = await draw(<List items={items} keep="t4000" />);
     const shown = mounted(container).length - 1;
     expect(mounted(container)).toEqual([...items.slice(0, shown).map((t) => t.id), 't4000']);
     const spacer = container.querySelector('[data-row-key="t4000"]')!.previousElementSibling as HTMLElement;
@@ -101,11 +112,11 @@ describe('WindowedList', () => {
 
   // A completion replaces one record of a long list: with a renderItem that keeps its identity, that row
   // alone is drawn again, and a new renderItem draws them all (what it shows may have changed).
-  it('draws again only the rows whose record changed', () => {
+  it('draws again only the rows whose record changed', async () => {
     const drawn: string[] = [];
     const renderItem = (t: Item) => (drawn.push(t.id), <button type="button">{`${t.id}${t.done ? ' done' : ''}`}</button>);
     const items = many(5000);
-    const { container, rerender } = render(<WindowedList items={items} keyOf={(t) => t.id} estimate={65} renderItem={renderItem} />);
+    const { container, rerender } = await draw(<WindowedList items={items} keyOf={(t) => t.id} estimate={65} renderItem={renderItem} />);
     const shown = mounted(container).length;
     drawn.length = 0;
     const changed = items.map((t) => (t.id === 't3' ? { ...t, done: true } : t));
@@ -117,11 +128,33 @@ describe('WindowedList', () => {
     expect(drawn).toHaveLength(shown);
   });
 
+  // Reading the layout in a commit makes the page lay itself out there and again for the frame: the list
+  // reads it only from the page's report after a layout, and a change of its rows reads none.
+  it('reads no layout while it commits, only once the page has laid it out', async () => {
+    const rect = vi.mocked(HTMLElement.prototype.getBoundingClientRect);
+    const style = vi.spyOn(window, 'getComputedStyle');
+    rect.mockClear();
+    const items = many(5000);
+    const { container, rerender } = render(<List items={items} />);
+    expect(rect).not.toHaveBeenCalled();
+    expect(style).not.toHaveBeenCalled();
+    await laidOut();
+    const shown = mounted(container);
+    expect(shown.length).toBeGreaterThan(0);
+    rect.mockClear();
+    style.mockClear();
+    rerender(<List items={[...items.slice(1), { ...items[0], done: true }]} />);
+    expect(rect).not.toHaveBeenCalled();
+    expect(style).not.toHaveBeenCalled();
+    expect(mounted(container)).toEqual(shown.map((_, i) => `t${i + 1}`));
+    style.mockRestore();
+  });
+
   // Rows mounted on a scroll mostly measure what they were estimated at: that must not add up ten thousand
   // offsets and draw the list again, while a row of another height still moves what follows it.
   it('draws again for a measured row only when its height is not the one the list gave it', async () => {
     let renders = 0;
-    const { container } = render(<List items={many(5000)} onRender={() => renders++} />);
+    const { container } = await draw(<List items={many(5000)} onRender={() => renders++} />);
     const tail = () => (container.querySelector('[data-row-key]')!.parentElement!.lastElementChild as HTMLElement).style.height;
     const before = { renders, tail: tail() };
     await reportRows();

@@ -17,9 +17,17 @@ import { useTourStore } from '@/tour/store';
 import { AgentScreen } from '@/screens/agent/AgentScreen';
 import { setupStore } from '../store/harness';
 
-// The message list is windowed: give it the observer it listens with and a view to fill (jsdom lays nothing out).
+// The message list is windowed: give it the observer it listens with, reporting as a page does after its next
+// layout, and a view to fill (jsdom lays nothing out).
 vi.hoisted(() => {
-  (globalThis as { ResizeObserver?: unknown }).ResizeObserver ??= class { observe() {} unobserve() {} disconnect() {} };
+  (globalThis as { ResizeObserver?: unknown }).ResizeObserver ??= class {
+    #cb: (entries: unknown[]) => void;
+    #on = true;
+    constructor(cb: (entries: unknown[]) => void) { this.#cb = cb; }
+    observe() { requestAnimationFrame(() => this.#on && this.#cb([])); }
+    unobserve() {}
+    disconnect() { this.#on = false; }
+  };
   Element.prototype.getBoundingClientRect = function (this: Element) {
     const h = this.hasAttribute('data-row-key') ? 60 : 800;
     return { x: 0, y: 0, top: 0, left: 0, width: 800, height: h, right: 800, bottom: h, toJSON() {} } as DOMRect;

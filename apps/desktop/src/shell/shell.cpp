@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <optional>
+#include <string>
 
 #include <webkit2/webkit2.h>
 
@@ -79,6 +82,15 @@ std::string start_uri(const ShellInputs& in) {
 
 Result<void> App::run() {
   AppImpl& d = *impl_;
+  // WebKit composites through GL even when GL is Mesa's software rasterizer (no GPU: a virtual machine,
+  // Xvfb, an old laptop), where drawing and uploading each layer on the CPU costs far more than painting
+  // the page without layers. So the renderer is asked once, before WebKit opens GL: a throwaway context
+  // on the display WebKit would render on names it (GL_RENDERER), and a software one, or Mesa told to
+  // draw in software, turns accelerated compositing off. A GPU, or a renderer not learnt, keeps it.
+  // Asked on a thread of its own (some 10 ms) while the display and the web context are set up.
+  const char* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
+  std::future<std::optional<std::string>> renderer;
+  if (composite_on_gpu(forced, std::nullopt)) renderer = std::async(std::launch::async, probe_gl_renderer);
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display");
   g_set_prgname(d.inputs.identifier.c_str());
   g_set_application_name(d.inputs.product_name.c_str());
@@ -102,6 +114,12 @@ Result<void> App::run() {
   d.web_context = webkit_web_context_new_with_website_data_manager(data.get());
   d.assets->register_scheme(d.web_context, d.inputs.scheme);
 
+  bool gpu_compositing = false;
+  if (renderer.valid()) {
+    auto name = renderer.get();
+    gpu_compositing = composite_on_gpu(forced, name);
+    g_debug("GL renderer %s: compositing %s", name ? name->c_str() : "unknown", gpu_compositing ? "on the GPU" : "off");
+  }
   {
     GObj<WebKitUserContentManager> manager(webkit_user_content_manager_new());
     d.bridge->install(manager.get());
@@ -109,7 +127,7 @@ Result<void> App::run() {
     // Plugin scripts (the link opener's click interception) call through the marker.
     for (const auto& p : d.plugins)
       if (auto script = p->page_script(); !script.empty()) add_page_script(manager.get(), std::string(script));
-    d.view = create_web_view(d.web_context, manager.get(), d.inputs.window, driver);
+    d.view = create_web_view(d.web_context, manager.get(), d.inputs.window, driver, gpu_compositing);
   }
   d.bridge->attach(d.view);
   d.input_order.attach(d.view);

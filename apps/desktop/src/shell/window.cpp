@@ -1,8 +1,12 @@
 #include "shell/window.hpp"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <dlfcn.h>
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "common/owners.hpp"
 
@@ -68,11 +72,13 @@ std::string pinch_script(const char* type, double scale, double x, double y) {
 }
 
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager,
-                               const WindowSpec& config, bool automation) {
+                               const WindowSpec& config, bool automation, bool gpu_compositing) {
   GObj<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), automation);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  if (!gpu_compositing)
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             manager, "settings", settings.get(), "is-controlled-by-automation",
                                             automation ? TRUE : FALSE, nullptr));
@@ -108,6 +114,82 @@ GtkWindow* create_window(const WindowSpec& config, WebKitWebView* view) {
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   return window;
+}
+
+bool software_gl_renderer(std::string_view renderer) {
+  std::string r(renderer);
+  for (char& c : r) c = static_cast<char>(g_ascii_tolower(c));
+  // Mesa's llvmpipe, softpipe and swrast (also under zink or d3d12), Google's SwiftShader, Windows' WARP.
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "basic render driver"})
+    if (r.find(name) != std::string::npos) return true;
+  return false;
+}
+
+bool composite_on_gpu(const char* libgl_always_software, std::optional<std::string_view> renderer) {
+  // Mesa's reading of its boolean variables.
+  if (libgl_always_software) {
+    std::string_view v(libgl_always_software);
+    if (v == "1" || v == "true" || v == "y" || v == "yes") return false;
+  }
+  return !(renderer && !renderer->empty() && software_gl_renderer(*renderer));
+}
+
+std::optional<std::string> probe_gl_renderer() {
+  // Loaded at run time: a machine without EGL still runs the program (WebKit then finds no GL either).
+  void* lib = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return std::nullopt;
+  auto get_proc = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(lib, "eglGetProcAddress"));
+  if (!get_proc) return std::nullopt;
+  auto proc = [&](const char* name) { return get_proc(name); };
+  auto query = reinterpret_cast<PFNEGLQUERYSTRINGPROC>(proc("eglQueryString"));
+  auto platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(proc("eglGetPlatformDisplayEXT"));
+  auto get_display = reinterpret_cast<PFNEGLGETDISPLAYPROC>(proc("eglGetDisplay"));
+  auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(proc("eglInitialize"));
+  auto terminate = reinterpret_cast<PFNEGLTERMINATEPROC>(proc("eglTerminate"));
+  auto bind_api = reinterpret_cast<PFNEGLBINDAPIPROC>(proc("eglBindAPI"));
+  auto choose_config = reinterpret_cast<PFNEGLCHOOSECONFIGPROC>(proc("eglChooseConfig"));
+  auto create_context = reinterpret_cast<PFNEGLCREATECONTEXTPROC>(proc("eglCreateContext"));
+  auto destroy_context = reinterpret_cast<PFNEGLDESTROYCONTEXTPROC>(proc("eglDestroyContext"));
+  auto make_current = reinterpret_cast<PFNEGLMAKECURRENTPROC>(proc("eglMakeCurrent"));
+  auto release_thread = reinterpret_cast<PFNEGLRELEASETHREADPROC>(proc("eglReleaseThread"));
+  using GetString = const unsigned char* (*)(unsigned);
+  auto gl_string = reinterpret_cast<GetString>(proc("glGetString"));
+  if (!query || !get_display || !initialize || !terminate || !bind_api || !choose_config || !create_context ||
+      !destroy_context || !make_current || !release_thread || !gl_string)
+    return std::nullopt;
+
+  // The display WebKit renders on without a window system (a GPU's render node, else software), then
+  // the window system's own.
+  EGLDisplay display = EGL_NO_DISPLAY;
+  const char* client = query(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (platform_display && client && std::strstr(client, "EGL_MESA_platform_surfaceless"))
+    display = platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLint major = 0, minor = 0;
+  if (display == EGL_NO_DISPLAY || !initialize(display, &major, &minor)) {
+    display = get_display(EGL_DEFAULT_DISPLAY);
+    if (display == EGL_NO_DISPLAY || !initialize(display, &major, &minor)) return std::nullopt;
+  }
+  std::optional<std::string> renderer;
+  // Any surface type: the context draws nothing (a surfaceless display has no window configs).
+  const EGLint config_attrs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+  const EGLint context_attrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configs = 0;
+  if (bind_api(EGL_OPENGL_ES_API) && choose_config(display, config_attrs, &config, 1, &configs) && configs > 0) {
+    EGLContext context = create_context(display, config, EGL_NO_CONTEXT, context_attrs);
+    if (context != EGL_NO_CONTEXT) {
+      if (make_current(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (const unsigned char* r = gl_string(kGlRenderer)) renderer = reinterpret_cast<const char*>(r);
+        make_current(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      }
+      destroy_context(display, context);
+    }
+  }
+  // Let go before WebKit opens the same display for itself.
+  terminate(display);
+  release_thread();
+  return renderer;
 }
 
 }  // namespace tallowind::shell

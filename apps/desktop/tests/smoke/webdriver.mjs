@@ -111,7 +111,27 @@ export async function startProgram({ binary, env, args = [] }) {
         (v) => done({ ok: true, value: v }), (e) => done({ ok: false, error: e }));`, [cmd, args]),
     screenshot: async (file) => {
       fs.mkdirSync(path.dirname(file), { recursive: true });
-      fs.writeFileSync(file, Buffer.from(await wd('GET', s('/screenshot')), 'base64'));
+      // A window drawn without accelerated compositing (no GPU) takes the picture at its next paint, which a
+      // page at rest never makes: one pixel in a corner, all but transparent, is repainted each frame meanwhile.
+      await exec(`if (!window.__shotPaint) {
+        window.__shotPaint = true;
+        const d = document.createElement('div');
+        d.setAttribute('aria-hidden', 'true');
+        d.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+        document.documentElement.appendChild(d);
+        let n = 0;
+        const tick = () => {
+          if (!window.__shotPaint) return d.remove();
+          d.style.background = n++ % 2 ? 'rgba(0,0,0,0.004)' : 'rgba(0,0,0,0.008)';
+          requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }`);
+      try {
+        fs.writeFileSync(file, Buffer.from(await wd('GET', s('/screenshot')), 'base64'));
+      } finally {
+        await exec('window.__shotPaint = false').catch(() => {});
+      }
       return file;
     },
     close: () => close(session),
