@@ -31,15 +31,43 @@ export function removeHome(home) {
   }
 }
 
+// Whether the process holds the socket listening on 127.0.0.1:port: another run on the machine may have taken the
+// same free port a moment later, and its driver would answer for ours (and start its own program).
+function listensOn(pid, port) {
+  let table;
+  try { table = fs.readFileSync('/proc/net/tcp', 'utf8'); } catch { return false; }
+  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, '0')}`;
+  const inodes = new Set(table.split('\n').map((l) => l.trim().split(/\s+/))
+    .filter((f) => f[1] === local && f[3] === '0A').map((f) => `socket:[${f[9]}]`));
+  if (!inodes.size) return false;
+  let fds;
+  try { fds = fs.readdirSync(`/proc/${pid}/fd`); } catch { return false; }
+  return fds.some((fd) => { try { return inodes.has(fs.readlinkSync(`/proc/${pid}/fd/${fd}`)); } catch { return false; } });
+}
+
+// A driver of our own on a free port, listening: a port another run took first makes it exit, so it is tried
+// again on another.
+async function startDriver(env) {
+  for (let attempt = 0; ; attempt++) {
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const out = { log: '' };
+    driver.stdout.on('data', (d) => { out.log += d; });
+    driver.stderr.on('data', (d) => { out.log += d; });
+    const exited = new Promise((r) => driver.once('exit', r));
+    for (let i = 0; i < 300 && driver.exitCode === null && driver.signalCode === null; i++) {
+      if (listensOn(driver.pid, port)) return { port, driver, out, exited };
+      await sleep(50);
+    }
+    driver.kill('SIGKILL');
+    if (attempt >= 4) throw new Error(`WebKitWebDriver did not listen: ${out.log}`);
+  }
+}
+
 // Starts a driver and a session on the program; the program's output is collected in log().
 // args go to the program after --automation (e.g. --web-dir DIR).
 export async function startProgram({ binary, env, args = [] }) {
-  const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  let log = '';
-  driver.stdout.on('data', (d) => { log += d; });
-  driver.stderr.on('data', (d) => { log += d; });
-  const exited = new Promise((r) => driver.once('exit', r));
+  const { port, driver, out, exited } = await startDriver(env);
   const base = `http://127.0.0.1:${port}`;
   // A bound for a hung driver, not a wait: a script run while a cold page still loads waits for its load, which on
   // a loaded machine passed 20 s for the stage's first program start.
@@ -68,7 +96,7 @@ export async function startProgram({ binary, env, args = [] }) {
     }, 90000)).sessionId;
   } catch (e) {
     await close(session);
-    throw new Error(`${e.message}\n${log}`);
+    throw new Error(`${e.message}\n${out.log}`);
   }
   const s = (p) => `/session/${session}${p}`;
   const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
@@ -104,7 +132,7 @@ export async function startProgram({ binary, env, args = [] }) {
     writesSettled,
     /** The element (a selector, or the body) is opaque and has stopped moving (before a screenshot). */
     steady: (selector = null, ms = 10000) => execAsync(asAsyncScript(steadyInPage), [{ selector, timeoutMs: ms }], ms + 5000),
-    log: () => log,
+    log: () => out.log,
     // One bridge call from the top frame: {ok, value} or {ok: false, error}.
     call: (cmd, args) => execAsync(`const done = arguments[arguments.length - 1];
       window.__TALLOWIND_DESKTOP__.invoke(arguments[0], arguments[1]).then(
