@@ -69,6 +69,9 @@ export { SCHEMA_VERSION };
 const levelFor = memoLast((ledger: AppData['ledger']) => levelFromTotalXp(totalsOf(ledger).totalXp));
 export const selectLevel = (s: Pick<AppData, 'ledger'>) => levelFor(s.ledger);
 export const selectCoinBalance = (s: Pick<AppData, 'ledger'>) => totalsOf(s.ledger).coinBalance;
+/** Whether completing the goal or plan would pay: the store answers a refusal with a zero bonus, like a paid-out one. */
+export const selectCanComplete = (s: Pick<AppData, 'goals' | 'plans'>, kind: 'goals' | 'plans', id: string) =>
+  (s[kind] as { id: string; status: string }[]).some((x) => x.id === id && x.status === 'active');
 const progressByGoal = new Map<string, ReturnType<typeof progressMemo>>();
 const progressMemo = () =>
   memoLast((goal: AppData['goals'][number] | undefined, plans: AppData['plans'], stages: AppData['stages'], tasks: AppData['tasks'], locale: string) =>

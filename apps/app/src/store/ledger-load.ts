@@ -7,8 +7,8 @@ import type { AppActions, GetState, LedgerEntry, SetState } from './types';
 /** What a held call answers at once, for each action that reads the ledger. */
 const HELD_ANSWERS = {
   completeTask: null, reopenTask: null, checkInStreak: null,
-  completeGoal: null, restoreGoal: undefined, deleteGoal: undefined,
-  completePlan: null, deletePlan: undefined, completeStage: null, deleteStage: undefined,
+  completeGoal: { bonusXp: 0, levelAfter: 1 }, restoreGoal: undefined, deleteGoal: undefined,
+  completePlan: { bonusXp: 0 }, deletePlan: undefined, completeStage: null, deleteStage: undefined,
   checkInHabit: null, uncheckHabit: null, slipHabit: null, undoSlip: false, applyManualPenalty: { applied: 0 },
   redeemReward: { ok: false, coinsSpent: 0, xpEarned: 0 }, claimQuest: null,
 } satisfies { [K in keyof AppActions]?: ReturnType<AppActions[K]> };

@@ -133,7 +133,8 @@ export interface AppActions {
 
   addGoal(input: GoalInput): Goal | Refusal;
   updateGoal(id: string, patch: Partial<Goal>): Refusal | void;
-  completeGoal(id: string): { bonusXp: number; levelAfter: number } | null;
+  /** A goal that is missing or not active pays nothing: {bonusXp 0} at the current level. */
+  completeGoal(id: string): { bonusXp: number; levelAfter: number };
   archiveGoal(id: string): void;
   restoreGoal(id: string): void;
   abandonGoal(id: string): void;
@@ -141,7 +142,8 @@ export interface AppActions {
 
   addPlan(input: PlanInput): Plan | Refusal;
   updatePlan(id: string, patch: Partial<Plan>): Refusal | void;
-  completePlan(id: string): { bonusXp: number } | null;
+  /** A plan that is missing or not active pays nothing: {bonusXp 0}. */
+  completePlan(id: string): { bonusXp: number };
   restorePlan(id: string): boolean;
   archivePlan(id: string): void;
   deletePlan(id: string, mode: DeleteMode): void;

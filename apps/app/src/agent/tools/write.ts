@@ -214,10 +214,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'goal',
     check: (a) => (find('goal', a.id)!.status !== 'active' ? 'goal is not active, nothing to complete' : null),
-    run: (a) => {
-      const r = st().completeGoal(a.id);
-      return r ? ok(r) : fail('goal is not active, nothing to complete');
-    },
+    run: (a) => ok(st().completeGoal(a.id)),
   }),
   tool({
     name: 'archive_goal',
@@ -255,10 +252,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'plan',
     check: (a) => (find('plan', a.id)!.status !== 'active' ? 'plan is not active, nothing to complete' : null),
-    run: (a) => {
-      const r = st().completePlan(a.id);
-      return r ? ok(r) : fail('plan is not active, nothing to complete');
-    },
+    run: (a) => ok(st().completePlan(a.id)),
   }),
   tool({
     name: 'archive_plan',

@@ -6,7 +6,7 @@ import { Button, ButtonRow, Dialog, DialogBody, Toast, useToast, useUi } from '@
 import { fill, t, type TextTable } from '@/i18n';
 import { formatXpAmount, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules';
 import type { Goal, Plan, Quality, Stage, Task } from '@/rules/types';
-import { useAppStore } from '@/store';
+import { selectCanComplete, useAppStore } from '@/store';
 import { TextColor, Typography } from '@/theme';
 import { completionMessage } from './logic';
 import type { FlowTexts } from './texts';
@@ -95,9 +95,10 @@ const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTa
     setChain(p.goal ? { kind: 'goal', goal: p.goal } : null);
   };
   const finishGoal = (p: Extract<ChainPrompt, { kind: 'goal' }>) => {
-    const r = useAppStore.getState().completeGoal(p.goal.id);
     setChain(null);
-    showToast(r ? fill(tx.goalClosed, { xp: formatXpAmount(r.bonusXp) }) : tx.goalNotClosed);
+    if (!selectCanComplete(useAppStore.getState(), 'goals', p.goal.id)) return showToast(tx.goalNotClosed);
+    const r = useAppStore.getState().completeGoal(p.goal.id);
+    showToast(fill(tx.goalClosed, { xp: formatXpAmount(r.bonusXp) }));
   };
 
   const labels = t(QUALITY_LABELS, locale);
