@@ -9,6 +9,7 @@ import {
 import { formatPercent, t } from '@/i18n';
 import { useAppStore } from '@/store';
 import { ledgerTotals } from '@/rules/ledger';
+import { escrowOf } from '@/rules/settings';
 import { formatHm } from '@/rules/time-of-day';
 import type { ThemeChoice } from '@/rules/types';
 import { MOBILE_CONTENT_TOP, PageHeader, openExternalUrl, useScrollMemory } from '@/chrome/screen';
@@ -185,7 +186,7 @@ function GamificationSection({ tx, showToast }: { tx: SettingsTexts; showToast(t
     const { applied } = useAppStore.getState().applyManualPenalty(n, tx.manualNote);
     showToast(applied > 0 ? fill(tx.charged, { n: applied }) : tx.nothingCharged);
   };
-  const escrow = settings.escrow;
+  const escrow = escrowOf(settings);
   const setEscrow = (enabled: boolean) => {
     if (!enabled) {
       const held = ledgerTotals(useAppStore.getState().ledger).heldXp;
