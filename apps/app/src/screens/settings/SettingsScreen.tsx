@@ -33,7 +33,7 @@ import { notificationAdapter } from './notifications';
 import { FontSettingRow, LanguagePicker } from './pickers';
 import { SyncSection } from './SyncSection';
 import { TabBarSettings } from './TabBarSettings';
-import { fill, SETTINGS_TEXT, type SettingsTexts } from './texts';
+import { chargedText, fill, SETTINGS_TEXT, type SettingsTexts } from './texts';
 
 const THEMES: ThemeChoice[] = ['system', 'light', 'dark', 'tallowind', 'amber', 'cool', 'violet'];
 
@@ -184,7 +184,7 @@ function GamificationSection({ tx, showToast }: { tx: SettingsTexts; showToast(t
     const n = leadingInt(amount);
     if (n === null || n <= 0) return;
     const { applied } = useAppStore.getState().applyManualPenalty(n, tx.manualNote);
-    showToast(applied > 0 ? fill(tx.charged, { n: applied }) : tx.nothingCharged);
+    showToast(applied > 0 ? chargedText(applied, locale) : tx.nothingCharged);
   };
   const escrow = escrowOf(settings);
   const setEscrow = (enabled: boolean) => {
