@@ -84,18 +84,18 @@ export async function nightChecks(d, night, clock) {
   await d.shot(`night-block-${tag}.png`, '[data-screen="block-form"]');
   await must('Add is pressed', d.click('button', /^Add( anyway)?$/));
   await must('the dialog closes', d.gone('[data-screen="block-form"]'));
-  await must('the next week is shown', d.goto(`/schedule?view=week&day=${night.next}`, 'schedule'));
-  d.check(`${tag}: the block repeats on the logical day a week later`, await d.present(`[data-day-col="${night.next}"] [aria-label^="${block}, "]`));
-
-  // "Every weekday" made at the same hour: Monday to Friday of the logical days of that week, not the weekend.
+  // "Every weekday" made at the same hour, on the same day (the anchor is still today), the dialog opened anew.
   const workdays = `Weekdays ${tag}`;
+  await must('Today is shown between the dialogs', d.goto('/today', 'today'));
   await must('the block dialog is shown again', d.goto('/schedule?view=week&add=block', 'block-form'));
   await must('Busy is chosen again', d.click('tab', 'Busy'));
   await must('the weekday block takes a name', d.fill('Name', workdays));
   await must('every weekday is chosen', d.click('radio', 'Every weekday'));
   await must('Add is pressed for the weekday block', d.click('button', /^Add( anyway)?$/));
   await must('the weekday dialog closes', d.gone('[data-screen="block-form"]'));
-  await must('the next week is shown again', d.goto(`/schedule?view=week&day=${night.next}`, 'schedule'));
+  await must('the next week is shown', d.goto(`/schedule?view=week&day=${night.next}`, 'schedule'));
+  d.check(`${tag}: the block repeats on the logical day a week later`, await d.present(`[data-day-col="${night.next}"] [aria-label^="${block}, "]`));
+  // Every weekday: Monday to Friday of that week's logical days, not the weekend.
   const week = weekOf(night.next);
   const onDays = [];
   for (const day of week.slice(0, 5)) if (await d.present(`[data-day-col="${day}"] [aria-label^="${workdays}, "]`)) onDays.push(day);
