@@ -69,7 +69,8 @@ export { SCHEMA_VERSION };
 const levelFor = memoLast((ledger: AppData['ledger']) => levelFromTotalXp(totalsOf(ledger).totalXp));
 export const selectLevel = (s: Pick<AppData, 'ledger'>) => levelFor(s.ledger);
 export const selectCoinBalance = (s: Pick<AppData, 'ledger'>) => totalsOf(s.ledger).coinBalance;
-/** Whether completing the goal or plan would pay: the store answers a refusal with a zero bonus, like a paid-out one. */
+/** Whether the goal or plan is still there to complete: the store answers one that is not with a zero bonus,
+ *  which a screen cannot tell from a bonus of 0. */
 export const selectCanComplete = (s: Pick<AppData, 'goals' | 'plans'>, kind: 'goals' | 'plans', id: string) =>
   (s[kind] as { id: string; status: string }[]).some((x) => x.id === id && x.status === 'active');
 const progressByGoal = new Map<string, ReturnType<typeof progressMemo>>();
