@@ -1,6 +1,6 @@
 // A compact picture of the user's current state for the system message: bounded however large the
 // data grows, everything else is fetched through the read tools.
-import { addDaysKey, dayKeyOf, dayLoad, expandBlocks, isoAt, levelFromTotalXp, ledgerTotals, normalizeDayStartHour } from '@/rules';
+import { addDaysKey, dayKeyOf, dayLoad, escrowOf, expandBlocks, isoAt, levelFromTotalXp, ledgerTotals, normalizeDayStartHour } from '@/rules';
 import type { DayLoad } from '@/rules/rest';
 import type { Block, Goal, Habit, LedgerEntry, Plan, Settings, Stage, Task } from '@/rules/types';
 import type { QuestWithProgress } from '@/store/types';
@@ -133,7 +133,7 @@ export function buildSnapshot(input: SnapshotInput): AgentSnapshot {
     settings: {
       dayStartHour: h,
       dailyNormWeight: settings.dailyNormWeight,
-      escrowEnabled: !!settings.escrow?.enabled,
+      escrowEnabled: escrowOf(settings).enabled,
       penaltiesEnabled: settings.penaltiesEnabled,
     },
   };

@@ -18,7 +18,7 @@ import { useNavHistory } from './navHistory';
 import { useTopBarTitleStore } from './screen';
 import { useCreateMenu } from './stores';
 import { isTabRoot } from './tabs';
-import { NAV_TEXT } from './texts';
+import { NAV_LABELS, NAV_TEXT } from './texts';
 import { parentRoute, type AppHref } from '@/routes';
 
 export const MOBILE_TOP_BAR_HEIGHT = 48;
@@ -80,7 +80,7 @@ export const MobileTopBar = memo(function MobileTopBar() {
           {title}
         </RevealView>
         <View style={styles.capsule}>
-          <Pressable role="button" aria-label={tx.agent} onPress={() => go('/agent')} style={({ pressed }) => [styles.icon, pressed && styles.pressed]}>
+          <Pressable role="button" aria-label={t(NAV_LABELS, locale).agent} onPress={() => go('/agent')} style={({ pressed }) => [styles.icon, pressed && styles.pressed]}>
             <ShellIcon name="wand_stars" size={22} color={TextColor.primary} />
           </Pressable>
           <Pressable ref={createRef} role="button" aria-label={tx.create} onPress={showCreate} style={({ pressed }) => [styles.icon, pressed && styles.pressed]}>

@@ -8,12 +8,13 @@ import { t } from '@/i18n';
 import { isDesktopShell } from '@/platform/shell';
 import { levelFromTotalXp, rankLabel } from '@/rules';
 import { taskSectionsOn, useAppStore } from '@/store';
-import { AccentColor, Border, Fonts, IS_BETA, Shadow, SidebarWidth, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import { AccentColor, Border, Fonts, Shadow, SidebarWidth, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { totalsOf } from '@/store/util';
 import { ShellIcon } from './icons/ShellIcon';
 import { archiveItem, bottomItems, isNavActive, navItems, type NavItem } from './nav';
 import { useTodayKey, windowDrag } from './screen';
-import { BETA_LABEL, BRAND_NAME, NAV_TEXT } from './texts';
+import { BetaPill } from './BetaPill';
+import { BOTTOM_LABELS, BRAND_LABEL, BRAND_NAME, NAV_TEXT, PROGRESS_LABEL } from './texts';
 import { LEDGER_LOADING_TEXT, useLedgerPending } from '@/screens/shared/LedgerGate';
 import type { AppHref } from '@/routes';
 
@@ -84,7 +85,7 @@ const ProfileEntry = memo(function ProfileEntry({ collapsed, active, pathNow, on
   const pending = useLedgerPending();
   const info = useMemo(() => levelFromTotalXp(totalsOf(ledger).totalXp), [ledger]);
   const tx = t(NAV_TEXT, locale);
-  const label = name || tx.profile;
+  const label = name || t(BOTTOM_LABELS, locale).profile;
   const press = useEntryPress('/profile', pathNow, onNavigate);
   return (
       // Named by its visible text (name, level and rank), so speech and sight agree.
@@ -158,15 +159,15 @@ export const Sidebar = memo(function Sidebar({ collapsed = false, overlay = fals
       {...dataSet(overlay ? { sidebar: 'overlay', shortcutsBlock: '' } : { sidebar: folded ? 'collapsed' : 'expanded' })}
     >
       {desktop ? <View style={[styles.strip, folded && styles.stripFolded]} {...windowDrag} /> : null}
-      <View role="img" aria-label={IS_BETA ? `${BRAND_NAME} ${BETA_LABEL}` : BRAND_NAME} style={[styles.brand, { height: desktop ? 48 : 52 }]} {...windowDrag}>
+      <View role="img" aria-label={BRAND_LABEL} style={[styles.brand, { height: desktop ? 48 : 52 }]} {...windowDrag}>
         <View style={styles.mark} />
         <Text numberOfLines={1} style={[styles.brandName, folded && styles.faded]}>{BRAND_NAME}</Text>
-        {IS_BETA && w >= 216 ? <Text style={styles.beta}>{BETA_LABEL}</Text> : null}
+        {w >= 216 ? <BetaPill /> : null}
       </View>
       <ScrollView style={styles.list} contentContainerStyle={styles.listInner} showsVerticalScrollIndicator={false}>
         <Text style={[styles.group, folded && styles.groupFolded]}>{tx.planner}</Text>
         {main.slice(0, 4).map((i) => entry(i, i.href === '/today' && todayCount > 0 ? todayCount : undefined))}
-        <Text style={[styles.group, styles.groupGap, folded && styles.groupFolded]}>{tx.progress}</Text>
+        <Text style={[styles.group, styles.groupGap, folded && styles.groupFolded]}>{t(PROGRESS_LABEL, locale)}</Text>
         {main.slice(4, 7).map((i) => entry(i))}
       </ScrollView>
       <View style={styles.footer}>
@@ -193,7 +194,6 @@ const styles = StyleSheet.create({
   mark: { width: 28, height: 28, borderRadius: 8, backgroundColor: AccentColor },
   brandName: { fontFamily: Fonts.brand, fontWeight: '700', fontSize: 22, lineHeight: 28, letterSpacing: -0.5, color: TextColor.primary },
   // A light tint: at 14 % the accent text falls under 4.5:1 on the light rail.
-  beta: { ...Typography.caption, fontWeight: '600', paddingHorizontal: 6, borderRadius: 8, color: AccentColor, backgroundColor: withAlpha(AccentColor, 0.08) },
   faded: { opacity: 0 },
   list: { flex: 1 },
   listInner: { gap: 2 },

@@ -6,7 +6,10 @@ import { clampSidebarWidth, SidebarWidth } from '@/theme/tokens';
 import { bottomItems, isOverlayRoute, navItems, segments } from './nav';
 import type { TabId } from '@/rules/tab-bar';
 import { isProgressSection } from './tabs';
-import { BRAND_NAME, NAV_TEXT } from './texts';
+import {
+  ABOUT_LABEL, ACCOUNT_LABEL, ARCHIVE_LABEL, BOTTOM_LABELS, BRAND_NAME, GUIDE_LABEL, LICENSES_LABEL, NAV_LABELS, NAV_TEXT, NEW_ITEM_LABEL, NEW_LABEL,
+  SPHERES_LABEL,
+} from './texts';
 
 export const TitleBarHeight = 52;
 export const TRAFFIC_LIGHT_GUTTER = 89;
@@ -25,30 +28,32 @@ interface Titles {
 /** The breadcrumb trail of a path; titles of items come from the store. */
 export function breadcrumbs(path: string, locale: Locale | string, titles: Titles = {}, parentTask = false): Crumb[] {
   const tx = t(NAV_TEXT, locale);
+  const nav = t(NAV_LABELS, locale);
+  const about = t(ABOUT_LABEL, locale);
   const [s0, s1, s2, s3] = segments(path);
   const all = [...navItems(locale), ...bottomItems(locale)];
   const section = (s: string) => all.find((i) => i.href === '/' + s)?.label;
-  const settings: Crumb = { label: tx.settings, href: '/settings' };
-  if (!s0 || s0 === 'today') return [{ label: tx.today }];
-  if (s0 === 'archive') return [{ label: tx.archive }];
-  if (s0 === 'account') return [settings, { label: tx.account }];
-  if (s0 === 'spheres') return [settings, { label: tx.spheres }];
-  if (s0 === 'guide') return [settings, { label: tx.guide }];
-  if (s0 === 'about') return [settings, { label: tx.about }];
-  if (s0 === 'licenses') return [settings, { label: tx.about, href: '/about' }, { label: tx.licenses }];
+  const settings: Crumb = { label: t(BOTTOM_LABELS, locale).settings, href: '/settings' };
+  if (!s0 || s0 === 'today') return [{ label: nav.today }];
+  if (s0 === 'archive') return [{ label: t(ARCHIVE_LABEL, locale) }];
+  if (s0 === 'account') return [settings, { label: t(ACCOUNT_LABEL, locale) }];
+  if (s0 === 'spheres') return [settings, { label: t(SPHERES_LABEL, locale) }];
+  if (s0 === 'guide') return [settings, { label: t(GUIDE_LABEL, locale) }];
+  if (s0 === 'about') return [settings, { label: about }];
+  if (s0 === 'licenses') return [settings, { label: about, href: '/about' }, { label: t(LICENSES_LABEL, locale) }];
   if (s1 === 'new') {
-    if (s0 === 'tasks' && parentTask) return [{ label: tx.tasks, href: '/tasks' }, { label: tx.newSubtask }];
-    const newLabel = (tx.newItem as Record<string, string>)[s0] ?? tx.new;
+    if (s0 === 'tasks' && parentTask) return [{ label: nav.tasks, href: '/tasks' }, { label: tx.newSubtask }];
+    const newLabel = (t(NEW_ITEM_LABEL, locale) as Record<string, string>)[s0] ?? t(NEW_LABEL, locale);
     return [{ label: section(s0) ?? s0, href: routeOf('/' + s0) ?? undefined }, { label: newLabel }];
   }
   if (s0 === 'goals' && s1) {
-    const out: Crumb[] = [{ label: tx.goals, href: '/goals' }, { label: titles.goal?.(s1) ?? '...', href: `/goals/${s1}` }];
+    const out: Crumb[] = [{ label: nav.goals, href: '/goals' }, { label: titles.goal?.(s1) ?? '...', href: `/goals/${s1}` }];
     if (s2 === 'stages' && s3) out.push({ label: titles.stage?.(s3) ?? '...' });
     else delete out[1].href;
     return out;
   }
-  if (s0 === 'tasks' && s1) return [{ label: tx.tasks, href: '/tasks' }, { label: titles.task?.(s1) ?? '...' }];
-  if (s0 === 'habits' && s1) return [{ label: tx.habits, href: '/habits' }, { label: titles.habit?.(s1) ?? '...' }];
+  if (s0 === 'tasks' && s1) return [{ label: nav.tasks, href: '/tasks' }, { label: titles.task?.(s1) ?? '...' }];
+  if (s0 === 'habits' && s1) return [{ label: nav.habits, href: '/habits' }, { label: titles.habit?.(s1) ?? '...' }];
   return [{ label: section(s0) ?? BRAND_NAME }];
 }
 

@@ -3,7 +3,10 @@
 import { t, type Locale } from '@/i18n';
 import type { AppHref } from '@/routes';
 import type { ShellIconName } from './icons/ShellIcon';
-import { BRAND_NAME, NAV_TEXT } from './texts';
+import {
+  ACCOUNT_LABEL, ARCHIVE_LABEL, BOTTOM_LABELS, BRAND_NAME, DELETE_ACCOUNT_LABEL, GUIDE_LABEL, ITEM_LABEL, NAV_LABELS, NAV_TEXT, NEW_ITEM_LABEL,
+  PROGRESS_LABEL, SPHERES_LABEL, STAGE_LABEL,
+} from './texts';
 
 export interface NavItem {
   label: string;
@@ -25,8 +28,10 @@ const ENTRY: Record<Key, [ios: string, web: ShellIconName]> = {
   profile: ['person', 'person'],
   archive: ['archivebox', 'archive'],
 };
+const labelOf = (key: Key, locale: Locale | string) =>
+  key === 'archive' ? t(ARCHIVE_LABEL, locale) : key === 'settings' || key === 'profile' ? t(BOTTOM_LABELS, locale)[key] : t(NAV_LABELS, locale)[key];
 const item = (key: Key, locale: Locale | string): NavItem => ({
-  label: t(NAV_TEXT, locale)[key],
+  label: labelOf(key, locale),
   href: `/${key}`,
   symbol: { ios: ENTRY[key][0], android: ENTRY[key][1], web: ENTRY[key][1] },
 });
@@ -59,20 +64,20 @@ const isSection = (s: string | undefined): s is Section => !!s && (SECTION_ITEMS
 /** The document title of a route. */
 export function screenTitle(path: string, locale: Locale | string): string {
   const [first, second, third, fourth] = segments(path);
-  const tx = t(NAV_TEXT, locale);
   let label: string | null = null;
   if (!first) return BRAND_NAME;
   if (second === undefined) {
     const single: Record<string, string> = {
-      progress: tx.progress, archive: tx.archive, account: tx.account, guide: tx.guide, spheres: tx.spheres, 'delete-account': tx.deleteAccount,
+      progress: t(PROGRESS_LABEL, locale), archive: t(ARCHIVE_LABEL, locale), account: t(ACCOUNT_LABEL, locale), guide: t(GUIDE_LABEL, locale),
+      spheres: t(SPHERES_LABEL, locale), 'delete-account': t(DELETE_ACCOUNT_LABEL, locale),
     };
     if ((NAV_HREFS as readonly string[]).includes('/' + first) || (BOTTOM_HREFS as readonly string[]).includes('/' + first)) {
-      label = tx[first as Key];
+      label = labelOf(first as Key, locale);
     } else label = single[first] ?? null;
   } else if (isSection(first)) {
-    if (second === 'new') label = tx.newItem[first];
-    else if (first === 'goals' && third === 'stages' && fourth !== undefined) label = tx.stage;
-    else label = tx.item[first];
+    if (second === 'new') label = t(NEW_ITEM_LABEL, locale)[first];
+    else if (first === 'goals' && third === 'stages' && fourth !== undefined) label = t(STAGE_LABEL, locale);
+    else label = t(ITEM_LABEL, locale)[first];
   }
   return label ? `${label} \u00b7 ${BRAND_NAME}` : BRAND_NAME;
 }

@@ -2,7 +2,7 @@
 // Pure apart from the handler registry at the end.
 import { t, type Locale, type TextTable } from '@/i18n';
 import { navItems } from './nav';
-import { NAV_TEXT } from './texts';
+import { BOTTOM_LABELS, NAV_TEXT } from './texts';
 import type { AppHref } from '@/routes';
 
 export type ShortcutGroup = 'general' | 'go' | 'schedule' | 'fields';
@@ -254,7 +254,7 @@ export const SHORTCUT_UI: TextTable<{
 export function shortcutLabel(id: string, locale: Locale | string): string {
   const target = GO_TARGET[id];
   if (target) {
-    const label = navItems(locale).find((i) => i.href === target)?.label ?? t(NAV_TEXT, locale).settings;
+    const label = navItems(locale).find((i) => i.href === target)?.label ?? t(BOTTOM_LABELS, locale).settings;
     return t(NAV_TEXT, locale).goTo(label);
   }
   return t(SHORTCUT_UI, locale).labels[id] ?? id;

@@ -5,7 +5,7 @@ import { isTabId, TAB_IDS, type TabBarConfig, type TabId } from '@/rules/tab-bar
 import type { AppHref } from '@/routes';
 import type { ShellIconName } from './icons/ShellIcon';
 import { navItems, segments } from './nav';
-import { NAV_TEXT } from './texts';
+import { PROGRESS_LABEL } from './texts';
 
 export const TAB_BAR_HEIGHT = 58;
 export const PROGRESS_SECTIONS = ['goals', 'rewards', 'stats'] as const;
@@ -78,7 +78,7 @@ export function tabMeta(locale: Locale | string): Record<TabId, { label: string;
   const out = {} as Record<TabId, { label: string; symbol: ShellIconName }>;
   for (const id of TAB_IDS) {
     const nav = items.find((i) => i.href === tabHref(id));
-    out[id] = nav ? { label: nav.label, symbol: nav.symbol.web } : { label: t(NAV_TEXT, locale).progress, symbol: 'trending_up' };
+    out[id] = nav ? { label: nav.label, symbol: nav.symbol.web } : { label: t(PROGRESS_LABEL, locale), symbol: 'trending_up' };
   }
   return out;
 }

@@ -31,11 +31,6 @@ function parseJson(stored: string | null): unknown {
   }
 }
 
-function textList(stored: string | null): string[] | null {
-  const v = parseJson(stored);
-  return Array.isArray(v) && v.every((x) => typeof x === 'string') ? v : null;
-}
-
 function uiScaleOf(stored: string | null): number {
   const v = stored === null ? NaN : Number(stored);
   return Number.isFinite(v) && v > 0 ? clampUiScale(v) : UiScale.default;
@@ -51,7 +46,7 @@ export const DEVICE_PREFS = {
   notificationPrefs: pref<NotificationPrefs>('tallowind-notification-prefs', parseNotificationPrefs, (v) => JSON.stringify(v)),
   lastOpenedAt: pref<string | null>('tallowind-last-opened-at', (s) => (s && !Number.isNaN(Date.parse(s)) ? s : null), (v) => v),
   activeCalendar: optionalText('tallowind-active-calendar'),
-  hiddenCalendars: pref<string[] | null>('tallowind-visible-calendars', textList, (v) => (v ? JSON.stringify(v) : null)),
+  hiddenCalendars: pref<unknown>('tallowind-visible-calendars', parseJson, (v) => (v ? JSON.stringify(v) : null)),
   customDataDir: optionalText('tallowind-custom-data-dir'),
   tabBar: pref<TabBarConfig>('tab-bar', (s) => normalizeTabConfig(parseJson(s)), (v) => JSON.stringify(v)),
   font: pref<FontPreset>(FONT_PRESET_KEY, fontPresetOf, (v) => v),
@@ -145,9 +140,14 @@ export const getLastOpenedAt = () => readPref('lastOpenedAt');
 export const setLastOpenedAt = (iso: string) => writePref('lastOpenedAt', iso);
 export const getActiveCalendarId = () => readPref('activeCalendar');
 export const setActiveCalendarId = (id: string | null) => writePref('activeCalendar', id);
-/** Ids of the calendars hidden on the schedule; null unless the stored value is a list of texts. */
+/** Ids of the calendars hidden on the schedule: the stored JSON as it is, null when missing or not JSON. */
 export const getHiddenCalendarIds = () => readPref('hiddenCalendars');
-export const setHiddenCalendarIds = (ids: string[]) => writePref('hiddenCalendars', ids);
+export const setHiddenCalendarIds = (ids: readonly unknown[]) => writePref('hiddenCalendars', ids);
+/** The hidden ids as a list; a stored value that is not one hides nothing. */
+export function hiddenCalendarList(): readonly unknown[] {
+  const v = getHiddenCalendarIds();
+  return Array.isArray(v) ? v : [];
+}
 export const getCustomDataDir = () => readPref('customDataDir');
 export const setCustomDataDir = (dir: string) => writePref('customDataDir', dir);
 

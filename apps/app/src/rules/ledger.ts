@@ -189,14 +189,12 @@ export function penaltyAllowance(ledger: readonly LedgerEntry[], dailyCap: numbe
 
 /**
  * Balance after a penalty, floored at 0 unless hardcore; a negative or non-finite penalty charges
- * nothing. A balance already below 0 (left from hardcore mode) stays as it is without the flag:
- * flooring it at 0 would turn the charge into a gift.
+ * nothing. A balance already below 0 (left from hardcore mode) also reads 0 after it without the flag:
+ * the charge (old balance minus this) is then negative, which callers record as nothing.
  */
 export function coinsAfterPenalty(balance: number, penalty: number, hardcore: boolean): number {
-  const b = wholeAmount(balance);
-  const after = b - Math.max(0, wholeAmount(penalty));
-  if (hardcore) return after;
-  return b <= 0 ? b : Math.max(0, after);
+  const after = wholeAmount(balance) - Math.max(0, wholeAmount(penalty));
+  return hardcore ? after : Math.max(0, after);
 }
 
 /** Non-finite deltas count 0; fractional ones are rounded, as an integer column would hold them. */

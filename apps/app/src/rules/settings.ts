@@ -36,6 +36,19 @@ function readPauseRanges(v: unknown): PauseRange[] {
 }
 
 /**
+ * The escrow settings as the rules read them: a field that is missing or not one of its values reads as
+ * its default (an imported backup may carry any object there).
+ */
+export function escrowOf(settings: { escrow?: unknown } | null | undefined): Settings['escrow'] {
+  const e = settings?.escrow && typeof settings.escrow === 'object' ? (settings.escrow as Partial<Record<string, unknown>>) : undefined;
+  const d = DEFAULT_SETTINGS.escrow;
+  return {
+    enabled: isBool(e?.enabled) ? e.enabled : d.enabled,
+    payoutPercent: e?.payoutPercent === 70 ? 70 : e?.payoutPercent === 50 ? 50 : d.payoutPercent,
+  };
+}
+
+/**
  * The defaults overlaid with a stored row, field by field. A field that is missing or does not
  * have its type reads as its default, so a row from an old version or a damaged one never puts
  * NaN or a wrong type into the rules; sync columns and the id are passed through.
@@ -43,7 +56,6 @@ function readPauseRanges(v: unknown): PauseRange[] {
 export function settingsFromRow(row: Partial<Settings> | null | undefined): Settings {
   const r = (row ?? {}) as Partial<Settings> & Record<string, unknown>;
   const d = DEFAULT_SETTINGS;
-  const escrow = r.escrow && typeof r.escrow === 'object' ? r.escrow : undefined;
   const qc = r.questCount && typeof r.questCount === 'object' ? r.questCount : undefined;
   const out: Settings = {
     ...r,
@@ -51,10 +63,7 @@ export function settingsFromRow(row: Partial<Settings> | null | undefined): Sett
     penaltiesEnabled: isBool(r.penaltiesEnabled) ? r.penaltiesEnabled : d.penaltiesEnabled,
     penaltyDailyCap: isFiniteNum(r.penaltyDailyCap) && r.penaltyDailyCap >= 0 ? Math.floor(r.penaltyDailyCap) : d.penaltyDailyCap,
     hardcoreBalance: isBool(r.hardcoreBalance) ? r.hardcoreBalance : d.hardcoreBalance,
-    escrow: {
-      enabled: isBool(escrow?.enabled) ? escrow.enabled : d.escrow.enabled,
-      payoutPercent: escrow?.payoutPercent === 70 ? 70 : escrow?.payoutPercent === 50 ? 50 : d.escrow.payoutPercent,
-    },
+    escrow: escrowOf(r),
     qualityPromptEnabled: isBool(r.qualityPromptEnabled) ? r.qualityPromptEnabled : d.qualityPromptEnabled,
     pauseMode: isBool(r.pauseMode) ? r.pauseMode : d.pauseMode,
     pauseRanges: readPauseRanges(r.pauseRanges),

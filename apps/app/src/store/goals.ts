@@ -139,7 +139,7 @@ export function goalActions(get: GetState, set: SetState): Pick<
     completeGoal(id) {
       const s = get();
       const goal = s.goals.find((g) => g.id === id);
-      if (!goal || goal.status !== 'active') return null;
+      if (!goal || goal.status !== 'active') return { bonusXp: 0, levelAfter: levelOf(s.ledger) };
       const now = nowIso();
       const entries: LedgerEntry[] = [];
       let bonusXp = 0;
@@ -227,7 +227,7 @@ export function goalActions(get: GetState, set: SetState): Pick<
     completePlan(id) {
       const s = get();
       const plan = s.plans.find((p) => p.id === id);
-      if (!plan || plan.status !== 'active') return null;
+      if (!plan || plan.status !== 'active') return { bonusXp: 0 };
       const now = nowIso();
       const entries: LedgerEntry[] = [];
       let bonusXp = 0;
@@ -321,29 +321,19 @@ export function goalActions(get: GetState, set: SetState): Pick<
       const now = nowIso();
       const burned = heldOf(s.ledger, id).map((e) => e.id);
       const inStage = s.tasks.filter((t) => t.stageId === id).map((t) => t.id);
-      const toDelete = new Set<string>();
-      if (mode === 'delete') {
-        // As for goals and plans: the subtasks go too and no block keeps pointing at a removed task.
-        for (const tid of inStage) toDelete.add(tid);
-        for (const t of s.tasks) if (t.parentTaskId && toDelete.has(t.parentTaskId)) toDelete.add(t.id);
-      }
-      const freed = s.blocks.filter((b) => b.taskId && toDelete.has(b.taskId)).map((b) => b.id);
-      const fb = new Set(freed);
       const inSet = new Set(inStage);
+      // Only the stage's own tasks: their subtasks and the blocks placed for them are left as they are.
       set({
         stages: s.stages.filter((x) => x.id !== id),
         ledger: burned.length ? (burnEscrow(s.ledger, id) as LedgerEntry[]) : s.ledger,
         tasks: mode === 'delete'
-          ? s.tasks.filter((t) => !toDelete.has(t.id))
+          ? s.tasks.filter((t) => !inSet.has(t.id))
           : s.tasks.map((t) => (inSet.has(t.id) ? ({ ...mergePatch(t, { stageId: undefined }), updatedAt: now } as Task) : t)),
-        ...(freed.length ? { blocks: s.blocks.map((b) => (fb.has(b.id) ? freeBlock(b, now) : b)) } : {}),
       });
       W.remove('stages', id);
       W.removeMany('ledger', burned);
-      if (mode === 'delete') {
-        W.removeMany('tasks', [...toDelete]);
-        if (freed.length) W.patchMany('blocks', freed, { taskId: null, type: 'free', updatedAt: now });
-      } else if (inStage.length) W.patchMany('tasks', inStage, { stageId: null, updatedAt: now });
+      if (mode === 'delete') W.removeMany('tasks', inStage);
+      else if (inStage.length) W.patchMany('tasks', inStage, { stageId: null, updatedAt: now });
     },
   };
   return actions;

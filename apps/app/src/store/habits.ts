@@ -24,12 +24,13 @@ export function selectHabitStreak(habit: Habit, day: string, pauses: readonly Pa
   return streak;
 }
 
-/** Coins a penalty may take now: the wanted amount within the daily cap and, unless hardcore, the balance. */
+/** Coins a penalty may take now: the wanted amount within the daily cap and, unless hardcore, the balance
+ *  (nothing from a balance already below 0). */
 export function penaltyCharge(s: AppData, wanted: number, now: string): number {
   const st = s.settings;
   const allowed = Math.min(wanted, penaltyAllowance(s.ledger, st.penaltyDailyCap, st.dayStartHour, new Date(now)));
   const balance = totalsOf(s.ledger).coinBalance;
-  return balance - coinsAfterPenalty(balance, allowed, st.hardcoreBalance);
+  return Math.max(0, balance - coinsAfterPenalty(balance, allowed, st.hardcoreBalance));
 }
 
 /** The unreversed pay of one habit check-in: entries noted with the day, or for older entries the ones made on that logical day. */

@@ -62,7 +62,9 @@ export function checkImportData(value: unknown): ImportCheck {
       // A member of another kind is dropped; one of the right kind must also hold a sound value.
       if (kindOf(s[k]) === kindOf(def)) picked[k] = s[k];
     }
-    const problem = settingsProblem(picked);
+    // Escrow is taken as any object: the rules read each of its fields, a missing one as its default.
+    const { escrow: _escrow, ...checked } = picked;
+    const problem = settingsProblem(checked);
     if (problem) return { ok: false, reason: problem };
     data.settings = picked as Partial<Settings>;
   }

@@ -69,6 +69,10 @@ export { SCHEMA_VERSION };
 const levelFor = memoLast((ledger: AppData['ledger']) => levelFromTotalXp(totalsOf(ledger).totalXp));
 export const selectLevel = (s: Pick<AppData, 'ledger'>) => levelFor(s.ledger);
 export const selectCoinBalance = (s: Pick<AppData, 'ledger'>) => totalsOf(s.ledger).coinBalance;
+/** Whether the goal or plan is still there to complete: the store answers one that is not with a zero bonus,
+ *  which a screen cannot tell from a bonus of 0. */
+export const selectCanComplete = (s: Pick<AppData, 'goals' | 'plans'>, kind: 'goals' | 'plans', id: string) =>
+  (s[kind] as { id: string; status: string }[]).some((x) => x.id === id && x.status === 'active');
 const progressByGoal = new Map<string, ReturnType<typeof progressMemo>>();
 const progressMemo = () =>
   memoLast((goal: AppData['goals'][number] | undefined, plans: AppData['plans'], stages: AppData['stages'], tasks: AppData['tasks'], locale: string) =>

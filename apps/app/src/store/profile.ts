@@ -2,7 +2,7 @@
 // pause ranges), and the locale change that renames untouched presets.
 import type { LedgerEntry, Settings } from '@/rules/types';
 import type { AppActions, GetState, SetState } from './types';
-import { makeEntry, nowIso, setPaused, spherePresets, todayKey } from '@/rules';
+import { escrowOf, makeEntry, nowIso, setPaused, spherePresets, todayKey } from '@/rules';
 import { W, cleanUnsyncedIds } from './db';
 import { setStoredLocale } from '@/platform/prefs';
 import { questTemplates } from './quests';
@@ -23,7 +23,7 @@ export function profileActions(get: GetState, set: SetState): Pick<AppActions, '
       const patch: Partial<Settings> = { ...input };
       // A partial escrow object keeps the other member (a caller switching escrow off need not repeat the percent).
       if (patch.escrow && typeof patch.escrow === 'object' && !Array.isArray(patch.escrow)) {
-        patch.escrow = { ...s.settings.escrow, ...patch.escrow };
+        patch.escrow = { ...escrowOf(s.settings), ...patch.escrow };
       }
       if (settingsProblem(patch as Record<string, unknown>)) return 'invalid';
       if ('pauseMode' in patch && typeof patch.pauseMode === 'boolean') {

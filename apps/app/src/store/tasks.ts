@@ -3,7 +3,7 @@
 import type { LedgerEntry, Stage, Task } from '@/rules/types';
 import type { AppActions, AppData, GetState, Refusal, SetState, StageReadiness, TaskSections } from './types';
 import {
-  alignToRule, checkInStreakTask, dayComparer, dayKeyOf, makeEntry, makeReversalEntry, nextOccurrence, nowIso, payoutForTask,
+  alignToRule, checkInStreakTask, dayComparer, dayKeyOf, escrowOf, makeEntry, makeReversalEntry, nextOccurrence, nowIso, payoutForTask,
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
 } from '@/rules';
 import { W } from './db';
@@ -85,8 +85,8 @@ function completionEntries(s: AppData, task: Task, now: string) {
       goalId: ctx.goalId,
       note: ctx.stage ? `stage:${ctx.stage.id}` : undefined,
       inStage: !!ctx.stage && ctx.stage.status !== 'completed',
-      escrowEnabled: !!s.settings.escrow?.enabled,
-      payoutPercent: s.settings.escrow?.payoutPercent ?? 50,
+      escrowEnabled: escrowOf(s.settings).enabled,
+      payoutPercent: escrowOf(s.settings).payoutPercent,
     },
     now,
   );

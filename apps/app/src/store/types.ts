@@ -144,7 +144,8 @@ export interface AppActions {
 
   addGoal(input: GoalInput): Goal | Refusal;
   updateGoal(id: string, patch: Partial<Goal>): Refusal | void;
-  completeGoal(id: string): Answer<{ bonusXp: number; levelAfter: number } | null>;
+  /** A goal that is missing or not active pays nothing: {bonusXp 0} at the current level. */
+  completeGoal(id: string): Answer<{ bonusXp: number; levelAfter: number }>;
   archiveGoal(id: string): void;
   restoreGoal(id: string): Answer<void>;
   abandonGoal(id: string): void;
@@ -152,7 +153,8 @@ export interface AppActions {
 
   addPlan(input: PlanInput): Plan | Refusal;
   updatePlan(id: string, patch: Partial<Plan>): Refusal | void;
-  completePlan(id: string): Answer<{ bonusXp: number } | null>;
+  /** A plan that is missing or not active pays nothing: {bonusXp 0}. */
+  completePlan(id: string): Answer<{ bonusXp: number }>;
   restorePlan(id: string): boolean;
   archivePlan(id: string): void;
   deletePlan(id: string, mode: DeleteMode): Answer<void>;

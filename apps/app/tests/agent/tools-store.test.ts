@@ -94,12 +94,13 @@ describe('goals, habits and blocks', () => {
     });
   });
 
-  it('applies a routine with a block across midnight onto the next date', () => {
-    const r = dataOf<Routine>(call('create_routine', {
-      title: 'Night', blocks: [{ title: 'Sleep', type: 'rest', startMinute: 1380, endMinute: 60 }],
-    }));
+  it.each([
+    ['a block across midnight ends on the next date', 1380, 60, [local(2030, 1, 2, 23), local(2030, 1, 3, 1)]],
+    ['a block that ends where it starts lasts 24 hours', 540, 540, [local(2030, 1, 2, 9), local(2030, 1, 3, 9)]],
+  ])('applies a routine: %s', (_n, startMinute, endMinute, span) => {
+    const r = dataOf<Routine>(call('create_routine', { title: 'Day', blocks: [{ title: 'Block', type: 'rest', startMinute, endMinute }] }));
     const [b] = dataOf<Block[]>(call('apply_routine_to_day', { routineId: r.id, dayKey: '2030-01-02' }));
-    expect([b.start, b.end]).toEqual([local(2030, 1, 2, 23), local(2030, 1, 3, 1)]);
+    expect([b.start, b.end]).toEqual(span);
   });
 });
 

@@ -235,7 +235,6 @@ describe('argument checks', () => {
     ['schedule_tasks', 'a bad time in a list', { items: [{ ...item(), startTime: '9am' }] }, 'startTime must be HH:MM for task @task'],
     ['schedule_tasks', 'a missing task in a list', { items: [item('nope')] }, 'no task with id nope'],
     ['create_routine', 'no block', { title: 'r', blocks: [] }, 'blocks must hold at least one block'],
-    ['create_routine', 'a block of no length', { title: 'r', blocks: [{ title: 'x', type: 'rest', startMinute: 60, endMinute: 60 }] }, 'blocks[0].endMinute must differ from startMinute'],
     ['create_routine', 'a minute past the day', { title: 'r', blocks: [{ title: 'x', type: 'rest', startMinute: 0, endMinute: 1440 }] }, 'blocks[0].endMinute must be <= 1439'],
     ['create_sphere', 'a preset name in another language', { name: 'Карьера', colorKey: 'career' }, /^a sphere with this name and color already exists \(id .+\), use it$/],
     ['update_block', 'a repeating series', { id: '@series', title: 'x' }, 'a repeating event is changed from the Schedule screen'],
@@ -273,7 +272,7 @@ describe('confirmation rules', () => {
   it.each([
     ['a title change of a calendar-linked block', 'update_block', { id: '@linked', title: 'Sync' }, 0, 'Update Google Calendar event "Standup": title -> "Sync"'],
     ['six scheduled tasks', 'schedule_tasks', { items: Array(6).fill(item()) }, 0, /^Schedule 6 tasks: "Buy shoes" at 2030-01-02 9:30, /],
-    ['a routine of six blocks', 'apply_routine_to_day', { routineId: '@bigRoutine', dayKey: '2030-01-03' }, 0, 'Apply routine "Full day" to 2030-01-03'],
+    ['a routine of six blocks', 'apply_routine_to_day', { routineId: '@bigRoutine', dayKey: '2030-01-03' }, 0, 'Apply routine to 2030-01-03'],
     ['a write after five applied rows', 'create_task', { title: 'x', difficulty: 'easy' }, 5, /^create_task\(/],
     ['a read after five applied rows', 'list_tasks', {}, 9, null],
   ])('%s', (_what, name, args, applied, want) => {

@@ -2,8 +2,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import {
-  createMenuOrder, createSteps, isNavActive, isOverlayRoute, resolveNavStep, screenTitle, splitHref,
+  archiveItem, bottomItems, createMenuOrder, createSteps, isNavActive, isOverlayRoute, navItems, resolveNavStep, screenTitle, splitHref,
 } from '@/chrome/nav';
+import * as LABELS from '@/chrome/texts';
 import { breakpointFor } from '@/chrome/breakpoint';
 import { breadcrumbs, reportedBarHeight, routeAnimates, storedSidebarWidth, titleBarInset } from '@/chrome/chrome';
 import { scrollKey } from '@/chrome/nav';
@@ -52,6 +53,18 @@ describe('route table', () => {
     for (const [p, want] of cases) expect(screenTitle(p, 'en'), p).toBe(want);
     expect(screenTitle('/tasks', 'de')).toBe('Aufgaben · tallowind');
   });
+
+  it.each<[string, unknown, unknown]>([
+    ['NAV_LABELS', navItems('en').map((i) => i.label), ['Today', 'Tasks', 'Schedule', 'Habits', 'Goals', 'Rewards', 'Stats', 'Agent']],
+    ['BOTTOM_LABELS', bottomItems('en').map((i) => i.label), ['Settings', 'Profile']],
+    ['ARCHIVE_LABEL', archiveItem('de').label, 'Archiv'],
+    ['ITEM_LABEL', LABELS.ITEM_LABEL.en, { goals: 'Goal', tasks: 'Task', habits: 'Habit', rewards: 'Reward' }],
+    ['NEW_ITEM_LABEL', LABELS.NEW_ITEM_LABEL.en, { goals: 'New goal', tasks: 'New task', habits: 'New habit', rewards: 'New reward' }],
+    ['single labels', [LABELS.PROGRESS_LABEL, LABELS.ACCOUNT_LABEL, LABELS.GUIDE_LABEL, LABELS.SPHERES_LABEL, LABELS.ABOUT_LABEL, LABELS.LICENSES_LABEL,
+      LABELS.DELETE_ACCOUNT_LABEL, LABELS.NEW_LABEL, LABELS.STAGE_LABEL].map((x) => x?.en),
+    ['Progress', 'Account', 'Guide', 'Spheres', 'About tallowind', 'Licenses', 'Delete account', 'New', 'Stage']],
+    ['BRAND_LABEL', LABELS.BRAND_LABEL, 'tallowind Beta'],
+  ])('the entries and titles read %s', (_n, got, want) => expect(got).toEqual(want));
 
   it('active entry', () => {
     expect(isNavActive('/goals', '/goals/abc/stages/xyz')).toBe(true);

@@ -66,10 +66,12 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
   await page.keyboard.press('Escape');
   await page.getByRole('alertdialog').waitFor({ state: 'detached' });
   assert.equal(await page.getByLabel('Name', { exact: true }).inputValue(), 'Run 21 km under 2 h');
-  for (const bad of ['-5', '1e9']) {
-    await page.getByLabel('Bonus XP', { exact: true }).fill(bad);
-    await page.getByRole('alert').getByText('Bonus XP is a whole number of 0 or more, digits only').waitFor();
-    await refused();
+  // Any bonus text is read (its leading whole number, a negative one as 0): none holds the goal back.
+  for (const loose of ['-5', '12abc', 'abc']) {
+    await page.getByLabel('Bonus XP', { exact: true }).fill(loose);
+    assert.equal(await page.getByLabel('Bonus XP', { exact: true }).inputValue(), loose);
+    assert.notEqual(await create.getAttribute('aria-disabled'), 'true');
+    assert.equal(await page.getByRole('alert').count(), 0);
   }
   await page.getByLabel('Bonus XP', { exact: true }).fill('40');
   await page.getByLabel('Stage 1', { exact: true }).fill('Base block');

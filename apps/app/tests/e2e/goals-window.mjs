@@ -32,7 +32,7 @@ try {
   await go('/goals/new', '[data-screen="goal-form"]');
   await type('Name', 'Run 21 km under 2 h');
   await type('Bonus XP', '-5');
-  check('a bonus with a minus sign is named', !!(await until('return [...document.querySelectorAll("[role=alert]")].some((e) => e.textContent.includes("digits only"))', 3000)));
+  check('a bonus with a minus sign holds nothing back', !!(await until('const b = [...document.querySelectorAll("[role=button]")].find((e) => e.getAttribute("aria-label") === "Create goal" || e.textContent === "Create goal"); return b && document.querySelector(\'input[aria-label="Bonus XP"]\').value === "-5" && b.getAttribute("aria-disabled") !== "true" && !document.querySelector("[role=alert]")', 3000)));
   await type('Bonus XP', '40');
   await type('Stage 1', 'Base block');
   await press('button', 'Stage', '[data-screen="goal-form"]');

@@ -1,6 +1,6 @@
 // The app's day at night, on a fixed page clock: at 01:30-03:30 local (the day start is 04:00, so the logical
 // day is still the date before) on ordinary nights and the nights the clocks change. Quick add, the task form's
-// Tomorrow chip and its date field's today mark, a weekly block from the schedule dialog, a day template
+// Tomorrow chip and its date field's today mark, a weekly and a weekday block from the schedule dialog, a day template
 // applied, and Today's sections each give the day their rule names. One list of checks, driven by chromium
 // (night-days.e2e.mjs) and by the desktop window (screens/night-window.mjs) through the same small driver.
 
@@ -16,6 +16,13 @@ export const NIGHTS = [
   { zone: 'America/New_York', name: 'spring-forward', clocks: ['2026-03-08T06:30:00Z', '2026-03-08T07:30:00Z'], day: '2026-03-07', weekday: 'Sat',
     next: '2026-03-14', date: '7 Mar 2026', tomorrow: '9 Mar 2026', calendar: '2026-03-08', template: 'Work, 03:00-04:00' },
 ];
+
+/** The seven day keys, Monday first, of the week that holds a day key. */
+const weekOf = (key) => {
+  const noon = Date.parse(`${key}T12:00:00Z`);
+  const monday = noon - ((new Date(noon).getUTCDay() + 6) % 7) * 86_400_000;
+  return Array.from({ length: 7 }, (_, i) => new Date(monday + i * 86_400_000).toISOString().slice(0, 10));
+};
 
 export const localHm = (iso, zone) =>
   new Intl.DateTimeFormat('en-GB', { timeZone: zone, hour: '2-digit', minute: '2-digit' }).format(new Date(iso));
@@ -77,8 +84,23 @@ export async function nightChecks(d, night, clock) {
   await d.shot(`night-block-${tag}.png`, '[data-screen="block-form"]');
   await must('Add is pressed', d.click('button', /^Add( anyway)?$/));
   await must('the dialog closes', d.gone('[data-screen="block-form"]'));
+  // "Every weekday" made at the same hour, on the same day (the anchor is still today), the dialog opened anew.
+  const workdays = `Weekdays ${tag}`;
+  await must('Today is shown between the dialogs', d.goto('/today', 'today'));
+  await must('the block dialog is shown again', d.goto('/schedule?view=week&add=block', 'block-form'));
+  await must('Busy is chosen again', d.click('tab', 'Busy'));
+  await must('the weekday block takes a name', d.fill('Name', workdays));
+  await must('every weekday is chosen', d.click('radio', 'Every weekday'));
+  await must('Add is pressed for the weekday block', d.click('button', /^Add( anyway)?$/));
+  await must('the weekday dialog closes', d.gone('[data-screen="block-form"]'));
   await must('the next week is shown', d.goto(`/schedule?view=week&day=${night.next}`, 'schedule'));
   d.check(`${tag}: the block repeats on the logical day a week later`, await d.present(`[data-day-col="${night.next}"] [aria-label^="${block}, "]`));
+  // Every weekday: Monday to Friday of that week's logical days, not the weekend.
+  const week = weekOf(night.next);
+  const onDays = [];
+  for (const day of week.slice(0, 5)) if (await d.present(`[data-day-col="${day}"] [aria-label^="${workdays}, "]`)) onDays.push(day);
+  for (const day of week.slice(5)) if ((await d.count(`[data-day-col="${day}"] [aria-label^="${workdays}, "]`)) > 0) onDays.push(day);
+  d.check(`${tag}: every weekday lands on Monday to Friday of the logical days`, onDays.join() === week.slice(0, 5).join(), onDays.join());
 
   // A template row 02:30-03:30 on the logical day keeps its hour, moved past the gap on a spring night.
   const template = `Night ${tag}`;

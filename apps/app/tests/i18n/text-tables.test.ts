@@ -4,7 +4,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { PALETTE_TEXT } from '@/chrome/palette';
 import { DB_ERROR_TEXT } from '@/chrome/DbErrorScreen';
 import { SHORTCUT_UI } from '@/chrome/shortcuts';
-import { NAV_TEXT } from '@/chrome/texts';
+import * as CHROME from '@/chrome/texts';
+import { ITEM_LABEL, NAV_LABELS, NAV_TEXT } from '@/chrome/texts';
 import { DATE_TEXT } from '@/components/date/texts';
 import { TASK_CARD_TEXT } from '@/components/task/texts';
 import { fill, LOCALES, t } from '@/i18n';
@@ -28,8 +29,14 @@ const flatTexts = (v: unknown, at = ''): Record<string, unknown> =>
 const goalTables = Object.fromEntries(
   Object.entries(GOALS).filter(([, v]) => v && typeof v === 'object' && 'en' in v && !Array.isArray(v.en)).map(([k, v]) => [`goals ${k}`, v]),
 );
+// The chrome's label tables; its single labels (one text per locale) gathered into one table.
+const singleLabels = Object.entries(CHROME).filter(([k, v]) => k.endsWith('_LABEL') && v && typeof v === 'object' && typeof (v as Table).en === 'string');
+const CHROME_LABELS = {
+  NAV_LABELS, BOTTOM_LABELS: CHROME.BOTTOM_LABELS, ITEM_LABEL, NEW_ITEM_LABEL: CHROME.NEW_ITEM_LABEL,
+  'single labels': Object.fromEntries(LOCALES.map((l) => [l, Object.fromEntries(singleLabels.map(([k, v]) => [k, (v as unknown as Record<string, string>)[l]]))])),
+};
 const TABLES: Record<string, unknown> = {
-  PALETTE_TEXT, DB_ERROR_TEXT, SHORTCUT_UI, NAV_TEXT, DATE_TEXT, TASK_CARD_TEXT, ADOPT_TEXT, ACCOUNT_TEXT, AUTH_MESSAGE_TEXT,
+  PALETTE_TEXT, DB_ERROR_TEXT, SHORTCUT_UI, NAV_TEXT, ...CHROME_LABELS, DATE_TEXT, TASK_CARD_TEXT, ADOPT_TEXT, ACCOUNT_TEXT, AUTH_MESSAGE_TEXT,
   TODAY_FLOW_TEXT, LIST_FLOW_TEXT, TODAY_TEXT, 'tasks LIST_TEXT': LIST_TEXT, 'tasks FORM_TEXT': FORM_TEXT, 'tasks DETAIL_TEXT': DETAIL_TEXT, XP_GUIDE_TEXT,
   ...goalTables,
   GUIDE_UI,
@@ -68,9 +75,9 @@ describe.each(Object.entries(TABLES as Record<string, Table>))('%s', (_name, tab
 describe('one word for one thing in each locale', () => {
   it.each(LOCALES)('%s names a goal the same in the menu, the palette, the lists and the goal screens', (loc) => {
     const nav = t(NAV_TEXT, loc);
-    expect(nav.goals, 'sidebar entry').toBe(t(GOALS.LIST_TEXT, loc).title);
+    expect(t(NAV_LABELS, loc).goals, 'sidebar entry').toBe(t(GOALS.LIST_TEXT, loc).title);
     const one = t(GOALS.DETAIL_TEXT, loc).barTitle;
-    for (const [where, word] of [['create kinds', nav.kinds.goal], ['create item', nav.item.goals], ['palette', t(PALETTE_TEXT, loc).goal], ['task filter', t(LIST_TEXT, loc).goal], ['task detail', t(DETAIL_TEXT, loc).goalLabel]]) {
+    for (const [where, word] of [['create kinds', nav.kinds.goal], ['create item', t(ITEM_LABEL, loc).goals], ['palette', t(PALETTE_TEXT, loc).goal], ['task filter', t(LIST_TEXT, loc).goal], ['task detail', t(DETAIL_TEXT, loc).goalLabel]]) {
       expect(word, where).toBe(one);
     }
   });

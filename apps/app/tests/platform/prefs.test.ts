@@ -17,11 +17,13 @@ beforeEach(() => {
 afterEach(() => vi.unstubAllGlobals());
 
 describe('device preferences', () => {
+  // The stored JSON is handed over as it is; the schedule reads a list out of it.
   it.each([
     ['["a","b"]', ['a', 'b']],
-    ['5', null],
-    ['{}', null],
-    ['["a",1]', null],
+    ['[1,2]', [1, 2]],
+    ['["a",1]', ['a', 1]],
+    ['5', 5],
+    ['{}', {}],
     ['not json', null],
     ['', null],
   ])('hidden calendars %s', (stored, expected) => {

@@ -130,13 +130,17 @@ describe('penalties', () => {
     expect(penaltyAllowance([], Number.NaN, 4, now)).toBe(0);
   });
 
-  it('floors the balance at 0 unless hardcore', () => {
-    expect(coinsAfterPenalty(20, 30, false)).toBe(0);
-    expect(coinsAfterPenalty(20, 30, true)).toBe(-10);
-    expect(coinsAfterPenalty(0, 30, false)).toBe(0);
-    expect(coinsAfterPenalty(50, -10, false)).toBe(50);
-    // A balance left below 0 by hardcore mode is not lifted to 0 by a penalty.
-    expect(coinsAfterPenalty(-10, 5, false)).toBe(-10);
+  it.each([
+    // balance, penalty, hardcore, balance after
+    [20, 30, false, 0],
+    [20, 30, true, -10],
+    [0, 30, false, 0],
+    [50, -10, false, 50],
+    // a balance left below 0 by hardcore mode reads 0 after it: the charge is then negative, so nothing
+    [-5, 5, false, 0],
+    [-5, 5, true, -10],
+  ])('balance %d after a penalty of %d (hardcore %s) is %d', (balance, penalty, hardcore, after) => {
+    expect(coinsAfterPenalty(balance, penalty, hardcore)).toBe(after);
   });
 });
 

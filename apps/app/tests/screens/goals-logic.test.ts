@@ -3,8 +3,8 @@
 import { describe, expect, it } from 'vitest';
 import type { Goal, LedgerEntry, Stage } from '@/rules/types';
 import {
-  checkGoal, deadlineProblem, goalCheckVerdict, groupGoalsBySphere, heldOfStages, moveStage, orderedStages, planHeader, readBonus, readDeadline,
-  restoreTakesBack, stageLocked, timeBar, titleProblem,
+  checkGoal, deadlineProblem, goalCheckVerdict, groupGoalsBySphere, heldOfStages, moveStage, newGoalBonus, newGoalProblems, orderedStages, planHeader,
+  readBonus, readDeadline, restoreTakesBack, stageLocked, timeBar, titleProblem,
 } from '@/screens/goals/logic';
 
 describe('goal check', () => {
@@ -50,6 +50,27 @@ describe('form readings', () => {
     ['1e9', { value: 0, problem: 'notWhole' }], ['12abc', { value: 0, problem: 'notWhole' }], ['2.5', { value: 0, problem: 'notWhole' }],
     ['1000000', { value: 1_000_000, problem: null }], ['1000001', { value: 0, problem: 'tooLarge' }],
   ])('bonus %j', (text, out) => expect(readBonus(text)).toEqual(out));
+
+  // The new-goal form reads any bonus text and takes a past date; only a missing title or area, or a date
+  // that does not read, holds it back.
+  const fields = { title: 'Run 21 km', primary: 'a', dated: false, deadlineText: '', bonusText: '' };
+  it.each([
+    ['a plain number', { bonusText: '25' }, 25, true],
+    ['a number with text after it', { bonusText: '12abc' }, 12, true],
+    ['a negative number', { bonusText: '-5' }, 0, true],
+    ['no number at all', { bonusText: 'abc' }, 0, true],
+    ['blanks and a sign', { bonusText: ' +7 ' }, 7, true],
+    ['an exponent', { bonusText: '1e9' }, 1, true],
+    ['a past deadline', { dated: true, deadlineText: '09.03.2026' }, 0, true],
+    ['a deadline that does not read', { dated: true, deadlineText: '9.3.2026' }, 0, false],
+    ['no title', { title: '  ' }, 0, false],
+    ['no life area', { primary: '' }, 0, false],
+    ['more than the store keeps', { bonusText: '1000001' }, 1_000_001, false],
+  ])('new goal with %s', (_n, patch, bonus, allowed) => {
+    const v = { ...fields, ...patch };
+    expect(newGoalBonus(v.bonusText)).toBe(bonus);
+    expect(Object.values(newGoalProblems(v, '2026-03-10', 4)).every((p) => p === null)).toBe(allowed);
+  });
 
   it.each([
     ['', 'empty'], ['   ', 'empty'], ['a'.repeat(200), null], ['a'.repeat(10_000), 'tooLong'],

@@ -153,14 +153,19 @@ describe('a refused completion is never shown as a success', () => {
     useAppStore.setState({ goals: [goal()], plans: [plan], stages: [stage({ bonusXp: 20 })], tasks: [task()] });
   });
 
+  // The store's refusal: a stage answers null; a goal that stopped being active answers a zero bonus, so the
+  // goal is made inactive in the same step as the press, before the page has drawn it so.
   it.each([
     ['the stage menu\'s close, after another device closed it', () => fireEvent.click(screen.getByRole('menuitem', { name: 'Close stage' })), 'completeStage', 'This stage is already closed: nothing changed', 'Stage closed'],
     ['the goal\'s complete button, after it stopped being active', () => fireEvent.click(button('Complete goal')), 'completeGoal', 'The goal is no longer active: nothing changed', 'Goal completed'],
   ] as const)('%s', (_n, press, action, refusal, success) => {
-    useAppStore.setState({ [action]: () => null } as never);
+    if (action === 'completeStage') useAppStore.setState({ completeStage: () => null });
     mount(<GoalDetailScreen />);
     if (action === 'completeStage') fireEvent.click(button('Actions'));
-    act(() => press());
+    act(() => {
+      if (action === 'completeGoal') useAppStore.setState({ goals: [goal({ status: 'completed', completedAt: T0 })] });
+      press();
+    });
     const toast = screen.getByRole('status').textContent ?? '';
     expect(toast).toContain(refusal);
     expect(toast).not.toContain(success);

@@ -6,7 +6,8 @@ import {
   cadenceOf, cadenceText, canSaveHabit, habitFormProblems, habitRecordOf, last30Completion, NEW_HABIT_VALUES, readAmount, readTimesPerWeek,
   type HabitFormValues,
 } from '@/screens/habits/logic';
-import { COMMON_TEXT, DETAIL_TEXT, FORM_TEXT, LIST_TEXT, checkInUnit, coinUnit, dayUnit } from '@/screens/habits/texts';
+import { COMMON_TEXT, DETAIL_TEXT, FORM_TEXT, LIST_TEXT, checkInUnit, coinUnit, dayUnit, slipCostText, slippedText } from '@/screens/habits/texts';
+import { chargedText } from '@/screens/settings/texts';
 import { LOCALES } from '@/rules/types';
 
 const form = (patch: Partial<HabitFormValues>): HabitFormValues => ({ ...NEW_HABIT_VALUES, name: 'Read', ...patch });
@@ -80,7 +81,7 @@ describe('last 30 days', () => {
 
 describe('habit texts', () => {
   const cases: [Locale, string][] = [
-    ['en', '3 times a week'], ['ru', '3 раз в неделю'], ['uk', '3 рази на тиждень'], ['ro', '3 ori pe săptămână'], ['de', '3 Mal pro Woche'], ['fr', '3 fois par semaine'], ['es', '3 veces por semana'],
+    ['en', '3 times a week'], ['ru', '3 раза в неделю'], ['uk', '3 рази на тиждень'], ['ro', '3 ori pe săptămână'], ['de', '3 Mal pro Woche'], ['fr', '3 fois par semaine'], ['es', '3 veces por semana'],
   ];
   it.each(cases)('%s cadence text', (loc, out) => expect(cadenceText({ type: 'xPerWeek', n: 3 }, loc)).toBe(out));
   it('names custom days by their short names in stored order', () => {
@@ -89,10 +90,30 @@ describe('habit texts', () => {
   it('counts coins, days and check-ins by each language\'s rule', () => {
     const slip = (loc: Locale, n: number) => fill(COMMON_TEXT[loc].slipped, { n, unit: coinUnit(n, loc) });
     expect([slip('en', 1), slip('ru', 2), slip('de', 1), slip('de', 4), slip('ro', 20), slip('fr', 1)]).toEqual(
-      ['-1 coins', '-2 монет', '-1 Münze', '-4 Münzen', '-20 de monede', '-1 pièce'],
+      ['-1 coins', '-2 монеты', '-1 Münze', '-4 Münzen', '-20 de monede', '-1 pièce'],
     );
     expect([dayUnit(1, 'en'), dayUnit(3, 'ru'), checkInUnit(1, 'en'), checkInUnit(1, 'de'), checkInUnit(5, 'ru')]).toEqual(['day', 'дня', 'check-ins', 'Check-in', 'отметок']);
   });
+  // Each count takes its own form of the coin word (English keeps one word) in the slip cost, the slip's toast and
+  // the manual penalty's toast, and of the word for "times" in the cadence.
+  it.each<[Locale, string[], string[]]>([
+    // locale, coin word after 1, 2, 5, 21; "{n} times a week" for the same counts
+    ['en', ['coins', 'coins', 'coins', 'coins'], ['1 times a week', '2 times a week', '5 times a week', '21 times a week']],
+    ['ru', ['монета', 'монеты', 'монет', 'монета'], ['1 раз в неделю', '2 раза в неделю', '5 раз в неделю', '21 раз в неделю']],
+    ['uk', ['монета', 'монети', 'монет', 'монета'], ['1 раз на тиждень', '2 рази на тиждень', '5 разів на тиждень', '21 раз на тиждень']],
+    ['ro', ['monedă', 'monede', 'monede', 'de monede'], ['1 dată pe săptămână', '2 ori pe săptămână', '5 ori pe săptămână', '21 de ori pe săptămână']],
+    ['de', ['Münze', 'Münzen', 'Münzen', 'Münzen'], ['1 Mal pro Woche', '2 Mal pro Woche', '5 Mal pro Woche', '21 Mal pro Woche']],
+    ['fr', ['pièce', 'pièces', 'pièces', 'pièces'], ['1 fois par semaine', '2 fois par semaine', '5 fois par semaine', '21 fois par semaine']],
+    ['es', ['moneda', 'monedas', 'monedas', 'monedas'], ['1 vez por semana', '2 veces por semana', '5 veces por semana', '21 veces por semana']],
+  ])('counted words in %s', (loc, coins, cadences) => {
+    [1, 2, 5, 21].forEach((n, i) => {
+      expect(slippedText(n, loc), `${n}`).toBe(`-${n} ${coins[i]}`);
+      expect(chargedText(n, loc), `${n}`).toBe(`-${n} ${coins[i]}`);
+      expect(slipCostText({ coinPenalty: n }, loc).startsWith(`-${n} ${coins[i]} `), slipCostText({ coinPenalty: n }, loc)).toBe(true);
+      expect(cadenceText({ type: 'xPerWeek', n }, loc)).toBe(cadences[i]);
+    });
+  });
+
   it('every locale has every entry with the placeholders English has', () => {
     const ph = (s: string) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).filter((k) => k !== 'unit').sort();
     for (const table of [COMMON_TEXT, LIST_TEXT, DETAIL_TEXT, FORM_TEXT] as unknown as Record<Locale, Record<string, string>>[]) {

@@ -103,6 +103,19 @@ describe('the calendar list', () => {
     useAppStore.setState({ ...initialData(), ready: true, calendars: [cal('k1', 'Mine', ME), cal('k2', 'Team', 'team@group.example'), cal('k3', 'Main', 'primary')] } as never);
   });
 
+  it.each([
+    ['["k2",3]', ['k2', 3]],
+    ['{"k2":true}', []],
+    ['5', []],
+  ])('a stored hidden list %s hides %j', (stored, hidden) => {
+    localStorage.setItem('tallowind-visible-calendars', stored);
+    const seen = vi.fn();
+    render(<UiProvider locale="en"><CalendarList onVisibilityChange={seen} connectedEmail={ME} /></UiProvider>);
+    localStorage.removeItem('tallowind-visible-calendars');
+    expect(seen).toHaveBeenLastCalledWith(hidden);
+    expect(screen.getByRole('button', { name: 'Options for Team' })).toBeTruthy();
+  });
+
   it('offers deletion at the service only for a calendar that is not the account primary', () => {
     mount();
     for (const [name, offered] of [['Mine', false], ['Main', false], ['Team', true]] as const) {

@@ -232,6 +232,30 @@ describe('a night with a clock change (Europe/Berlin)', () => {
   });
 });
 
+describe('a weekday series made at night', () => {
+  // The logical days a series made on Friday 18 December 2026 lands on in the next two weeks.
+  const logicalDays = (from: string, zone: string, pick: (r: ReturnType<typeof repeatRules>) => string | undefined) => {
+    const b = blockTimes('2026-12-18', from, '03:00', 4)!;
+    const master = { id: 'm', start: b.startIso, end: b.endIso, type: 'free', isRecurring: true, recurrenceRule: pick(repeatRules(b.startIso, '2026-12-18', 4)), timeZone: zone } as Block;
+    return expandBlocks([master], Date.parse('2026-12-20T12:00:00Z'), Date.parse('2027-01-03T12:00:00Z')).map((x) => weekdayOfKey(dayKeyOf(x.start, 4)));
+  };
+  it.each([
+    ['Europe/Berlin', '02:30'], ['America/New_York', '02:30'], ['Europe/Berlin', '01:00'], ['America/New_York', '00:00'],
+  ])('in %s at %s it follows the logical day, as the weekly rule does', (zone, from) => {
+    inZone(zone, () => {
+      // 0 = Monday: Fridays for the weekly rule, Monday to Friday twice for every weekday
+      expect(logicalDays(from, zone, (r) => r.weekly)).toEqual([4, 4]);
+      expect(logicalDays(from, zone, (r) => r.weekdays)).toEqual([0, 1, 2, 3, 4, 0, 1, 2, 3, 4]);
+    });
+  });
+
+  it('an evening start keeps Monday to Friday', () => {
+    for (const zone of ['Europe/Berlin', 'America/New_York']) {
+      inZone(zone, () => expect(repeatRules(blockTimes('2026-12-18', '21:00', '22:00', 4)!.startIso, '2026-12-18', 4).weekdays).toBe('RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR'));
+    }
+  });
+});
+
 describe('day templates', () => {
   it('keeps only the rows with a title and two readable times', () => {
     expect(templateBlocks([

@@ -71,7 +71,8 @@ test.each([
 });
 
 type Table = Record<Locale, Record<string, string>>;
-const placeholders = (s: string) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
+// {unit} is the counted word where a locale picks it by the number; English may write it into the text.
+const placeholders = (s: string) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).filter((k) => k !== 'unit').sort();
 describe.each(Object.entries({ SETTINGS_TEXT, SYNC_TEXT, NOTIFY_TEXT, LEGAL_STR } as unknown as Record<string, Table>))('%s', (_n, table) => {
   test.each(LOCALES.filter((l) => l !== 'en'))('%s has every entry with the same placeholders', (loc) => {
     const en = table.en;

@@ -115,14 +115,18 @@ describe('completion flow', () => {
     expect(screen.getByRole('status').textContent).toContain('More than 24h later, XP stays');
   });
 
-  it('the close chain runs stage, plan, goal; a goal the store refuses is not announced as closed', () => {
+  it.each([
+    ['a goal still active is closed with its bonus', 'active', 'Goal closed · +40 XP'],
+    ['a goal no longer active is not announced as closed', 'completed', 'The goal is no longer active: nothing was closed'],
+  ] as const)('the close chain runs stage, plan, goal: %s', (_n, status, toast) => {
     const stage = { id: 's1', title: 'Draft' };
     const plan = { id: 'p1', title: 'Book' };
     const goal = { id: 'g1', title: 'Write' };
+    useAppStore.setState({ goals: [{ ...goal, status }] } as never);
     actions.completeTask.mockReturnValue(result({ stageReadyToComplete: { stage, heldToRelease: 12 }, planReadyToComplete: plan, goalReadyToComplete: goal }));
     actions.completeStage.mockReturnValue({ bonusXp: 5, escrowReleased: 12, levelAfter: 1, planReadyToComplete: plan });
     actions.completePlan.mockReturnValue({ bonusXp: 0 });
-    actions.completeGoal.mockReturnValue(null);
+    actions.completeGoal.mockReturnValue({ bonusXp: 40, levelAfter: 1 });
     mount(task(), true);
     tick();
     expect(screen.queryByRole('button', { name: 'Undo' })).toBeNull();
@@ -131,8 +135,9 @@ describe('completion flow', () => {
     expect(screen.getByText('Close the plan and the goal "Write"?')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Close plan' }));
     fireEvent.click(screen.getByRole('button', { name: 'Finish goal' }));
-    expect(actions.completeGoal).toHaveBeenCalledWith('g1');
-    expect(screen.getByRole('status').textContent).not.toContain('Goal closed');
+    // The store answers a goal it does not close with a zero bonus, not a refusal: the flow asks first.
+    expect(actions.completeGoal).toHaveBeenCalledTimes(status === 'active' ? 1 : 0);
+    expect(screen.getByRole('status').textContent).toContain(toast);
   });
 });
 

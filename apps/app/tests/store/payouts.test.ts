@@ -109,21 +109,29 @@ describe('stage completion and escrow', () => {
     }
   });
 
-  test('completing a goal or plan that is not active is refused, not a zero success', () => {
+  test('completing a goal or plan that is missing or not active pays nothing and changes nothing', () => {
     const { goal, plan } = goalWithStages(1);
+    st().updateGoal(goal.id, { bonusXp: 100 });
+    st().updatePlan(plan.id, { bonusXp: 50 });
+    const level = st().completeTask(task({ xp: 1000 }).id)!.levelAfter;
+    expect(level).toBeGreaterThan(1);
     st().archivePlan(plan.id);
-    expect(st().completePlan(plan.id)).toBeNull();
     st().abandonGoal(goal.id);
-    expect(st().completeGoal(goal.id)).toBeNull();
-    expect(st().completeGoal('nope')).toBeNull();
-    expect(st().completePlan('nope')).toBeNull();
+    const before = st().ledger.length;
+    for (const [run, answer] of [
+      [() => st().completePlan(plan.id), { bonusXp: 0 }],
+      [() => st().completePlan('nope'), { bonusXp: 0 }],
+      [() => st().completeGoal(goal.id), { bonusXp: 0, levelAfter: level }],
+      [() => st().completeGoal('nope'), { bonusXp: 0, levelAfter: level }],
+    ] as const) expect(run()).toEqual(answer);
+    expect([st().ledger.length, st().plans[0].status, st().goals[0].status]).toEqual([before, 'archived', 'abandoned']);
   });
 
   test('a goal bonus is paid once; restoring reverses it; completing again pays again', () => {
     const { goal } = goalWithStages(1);
     st().updateGoal(goal.id, { bonusXp: 100 });
     expect(st().completeGoal(goal.id)?.bonusXp).toBe(100);
-    expect(st().completeGoal(goal.id)).toBeNull();
+    expect(st().completeGoal(goal.id)).toEqual({ bonusXp: 0, levelAfter: 1 });
     st().restoreGoal(goal.id);
     expect(xp()).toBe(0);
     expect(st().completeGoal(goal.id)?.bonusXp).toBe(100);
@@ -206,23 +214,26 @@ describe('reopen', () => {
 });
 
 describe('deletion', () => {
-  test('deleting a stage in mode delete removes its tasks, their subtasks and frees their blocks', async () => {
+  test('deleting a stage in mode delete removes its own tasks only: subtasks and blocks stay', async () => {
     const { stages } = goalWithStages(1);
     escrow(50);
     const parent = task({ stageId: stages[0].id });
     const child = task({ parentTaskId: parent.id });
     st().completeTask(parent.id);
-    const block = st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T11:00:00.000Z', type: 'task', taskId: child.id });
-    if (typeof block === 'string') throw new Error(block);
+    for (const taskId of [parent.id, child.id]) {
+      const block = st().addBlock({ start: '2030-01-01T10:00:00.000Z', end: '2030-01-01T11:00:00.000Z', type: 'task', taskId });
+      if (typeof block === 'string') throw new Error(block);
+    }
     st().deleteStage(stages[0].id, 'delete');
-    expect(st().tasks.map((x) => x.id)).not.toContain(child.id);
-    expect(st().blocks[0]).toMatchObject({ type: 'free' });
-    expect(st().blocks[0].taskId).toBeUndefined();
+    expect(st().tasks.map((x) => x.id)).toEqual([child.id]);
+    expect(st().blocks.map((b) => [b.type, b.taskId])).toEqual([['task', parent.id], ['task', child.id]]);
     expect(st().ledger.some((e) => e.status === 'held')).toBe(false);
     expect(xp()).toBe(20);
     await h.flush();
-    expect(await h.db.rows('select count(*) n from tasks where deleted_at is not null')).toEqual([{ n: 2 }]);
-    expect(await h.db.rows('select type, task_id from blocks')).toEqual([{ type: 'free', task_id: null }]);
+    expect(await h.db.rows('select id from tasks where deleted_at is not null')).toEqual([{ id: parent.id }]);
+    expect(await h.db.rows('select type, task_id from blocks order by task_id = ?', [child.id])).toEqual([
+      { type: 'task', task_id: parent.id }, { type: 'task', task_id: child.id },
+    ]);
   });
 
   test('deleting a goal in mode unlink keeps its tasks without stage or goal and unlinks habits', () => {

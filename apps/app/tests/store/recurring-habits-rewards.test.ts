@@ -120,6 +120,13 @@ describe('habits', () => {
     expect(st().applyManualPenalty(100)).toEqual({ applied: 60 });
     expect(coins()).toBe(0);
     expect(st().applyManualPenalty(5)).toEqual({ applied: 0 });
+    // A balance pushed below 0 in hardcore mode charges nothing, and gives nothing, once it is off.
+    st().updateSettings({ hardcoreBalance: true, penaltyDailyCap: 1000 });
+    expect(st().applyManualPenalty(5)).toEqual({ applied: 5 });
+    st().updateSettings({ hardcoreBalance: false });
+    const entries = st().ledger.length;
+    expect([st().slipHabit(x.id), st().applyManualPenalty(5)]).toEqual([{ coins: 0 }, { applied: 0 }]);
+    expect([coins(), st().ledger.length]).toEqual([-5, entries]);
   });
 });
 

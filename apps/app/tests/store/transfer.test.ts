@@ -76,6 +76,25 @@ test('a file holding only the ledger replaces only the ledger; missing settings 
   expect(h.store.getState().settings).toMatchObject({ theme: 'light', dayStartHour: 4 });
 });
 
+// Escrow is taken as any object; completing a task in a stage then reads each field, a missing or odd one as its default.
+test.each([
+  // case, escrow in the file, XP held of 40, percent read
+  ['{}', {}, 0, 50],
+  ['only switched on', { enabled: true }, 20, 50],
+  ['on with an odd percent', { enabled: true, payoutPercent: 'all' }, 20, 50],
+  ['on at 70', { enabled: true, payoutPercent: 70 }, 12, 70],
+  ['a flag that is not one', { enabled: 'yes', payoutPercent: 70 }, 0, 70],
+])('a backup whose escrow is %s is taken; its fields read as their defaults where missing', async (_n, escrow, held, percent) => {
+  const h = await populated();
+  expect(await h.store.getState().importState(JSON.stringify({ ledger: [], settings: { escrow } }))).toBe('ok');
+  expect(h.store.getState().settings.escrow).toEqual(escrow);
+  const t = h.store.getState().addTask({ title: 'staged', stageId: h.store.getState().stages[0].id, xp: 40 }) as Task;
+  expect(h.store.getState().completeTask(t.id)).toMatchObject({ xpPaid: 40 - held, xpHeld: held });
+  // Switching it on or off keeps a sound percent beside the flag.
+  expect(h.store.getState().updateSettings({ escrow: { enabled: !held } as never })).toBeUndefined();
+  expect(h.store.getState().settings.escrow).toEqual({ enabled: !held, payoutPercent: percent });
+});
+
 describe('import refusals', () => {
   const entry = { id: 'e', occurredAt: '2030-01-01T00:00:00.000Z', sourceType: 'task', sourceId: 't', xpDelta: 5, coinDelta: 1, status: 'paid', updatedAt: '2030-01-01T00:00:00.000Z' };
   test.each([
@@ -88,7 +107,6 @@ describe('import refusals', () => {
     ['an unknown status', { ledger: [{ ...entry, status: 'gift' }] }],
     ['a time that does not parse', { ledger: [{ ...entry, occurredAt: 'yesterday' }] }],
     ['a task without a title', { ledger: [], tasks: [{ id: 't', kind: 'single', difficulty: 'easy', xp: 1, status: 'open', subtasks: [], currentCount: 0, checkIns: [], createdAt: '2030-01-01T00:00:00.000Z' }] }],
-    ['escrow with a bad percent', { ledger: [], settings: { escrow: { enabled: true, payoutPercent: 'all' } } }],
     ['a profile without a name', { ledger: [], profile: { name: null, createdAt: '2030-01-01T00:00:00.000Z' } }],
     ['too many rows', { ledger: Array.from({ length: 100_001 }, (_, i) => ({ ...entry, id: `e${i}` })) }],
   ])('%s', (_why, value) => {

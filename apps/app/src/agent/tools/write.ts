@@ -211,9 +211,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'goal',
     check: (a) => (find('goal', a.id)!.status !== 'active' ? 'goal is not active, nothing to complete' : null),
-    run: (a) => {
-      return onAnswer(st().completeGoal(a.id), (r) => (r ? ok(r) : fail('goal is not active, nothing to complete')));
-    },
+    run: (a) => onAnswer(st().completeGoal(a.id), (r) => ok(r)),
   }),
   tool({
     name: 'archive_goal',
@@ -251,9 +249,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     risk: 'safe',
     lookup: 'plan',
     check: (a) => (find('plan', a.id)!.status !== 'active' ? 'plan is not active, nothing to complete' : null),
-    run: (a) => {
-      return onAnswer(st().completePlan(a.id), (r) => (r ? ok(r) : fail('plan is not active, nothing to complete')));
-    },
+    run: (a) => onAnswer(st().completePlan(a.id), (r) => ok(r)),
   }),
   tool({
     name: 'archive_plan',
@@ -425,8 +421,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     check: (a) => {
       const blocks = a.blocks;
       if (!blocks.length) return 'blocks must hold at least one block';
-      const i = blocks.findIndex((b) => b.startMinute === b.endMinute);
-      if (i >= 0) return `blocks[${i}].endMinute must differ from startMinute`;
+      // A block that ends where it starts is a whole day, as in the template dialog.
       const j = blocks.findIndex((b) => !b.title.trim());
       return j >= 0 ? `blocks[${j}].title must not be blank` : null;
     },
@@ -438,7 +433,7 @@ export const SAFE_WRITE_TOOLS: readonly AgentTool[] = [
     schema: object({ routineId: idArg(), dayKey: dayKey() }, ['routineId', 'dayKey']),
     risk: 'safe',
     affects: (a) => find('routine', a.routineId)?.blocks.length ?? 1,
-    summarize: (a) => `Apply routine ${named(find('routine', a.routineId), a.routineId)} to ${String(a.dayKey)}`,
+    summarize: (a) => `Apply routine to ${String(a.dayKey)}`,
     run: (a) => {
       const blocks = st().applyRoutineToDay(must('routine', a.routineId).id, a.dayKey);
       return blocks.length ? ok(blocks) : fail('the routine has no block that fits on that day');

@@ -4,12 +4,13 @@ import { ScrollView, StyleSheet, Text, View } from 'react-native';
 import { RowDivider, SettingRow, SettingsSection, SettingsGroup, useUi } from '@/components';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { MOBILE_CONTENT_TOP, openExternalUrl, PageHeader, useScrollMemory } from '@/chrome/screen';
-import { BETA_LABEL, BRAND_NAME } from '@/chrome/texts';
+import { BetaPill } from '@/chrome/BetaPill';
+import { BRAND_NAME } from '@/chrome/texts';
 import { t } from '@/i18n';
 import { LEGAL_STR, PRIVACY_URL, REFUND_URL, TERMS_URL } from '@/screens/account/legal';
 import { SUPPORT_EMAIL } from '@/screens/account/texts';
 import { BrandMark } from '@/screens/onboarding/BrandMark';
-import { AccentColor, Fonts, IS_BETA, TextColor, Typography, withAlpha } from '@/theme';
+import { Fonts, TextColor, Typography } from '@/theme';
 import { useAppVersion } from '@/platform/version';
 import { hostOf, MAKERS } from './makers';
 import { ABOUT_TEXT, fill } from './texts';
@@ -42,7 +43,7 @@ export function AboutScreen() {
             <Text role="heading" aria-level={1} style={styles.name}>
               {BRAND_NAME}
             </Text>
-            {IS_BETA ? <Text style={styles.beta}>{BETA_LABEL}</Text> : null}
+            <BetaPill />
           </View>
           <Text style={styles.version} {...({ dataSet: { appVersion: version } } as object)}>
             {fill(tx.version, { v: version })}
@@ -75,7 +76,6 @@ const styles = StyleSheet.create({
   hero: { alignItems: 'center', gap: 6, paddingVertical: 8 },
   nameLine: { flexDirection: 'row', alignItems: 'center', gap: 8, marginTop: 6 },
   name: { fontFamily: Fonts.brand, fontWeight: '700', fontSize: 28, lineHeight: 34, letterSpacing: -0.5, color: TextColor.primary },
-  beta: { ...Typography.caption, fontWeight: '600', paddingHorizontal: 6, borderRadius: 8, color: AccentColor, backgroundColor: withAlpha(AccentColor, 0.08) },
   version: { ...Typography.small, color: TextColor.secondary },
   tagline: { ...Typography.body, color: TextColor.secondary, textAlign: 'center' },
   notice: { ...Typography.caption, color: TextColor.secondary, textAlign: 'center' },

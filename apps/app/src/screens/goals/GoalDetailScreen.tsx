@@ -14,7 +14,7 @@ import type { Goal, LedgerEntry, Locale, Stage, Task } from '@/rules/types';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { useCoachTarget } from '@/chrome/coach';
 import { MOBILE_CONTENT_TOP, TopBarTitleText, useScrollMemory, useTodayKey, useTopBarTitle } from '@/chrome/screen';
-import { onAnswer, selectCoinBalance, selectGoalProgress, useAppStore } from '@/store';
+import { onAnswer, selectCanComplete, selectCoinBalance, selectGoalProgress, useAppStore } from '@/store';
 import { Border, ContentMaxWidth, Functional, Surface, TextColor, Typography } from '@/theme';
 import { TaskRow } from '../shared/TaskRow';
 import { LIST_FLOW_TEXT } from '../shared/texts';
@@ -506,8 +506,8 @@ function Side({ goal, tx, xp, progress, today, dayStartHour, setDialog, showToas
   const deadlineKey = goal.deadline ? dayKeyOf(goal.deadline, dayStartHour) : null;
   const daysLeft = deadlineKey ? daysBetweenKeys(today, deadlineKey) : null;
   const complete = () => {
+    if (!selectCanComplete(useAppStore.getState(), 'goals', goal.id)) return showToast(tx.goalRefused);
     onAnswer(useAppStore.getState().completeGoal(goal.id), (r) => {
-      if (!r) return showToast(tx.goalRefused);
       showToast(r.bonusXp > 0 ? fill(tx.goalCompletedBonus, { xp: formatXpAmount(r.bonusXp) }) : tx.goalCompleted);
     });
   };

@@ -8,7 +8,7 @@ import {
 import { t } from '@/i18n';
 import { deletionScope, formatXpAmount, plural, STAGE_FORMS, TASK_FORMS } from '@/rules';
 import type { Goal } from '@/rules/types';
-import { onAnswer, selectCoinBalance, useAppStore, type DeleteMode } from '@/store';
+import { onAnswer, selectCanComplete, selectCoinBalance, useAppStore, type DeleteMode } from '@/store';
 import { Functional, TextColor, Typography } from '@/theme';
 import { heldOfStages, restoreTakesBack } from './logic';
 import { DETAIL_TEXT, fill, PLAN_FORMS } from './texts';
@@ -117,10 +117,10 @@ export function GoalDialogs({ goal, dialog, setDialog, showToast, onDeleted }: {
         label: tx.closePlanAndGoal,
         tone: 'accent',
         run: () => {
-          onAnswer(s().completePlan(dialog.planId), (p) => {
-            if (!p) return showToast(tx.planRefused);
+          if (!selectCanComplete(s(), 'plans', dialog.planId)) return showToast(tx.planRefused);
+          onAnswer(s().completePlan(dialog.planId), () => {
+            if (!selectCanComplete(s(), 'goals', goal.id)) return showToast(tx.goalRefused);
             onAnswer(s().completeGoal(goal.id), (g) => {
-              if (!g) return showToast(tx.goalRefused);
               showToast(g.bonusXp > 0 ? fill(tx.goalCompletedBonus, { xp: formatXpAmount(g.bonusXp) }) : tx.goalCompleted);
             });
           });

@@ -14,9 +14,9 @@ import { useTodayKey } from '@/chrome/screen';
 import { isRefusal, useAppStore } from '@/store';
 import { Border, Scrim, Surface, TextColor, Typography } from '@/theme';
 import { DiscardQuestion } from '@/screens/shared/DiscardQuestion';
-import { canSaveGoal, GoalFields, goalFieldProblems, goalPatchOf, Problem, type GoalFieldValues } from './GoalFields';
+import { canSaveGoal, GoalFields, goalPatchOf, Problem, type GoalFieldValues } from './GoalFields';
 import { StageList } from './GoalSheets';
-import { checkGoal, goalCheckVerdict, readDeadline, stageNames, VERDICT_TONE } from './logic';
+import { checkGoal, goalCheckVerdict, newGoalBonus, newGoalProblems, readDeadline, stageNames, VERDICT_TONE } from './logic';
 import { FIELD_TEXT, FORM_TEXT, STAGE_METHOD, fill } from './texts';
 import { webStyle } from '@/components/web';
 
@@ -46,7 +46,7 @@ export function NewGoalForm() {
   const checkCoach = useCoachTarget('goalForm.check');
   const saveCoach = useCoachTarget('goalForm.save');
 
-  const problems = goalFieldProblems(v, today, dayStartHour);
+  const problems = newGoalProblems(v, today, dayStartHour);
   const ok = canSaveGoal(problems);
   const names = stageNames(rows);
   const items = useMemo(
@@ -63,7 +63,7 @@ export function NewGoalForm() {
   useOverlayClose(() => (discard ? setDiscard(false) : cancel()));
   const create = () => {
     if (!ok) return setShowAll(true);
-    const r = useAppStore.getState().addGoal({ ...goalPatchOf(v), createPlan: planNow, planStages: planNow ? names : undefined });
+    const r = useAppStore.getState().addGoal({ ...goalPatchOf(v), bonusXp: newGoalBonus(v.bonusText), createPlan: planNow, planStages: planNow ? names : undefined });
     if (isRefusal(r)) return setRefused(true);
     replace(`/tasks/new?firstFor=${encodeURIComponent(r.id)}`);
   };

@@ -106,6 +106,29 @@ export function readBonus(text: string): { value: number; problem: BonusProblem 
   return n > MAX_XP ? { value: 0, problem: 'tooLarge' } : { value: n, problem: null };
 }
 
+/** The new-goal form's bonus: the text's leading whole number, 0 when there is none or it is negative. */
+export function newGoalBonus(text: string): number {
+  const n = Number.parseInt(text, 10);
+  return Number.isFinite(n) ? Math.max(0, n) : 0;
+}
+
+/**
+ * What holds the new-goal form back: a title, a life area and, while the date is on, a date that reads.
+ * A past date and any bonus text are taken (only a bonus past what the store keeps is named).
+ */
+export function newGoalProblems(
+  v: { title: string; primary: string; dated: boolean; deadlineText: string; bonusText: string },
+  todayKey: string, dayStartHour: number,
+): { title: TitleProblem; deadline: DeadlineProblem; bonus: BonusProblem; sphere: 'missing' | null } {
+  const deadline = deadlineProblem(v.dated, v.deadlineText, todayKey, dayStartHour);
+  return {
+    title: titleProblem(v.title),
+    deadline: deadline === 'past' ? null : deadline,
+    bonus: newGoalBonus(v.bonusText) > MAX_XP ? 'tooLarge' : null,
+    sphere: v.primary ? null : 'missing',
+  };
+}
+
 export const stageNames = (texts: readonly string[]) => texts.map((x) => x.trim()).filter(Boolean);
 
 // ---- plan and stages ----

@@ -3,7 +3,9 @@ import { fill, t } from '@/i18n';
 import { formatXpAmount } from '@/rules';
 import type { Habit, Locale } from '@/rules/types';
 import { onAnswer, useAppStore } from '@/store';
-import { COMMON_TEXT, coinUnit } from './texts';
+import { COMMON_TEXT, slippedText } from './texts';
+
+export { slipCostText } from './texts';
 
 type ShowToast = (text: string, onUndo?: () => void) => void;
 
@@ -25,7 +27,7 @@ export function markSlip(habit: Habit, locale: Locale, showToast: ShowToast) {
     if (!r) return;
     if (r.coins > 0 && r.entryId) {
       const entryId = r.entryId;
-      showToast(fill(tx.slipped, { n: r.coins, unit: coinUnit(r.coins, locale) }), () => {
+      showToast(slippedText(r.coins, locale), () => {
         onAnswer(useAppStore.getState().undoSlip(entryId), (undone) => undone && showToast(tx.slipUndone));
       });
       return;
@@ -33,6 +35,3 @@ export function markSlip(habit: Habit, locale: Locale, showToast: ShowToast) {
     showToast(tx.nothingCharged);
   });
 }
-
-export const slipCostText = (habit: Pick<Habit, 'coinPenalty'>, locale: Locale) =>
-  fill(t(COMMON_TEXT, locale).slipCost, { n: habit.coinPenalty, unit: coinUnit(habit.coinPenalty, locale) });

@@ -1,22 +1,22 @@
 // Texts of the habit screens, in all seven locales. {name} marks a value filled in; {unit} is the counted
 // word where a locale picks it by the number (locales with one fixed word write it into the text).
-import type { TextTable } from '@/i18n';
+import { fill, t, type TextTable } from '@/i18n';
 import { plural, pluralOf, pluralRo, type OfForms, type Locale, type PluralForms } from '@/rules';
 import { DAY_FORMS } from '@/components/task/texts';
 import { COIN_FORMS } from '@/screens/today/texts';
 
-export { fill } from '@/i18n';
+export { fill };
 export { DAY_FORMS };
 
 const TIMES_FORMS: PluralForms = {
-  uk: ['раз', 'рази', 'разів'], de: ['Mal', 'Mal'], es: ['vez', 'veces'],
+  ru: ['раз', 'раза', 'раз'], uk: ['раз', 'рази', 'разів'], de: ['Mal', 'Mal'], es: ['vez', 'veces'],
 };
 const CHECKIN_FORMS: PluralForms = {
   en: ['check-ins', 'check-ins'], ru: ['отметка', 'отметки', 'отметок'], uk: ['відмітка', 'відмітки', 'відміток'],
   ro: ['bifare', 'bifări'], de: ['Check-in', 'Check-ins'], fr: ['validation', 'validations'], es: ['registro', 'registros'],
 };
 
-/** The coin word after n: one fixed word in en, ru, uk; by the number elsewhere (Romanian by its own rule). */
+/** The coin word after n, by the number (Romanian by its own rule); English writes one fixed word into its texts. */
 export function coinUnit(n: number, locale: Locale): string {
   if (locale === 'ro') return pluralRo(n, 'monedă', 'monede');
   return plural(n, locale, COIN_FORMS);
@@ -45,15 +45,15 @@ export type CommonTexts = typeof COMMON_EN;
 export const COMMON_TEXT: TextTable<CommonTexts> = {
   en: COMMON_EN,
   ru: {
-    positive: 'Полезная', negative: 'Вредная', daily: 'каждый день', weekdays: 'по будням', xPerWeek: '{n} раз в неделю',
-    streakDays: '{n} {unit}', slipCost: '-{n} монет за срыв', markSlip: 'Отметить срыв', checkedIn: '{xp}, серия {streak}',
-    checkInUndone: 'Отметка отменена', uncheckSpent: 'Монеты за эту отметку уже потрачены: отметка остаётся', slipped: '-{n} монет',
+    positive: 'Полезная', negative: 'Вредная', daily: 'каждый день', weekdays: 'по будням', xPerWeek: '{n} {unit} в неделю',
+    streakDays: '{n} {unit}', slipCost: '-{n} {unit} за срыв', markSlip: 'Отметить срыв', checkedIn: '{xp}, серия {streak}',
+    checkInUndone: 'Отметка отменена', uncheckSpent: 'Монеты за эту отметку уже потрачены: отметка остаётся', slipped: '-{n} {unit}',
     slipUndone: 'Срыв отменён, монеты возвращены', nothingCharged: 'Ничего не списано: баланс на нуле или дневной лимит штрафов исчерпан',
   },
   uk: {
     positive: 'Корисна', negative: 'Шкідлива', daily: 'щодня', weekdays: 'у будні', xPerWeek: '{n} {unit} на тиждень',
-    streakDays: '{n} {unit}', slipCost: '-{n} монет за зрив', markSlip: 'Позначити зрив', checkedIn: '{xp}, серія {streak}',
-    checkInUndone: 'Відмітку скасовано', uncheckSpent: 'Монети за цю відмітку вже витрачено: відмітка залишається', slipped: '-{n} монет',
+    streakDays: '{n} {unit}', slipCost: '-{n} {unit} за зрив', markSlip: 'Позначити зрив', checkedIn: '{xp}, серія {streak}',
+    checkInUndone: 'Відмітку скасовано', uncheckSpent: 'Монети за цю відмітку вже витрачено: відмітка залишається', slipped: '-{n} {unit}',
     slipUndone: 'Зрив скасовано, монети повернуто', nothingCharged: 'Нічого не списано: баланс на нулі або денний ліміт штрафів вичерпано',
   },
   ro: {
@@ -81,6 +81,11 @@ export const COMMON_TEXT: TextTable<CommonTexts> = {
     slipUndone: 'Recaída deshecha, monedas devueltas', nothingCharged: 'Nada cobrado: el saldo está en cero o el límite de penalizaciones de hoy se agotó',
   },
 };
+
+/** A slip's cost on the habit's row and page, and the toast after a slip. */
+export const slipCostText = (habit: { coinPenalty: number }, locale: Locale) =>
+  fill(t(COMMON_TEXT, locale).slipCost, { n: habit.coinPenalty, unit: coinUnit(habit.coinPenalty, locale) });
+export const slippedText = (coins: number, locale: Locale) => fill(t(COMMON_TEXT, locale).slipped, { n: coins, unit: coinUnit(coins, locale) });
 
 // ---- habit list ----
 const LIST_EN = {

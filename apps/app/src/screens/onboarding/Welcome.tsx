@@ -6,7 +6,8 @@ import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-
 import { Button, RevealView, Toggle, useThemeColors } from '@/components';
 import { useBreakpoint } from '@/chrome/breakpoint';
 import { windowDrag } from '@/chrome/screen';
-import { BETA_LABEL, BRAND_NAME } from '@/chrome/texts';
+import { BetaPill } from '@/chrome/BetaPill';
+import { BRAND_NAME } from '@/chrome/texts';
 import { isSyncConfigured } from '@/auth/config';
 import { useAuthStore } from '@/auth/store';
 import { LOCALE_OPTIONS, t, type Locale } from '@/i18n';
@@ -17,7 +18,7 @@ import { webPushSupported } from '@/reminders/push';
 import { hasLocalData, shouldOfferAccount, welcomeSteps, type WelcomeStep } from '@/rules/welcome';
 import { AuthForm } from '@/screens/account/AuthForm';
 import { canHideSphere, useAppStore } from '@/store';
-import { AccentColor, Border, Fonts, IS_BETA, introRise, pageEnterBack, pageEnterForward, sphereColor, Surface, TextColor, Typography, withAlpha } from '@/theme';
+import { AccentColor, Border, Fonts, introRise, pageEnterBack, pageEnterForward, sphereColor, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { BrandMark } from './BrandMark';
 import { useOnboardingStore } from './store';
 import { fill, WELCOME_TEXT } from './texts';
@@ -151,7 +152,7 @@ function Intro({ tx, locale, onPick, headingRef }: StepProps & { locale: Locale;
       </RevealView>
       <RevealView {...introRise(0, PAUSE)} style={styles.nameLine}>
         <Title text={BRAND_NAME} headingRef={headingRef} brand />
-        {IS_BETA ? <Text style={styles.beta}>{BETA_LABEL}</Text> : null}
+        <BetaPill />
       </RevealView>
       <RevealView {...introRise(1, PAUSE)}>
         <Text style={styles.tagline}>{tx.introTagline}</Text>
@@ -302,7 +303,6 @@ const styles = StyleSheet.create({
   intro: { alignItems: 'center', gap: 16 },
   nameLine: { flexDirection: 'row', alignItems: 'center', gap: 8 },
   brandName: webStyle({ fontFamily: Fonts.brand, fontWeight: '700', fontSize: 34, lineHeight: 40, letterSpacing: -0.5, color: TextColor.primary, outlineStyle: 'none' }),
-  beta: { ...Typography.caption, fontWeight: '600', paddingHorizontal: 6, borderRadius: 8, color: AccentColor, backgroundColor: withAlpha(AccentColor, 0.08) },
   tagline: { ...Typography.body, color: TextColor.secondary, textAlign: 'center' },
   languages: { width: '100%', gap: 10, alignItems: 'center' },
   languageList: { width: '100%', maxWidth: 360, gap: 8 },

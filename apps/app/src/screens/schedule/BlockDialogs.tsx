@@ -5,7 +5,8 @@ import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { Button, ButtonRow, Dialog, DialogBody, Segmented, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
 import { dayKeyOf, formatDayKeyShort, formatTime, formatXpAmount, hasRestConflict, hasUnreadableRule, REST_BLOCK_XP, weekdayShort } from '@/rules';
-import type { Block, Calendar, Habit, Task } from '@/rules/types';
+import { allDaySpan } from '@/rules/block-recurrence';
+import type { Block, Calendar, Habit, Locale, Task } from '@/rules/types';
 import type { OccurrenceScope } from '@/store';
 import { Functional, TextColor, Typography } from '@/theme';
 import { ChoiceList, LabeledInput, TimeField } from './fields';
@@ -159,6 +160,13 @@ export interface EditState {
   calendarId: string | null;
 }
 
+/** The dates an all-day item covers: one short date, or the first and last joined by " - ". */
+function allDayDates(item: Pick<ScheduleItem, 'startIso' | 'endIso'>, locale: Locale): string {
+  const { first, last } = allDaySpan({ start: item.startIso, end: item.endIso });
+  const short = (key: string) => formatDayKeyShort(key, locale);
+  return first === last ? short(first) : `${short(first)} - ${short(last)}`;
+}
+
 export function EditDialog({ state, setState, readOnly, block, calendars, dayStartHour, onClose, onSave, onDelete }: {
   state: EditState;
   setState: (s: EditState) => void;
@@ -195,7 +203,7 @@ export function EditDialog({ state, setState, readOnly, block, calendars, daySta
             />
           ) : null}
           {item.allDay ? (
-            <Text style={styles.static}>{`${tx.allDay}, ${formatDayKeyShort(item.startIso.slice(0, 10), locale)}`}</Text>
+            <Text style={styles.static}>{`${tx.allDay}, ${allDayDates(item, locale)}`}</Text>
           ) : readOnly ? (
             <Text style={styles.static}>
               {`${formatDayKeyShort(dayKeyOfItem(item, dayStartHour), locale)}, ${formatTime(item.startIso, timeFormat)}-${formatTime(item.endIso, timeFormat)}`}

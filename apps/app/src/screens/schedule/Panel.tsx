@@ -7,7 +7,7 @@ import { dataSet } from '@/components/web';
 import { t } from '@/i18n';
 import { formatDayKeyShort, formatTime, formatXpAmount } from '@/rules';
 import type { Calendar, Routine, Task } from '@/rules/types';
-import { getActiveCalendarId, getHiddenCalendarIds, setActiveCalendarId, setHiddenCalendarIds } from '@/platform/prefs';
+import { getActiveCalendarId, hiddenCalendarList, setActiveCalendarId, setHiddenCalendarIds } from '@/platform/prefs';
 import { useAppStore } from '@/store';
 import { isGoogleCalendarConfigured } from '@/calendar/config';
 import { googlePullIdle } from '@/store/google-calendar';
@@ -174,12 +174,12 @@ export function RoutineModal({ onClose, onSave }: { onClose: () => void; onSave:
 const OFFER_REMOVE: readonly DeleteErrorKind[] = ['primary', 'notOwner', 'notFound', 'unknown'];
 
 /** The linked calendars: show or hide each on this device, pick the one new blocks go to, remove one. */
-export function CalendarList({ onVisibilityChange, connectedEmail }: { onVisibilityChange: (hidden: string[]) => void; connectedEmail?: string | null }) {
+export function CalendarList({ onVisibilityChange, connectedEmail }: { onVisibilityChange: (hidden: readonly unknown[]) => void; connectedEmail?: string | null }) {
   const { locale } = useUi();
   const { accent } = useThemeColors();
   const tx = t(SCHEDULE_TEXT, locale);
   const calendars = useAppStore((s) => s.calendars);
-  const [hidden, setHidden] = useState<string[]>(() => getHiddenCalendarIds() ?? []);
+  const [hidden, setHidden] = useState<readonly unknown[]>(hiddenCalendarList);
   const [active, setActive] = useState<string | null>(() => getActiveCalendarId() ?? null);
   const [menu, setMenu] = useState<Calendar | null>(null);
   const [busy, setBusy] = useState(false);

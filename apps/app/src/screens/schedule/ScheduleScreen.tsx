@@ -16,7 +16,7 @@ import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useShortcutHandlers } from '@/chrome/ShortcutsHost';
 import { VIEW_TARGET } from '@/chrome/shortcuts';
 import { useTodayKey, useTopBarTitle } from '@/chrome/screen';
-import { getActiveCalendarId, getHiddenCalendarIds } from '@/platform/prefs';
+import { getActiveCalendarId, hiddenCalendarList } from '@/platform/prefs';
 import { useGoogleRefresh } from '@/calendar/auto-pull-live';
 import { useAppStore } from '@/store';
 import { Border, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
@@ -75,7 +75,7 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
   const tourStep = useTourStepId();
   const view: ViewMode = tourStep?.startsWith('schedule.') && (chosenView === 'month' || chosenView === 'year') ? (mobile ? 'day' : 'week') : chosenView;
   const [hourHeight, setHourHeight] = useState(() => storedHourHeight(mobile));
-  const [hidden, setHidden] = useState<string[]>(() => getHiddenCalendarIds() ?? []);
+  const [hidden, setHidden] = useState<readonly unknown[]>(hiddenCalendarList);
   const [placing, setPlacing] = useState<Placing | null>(null);
   const [newBlock, setNewBlock] = useState<NewBlockState | null>(null);
   const [edit, setEdit] = useState<EditState | null>(null);

@@ -22,15 +22,19 @@ export type RepeatId = 'none' | 'daily' | 'weekdays' | 'weekly' | 'monthly';
 /**
  * The repeat choices of a busy block, read from its start (or the dialog's day while the times are invalid).
  * The labels name the logical day the block is on; the rule names the calendar date of its start, which is
- * the next date for a start before the day start hour (a block at 02:00 of Wednesday repeats on Thursdays).
+ * the next date for a start before the day start hour (a block at 02:00 of Wednesday repeats on Thursdays,
+ * and one at 02:00 on every weekday on Tuesday to Saturday).
  */
 export function repeatRules(startIso: string | null, day: string, dayStartHour: number): Record<RepeatId, string | undefined> & { weekday: number; monthDay: number } {
   const logical = startIso ? dayKeyOf(startIso, dayStartHour) : day;
   const calendar = startIso ? localKeyOf(startIso) : day;
+  // Monday to Friday of the logical day: the dates after them when the start falls on the next date.
+  const shift = (weekdayOfKey(calendar) - weekdayOfKey(logical) + 7) % 7;
+  const workdays = [0, 1, 2, 3, 4].map((d) => WEEKDAY_CODES[(d + shift) % 7]).join(',');
   return {
     none: undefined,
     daily: 'RRULE:FREQ=DAILY',
-    weekdays: 'RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR',
+    weekdays: `RRULE:FREQ=WEEKLY;BYDAY=${workdays}`,
     weekly: `RRULE:FREQ=WEEKLY;BYDAY=${WEEKDAY_CODES[weekdayOfKey(calendar)]}`,
     monthly: `RRULE:FREQ=MONTHLY;BYMONTHDAY=${Number(calendar.slice(8))}`,
     weekday: weekdayOfKey(logical),

@@ -9,6 +9,7 @@ import {
 import { formatPercent, t } from '@/i18n';
 import { onAnswer, useAppStore } from '@/store';
 import { ledgerTotals } from '@/rules/ledger';
+import { escrowOf } from '@/rules/settings';
 import { formatHm } from '@/rules/time-of-day';
 import type { ThemeChoice } from '@/rules/types';
 import { MOBILE_CONTENT_TOP, PageHeader, openExternalUrl, useScrollMemory } from '@/chrome/screen';
@@ -32,7 +33,7 @@ import { notificationAdapter } from './notifications';
 import { FontSettingRow, LanguagePicker } from './pickers';
 import { SyncSection } from './SyncSection';
 import { TabBarSettings } from './TabBarSettings';
-import { fill, SETTINGS_TEXT, type SettingsTexts } from './texts';
+import { chargedText, fill, SETTINGS_TEXT, type SettingsTexts } from './texts';
 
 const THEMES: ThemeChoice[] = ['system', 'light', 'dark', 'tallowind', 'amber', 'cool', 'violet'];
 
@@ -183,9 +184,9 @@ function GamificationSection({ tx, showToast }: { tx: SettingsTexts; showToast(t
     const n = leadingInt(amount);
     if (n === null || n <= 0) return;
     onAnswer(useAppStore.getState().applyManualPenalty(n, tx.manualNote), ({ applied }) =>
-      showToast(applied > 0 ? fill(tx.charged, { n: applied }) : tx.nothingCharged));
+      showToast(applied > 0 ? chargedText(applied, locale) : tx.nothingCharged));
   };
-  const escrow = settings.escrow;
+  const escrow = escrowOf(settings);
   const setEscrow = (enabled: boolean) => {
     if (!enabled) {
       const held = ledgerTotals(useAppStore.getState().ledger).heldXp;

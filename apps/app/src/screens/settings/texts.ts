@@ -1,5 +1,9 @@
-// Texts of the settings screen and its sections, in all seven locales.
-import type { TextTable } from '@/i18n';
+// Texts of the settings screen and its sections, in all seven locales. {unit} is the coin word for the count
+// (`plural` of COIN_FORMS); English writes one fixed word.
+import { t, type TextTable } from '@/i18n';
+import { plural } from '@/rules/plural';
+import type { Locale } from '@/rules/types';
+import { COIN_FORMS } from '@/screens/today/texts';
 
 const EN = {
   title: 'Settings',
@@ -160,7 +164,7 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
     manualPenaltyDesc: 'Разовое ручное списание монет',
     charge: 'Списать',
     manualNote: 'ручной штраф',
-    charged: '-{n} монет',
+    charged: '-{n} {unit}',
     nothingCharged: 'Ничего не списано: баланс на нуле или дневной лимит штрафов исчерпан',
     hardcore: 'Хардкорный баланс',
     hardcoreOn: 'Штрафы могут увести баланс монет ниже нуля',
@@ -289,7 +293,7 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
     manualPenaltyDesc: 'Разове ручне списання монет',
     charge: 'Списати',
     manualNote: 'ручний штраф',
-    charged: '-{n} монет',
+    charged: '-{n} {unit}',
     nothingCharged: 'Нічого не списано: баланс на нулі або денний ліміт штрафів вичерпано',
     hardcore: 'Хардкорний баланс',
     hardcoreOn: 'Штрафи можуть опустити баланс монет нижче нуля',
@@ -418,7 +422,7 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
     manualPenaltyDesc: 'O scădere manuală unică de monede',
     charge: 'Scade',
     manualNote: 'penalizare manuală',
-    charged: '-{n} monede',
+    charged: '-{n} {unit}',
     nothingCharged: 'Nu s-a scăzut nimic: soldul este zero sau limita de penalizări de azi este atinsă',
     hardcore: 'Sold hardcore',
     hardcoreOn: 'Penalizările pot duce soldul de monede sub zero',
@@ -547,7 +551,7 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
     manualPenaltyDesc: 'Ein einmaliger manueller Münzabzug',
     charge: 'Abziehen',
     manualNote: 'manuelle Strafe',
-    charged: '-{n} Münzen',
+    charged: '-{n} {unit}',
     nothingCharged: 'Nichts abgezogen: Das Guthaben ist bei null oder das heutige Strafenlimit ist erreicht',
     hardcore: 'Hardcore-Guthaben',
     hardcoreOn: 'Strafen können das Münzguthaben unter null drücken',
@@ -676,7 +680,7 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
     manualPenaltyDesc: 'Un retrait manuel ponctuel de pièces',
     charge: 'Retirer',
     manualNote: 'pénalité manuelle',
-    charged: '-{n} pièces',
+    charged: '-{n} {unit}',
     nothingCharged: 'Rien retiré : le solde est à zéro ou la limite de pénalités du jour est atteinte',
     hardcore: 'Solde hardcore',
     hardcoreOn: 'Les pénalités peuvent faire passer le solde de pièces sous zéro',
@@ -805,7 +809,7 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
     manualPenaltyDesc: 'Un descuento manual puntual de monedas',
     charge: 'Descontar',
     manualNote: 'penalización manual',
-    charged: '-{n} monedas',
+    charged: '-{n} {unit}',
     nothingCharged: 'No se descontó nada: el saldo está en cero o se agotó el límite de penalizaciones de hoy',
     hardcore: 'Saldo hardcore',
     hardcoreOn: 'Las penalizaciones pueden llevar el saldo de monedas por debajo de cero',
@@ -921,3 +925,6 @@ export const SETTINGS_TEXT: TextTable<SettingsTexts> = {
 /** Fills {name} placeholders. */
 export const fill = (text: string, values: Record<string, string | number>) =>
   text.replace(/\{(\w+)\}/g, (m, k: string) => (k in values ? String(values[k]) : m));
+
+/** The toast after a manual penalty that took coins. */
+export const chargedText = (n: number, locale: Locale) => fill(t(SETTINGS_TEXT, locale).charged, { n, unit: plural(n, locale, COIN_FORMS) });

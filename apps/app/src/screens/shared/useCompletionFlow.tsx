@@ -6,7 +6,7 @@ import { Button, ButtonRow, Dialog, DialogBody, Toast, useToast, useUi } from '@
 import { fill, t, type TextTable } from '@/i18n';
 import { formatXpAmount, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules';
 import type { Goal, Plan, Quality, Stage, Task } from '@/rules/types';
-import { onAnswer, useAppStore } from '@/store';
+import { onAnswer, selectCanComplete, useAppStore } from '@/store';
 import { TextColor, Typography } from '@/theme';
 import { completionMessage } from './logic';
 import type { FlowTexts } from './texts';
@@ -97,7 +97,8 @@ const FlowOverlays = memo(function FlowOverlays({ table, live }: { table: TextTa
   };
   const finishGoal = (p: Extract<ChainPrompt, { kind: 'goal' }>) => {
     setChain(null);
-    onAnswer(useAppStore.getState().completeGoal(p.goal.id), (r) => showToast(r ? fill(tx.goalClosed, { xp: formatXpAmount(r.bonusXp) }) : tx.goalNotClosed));
+    if (!selectCanComplete(useAppStore.getState(), 'goals', p.goal.id)) return showToast(tx.goalNotClosed);
+    onAnswer(useAppStore.getState().completeGoal(p.goal.id), (r) => showToast(fill(tx.goalClosed, { xp: formatXpAmount(r.bonusXp) })));
   };
 
   const labels = t(QUALITY_LABELS, locale);
