@@ -105,6 +105,12 @@ const spaceToggles = (onPress?: () => void) => ({
   },
 }) as object;
 
+// What both boxes' pressables share: the role and state, the touch area and Space.
+const checkboxPressable = ({ checked, onPress, size = 22, label }: CheckboxProps) => ({
+  role: 'checkbox', 'aria-checked': checked, 'aria-label': label, hitSlop: checkboxHitSlop(size), onPress,
+  ...spaceToggles(onPress), ...HIT44, style: { borderRadius: size / 2 },
+}) as object;
+
 // The same box with its springs played by the page as keyframes: a press or a completion costs the main
 // thread no frame of its own.
 function CompositorCheckbox({ checked, onPress, size = 22, checkTint = Surface.card, label }: CheckboxProps) {
@@ -124,16 +130,9 @@ function CompositorCheckbox({ checked, onPress, size = 22, checkTint = Surface.c
   }, [checked, reduced]);
   return (
     <Pressable
-      role="checkbox"
-      aria-checked={checked}
-      aria-label={label}
-      hitSlop={checkboxHitSlop(size)}
-      onPress={onPress}
-      {...spaceToggles(onPress)}
+      {...checkboxPressable({ checked, onPress, size, label })}
       onPressIn={() => scale.current?.to([[0.86, Spring.press]])}
       onPressOut={() => scale.current?.to([[1, Spring.release]])}
-      {...HIT44}
-      style={{ borderRadius: size / 2 }}
     >
       <View
         ref={box}
@@ -170,18 +169,7 @@ function DriverCheckbox({ checked, onPress, size = 22, checkTint = Surface.card,
   }, [checked, press.scale]);
   const mark = <Icon name="check" size={Math.round(size * 0.6)} color={checkTint} />;
   return (
-    <Pressable
-      role="checkbox"
-      aria-checked={checked}
-      aria-label={label}
-      hitSlop={checkboxHitSlop(size)}
-      onPress={onPress}
-      {...spaceToggles(onPress)}
-      onPressIn={press.onPressIn}
-      onPressOut={press.onPressOut}
-      {...HIT44}
-      style={{ borderRadius: size / 2 }}
-    >
+    <Pressable {...checkboxPressable({ checked, onPress, size, label })} onPressIn={press.onPressIn} onPressOut={press.onPressOut}>
       <Animated.View
         style={[
           styles.checkbox,
