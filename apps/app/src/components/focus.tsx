@@ -259,10 +259,14 @@ const focusLost = (el: Element | null) =>
 export function installFocusKeeper() {
   if (!hasDom) return () => {};
   let watch: ReturnType<typeof setTimeout> | null = null;
+  // The address when the watched keys began: a shortcut's second key may move the app before this listener
+  // hears it, so a watch started again keeps the address the first key saw.
+  let since: string | null = null;
   const start = () => {
     if (watch) clearTimeout(watch);
     const before = document.activeElement;
-    const path = location.pathname;
+    const path = since ?? location.pathname;
+    since = path;
     let end = Date.now() + 2000;
     let moved = false;
     // Watched for a while: the screen left may stay shown for a moment, and its heading lose focus again; a
@@ -273,6 +277,7 @@ export function installFocusKeeper() {
         end = Date.now() + 8000;
       }
       watch = Date.now() < end ? setTimeout(check, 50) : null;
+      if (!watch) since = null;
       const now = document.activeElement;
       // Focus that sits on something, or a layer that holds it, is left alone.
       if (!focusLost(now) || document.querySelector('[aria-modal="true"]')) return;
