@@ -230,10 +230,16 @@ test('a device that deleted a task offline asks before another account takes it 
   await page.getByText('Errand to drop').first().waitFor();
   // Two presses: the second cycle starts after the add, so the task is in the account.
   await page.evaluate(navigateInPage, '/account');
+  // A press that lands as a cycle of the app's own begins is taken by it (the button turns busy under the
+  // pointer) and shows no "Synced" of its own: such a press is made again.
   for (let k = 0; k < 2; k++) {
-    await id(page, 'account-sync').getByText('Sync now').waitFor({ timeout: 30000 });
-    await id(page, 'account-sync').click();
-    await id(page, 'account-sync').getByText('Synced').waitFor({ timeout: 30000 });
+    for (let tries = 0; ; tries++) {
+      await id(page, 'account-sync').getByText('Sync now').waitFor({ timeout: 30000 });
+      await id(page, 'account-sync').click();
+      const synced = await id(page, 'account-sync').getByText('Synced').waitFor({ timeout: 10000 }).then(() => true, () => false);
+      if (synced) break;
+      assert.ok(tries < 3, 'Sync now never answered Synced');
+    }
   }
 
   // Offline: the task is deleted and the device signs out.
