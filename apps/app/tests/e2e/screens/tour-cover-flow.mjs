@@ -8,7 +8,7 @@ import path from 'node:path';
 import { describe, it } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
 import { seedProfile } from '../seed-profile.mjs';
-import { DESKTOP_WALK, RING_CHECK, STEP_LOG } from './tour-walk.mjs';
+import { DESKTOP_WALK, pressTarget, RING_CHECK, STEP_LOG } from './tour-walk.mjs';
 
 const NOW = new Date(2026, 2, 10, 9, 0);
 // The row of settings that opens the tour's start dialog, by locale.
@@ -102,13 +102,7 @@ function driver(page, name) {
     problems.push(...(await page.evaluate(COVERS, args)).map((p) => `${name} ${id}${what}: ${p}`));
     await page.screenshot({ path: path.join(shots, `tour-cover-${name}-${id}${what.replace(/\W+/g, '-')}.png`) });
   };
-  // The element of a target that takes a press: the target itself or the first control inside it.
-  const press = async (id) => {
-    const target = page.locator(sel(id)).filter({ visible: true }).first();
-    await target.waitFor({ timeout: 10000 });
-    const own = await target.evaluate((t) => t.matches('[role=button],[role=link],[role=checkbox],button,a'));
-    await (own ? target : target.locator('[role=button],[role=link],[role=checkbox],button,a').first()).click();
-  };
+  const press = (id) => pressTarget(page, id);
   const field = (id) => page.locator(`${sel(id)} input, input${sel(id)}`).filter({ visible: true }).first();
   const next = () => page.locator('[data-tour-primary]').click();
   return { problems, at, clear, press, field, next, sel };

@@ -5,7 +5,7 @@ import path from 'node:path';
 import { describe, it } from 'node:test';
 import { open, shots } from '../shell-harness.mjs';
 import { workerQuery } from '../worker-query.mjs';
-import { RING_CHECK } from './tour-walk.mjs';
+import { pressTarget, RING_CHECK } from './tour-walk.mjs';
 
 const NOW = new Date(2026, 2, 10, 9, 0);
 const SEEN = () => localStorage.setItem('tallowind-onboarding-seen', '1');
@@ -19,12 +19,7 @@ function driver(page, name) {
       const run = await page.evaluate(() => JSON.parse(localStorage.getItem('tallowind-tour') ?? 'null')?.stepId);
       throw new Error(`${name}: step ${id} not ringed (run at ${run}): ${e.message}`);
     });
-  const press = async (id) => {
-    const target = page.locator(sel(id)).filter({ visible: true }).first();
-    await target.waitFor({ timeout: 10000 });
-    const own = await target.evaluate((t) => t.matches('[role=button],[role=link],[role=checkbox],button,a'));
-    await (own ? target : target.locator('[role=button],[role=link],[role=checkbox],button,a').first()).click();
-  };
+  const press = (id) => pressTarget(page, id);
   const next = () => page.locator('[data-tour-primary]').click();
   const nexts = async (...ids) => {
     for (const id of ids) {

@@ -63,3 +63,11 @@ export function STEP_LOG() {
     return set.call(this, key, value);
   };
 }
+
+/** Presses a tour target in chromium where it takes a press: the target itself or the first control inside it. */
+export async function pressTarget(page, id) {
+  const target = page.locator(`[data-tour-target="${id}"]`).filter({ visible: true }).first();
+  await target.waitFor({ timeout: 10000 });
+  const own = await target.evaluate((t) => t.matches('[role=button],[role=link],[role=checkbox],button,a'));
+  await (own ? target : target.locator('[role=button],[role=link],[role=checkbox],button,a').first()).click();
+}
