@@ -163,6 +163,13 @@ export async function readLive<N extends TableName>(t: N): Promise<RowOf<N>[]> {
 
 const LEDGER_PAGE = 5000;
 
+/** Whether the live ledger holds at most `n` entries (counted no further than one past that). */
+export async function liveLedgerAtMost(n: number): Promise<boolean> {
+  const tb = schema.ledger;
+  const rows = (await getDb().all(sql`select count(*) from (select 1 from ${tb} where ${tb.deletedAt} is null limit ${n + 1})`)) as unknown[][];
+  return Number(rows[0]?.[0]) <= n;
+}
+
 /**
  * The live ledger as `readLive` gives it, read in pages of its time order (from the time index), each
  * decoded in a task of its own: a year of entries read in one piece held the page's thread for half a

@@ -1,13 +1,13 @@
-// Reading the whole database into the store (at a page's start the ledger once the first screen has
+// Reading the whole database into the store (at a page's start a large ledger once the first screen has
 // painted), with the clean-up steps of a start and of the hydration after the first sync, and `init`
 // (quest seeding, expiry, rest payouts).
 import type { Habit, LedgerEntry, LifeSphere, Locale, Profile, Quest, Settings, Task } from '@/rules/types';
-import type { AppData, CollectionKey, GetState, SetState } from './types';
+import type { AppData, CollectionKey, GetState, HydrateOptions, SetState } from './types';
 import { COLLECTION_KEYS } from './types';
 import {
   DEFAULT_SETTINGS, expandBlocks, findOrphans, settingsFromRow, honoredRestBlocks, makeEntry, nowIso, REST_BLOCK_XP, restPayoutId, setPaused, spherePresets, todayKey, uid,
 } from '@/rules';
-import { W, claimOnce, openDb, readLiveLedgerInPages, readLiveTables, readTombstones, settleWrites, type TableName } from './db';
+import { W, claimOnce, liveLedgerAtMost, openDb, readLiveLedgerInPages, readLiveTables, readTombstones, settleWrites, type TableName } from './db';
 import { withEntriesAdded, type LedgerLoad } from './ledger-load';
 import { dbErrorOf } from './startup';
 import { signedInUserId } from './auth';
@@ -67,10 +67,9 @@ function keepConcurrent<T extends { id: string }>(loaded: T[], before: T[], now:
   return out;
 }
 
-export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLoad, options: { deferLedger?: boolean } = {}): Promise<void> {
+export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLoad, options: HydrateOptions = {}): Promise<void> {
   // A ledger still being read goes in first: this read starts from a whole store.
   await ledgerLoad.settled();
-  const defer = !!options.deferLedger;
   // Taken before anything waits, so every action from here on counts as concurrent.
   const before = get();
   await openDb();
@@ -78,6 +77,9 @@ export async function hydrate(get: GetState, set: SetState, ledgerLoad: LedgerLo
   // Writes queued before this hydration must be on disk before it reads, or it would read the
   // rows as they were before them (changes made from here on are laid over the reads below).
   await settleWrites();
+  // A small ledger is read with the other tables: read after the first paint, it only cost the level card
+  // a second drawing.
+  const defer = !!options.deferLedger && !(options.smallLedger !== undefined && (await liveLedgerAtMost(options.smallLedger)));
   const rows = await readLiveTables(defer ? READ_FIRST : READ);
   mark('reads');
   const now = nowIso();

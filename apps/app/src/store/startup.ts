@@ -6,6 +6,9 @@ import { restoreIfConfigured, subscribeAuth } from './auth';
 import { onDatabaseFailure } from '@/db/failure';
 import { errorDetail, WebStorageUnavailableError } from '@/db/storage-guards';
 
+/** A ledger this small (a new user's first weeks) is read with the first tables: that costs less than a second drawing of its figures. */
+export const SMALL_LEDGER = 2000;
+
 export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: string | null } {
   if (err instanceof WebStorageUnavailableError) return { dbError: (err as { reason: string }).reason, dbErrorDetail: errorDetail(err) };
   return { dbError: 'unknown', dbErrorDetail: errorDetail(err) };
@@ -13,8 +16,8 @@ export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: strin
 
 /** Starts the store in a page; the promise settles when the first hydration has (it never rejects). */
 export function startStore(store: UseBoundStore<StoreApi<AppState>>): Promise<void> {
-  // The ledger is read once the first screen has painted: a year of it is the largest table.
-  const first = store.getState().hydrate({ deferLedger: true }).catch((err) => {
+  // The ledger is read once the first screen has painted, unless it is small: a year of it is the largest table.
+  const first = store.getState().hydrate({ deferLedger: true, smallLedger: SMALL_LEDGER }).catch((err) => {
     console.error('[store] hydrate failed', err);
     store.setState(dbErrorOf(err));
   });

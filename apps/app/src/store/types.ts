@@ -48,6 +48,13 @@ export interface AppData extends Collections {
 export type Refusal = 'not-found' | 'invalid';
 export const isRefusal = (v: unknown): v is Refusal => v === 'not-found' || v === 'invalid';
 
+export interface HydrateOptions {
+  /** The ledger is read once the first screen has painted, and its readers wait for it. */
+  deferLedger?: boolean;
+  /** With `deferLedger`, a ledger of at most this many live entries is read with the other tables all the same. */
+  smallLedger?: number;
+}
+
 export interface StageReadiness {
   stageReadyToComplete?: { stage: Stage; heldToRelease: number };
   planReadyToComplete?: Plan;
@@ -127,7 +134,7 @@ export type ReopenResult = { reversed: true } | { reversed: false; reason: 'late
 
 export interface AppActions {
   /** Reads the database into the store; `deferLedger` reads the ledger after the first screen has painted. */
-  hydrate(options?: { deferLedger?: boolean }): Promise<void>;
+  hydrate(options?: HydrateOptions): Promise<void>;
   init(): Promise<void>;
   /** Runs `run` now, or, while the ledger is still being read, right after the calls held meanwhile. */
   afterLedger(run: () => void): void;

@@ -48,6 +48,21 @@ describe('the ledger read after the first screen', () => {
     expect(after.ledger.map((e) => e.id)).toEqual(['e1', 'e2']);
   });
 
+  // A new user's ledger is read with the rest: the level card is drawn once, already filled.
+  test.each([
+    { smallLedger: 2, deferred: false },
+    { smallLedger: 1, deferred: true },
+  ])('a ledger of 2 entries at a start that reads up to $smallLedger with the rest is deferred: $deferred', async ({ smallLedger, deferred }) => {
+    const h = await seeded();
+    await h.store.getState().hydrate({ deferLedger: true, smallLedger });
+    const s = h.store.getState();
+    expect(s.ready).toBe(true);
+    expect(s.ledgerPending).toBe(deferred);
+    expect(s.ledger.map((e) => e.id)).toEqual(deferred ? [] : ['e1', 'e2']);
+    await whenLoaded(h);
+    expect(selectCoinBalance(h.store.getState())).toBe(60);
+  });
+
   test('a completion and a redemption asked meanwhile are each done once, against the whole ledger, and answer as done', async () => {
     const h = await seeded();
     const release = holdLedgerReads(h);
