@@ -24,7 +24,8 @@ const fmt = (x, d = 1) => x.toFixed(d);
 
 
 // Starts a program and notes when it prints "painted" (its first paint) and, with `today`, "today"
-// (Today painted); then measures its memory and ends its whole process group.
+// (Today painted) and "level" (its level card filled); then measures its memory and ends its whole
+// process group.
 function paintRun(cmd, args, { today = false, settleMs = 0 } = {}) {
   return new Promise((resolve, reject) => {
     const t0 = process.hrtime.bigint();
@@ -38,13 +39,13 @@ function paintRun(cmd, args, { today = false, settleMs = 0 } = {}) {
       out = lines.pop();
       const ms = Number(process.hrtime.bigint() - t0) / 1e6;
       for (const l of lines) at[l.trim()] ??= ms;
-      if (at.painted === undefined || (today && at.today === undefined) || at.done) return;
+      if (at.painted === undefined || (today && at.level === undefined) || at.done) return;
       at.done = true;
       if (settleMs) await new Promise((r) => setTimeout(r, settleMs));
       const rss = treeRss(child.pid);
       clearTimeout(timer);
       try { process.kill(-child.pid, 'SIGKILL'); } catch {}
-      child.on('exit', () => resolve({ ms: at.painted, today: at.today, rss }));
+      child.on('exit', () => resolve({ ms: at.painted, today: at.today, level: at.level, rss }));
     });
   });
 }
@@ -79,9 +80,9 @@ async function main() {
     const line = (xs) => `${fmt(median(xs))} ms (${fmt(Math.min(...xs))}-${fmt(Math.max(...xs))})`;
     const pairs = (f) => fmt(median(a.map((x, i) => f(x, b[i]))), 2);
     console.log(`cold start, empty profile, ${runs} runs each, interleaved (median; min-max); both windows serve the embedded export at tallowind://localhost/`);
-    console.log(`  tallowind              first paint ${line(a.map((x) => x.ms))}, Today painted ${line(a.map((x) => x.today))}`);
-    console.log(`  bare WebKitGTK window  first paint ${line(b.map((x) => x.ms))}, Today painted ${line(b.map((x) => x.today))} (page database in memory)`);
-    console.log(`  ratio tallowind Today painted / bare first paint: ${pairs((x, y) => x.today / y.ms)} (median of pairs; goal at most 1.5)`);
+    console.log(`  tallowind              first paint ${line(a.map((x) => x.ms))}, Today painted ${line(a.map((x) => x.today))}, its level card ${line(a.map((x) => x.level))}`);
+    console.log(`  bare WebKitGTK window  first paint ${line(b.map((x) => x.ms))}, Today painted ${line(b.map((x) => x.today))}, its level card ${line(b.map((x) => x.level))} (page database in memory)`);
+    console.log(`  ratio tallowind Today painted / bare first paint: ${pairs((x, y) => x.today / y.ms)} (median of pairs; goal at most 1.3); with its level card ${pairs((x, y) => x.level / y.ms)}`);
     console.log(`  ratio first paint / first paint: ${pairs((x, y) => x.ms / y.ms)}; Today painted / Today painted: ${pairs((x, y) => x.today / y.today)}`);
   } else if (mode === 'bridge') {
     const n = 10000;

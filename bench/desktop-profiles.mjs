@@ -56,21 +56,29 @@ function timedStart(home, program = host) {
     const t0 = process.hrtime.bigint();
     const child = spawn(program, ['--bench-today', '--bench-page', '/today'], { env: testEnv(home), detached: true, stdio: ['ignore', 'pipe', 'ignore'] });
     let out = '';
+    const seen = {};
     const kill = () => { try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ } };
     const timer = setTimeout(() => { kill(); reject(new Error('Today was not painted within 300 s')); }, 300000);
-    child.stdout.on('data', async (d) => {
-      out += d;
-      const line = /today ?(.*)\n/.exec(out);
-      if (!line) return;
-      out = '';
-      const ms = Number(process.hrtime.bigint() - t0) / 1e6;
-      let marks = {};
-      try { marks = JSON.parse(line[1]); } catch { /* an older build prints no marks */ }
-      await new Promise((r) => setTimeout(r, SETTLE_MS));
+    const finish = () => {
+      // An older build prints "today" only once the level card is filled, and no "level".
+      const level = seen.level ?? seen.today;
       const { kib, byName } = treeRss(child.pid);
       clearTimeout(timer);
-      child.once('exit', () => resolve({ ms, kib, byName, marks }));
+      child.once('exit', () => resolve({ ms: seen.today.at, level: level.at, kib, byName, marks: level.marks }));
       kill();
+    };
+    child.stdout.on('data', (d) => {
+      out += d;
+      const at = Number(process.hrtime.bigint() - t0) / 1e6;
+      for (let m; (m = /^(today|level) ?(.*)\n/m.exec(out)); out = out.slice(m.index + m[0].length)) {
+        let marks = {};
+        try { marks = JSON.parse(m[2]); } catch { /* an older build prints no marks */ }
+        seen[m[1]] ??= { at, marks };
+      }
+      if (seen.today && !seen.settling) {
+        seen.settling = true;
+        setTimeout(finish, SETTLE_MS);
+      }
     });
   });
 }
@@ -97,6 +105,9 @@ try {
     const pairs = median(g.large.map((r, i) => r.ms / g.empty[i].ms));
     console.log(`  start to Today painted: empty ${ms('empty').toFixed(0)} ms, large ${ms('large').toFixed(0)} ms; ratio large / empty ${(ms('large') / ms('empty')).toFixed(2)}, median of the rounds' ratios ${pairs.toFixed(2)} (goal at most 1.3)`);
     console.log(`    each run: empty ${g.empty.map((r) => r.ms.toFixed(0)).join(', ')}; large ${g.large.map((r) => r.ms.toFixed(0)).join(', ')}`);
+    const lv = (k) => median(g[k].map((r) => r.level));
+    const levelPairs = median(g.large.map((r, i) => r.level / g.empty[i].level));
+    console.log(`  start to its level card filled: empty ${lv('empty').toFixed(0)} ms, large ${lv('large').toFixed(0)} ms; ratio ${(lv('large') / lv('empty')).toFixed(2)}, median of the rounds' ratios ${levelPairs.toFixed(2)}`);
     // The page's own marks (ms since its navigation began): where the difference between the profiles lies.
     const names = [...new Set([...g.empty, ...g.large].flatMap((r) => Object.keys(r.marks)))];
     if (names.length) {

@@ -5,7 +5,8 @@
 //   tallowind-bare-window [--page PATH] [--bench-paint] [--bench-worker] [--bench-fill FILE] [--bench-echo N]
 //                         [--automation]
 //     --page PATH     open this path of the origin ("/" when not given)
-//     --bench-paint   print "painted" at the first paint and "today" when Today is painted
+//     --bench-paint   print "painted" at the first paint, "today" when Today is painted and "level"
+//                     when its level card is
 //     --bench-worker  keep the page's workers in window.__benchWorkers (a benchmark fills its database)
 //     --bench-fill FILE  run the statements of FILE (JSON: [{sql, params}]) in the page's database right
 //                     after the page opens it, before its own reads; the outcome lands in

@@ -96,18 +96,22 @@ document.addEventListener('securitypolicyviolation', (e) => {
 });
 )JS";
 
-// --bench-today: the frame after Today's screen with its level card is in the document; the line
-// also gives the page's start marks and that frame, in ms since the navigation began.
+// --bench-today: "today" at the frame after Today's screen is in the document, "level" at the one after
+// its level card shows the ledger's figures; each line also gives the page's start marks and that frame,
+// in ms since the navigation began.
 constexpr const char* kTodayProbe = R"JS(
 (() => {
   const prefix = 'tallowind:';
   const marks = () => JSON.stringify(Object.fromEntries(performance.getEntriesByType('mark')
     .filter((m) => m.name.startsWith(prefix)).map((m) => [m.name.slice(prefix.length), Math.round(m.startTime)])
     .concat([['painted', Math.round(performance.now())]])));
+  const waits = [['today', '[data-screen="today"]'], ['level', '[data-screen="today"] [data-level-xp]']];
   const seen = () => {
-    if (!document.querySelector('[data-screen="today"] [data-level-xp]')) return false;
-    requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.tallowindBench.postMessage('today ' + marks())));
-    return true;
+    while (waits.length && document.querySelector(waits[0][1])) {
+      const name = waits.shift()[0];
+      requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHandlers.tallowindBench.postMessage(name + ' ' + marks())));
+    }
+    return !waits.length;
   };
   const mo = new MutationObserver(() => seen() && mo.disconnect());
   addEventListener('DOMContentLoaded', () => seen() || mo.observe(document.body, { childList: true, subtree: true }));
@@ -161,7 +165,7 @@ class Automation : public shell::ShellExtension {
  public:
   bool driver = false;       // --automation
   bool bench_paint = false;  // --bench-paint: print "painted" at the first paint, "today" at Today's
-  bool bench_today = false;  // --bench-today: print "today" when Today is painted
+  bool bench_today = false;  // --bench-today: print "today" when Today is painted, "level" with its level card
   int bench_bridge = 0;      // --bench-bridge N: time N calls of seat_traffic_lights, print, quit
   std::string bench_page;    // --bench-page PATH
   std::optional<int64_t> clock_shift_ms;  // --page-clock ISO: the page's clock less the real one

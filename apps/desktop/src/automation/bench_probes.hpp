@@ -12,17 +12,21 @@
 namespace tallowind::automation {
 
 // Injected at the start of the top document. Posts "painted" to the message handler `handler` at
-// the first rendering update, then "today" at the first rendering update after Today's screen
-// with its level card is in the document. The start timed is a
+// the first rendering update, "today" at the first rendering update after Today's screen is in the
+// document, and "level" at the first after its level card shows the ledger's figures (a large ledger
+// is read once the screen has painted). The start timed is a
 // returning user's, who has seen the welcome: a new one's first screen is the welcome, not Today.
 inline std::string paint_probe(const std::string& handler) {
   return "(() => {\nconst post = (m) => window.webkit.messageHandlers." + handler + ".postMessage(m);\n" + R"JS(
 try { localStorage.setItem('tallowind-onboarding-seen', '1'); } catch (_) {}
 requestAnimationFrame(() => requestAnimationFrame(() => post('painted')));
+const waits = [['today', '[data-screen="today"]'], ['level', '[data-screen="today"] [data-level-xp]']];
 const seen = () => {
-  if (!document.querySelector('[data-screen="today"] [data-level-xp]')) return false;
-  requestAnimationFrame(() => setTimeout(() => post('today'), 0));
-  return true;
+  while (waits.length && document.querySelector(waits[0][1])) {
+    const name = waits.shift()[0];
+    requestAnimationFrame(() => setTimeout(() => post(name), 0));
+  }
+  return !waits.length;
 };
 addEventListener('DOMContentLoaded', () => {
   if (seen()) return;
