@@ -1,5 +1,5 @@
 // The one row that shows a task wherever tasks are listed.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { Animated, Pressable, StyleSheet, Text, View } from 'react-native';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules/difficulty';
@@ -7,7 +7,8 @@ import { streakSegments } from '@/rules/habits';
 import type { LifeSphere, Quality, Task } from '@/rules/types';
 import { Border, Difficulty, Duration, Fonts, Functional, Inset, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { Checkbox } from '../controls';
-import { timeTo, useReducedMotion } from '../motion';
+import { compositorMotion, OUT_CUBIC, timeTo, useReducedMotion } from '../motion';
+import { pageElement } from '../web';
 import { Dialog } from '../overlays';
 import { XPBadge } from '../progress';
 import { SphereDot } from '../rows';
@@ -45,6 +46,13 @@ export interface TaskCardProps {
 }
 
 const NOTE_MS = 2500;
+// The flash rises for a fast step and fades over two slow ones, each easing out as the driver's did.
+const FLASH_MS = Duration.fast + Duration.slow * 2;
+const FLASH_FRAMES: Keyframe[] = [
+  { opacity: 0, easing: OUT_CUBIC },
+  { opacity: 1, offset: Duration.fast / FLASH_MS, easing: OUT_CUBIC },
+  { opacity: 0 },
+];
 
 export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, qualityPromptEnabled, onOpen, pressedDone }: TaskCardProps) {
   const { locale, timeFormat, dayStartHour, isMobile, navigate } = useUi();
@@ -59,8 +67,23 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
   const [flash, setFlash] = useState<Animated.Value | null>(null);
   const done = task.status === 'done';
   const wasDone = useRef(done);
+  // Where the page animates, the flash is drawn with the render that shows the row done and played as
+  // keyframes: no second render of the row to mount it, and no render of it in every frame it plays.
+  const [glow, setGlow] = useState({ done, started: 0, ended: 0 });
+  if (compositorMotion && glow.done !== done) setGlow({ ...glow, done, started: glow.started + (done && !reduced ? 1 : 0) });
+  const glowNode = useRef<View>(null);
+  const glowing = glow.started > glow.ended;
+  useLayoutEffect(() => {
+    const el = pageElement(glowNode.current);
+    if (!glowing || !el) return;
+    const n = glow.started;
+    const anim = el.animate(FLASH_FRAMES, { duration: FLASH_MS, fill: 'none' });
+    anim.onfinish = () => setGlow((g) => (g.started === n ? { ...g, ended: n } : g));
+    return () => anim.cancel();
+  }, [glowing, glow.started]);
 
   useEffect(() => {
+    if (compositorMotion) return;
     if (done && !wasDone.current && !reduced) {
       const v = new Animated.Value(0);
       setFlash(v);
@@ -148,6 +171,13 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
         <Animated.View
           pointerEvents="none"
           style={[StyleSheet.absoluteFill, { backgroundColor: withAlpha(Functional.success, 0.15), opacity: flash, borderRadius: grouped ? 0 : Radius.card }]}
+        />
+      ) : null}
+      {glowing ? (
+        <View
+          ref={glowNode}
+          pointerEvents="none"
+          style={[StyleSheet.absoluteFill, { backgroundColor: withAlpha(Functional.success, 0.15), opacity: 0, borderRadius: grouped ? 0 : Radius.card }]}
         />
       ) : null}
       {askQuality ? (
