@@ -12,7 +12,7 @@
 // A focused row stays mounted, drawn alone at its place when it is out of range (a completed row that
 // moved to the end of the list keeps its focus without mounting every row between). Every mounted row is painted normally: no lazy-paint styles, which one
 // engine leaves blank until the row is clicked.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { View, type ViewStyle } from 'react-native';
 import { pageElement } from './web';
@@ -60,7 +60,16 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const [range, setRange] = useState<[number, number]>([0, hasDom ? 0 : Math.min(items.length, FIRST_ROWS)]);
   // The focused row's key, as state too: a row that moves out of range while focused is drawn apart.
   const focused = useRef<string | null>(null);
+  const focusedNode = useRef<HTMLElement | null>(null);
   const [kept, setKept] = useState<string | null>(null);
+  // A focused row that moves (a completed row going to the end) leaves the focus as the page moves its
+  // node. Given back at once, with the node in its new place: React's own restore after the commit
+  // reads every ancestor's scroll position first, a layout of the whole page in the middle of the commit.
+  const keepFocus = useCallback((key: string) => {
+    const el = focusedNode.current;
+    if (focused.current !== key || !el || !el.isConnected || document.activeElement === el) return;
+    el.focus({ preventScroll: true });
+  }, []);
 
   const keys = useMemo(() => items.map(keyOf), [items, keyOf]);
   const indexOf = useMemo(() => new Map(keys.map((k, i) => [k, i])), [keys]);
@@ -173,7 +182,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   for (const [from, to] of spans) {
     if (from > at) parts.push(<View key={`gap-${at}`} style={{ height: offsets[from] - offsets[at] }} />);
     for (let i = from; i < to; i++) {
-      parts.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight} item={items[i]} index={i} render={renderItem as (item: unknown, index: number) => ReactNode} />);
+      parts.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight} keepFocus={keepFocus} item={items[i]} index={i} render={renderItem as (item: unknown, index: number) => ReactNode} />);
     }
     at = Math.max(at, to);
   }
@@ -181,10 +190,12 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const onFocus = (e: { target: unknown }) => {
     const row = (e.target as HTMLElement | null)?.closest?.('[data-row-key]');
     focused.current = row?.getAttribute('data-row-key') ?? null;
+    focusedNode.current = row ? (e.target as HTMLElement) : null;
     if (focused.current !== kept) setKept(focused.current);
   };
   const onBlur = () => {
     focused.current = null;
+    focusedNode.current = null;
     // Focus going to another row sets it again in the same turn; only a focus that left the list drops it.
     queueMicrotask(() => { if (focused.current === null) setKept(null); });
   };
@@ -197,8 +208,17 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
 
 // Drawn again only when its record, its place or the list's renderItem changes: with a renderItem that
 // keeps its identity, a change to one row of a long list draws that row alone.
-const Measured = memo(function Measured({ id, onHeight, item, index, render }: { id: string; onHeight: (key: string, h: number) => void; item: unknown; index: number; render: (item: unknown, index: number) => ReactNode }) {
+const Measured = memo(function Measured({ id, onHeight, keepFocus, item, index, render }: {
+  id: string;
+  onHeight: (key: string, h: number) => void;
+  keepFocus: (key: string) => void;
+  item: unknown;
+  index: number;
+  render: (item: unknown, index: number) => ReactNode;
+}) {
   const ref = useRef<View>(null);
+  // Runs as the row's node is placed, before React looks at where the focus went.
+  useInsertionEffect(() => keepFocus(id));
   useLayoutEffect(() => {
     const el = pageElement(ref.current);
     if (!el || !hasDom) return;
