@@ -152,6 +152,29 @@ function earnedXp(ledger: readonly LedgerEntry[]): Earned {
   return lastEarned;
 }
 
+// The due habits of a day and how many are checked in: habits keep their own records, which a task's
+// completion leaves as they are, so the check-ins (two years of them per habit) are not read again for it.
+const habitDays = new WeakMap<Habit[], Map<string, { due: number; checked: number }>>();
+function habitsOnDay(habits: Habit[], day: string) {
+  let days = habitDays.get(habits);
+  if (!days) habitDays.set(habits, (days = new Map()));
+  let r = days.get(day);
+  if (!r) {
+    const due = habits.filter((hb: Habit) => !hb.isArchived && hb.polarity === 'positive' && habitDueOnDay(hb, day));
+    r = { due: due.length, checked: due.filter((hb) => (hb.checkIns ?? []).includes(day)).length };
+    days.set(day, r);
+  }
+  return r;
+}
+
+// A record's completion time, read once per record.
+const completedMs = new WeakMap<Task, number>();
+function completedAtMs(t: Task): number {
+  let ms = completedMs.get(t);
+  if (ms === undefined) completedMs.set(t, (ms = t.completedAt ? Date.parse(t.completedAt) : NaN));
+  return ms;
+}
+
 function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], dayStartHour: number, atMs: number): QuestWithProgress[] {
   const s = { tasks, habits, quests, ledger, settings: { dayStartHour } };
   const now = new Date(atMs);
@@ -168,7 +191,7 @@ function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], led
     const inPeriod = (t: number) => t >= start && t < end;
     switch (q.kind) {
       case 'closeTasks':
-        for (const t of s.tasks) if (t.status === 'done' && t.completedAt && inPeriod(Date.parse(t.completedAt))) current++;
+        for (const t of s.tasks) if (t.status === 'done' && t.completedAt && inPeriod(completedAtMs(t))) current++;
         break;
       case 'earnXp': {
         const { at, xp, count } = earnedXp(s.ledger);
@@ -176,10 +199,10 @@ function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], led
         break;
       }
       case 'checkAllHabits': {
-        const due = s.habits.filter((hb: Habit) => !hb.isArchived && hb.polarity === 'positive' && habitDueOnDay(hb, day));
-        if (due.length) {
-          current = due.filter((hb) => (hb.checkIns ?? []).includes(day)).length;
-          target = due.length;
+        const { due, checked } = habitsOnDay(s.habits, day);
+        if (due) {
+          current = checked;
+          target = due;
         }
         break;
       }

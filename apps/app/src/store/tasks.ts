@@ -308,26 +308,34 @@ const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSect
   return out;
 });
 
+type SectionKey = keyof TaskSections | null;
+
+function sectionOf(t: Task, vsToday: (instant: string) => -1 | 0 | 1): SectionKey {
+  if (t.parentTaskId) return null;
+  if (t.status === 'archived' || t.status === 'skipped' || t.status === 'done') return null;
+  if (t.kind === 'streak') return t.deadline && vsToday(t.deadline) <= 0 ? 'today' : 'noDate';
+  const moment = t.deadline ?? t.scheduledStart;
+  if (!moment) return 'noDate';
+  const c = vsToday(moment);
+  return c < 0 ? 'overdue' : c === 0 ? 'today' : 'upcoming';
+}
+
+// Each record's section for the day, kept while the day is the same: records are replaced, never changed
+// in place, so a completion reads the dates of the one record it replaced, not of all ten thousand.
+let sectionCache: { h: number; today: string; of: WeakMap<Task, SectionKey> } | null = null;
+
 function sectionsOf(tasks: Task[], h: number, today: string): TaskSections {
   const out: TaskSections = { overdue: [], today: [], upcoming: [], noDate: [] };
-  const vsToday = dayComparer(today, h);
+  if (!sectionCache || sectionCache.h !== h || sectionCache.today !== today) sectionCache = { h, today, of: new WeakMap() };
+  const known = sectionCache.of;
+  let vsToday: ((instant: string) => -1 | 0 | 1) | null = null;
   for (const t of tasks) {
-    if (t.parentTaskId) continue;
-    if (t.status === 'archived' || t.status === 'skipped' || t.status === 'done') continue;
-    if (t.kind === 'streak') {
-      if (t.deadline && vsToday(t.deadline) <= 0) out.today.push(t);
-      else out.noDate.push(t);
-      continue;
+    let k = known.get(t);
+    if (k === undefined) {
+      k = sectionOf(t, (vsToday ??= dayComparer(today, h)));
+      known.set(t, k);
     }
-    const moment = t.deadline ?? t.scheduledStart;
-    if (!moment) {
-      out.noDate.push(t);
-      continue;
-    }
-    const c = vsToday(moment);
-    if (c < 0) out.overdue.push(t);
-    else if (c === 0) out.today.push(t);
-    else out.upcoming.push(t);
+    if (k) out[k].push(t);
   }
   return out;
 }

@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { dayKeyOf } from '@/rules';
 import { cutTitle, quickAddDeadline, restRange } from '@/screens/today/logic';
+import { dueSorter, sortByDue } from '@/screens/shared/logic';
+import type { Task } from '@/rules/types';
 
 const local = (iso: string) => {
   const d = new Date(iso);
@@ -8,6 +10,27 @@ const local = (iso: string) => {
 };
 
 describe('Today rules', () => {
+  it("a section's sort that remembers its last list answers as a full sort for every next list", () => {
+    // Ties on the due key keep store order: three records share a deadline.
+    const rec = (id: number, deadline?: string) => ({ id: `t${id}`, deadline, createdAt: `2026-01-0${1 + (id % 9)}` }) as Task;
+    const all = [rec(0, '2026-03-05'), rec(1), rec(2, '2026-03-01'), rec(3, '2026-03-05'), rec(4, '2026-02-01'), rec(5, '2026-03-05'), rec(6)];
+    const [a, b, c, d, e, f, g] = all;
+    const steps: Task[][] = [
+      all,
+      [a, b, d, e, f, g], // one left out
+      [a, b, d, e, f, g], // the same records in a new list
+      [b, d, f], // several left out
+      [b, f, d], // the same length, another order
+      [b, f], // one left out of a reordered list
+      [b, f, c, a], // records added
+      [f, c, a], // the first left out
+      [],
+      all,
+    ];
+    const sort = dueSorter<Task>();
+    for (const list of steps) expect(sort(list).map((t) => t.id)).toEqual(sortByDue(list).map((t) => t.id));
+  });
+
   it('quick add deadlines are the last minute of the logical day', () => {
     expect(local(quickAddDeadline('2026-03-09', 'today', 4))).toEqual([2026, 3, 10, 3, 59]);
     expect(local(quickAddDeadline('2026-03-09', 'tomorrow', 4))).toEqual([2026, 3, 11, 3, 59]);

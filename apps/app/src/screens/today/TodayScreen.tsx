@@ -20,10 +20,9 @@ import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/
 import { isRefusal, onAnswer, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
 import { selectHabitStreak } from '@/store/habits';
 import { useFirstScreenMounted } from '@/store/first-screen';
-import { memoLast } from '@/store/util';
 import { nameTooLong } from '@/store/validate';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
-import { sortByDue } from '../shared/logic';
+import { dueSorter } from '../shared/logic';
 import { TODAY_FLOW_TEXT } from '../shared/texts';
 import { TaskRow, useDoneSinceMount } from '../shared/TaskRow';
 import { useCompletionFlow } from '../shared/useCompletionFlow';
@@ -34,8 +33,8 @@ import { webStyle } from '@/components/web';
 import { LedgerLoading, useLedgerPending } from '@/screens/shared/LedgerGate';
 
 // Kept across mounts: coming back to Today with the same tasks sorts nothing again.
-const sortOverdue = memoLast(sortByDue<Task>);
-const sortToday = memoLast(sortByDue<Task>);
+const sortOverdue = dueSorter<Task>();
+const sortToday = dueSorter<Task>();
 
 export function TodayScreen() {
   const { locale } = useUi();
