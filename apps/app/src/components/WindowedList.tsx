@@ -12,7 +12,7 @@
 // A focused row stays mounted, drawn alone at its place when it is out of range (a completed row that
 // moved to the end of the list keeps its focus without mounting every row between). Every mounted row is painted normally: no lazy-paint styles, which one
 // engine leaves blank until the row is clicked.
-import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { isValidElement, memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { View, type ViewStyle } from 'react-native';
 import { pageElement } from './web';
@@ -206,8 +206,19 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   );
 }
 
+/** The same element: its type, key and props (each compared by identity), as a memo'd component would take it. */
+function sameElement(a: ReactNode, b: ReactNode): boolean {
+  if (Object.is(a, b)) return true;
+  if (!isValidElement(a) || !isValidElement(b) || a.type !== b.type || a.key !== b.key) return false;
+  const pa = a.props as Record<string, unknown>;
+  const pb = b.props as Record<string, unknown>;
+  const ka = Object.keys(pa);
+  return ka.length === Object.keys(pb).length && ka.every((k) => Object.prototype.hasOwnProperty.call(pb, k) && Object.is(pa[k], pb[k]));
+}
+
 // Drawn again only when its record, its place or the list's renderItem changes: with a renderItem that
-// keeps its identity, a change to one row of a long list draws that row alone.
+// keeps its identity, a change to one row of a long list draws that row alone. A row whose place alone
+// moved (those after a completed one) that draws the same element as before keeps its wrapper as it was.
 const Measured = memo(function Measured({ id, onHeight, keepFocus, item, index, render }: {
   id: string;
   onHeight: (key: string, h: number) => void;
@@ -228,5 +239,10 @@ const Measured = memo(function Measured({ id, onHeight, keepFocus, item, index, 
     ro.observe(el);
     return () => ro.disconnect();
   }, [id, onHeight]);
-  return <View ref={ref} {...({ dataSet: { rowKey: id } } as object)}>{render(item, index)}</View>;
+  const child = render(item, index);
+  const drawn = useRef<{ id: string; child: ReactNode; out: ReactNode } | null>(null);
+  if (!drawn.current || drawn.current.id !== id || !sameElement(drawn.current.child, child)) {
+    drawn.current = { id, child, out: <View ref={ref} {...({ dataSet: { rowKey: id } } as object)}>{child}</View> };
+  }
+  return drawn.current.out;
 });
