@@ -72,7 +72,11 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   }, []);
 
   const keys = useMemo(() => items.map(keyOf), [items, keyOf]);
-  const indexOf = useMemo(() => new Map(keys.map((k, i) => [k, i])), [keys]);
+  // Built only when a measured row asks for its place: a change of the rows (a completion) needs none.
+  const indexOf = useMemo(() => {
+    let map: Map<string, number> | null = null;
+    return { get: (k: string) => (map ??= new Map(keys.map((key, i) => [key, i]))).get(k) };
+  }, [keys]);
   const offsets = useMemo(() => {
     const out = new Float64Array(items.length + 1);
     for (let i = 0; i < items.length; i++) {
@@ -175,7 +179,7 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const a = Math.min(range[0], n);
   const b = Math.min(Math.max(range[1], a), n);
   // The pieces in order: spacers, the rows in range, and the focused and the kept row alone where they lie outside it.
-  const alone = [kept, keep].map((k) => (k == null ? -1 : indexOf.get(k) ?? -1)).filter((i) => i >= 0 && (i < a || i >= b));
+  const alone = [kept, keep].map((k) => (k == null ? -1 : keys.indexOf(k))).filter((i) => i >= 0 && (i < a || i >= b));
   const spans: [number, number][] = [[a, b] as [number, number], ...[...new Set(alone)].map((i): [number, number] => [i, i + 1])].sort((x, y) => x[0] - y[0]);
   const parts: ReactNode[] = [];
   let at = 0;

@@ -207,9 +207,17 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
 export function useStickyCompleted<T extends { id: string; status: string }>(visible: readonly T[], all: readonly T[]): T[] {
   // Every id the list has shown, with the order it was first shown in.
   const known = useRef(new Map<string, number>());
+  // The last list read and its ids: a list that is it with some rows left out (a completion) brings no
+  // id not seen yet, and its ids are the last ones less those.
+  const last = useRef<{ list: readonly T[]; ids: Set<string> | null } | null>(null);
   return useMemo(() => {
     const seen = known.current;
-    for (const task of visible) if (!seen.has(task.id)) seen.set(task.id, seen.size);
+    const before = last.current;
+    const gone = before ? rowsLeftOut(before.list, visible) : null;
+    if (!gone) for (const task of visible) if (!seen.has(task.id)) seen.set(task.id, seen.size);
+    let ids = gone && before!.ids ? before!.ids : null;
+    if (ids) for (const x of gone!) ids.delete(x.id);
+    last.current = { list: visible, ids };
     // Only done records the list once showed can come back, so the (long) list itself is looked at
     // only when there are some.
     let extra: T[] | null = null;
@@ -217,10 +225,24 @@ export function useStickyCompleted<T extends { id: string; status: string }>(vis
       if (rec.status === 'done' && seen.has(rec.id)) (extra ??= []).push(rec);
     }
     if (!extra) return visible as T[];
-    const shown = new Set(visible.map((x) => x.id));
+    const shown = (ids ??= new Set(visible.map((x) => x.id)));
+    last.current.ids = shown;
     extra = extra.filter((x) => !shown.has(x.id)).sort((a, b) => seen.get(a.id)! - seen.get(b.id)!);
     return extra.length ? [...visible, ...extra] : (visible as T[]);
   }, [visible, all]);
+}
+
+/** The rows of `before` missing from `after` when `after` is `before` in the same order with a few left out; else null. */
+function rowsLeftOut<T>(before: readonly T[], after: readonly T[]): T[] | null {
+  const missing = before.length - after.length;
+  if (missing < 0 || missing > 16) return null;
+  const gone: T[] = [];
+  let j = 0;
+  for (let i = 0; i < before.length; i++) {
+    if (j < after.length && before[i] === after[j]) j++;
+    else if (gone.push(before[i]) > missing) return null;
+  }
+  return j === after.length ? gone : null;
 }
 
 const styles = StyleSheet.create({

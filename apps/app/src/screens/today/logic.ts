@@ -1,12 +1,21 @@
 // Pure rules of Today: the day's progress, quick-add deadlines, toast titles and the evening rest block.
-import { addDaysKey, dayComparer, endOfLogicalDay, isoAt } from '@/rules';
+import { addDaysKey, dayKeyOf, endOfLogicalDay, isoAt } from '@/rules';
 import type { Task } from '@/rules/types';
 import type { TaskSections } from '@/store';
 
+// Each done record's logical day of completion, read once per record and day start.
+const completedDay = new WeakMap<Task, { h: number; key: string }>();
+function completionDay(t: Task & { completedAt: string }, h: number): string {
+  const known = completedDay.get(t);
+  if (known && known.h === h) return known.key;
+  const key = dayKeyOf(t.completedAt, h);
+  completedDay.set(t, { h, key });
+  return key;
+}
+
 export function todayProgress(tasks: readonly Task[], sections: TaskSections, dayStartHour: number, dayKey: string) {
   let done = 0;
-  const vsDay = dayComparer(dayKey, dayStartHour);
-  for (const t of tasks) if (t.status === 'done' && !t.parentTaskId && t.completedAt && vsDay(t.completedAt) === 0) done++;
+  for (const t of tasks) if (t.status === 'done' && !t.parentTaskId && t.completedAt && completionDay(t as Task & { completedAt: string }, dayStartHour) === dayKey) done++;
   const open = [...sections.overdue, ...sections.today];
   return { done, planned: done + open.length, xpLeft: open.reduce((n, t) => n + (t.xp > 0 ? t.xp : 0), 0) };
 }
