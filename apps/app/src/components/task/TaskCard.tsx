@@ -215,9 +215,9 @@ export function useStickyCompleted<T extends { id: string; status: string }>(vis
     const before = last.current;
     const gone = before ? rowsLeftOut(before.list, visible) : null;
     if (!gone) for (const task of visible) if (!seen.has(task.id)) seen.set(task.id, seen.size);
-    let ids = gone && before!.ids ? before!.ids : null;
+    const ids = gone && before!.ids ? before!.ids : null;
     if (ids) for (const x of gone!) ids.delete(x.id);
-    last.current = { list: visible, ids };
+    const now = (last.current = { list: visible, ids });
     // Only done records the list once showed can come back, so the (long) list itself is looked at
     // only when there are some.
     let extra: T[] | null = null;
@@ -225,8 +225,7 @@ export function useStickyCompleted<T extends { id: string; status: string }>(vis
       if (rec.status === 'done' && seen.has(rec.id)) (extra ??= []).push(rec);
     }
     if (!extra) return visible as T[];
-    const shown = (ids ??= new Set(visible.map((x) => x.id)));
-    last.current.ids = shown;
+    const shown = (now.ids ??= new Set(visible.map((x) => x.id)));
     extra = extra.filter((x) => !shown.has(x.id)).sort((a, b) => seen.get(a.id)! - seen.get(b.id)!);
     return extra.length ? [...visible, ...extra] : (visible as T[]);
   }, [visible, all]);
