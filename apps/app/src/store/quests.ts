@@ -4,7 +4,7 @@ import type { Habit, LedgerEntry, Locale, Quest, Task } from '@/rules/types';
 import type { AppActions, AppData, GetState, QuestWithProgress, SetState } from './types';
 import { addDaysKey, dayKeyOf, habitDueOnDay, makeEntry, nowIso, pad2, plural, todayKey, weekStartKey } from '@/rules';
 import { selectTaskSections } from './tasks';
-import { memoLast, reversedIds } from './util';
+import { memoLast, perRecord, reversedIds } from './util';
 
 export type QuestKind = 'closeTasks' | 'earnXp' | 'checkAllHabits' | 'noOverdueWeek';
 
@@ -167,13 +167,8 @@ function habitsOnDay(habits: Habit[], day: string) {
   return r;
 }
 
-// A record's completion time, read once per record.
-const completedMs = new WeakMap<Task, number>();
-function completedAtMs(t: Task): number {
-  let ms = completedMs.get(t);
-  if (ms === undefined) completedMs.set(t, (ms = t.completedAt ? Date.parse(t.completedAt) : NaN));
-  return ms;
-}
+// Each done record's completion time, read once per record.
+const completedMs = perRecord((t: Task, _: null) => (t.status === 'done' && t.completedAt ? Date.parse(t.completedAt) : NaN));
 
 function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], dayStartHour: number, atMs: number): QuestWithProgress[] {
   const s = { tasks, habits, quests, ledger, settings: { dayStartHour } };
@@ -191,7 +186,7 @@ function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], led
     const inPeriod = (t: number) => t >= start && t < end;
     switch (q.kind) {
       case 'closeTasks':
-        for (const t of s.tasks) if (t.status === 'done' && t.completedAt && inPeriod(completedAtMs(t))) current++;
+        for (const ms of completedMs(s.tasks, null)) if (inPeriod(ms)) current++;
         break;
       case 'earnXp': {
         const { at, xp, count } = earnedXp(s.ledger);

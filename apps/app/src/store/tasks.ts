@@ -7,7 +7,7 @@ import {
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
 } from '@/rules';
 import { W } from './db';
-import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins, sameItems } from './util';
+import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, perRecord, replaceById, reversedIds, reversibleCoins, sameItems } from './util';
 import { addRecord, updateRecord } from './records';
 
 const CHECKIN_NOTE = 'checkin:';
@@ -320,22 +320,23 @@ function sectionOf(t: Task, vsToday: (instant: string) => -1 | 0 | 1): SectionKe
   return c < 0 ? 'overdue' : c === 0 ? 'today' : 'upcoming';
 }
 
-// Each record's section for the day, kept while the day is the same: records are replaced, never changed
-// in place, so a completion reads the dates of the one record it replaced, not of all ten thousand.
-let sectionCache: { h: number; today: string; of: WeakMap<Task, SectionKey> } | null = null;
+// Each record's section for the day, kept while the day is the same: a completion reads the dates of the
+// one record it replaced, not of all ten thousand.
+let dayTest: { key: string; vs: (instant: string) => -1 | 0 | 1 } | null = null;
+const sectionsByRecord = perRecord((t: Task, day: string) => {
+  if (dayTest?.key !== day) {
+    const [h, today] = day.split('|');
+    dayTest = { key: day, vs: dayComparer(today, Number(h)) };
+  }
+  return sectionOf(t, dayTest.vs);
+});
 
 function sectionsOf(tasks: Task[], h: number, today: string): TaskSections {
   const out: TaskSections = { overdue: [], today: [], upcoming: [], noDate: [] };
-  if (!sectionCache || sectionCache.h !== h || sectionCache.today !== today) sectionCache = { h, today, of: new WeakMap() };
-  const known = sectionCache.of;
-  let vsToday: ((instant: string) => -1 | 0 | 1) | null = null;
-  for (const t of tasks) {
-    let k = known.get(t);
-    if (k === undefined) {
-      k = sectionOf(t, (vsToday ??= dayComparer(today, h)));
-      known.set(t, k);
-    }
-    if (k) out[k].push(t);
+  const of = sectionsByRecord(tasks, `${h}|${today}`);
+  for (let i = 0; i < tasks.length; i++) {
+    const k = of[i];
+    if (k) out[k].push(tasks[i]);
   }
   return out;
 }

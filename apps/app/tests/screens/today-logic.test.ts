@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { dayKeyOf } from '@/rules';
-import { cutTitle, quickAddDeadline, restRange } from '@/screens/today/logic';
+import { cutTitle, quickAddDeadline, restRange, todayProgress } from '@/screens/today/logic';
 import { dueSorter, sortByDue } from '@/screens/shared/logic';
 import type { Task } from '@/rules/types';
 
@@ -10,6 +10,21 @@ const local = (iso: string) => {
 };
 
 describe('Today rules', () => {
+  it("the day's count follows each replaced record and the day asked for", () => {
+    const at = (d: number, h = 12) => new Date(2026, 2, d, h).toISOString();
+    const none = { overdue: [], today: [], upcoming: [], noDate: [] };
+    const rec = (id: string, over: Partial<Task> = {}) => ({ id, title: id, kind: 'single', status: 'open', xp: 10, ...over }) as Task;
+    const tasks = [rec('a', { status: 'done', completedAt: at(9) }), rec('b'), rec('c', { status: 'done', completedAt: at(10, 2) })];
+    const done = (list: Task[], h: number, day: string) => todayProgress(list, none, h, day).done;
+    expect(done(tasks, 4, '2026-03-09')).toBe(2);
+    expect(done(tasks, 0, '2026-03-09')).toBe(1);
+    expect(done(tasks, 4, '2026-03-10')).toBe(0);
+    const next = [tasks[0], rec('b', { status: 'done', completedAt: at(10) }), tasks[2]];
+    expect(done(next, 4, '2026-03-10')).toBe(1);
+    expect(done([next[1], tasks[0]], 4, '2026-03-09')).toBe(1);
+    expect(done(tasks, 4, '2026-03-09')).toBe(2);
+  });
+
   it("a section's sort that remembers its last list answers as a full sort for every next list", () => {
     // Ties on the due key keep store order: three records share a deadline.
     const rec = (id: number, deadline?: string) => ({ id: `t${id}`, deadline, createdAt: `2026-01-0${1 + (id % 9)}` }) as Task;

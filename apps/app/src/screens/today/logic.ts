@@ -1,21 +1,23 @@
 // Pure rules of Today: the day's progress, quick-add deadlines, toast titles and the evening rest block.
-import { addDaysKey, dayKeyOf, endOfLogicalDay, isoAt } from '@/rules';
+import { addDaysKey, dayComparer, endOfLogicalDay, isoAt } from '@/rules';
 import type { Task } from '@/rules/types';
 import type { TaskSections } from '@/store';
+import { perRecord } from '@/store/util';
 
-// Each done record's logical day of completion, read once per record and day start.
-const completedDay = new WeakMap<Task, { h: number; key: string }>();
-function completionDay(t: Task & { completedAt: string }, h: number): string {
-  const known = completedDay.get(t);
-  if (known && known.h === h) return known.key;
-  const key = dayKeyOf(t.completedAt, h);
-  completedDay.set(t, { h, key });
-  return key;
-}
+// Whether each record was completed on the day, read once per record and day.
+let dayTest: { key: string; vs: (instant: string) => -1 | 0 | 1 } | null = null;
+const doneOnDay = perRecord((t: Task, day: string) => {
+  if (t.status !== 'done' || t.parentTaskId || !t.completedAt) return false;
+  if (dayTest?.key !== day) {
+    const [h, key] = day.split('|');
+    dayTest = { key: day, vs: dayComparer(key, Number(h)) };
+  }
+  return dayTest.vs(t.completedAt) === 0;
+});
 
 export function todayProgress(tasks: readonly Task[], sections: TaskSections, dayStartHour: number, dayKey: string) {
   let done = 0;
-  for (const t of tasks) if (t.status === 'done' && !t.parentTaskId && t.completedAt && completionDay(t as Task & { completedAt: string }, dayStartHour) === dayKey) done++;
+  for (const on of doneOnDay(tasks, `${dayStartHour}|${dayKey}`)) if (on) done++;
   const open = [...sections.overdue, ...sections.today];
   return { done, planned: done + open.length, xpLeft: open.reduce((n, t) => n + (t.xp > 0 ? t.xp : 0), 0) };
 }
