@@ -12,7 +12,7 @@
 // A focused row stays mounted, drawn alone at its place when it is out of range (a completed row that
 // moved to the end of the list keeps its focus without mounting every row between). Every mounted row is painted normally: no lazy-paint styles, which one
 // engine leaves blank until the row is clicked.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { isValidElement, memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { View, type ViewStyle } from 'react-native';
 import { pageElement } from './web';
@@ -60,10 +60,23 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const [range, setRange] = useState<[number, number]>([0, hasDom ? 0 : Math.min(items.length, FIRST_ROWS)]);
   // The focused row's key, as state too: a row that moves out of range while focused is drawn apart.
   const focused = useRef<string | null>(null);
+  const focusedNode = useRef<HTMLElement | null>(null);
   const [kept, setKept] = useState<string | null>(null);
+  // A focused row that moves (a completed row going to the end) leaves the focus as the page moves its
+  // node. Given back at once, with the node in its new place: React's own restore after the commit
+  // reads every ancestor's scroll position first, a layout of the whole page in the middle of the commit.
+  const keepFocus = useCallback((key: string) => {
+    const el = focusedNode.current;
+    if (focused.current !== key || !el || !el.isConnected || document.activeElement === el) return;
+    el.focus({ preventScroll: true });
+  }, []);
 
   const keys = useMemo(() => items.map(keyOf), [items, keyOf]);
-  const indexOf = useMemo(() => new Map(keys.map((k, i) => [k, i])), [keys]);
+  // Built only when a measured row asks for its place: a change of the rows (a completion) needs none.
+  const indexOf = useMemo(() => {
+    let map: Map<string, number> | null = null;
+    return { get: (k: string) => (map ??= new Map(keys.map((key, i) => [key, i]))).get(k) };
+  }, [keys]);
   const offsets = useMemo(() => {
     const out = new Float64Array(items.length + 1);
     for (let i = 0; i < items.length; i++) {
@@ -166,14 +179,14 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const a = Math.min(range[0], n);
   const b = Math.min(Math.max(range[1], a), n);
   // The pieces in order: spacers, the rows in range, and the focused and the kept row alone where they lie outside it.
-  const alone = [kept, keep].map((k) => (k == null ? -1 : indexOf.get(k) ?? -1)).filter((i) => i >= 0 && (i < a || i >= b));
+  const alone = [kept, keep].map((k) => (k == null ? -1 : keys.indexOf(k))).filter((i) => i >= 0 && (i < a || i >= b));
   const spans: [number, number][] = [[a, b] as [number, number], ...[...new Set(alone)].map((i): [number, number] => [i, i + 1])].sort((x, y) => x[0] - y[0]);
   const parts: ReactNode[] = [];
   let at = 0;
   for (const [from, to] of spans) {
     if (from > at) parts.push(<View key={`gap-${at}`} style={{ height: offsets[from] - offsets[at] }} />);
     for (let i = from; i < to; i++) {
-      parts.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight} item={items[i]} index={i} render={renderItem as (item: unknown, index: number) => ReactNode} />);
+      parts.push(<Measured key={keys[i]} id={keys[i]} onHeight={onHeight} keepFocus={keepFocus} item={items[i]} index={i} render={renderItem as (item: unknown, index: number) => ReactNode} />);
     }
     at = Math.max(at, to);
   }
@@ -181,10 +194,12 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   const onFocus = (e: { target: unknown }) => {
     const row = (e.target as HTMLElement | null)?.closest?.('[data-row-key]');
     focused.current = row?.getAttribute('data-row-key') ?? null;
+    focusedNode.current = row ? (e.target as HTMLElement) : null;
     if (focused.current !== kept) setKept(focused.current);
   };
   const onBlur = () => {
     focused.current = null;
+    focusedNode.current = null;
     // Focus going to another row sets it again in the same turn; only a focus that left the list drops it.
     queueMicrotask(() => { if (focused.current === null) setKept(null); });
   };
@@ -195,10 +210,30 @@ export function WindowedList<T>({ items, keyOf, renderItem, estimate, margin, ke
   );
 }
 
+/** The same element: its type, key and props (each compared by identity), as a memo'd component would take it. */
+function sameElement(a: ReactNode, b: ReactNode): boolean {
+  if (Object.is(a, b)) return true;
+  if (!isValidElement(a) || !isValidElement(b) || a.type !== b.type || a.key !== b.key) return false;
+  const pa = a.props as Record<string, unknown>;
+  const pb = b.props as Record<string, unknown>;
+  const ka = Object.keys(pa);
+  return ka.length === Object.keys(pb).length && ka.every((k) => Object.prototype.hasOwnProperty.call(pb, k) && Object.is(pa[k], pb[k]));
+}
+
 // Drawn again only when its record, its place or the list's renderItem changes: with a renderItem that
-// keeps its identity, a change to one row of a long list draws that row alone.
-const Measured = memo(function Measured({ id, onHeight, item, index, render }: { id: string; onHeight: (key: string, h: number) => void; item: unknown; index: number; render: (item: unknown, index: number) => ReactNode }) {
+// keeps its identity, a change to one row of a long list draws that row alone. A row whose place alone
+// moved (those after a completed one) that draws the same element as before keeps its wrapper as it was.
+const Measured = memo(function Measured({ id, onHeight, keepFocus, item, index, render }: {
+  id: string;
+  onHeight: (key: string, h: number) => void;
+  keepFocus: (key: string) => void;
+  item: unknown;
+  index: number;
+  render: (item: unknown, index: number) => ReactNode;
+}) {
   const ref = useRef<View>(null);
+  // Runs as the row's node is placed, before React looks at where the focus went.
+  useInsertionEffect(() => keepFocus(id));
   useLayoutEffect(() => {
     const el = pageElement(ref.current);
     if (!el || !hasDom) return;
@@ -208,5 +243,10 @@ const Measured = memo(function Measured({ id, onHeight, item, index, render }: {
     ro.observe(el);
     return () => ro.disconnect();
   }, [id, onHeight]);
-  return <View ref={ref} {...({ dataSet: { rowKey: id } } as object)}>{render(item, index)}</View>;
+  const child = render(item, index);
+  const drawn = useRef<{ id: string; child: ReactNode; out: ReactNode } | null>(null);
+  if (!drawn.current || drawn.current.id !== id || !sameElement(drawn.current.child, child)) {
+    drawn.current = { id, child, out: <View ref={ref} {...({ dataSet: { rowKey: id } } as object)}>{child}</View> };
+  }
+  return drawn.current.out;
 });

@@ -1,5 +1,5 @@
 // A small "?" beside a term that explains it in a dialog.
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import { Pressable, StyleSheet, Text } from 'react-native';
 import { t, type TextTable } from '@/i18n';
 import { Border, TextColor, Typography } from '@/theme';
@@ -19,7 +19,7 @@ const TEXT: TextTable<{ whatIsThis: string; gotIt: string }> = {
 };
 
 /** A small "?" that explains a term in a dialog. */
-export function HelpHint({ id }: { id: HelpTopicId }) {
+export const HelpHint = memo(function HelpHint({ id }: { id: HelpTopicId }) {
   const { locale } = useUi();
   const { accent } = useThemeColors();
   const [open, setOpen] = useState(false);
@@ -45,7 +45,7 @@ export function HelpHint({ id }: { id: HelpTopicId }) {
       </Dialog>
     </>
   );
-}
+});
 
 const styles = StyleSheet.create({
   h2: { ...Typography.h2, color: TextColor.primary },

@@ -179,7 +179,7 @@ export function useReveal(options: RevealOptions = {}) {
 type RevealProps = RevealOptions & { style?: StyleProp<ViewStyle>; children?: ReactNode };
 
 // Easing.out(Easing.cubic), as the page's timing function.
-const OUT_CUBIC = 'cubic-bezier(0.33, 1, 0.68, 1)';
+export const OUT_CUBIC = 'cubic-bezier(0.33, 1, 0.68, 1)';
 
 /** The reveal as keyframes of the element's opacity and transform, ending at its own style. */
 export function revealKeyframes(opts: RevealOptions): { keyframes: Keyframe[]; timing: KeyframeAnimationOptions } {

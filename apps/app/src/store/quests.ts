@@ -4,7 +4,7 @@ import type { Habit, LedgerEntry, Locale, Quest, Task } from '@/rules/types';
 import type { AppActions, AppData, GetState, QuestWithProgress, SetState } from './types';
 import { addDaysKey, dayKeyOf, habitDueOnDay, makeEntry, nowIso, pad2, plural, todayKey, weekStartKey } from '@/rules';
 import { selectTaskSections } from './tasks';
-import { memoLast, reversedIds } from './util';
+import { memoLast, perRecord, reversedIds } from './util';
 
 export type QuestKind = 'closeTasks' | 'earnXp' | 'checkAllHabits' | 'noOverdueWeek';
 
@@ -152,6 +152,24 @@ function earnedXp(ledger: readonly LedgerEntry[]): Earned {
   return lastEarned;
 }
 
+// The due habits of a day and how many are checked in: habits keep their own records, which a task's
+// completion leaves as they are, so the check-ins (two years of them per habit) are not read again for it.
+const habitDays = new WeakMap<Habit[], Map<string, { due: number; checked: number }>>();
+function habitsOnDay(habits: Habit[], day: string) {
+  let days = habitDays.get(habits);
+  if (!days) habitDays.set(habits, (days = new Map()));
+  let r = days.get(day);
+  if (!r) {
+    const due = habits.filter((hb: Habit) => !hb.isArchived && hb.polarity === 'positive' && habitDueOnDay(hb, day));
+    r = { due: due.length, checked: due.filter((hb) => (hb.checkIns ?? []).includes(day)).length };
+    days.set(day, r);
+  }
+  return r;
+}
+
+// Each done record's completion time, read once per record.
+const completedMs = perRecord((t: Task, _: null) => (t.status === 'done' && t.completedAt ? Date.parse(t.completedAt) : NaN));
+
 function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], ledger: LedgerEntry[], dayStartHour: number, atMs: number): QuestWithProgress[] {
   const s = { tasks, habits, quests, ledger, settings: { dayStartHour } };
   const now = new Date(atMs);
@@ -168,7 +186,7 @@ function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], led
     const inPeriod = (t: number) => t >= start && t < end;
     switch (q.kind) {
       case 'closeTasks':
-        for (const t of s.tasks) if (t.status === 'done' && t.completedAt && inPeriod(Date.parse(t.completedAt))) current++;
+        for (const ms of completedMs(s.tasks, null)) if (inPeriod(ms)) current++;
         break;
       case 'earnXp': {
         const { at, xp, count } = earnedXp(s.ledger);
@@ -176,10 +194,10 @@ function questsWithProgress(tasks: Task[], habits: Habit[], quests: Quest[], led
         break;
       }
       case 'checkAllHabits': {
-        const due = s.habits.filter((hb: Habit) => !hb.isArchived && hb.polarity === 'positive' && habitDueOnDay(hb, day));
-        if (due.length) {
-          current = due.filter((hb) => (hb.checkIns ?? []).includes(day)).length;
-          target = due.length;
+        const { due, checked } = habitsOnDay(s.habits, day);
+        if (due) {
+          current = checked;
+          target = due;
         }
         break;
       }

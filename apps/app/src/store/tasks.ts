@@ -7,7 +7,7 @@ import {
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
 } from '@/rules';
 import { W } from './db';
-import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, replaceById, reversedIds, reversibleCoins, sameItems } from './util';
+import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, perRecord, replaceById, reversedIds, reversibleCoins, sameItems } from './util';
 import { addRecord, updateRecord } from './records';
 
 const CHECKIN_NOTE = 'checkin:';
@@ -308,26 +308,35 @@ const sectionsFor = memoLast((tasks: Task[], h: number, today: string): TaskSect
   return out;
 });
 
+type SectionKey = keyof TaskSections | null;
+
+function sectionOf(t: Task, vsToday: (instant: string) => -1 | 0 | 1): SectionKey {
+  if (t.parentTaskId) return null;
+  if (t.status === 'archived' || t.status === 'skipped' || t.status === 'done') return null;
+  if (t.kind === 'streak') return t.deadline && vsToday(t.deadline) <= 0 ? 'today' : 'noDate';
+  const moment = t.deadline ?? t.scheduledStart;
+  if (!moment) return 'noDate';
+  const c = vsToday(moment);
+  return c < 0 ? 'overdue' : c === 0 ? 'today' : 'upcoming';
+}
+
+// Each record's section for the day, kept while the day is the same: a completion reads the dates of the
+// one record it replaced, not of all ten thousand.
+let dayTest: { key: string; vs: (instant: string) => -1 | 0 | 1 } | null = null;
+const sectionsByRecord = perRecord((t: Task, day: string) => {
+  if (dayTest?.key !== day) {
+    const [h, today] = day.split('|');
+    dayTest = { key: day, vs: dayComparer(today, Number(h)) };
+  }
+  return sectionOf(t, dayTest.vs);
+});
+
 function sectionsOf(tasks: Task[], h: number, today: string): TaskSections {
   const out: TaskSections = { overdue: [], today: [], upcoming: [], noDate: [] };
-  const vsToday = dayComparer(today, h);
-  for (const t of tasks) {
-    if (t.parentTaskId) continue;
-    if (t.status === 'archived' || t.status === 'skipped' || t.status === 'done') continue;
-    if (t.kind === 'streak') {
-      if (t.deadline && vsToday(t.deadline) <= 0) out.today.push(t);
-      else out.noDate.push(t);
-      continue;
-    }
-    const moment = t.deadline ?? t.scheduledStart;
-    if (!moment) {
-      out.noDate.push(t);
-      continue;
-    }
-    const c = vsToday(moment);
-    if (c < 0) out.overdue.push(t);
-    else if (c === 0) out.today.push(t);
-    else out.upcoming.push(t);
+  const of = sectionsByRecord(tasks, `${h}|${today}`);
+  for (let i = 0; i < tasks.length; i++) {
+    const k = of[i];
+    if (k) out[k].push(tasks[i]);
   }
   return out;
 }

@@ -98,6 +98,27 @@ export function warn(tag: string, err?: unknown) {
 export const sameItems = (a: readonly unknown[], b: readonly unknown[]) => a.length === b.length && a.every((x, i) => Object.is(x, b[i]));
 
 /**
+ * A value worked out per record of a list, kept from the last list for each record that stands at the same
+ * place under the same key: store lists replace a changed record where it stands, so a completion works out
+ * the one record it replaced. A list whose records moved is worked out again from the first moved one.
+ */
+export function perRecord<T, V, K>(of: (rec: T, key: K) => V): (list: readonly T[], key: K) => V[] {
+  let last: readonly T[] = [];
+  let values: V[] = [];
+  let lastKey: K | undefined;
+  return (list, key) => {
+    if (list === last && Object.is(key, lastKey)) return values;
+    const keep = Object.is(key, lastKey);
+    const out = new Array<V>(list.length);
+    for (let i = 0; i < list.length; i++) out[i] = keep && last[i] === list[i] ? values[i] : of(list[i], key);
+    last = list;
+    values = out;
+    lastKey = key;
+    return out;
+  };
+}
+
+/**
  * The last result for the same arguments (compared by identity). Selectors hand screens results
  * that stay the same object while their inputs do, as a store hook needs to avoid endless renders.
  */

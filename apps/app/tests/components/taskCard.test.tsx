@@ -148,4 +148,29 @@ describe('useStickyCompleted', () => {
     rerender({ visible: [], all: [bDone, c] });
     expect(result.current.map((x) => x.id)).toEqual(['b']);
   });
+
+  it('follows completions one after another, a reopened row, a new one and a list that shows done rows', () => {
+    const open = (id: string) => ({ id, status: 'open' });
+    const done = (x: { id: string }) => ({ ...x, status: 'done' });
+    const [a, b, c, d] = ['a', 'b', 'c', 'd'].map(open);
+    const { result, rerender } = renderHook(({ visible, all }) => useStickyCompleted(visible, all), {
+      initialProps: { visible: [a, b, c, d], all: [a, b, c, d] },
+    });
+    const ids = () => result.current.map((x) => `${x.id}${x.status === 'done' ? '*' : ''}`);
+    const [bD, cD, dD] = [b, c, d].map(done);
+    const b2 = open('b');
+    const e = open('e');
+    const steps: [{ id: string; status: string }[], { id: string; status: string }[], string[]][] = [
+      [[a, c, d], [a, bD, c, d], ['a', 'c', 'd', 'b*']],
+      [[a, d], [a, bD, cD, d], ['a', 'd', 'b*', 'c*']],
+      [[a, b2, d], [a, b2, cD, d], ['a', 'b', 'd', 'c*']],
+      [[a, b2, d, e], [a, b2, cD, d, e], ['a', 'b', 'd', 'e', 'c*']],
+      [[a, b2], [a, b2, cD, dD, e], ['a', 'b', 'c*', 'd*']],
+      [[a, dD], [a, b2, cD, dD, e], ['a', 'd*', 'c*']],
+    ];
+    for (const [visible, all, want] of steps) {
+      rerender({ visible, all });
+      expect(ids()).toEqual(want);
+    }
+  });
 });

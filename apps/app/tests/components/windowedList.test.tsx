@@ -128,6 +128,21 @@ describe('WindowedList', () => {
     expect(drawn).toHaveLength(shown);
   });
 
+  it('shows each moved row as its place draws it: the same where that is the same, anew where it is not', async () => {
+    const renderItem = (t: Item, i: number) => <button type="button">{`${t.id}${i === 0 ? ' first' : ''}${t.done ? ' done' : ''}`}</button>;
+    const items = many(50);
+    const { container, rerender } = await draw(<WindowedList items={items} keyOf={(t) => t.id} estimate={65} renderItem={renderItem} />);
+    const texts = () => Array.from(container.querySelectorAll('[data-row-key]')).slice(0, 3).map((row) => row.textContent);
+    expect(texts()).toEqual(['t0 first', 't1', 't2']);
+    // The first row leaves: the next one moves up into the first place, the rest keep what they drew.
+    rerender(<WindowedList items={items.slice(1)} keyOf={(t) => t.id} estimate={65} renderItem={renderItem} />);
+    expect(texts()).toEqual(['t1 first', 't2', 't3']);
+    const changed = items.slice(1).map((t) => (t.id === 't3' ? { ...t, done: true } : t));
+    rerender(<WindowedList items={[items[0], ...changed]} keyOf={(t) => t.id} estimate={65} renderItem={renderItem} />);
+    expect(texts()).toEqual(['t0 first', 't1', 't2']);
+    expect(container.querySelector('[data-row-key="t3"]')!.textContent).toBe('t3 done');
+  });
+
   // Reading the layout in a commit makes the page lay itself out there and again for the frame: the list
   // reads it only from the page's report after a layout, and a change of its rows reads none.
   it('reads no layout while it commits, only once the page has laid it out', async () => {

@@ -257,6 +257,12 @@ test('checkAllHabits counts the positive habits due that day', () => {
   st().checkInHabit(b.id);
   const quest = selectQuestsWithProgress(st()).find((x) => x.kind === 'checkAllHabits')!;
   expect([quest.current, quest.target, quest.status]).toEqual([2, 3, 'active']);
+  // The day's count is kept for the habits as they are: a task's completion keeps it, a check-in does not.
+  st().completeTask((st().addTask({ title: 'x' }) as Task).id);
+  expect(selectQuestsWithProgress(st()).find((x) => x.kind === 'checkAllHabits')!.current).toBe(2);
+  st().checkInHabit(st().habits[2].id);
+  const all = selectQuestsWithProgress(st()).find((x) => x.kind === 'checkAllHabits')!;
+  expect([all.current, all.target, all.status]).toEqual([3, 3, 'done']);
 });
 
 test('selectors give the same object for the same lists, so a store hook can take them directly', async () => {
@@ -271,6 +277,23 @@ test('selectors give the same object for the same lists, so a store hook can tak
   expect(selectLevel(st())).not.toBe(before);
   expect(selectLevel(st()).level).toBe(2);
   expect(selectCoinBalance(st())).toBe(120);
+});
+
+test('the same records fall into the sections of the day asked for, and a replaced record into its own', async () => {
+  const { taskSectionsOn } = await import('@/store');
+  const at = (d: number) => new Date(2026, 5, d, 12, 0).toISOString();
+  const tasks = [
+    { id: 'a', title: 'a', kind: 'single', status: 'open', deadline: at(9) },
+    { id: 'b', title: 'b', kind: 'single', status: 'open', scheduledStart: at(11) },
+    { id: 'c', title: 'c', kind: 'single', status: 'open' },
+  ] as Task[];
+  const ids = (s: ReturnType<typeof taskSectionsOn>) => [s.overdue, s.today, s.upcoming, s.noDate].map((x) => x.map((t) => t.id).join(''));
+  expect(ids(taskSectionsOn(tasks, 4, '2026-06-10'))).toEqual(['a', '', 'b', 'c']);
+  expect(ids(taskSectionsOn(tasks, 4, '2026-06-11'))).toEqual(['a', 'b', '', 'c']);
+  expect(ids(taskSectionsOn(tasks, 4, '2026-06-09'))).toEqual(['', 'a', 'b', 'c']);
+  const moved = [{ ...tasks[0], deadline: at(12) }, { ...tasks[1], status: 'done' }, tasks[2]] as Task[];
+  expect(ids(taskSectionsOn(moved, 4, '2026-06-09'))).toEqual(['', '', 'a', 'c']);
+  expect(ids(taskSectionsOn(tasks, 4, '2026-06-09'))).toEqual(['', 'a', 'b', 'c']);
 });
 
 test("a task change keeps the array of every section whose rows it leaves as they were", async () => {

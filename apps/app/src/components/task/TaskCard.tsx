@@ -1,5 +1,5 @@
 // The one row that shows a task wherever tasks are listed.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { Animated, Pressable, StyleSheet, Text, View } from 'react-native';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules/difficulty';
@@ -7,7 +7,8 @@ import { streakSegments } from '@/rules/habits';
 import type { LifeSphere, Quality, Task } from '@/rules/types';
 import { Border, Difficulty, Duration, Fonts, Functional, Inset, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { Checkbox } from '../controls';
-import { timeTo, useReducedMotion } from '../motion';
+import { compositorMotion, OUT_CUBIC, timeTo, useReducedMotion } from '../motion';
+import { pageElement } from '../web';
 import { Dialog } from '../overlays';
 import { XPBadge } from '../progress';
 import { SphereDot } from '../rows';
@@ -45,6 +46,13 @@ export interface TaskCardProps {
 }
 
 const NOTE_MS = 2500;
+// The flash rises for a fast step and fades over two slow ones, each easing out as the driver's did.
+const FLASH_MS = Duration.fast + Duration.slow * 2;
+const FLASH_FRAMES: Keyframe[] = [
+  { opacity: 0, easing: OUT_CUBIC },
+  { opacity: 1, offset: Duration.fast / FLASH_MS, easing: OUT_CUBIC },
+  { opacity: 0 },
+];
 
 export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, qualityPromptEnabled, onOpen, pressedDone }: TaskCardProps) {
   const { locale, timeFormat, dayStartHour, isMobile, navigate } = useUi();
@@ -59,8 +67,23 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
   const [flash, setFlash] = useState<Animated.Value | null>(null);
   const done = task.status === 'done';
   const wasDone = useRef(done);
+  // Where the page animates, the flash is drawn with the render that shows the row done and played as
+  // keyframes: no second render of the row to mount it, and no render of it in every frame it plays.
+  const [glow, setGlow] = useState({ done, started: 0, ended: 0 });
+  if (compositorMotion && glow.done !== done) setGlow({ ...glow, done, started: glow.started + (done && !reduced ? 1 : 0) });
+  const glowNode = useRef<View>(null);
+  const glowing = glow.started > glow.ended;
+  useLayoutEffect(() => {
+    const el = pageElement(glowNode.current);
+    if (!glowing || !el) return;
+    const n = glow.started;
+    const anim = el.animate(FLASH_FRAMES, { duration: FLASH_MS, fill: 'none' });
+    anim.onfinish = () => setGlow((g) => (g.started === n ? { ...g, ended: n } : g));
+    return () => anim.cancel();
+  }, [glowing, glow.started]);
 
   useEffect(() => {
+    if (compositorMotion) return;
     if (done && !wasDone.current && !reduced) {
       const v = new Animated.Value(0);
       setFlash(v);
@@ -150,6 +173,13 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
           style={[StyleSheet.absoluteFill, { backgroundColor: withAlpha(Functional.success, 0.15), opacity: flash, borderRadius: grouped ? 0 : Radius.card }]}
         />
       ) : null}
+      {glowing ? (
+        <View
+          ref={glowNode}
+          pointerEvents="none"
+          style={[StyleSheet.absoluteFill, { backgroundColor: withAlpha(Functional.success, 0.15), opacity: 0, borderRadius: grouped ? 0 : Radius.card }]}
+        />
+      ) : null}
       {askQuality ? (
       // No dismissal: the backdrop does nothing, and Escape is the keyboard's Skip.
       <Dialog visible onEscape={() => finish()} label={tx.howDidItGo}>
@@ -177,9 +207,17 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
 export function useStickyCompleted<T extends { id: string; status: string }>(visible: readonly T[], all: readonly T[]): T[] {
   // Every id the list has shown, with the order it was first shown in.
   const known = useRef(new Map<string, number>());
+  // The last list read and its ids: a list that is it with some rows left out (a completion) brings no
+  // id not seen yet, and its ids are the last ones less those.
+  const last = useRef<{ list: readonly T[]; ids: Set<string> | null } | null>(null);
   return useMemo(() => {
     const seen = known.current;
-    for (const task of visible) if (!seen.has(task.id)) seen.set(task.id, seen.size);
+    const before = last.current;
+    const gone = before ? rowsLeftOut(before.list, visible) : null;
+    if (!gone) for (const task of visible) if (!seen.has(task.id)) seen.set(task.id, seen.size);
+    const ids = gone && before!.ids ? before!.ids : null;
+    if (ids) for (const x of gone!) ids.delete(x.id);
+    const now = (last.current = { list: visible, ids });
     // Only done records the list once showed can come back, so the (long) list itself is looked at
     // only when there are some.
     let extra: T[] | null = null;
@@ -187,10 +225,23 @@ export function useStickyCompleted<T extends { id: string; status: string }>(vis
       if (rec.status === 'done' && seen.has(rec.id)) (extra ??= []).push(rec);
     }
     if (!extra) return visible as T[];
-    const shown = new Set(visible.map((x) => x.id));
+    const shown = (now.ids ??= new Set(visible.map((x) => x.id)));
     extra = extra.filter((x) => !shown.has(x.id)).sort((a, b) => seen.get(a.id)! - seen.get(b.id)!);
     return extra.length ? [...visible, ...extra] : (visible as T[]);
   }, [visible, all]);
+}
+
+/** The rows of `before` missing from `after` when `after` is `before` in the same order with a few left out; else null. */
+function rowsLeftOut<T>(before: readonly T[], after: readonly T[]): T[] | null {
+  const missing = before.length - after.length;
+  if (missing < 0 || missing > 16) return null;
+  const gone: T[] = [];
+  let j = 0;
+  for (let i = 0; i < before.length; i++) {
+    if (j < after.length && before[i] === after[j]) j++;
+    else if (gone.push(before[i]) > missing) return null;
+  }
+  return j === after.length ? gone : null;
 }
 
 const styles = StyleSheet.create({

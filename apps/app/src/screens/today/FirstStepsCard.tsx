@@ -1,5 +1,5 @@
 // The checklist of a new user's first steps; gone for good once all are done or the user hides it.
-import { memo, useEffect, useState } from 'react';
+import { memo, useEffect, useMemo, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
 import { TourKeep } from '@/chrome/coach';
 import { Card, Icon, useUi } from '@/components';
@@ -19,6 +19,7 @@ const SECTION: Record<FirstStepId, TourSection> = {
   goal: 'goals', stages: 'goals', taskDone: 'today', habit: 'habits', habitCheckIn: 'habits', reward: 'rewards', block: 'schedule',
 };
 const TOUR_SECTIONS = tourSections(STEPS);
+const FIRST_STEP_IDS: FirstStepId[] = deriveFirstSteps({ goals: [], stages: [], tasks: [], habits: [], rewards: [], blocks: [] }).map((x) => x.id);
 const LABEL: Record<FirstStepId, StepKey> = {
   goal: 'stepGoal', stages: 'stepStages', taskDone: 'stepTaskDone', habit: 'stepHabit', habitCheckIn: 'stepHabitCheckIn', reward: 'stepReward', block: 'stepBlock',
 };
@@ -42,15 +43,11 @@ const write = (f: () => void) => {
 export const FirstStepsCard = memo(function FirstStepsCard() {
   const { locale, navigate } = useUi();
   const tx = t(TODAY_TEXT, locale);
-  const goals = useAppStore((s) => s.goals);
-  const stages = useAppStore((s) => s.stages);
-  const tasks = useAppStore((s) => s.tasks);
-  const habits = useAppStore((s) => s.habits);
-  const rewards = useAppStore((s) => s.rewards);
-  const blocks = useAppStore((s) => s.blocks);
+  // The steps' done marks as one string: a task completed or added draws the card again only when a mark turns.
+  const marks = useAppStore((s) => deriveFirstSteps(s).map((x) => (x.done ? '1' : '0')).join(''));
   const [dismissed, setDismissed] = useState(() => safe(getFirstStepsDismissed));
   const [collapsed, setCollapsed] = useState(() => safe(getFirstStepsCollapsed));
-  const steps = deriveFirstSteps({ goals, stages, tasks, habits, rewards, blocks });
+  const steps = useMemo(() => FIRST_STEP_IDS.map((id, i) => ({ id, done: marks[i] === '1' })), [marks]);
   const done = steps.filter((s) => s.done).length;
   const allDone = done === steps.length;
   useEffect(() => {

@@ -20,10 +20,9 @@ import { LargeTitle, MOBILE_CONTENT_TOP, useScrollMemory, useTodayKey } from '@/
 import { isRefusal, onAnswer, questTitle, selectLevel, selectQuestsWithProgress, taskSectionsOn, useAppStore } from '@/store';
 import { selectHabitStreak } from '@/store/habits';
 import { useFirstScreenMounted } from '@/store/first-screen';
-import { memoLast } from '@/store/util';
 import { nameTooLong } from '@/store/validate';
 import { ContentMaxWidth, Functional, Rank, Surface, TextColor, Typography } from '@/theme';
-import { sortByDue } from '../shared/logic';
+import { dueSorter } from '../shared/logic';
 import { TODAY_FLOW_TEXT } from '../shared/texts';
 import { TaskRow, useDoneSinceMount } from '../shared/TaskRow';
 import { useCompletionFlow } from '../shared/useCompletionFlow';
@@ -34,8 +33,8 @@ import { webStyle } from '@/components/web';
 import { LedgerLoading, useLedgerPending } from '@/screens/shared/LedgerGate';
 
 // Kept across mounts: coming back to Today with the same tasks sorts nothing again.
-const sortOverdue = memoLast(sortByDue<Task>);
-const sortToday = memoLast(sortByDue<Task>);
+const sortOverdue = dueSorter<Task>();
+const sortToday = dueSorter<Task>();
 
 export function TodayScreen() {
   const { locale } = useUi();
@@ -382,6 +381,10 @@ const QuestsCard = memo(function QuestsCard({ todayKey, habitsDue, showToast }: 
       ),
     [pending, tasks, habits, quests, ledger, dayStartHour, todayKey, habitsDue], // eslint-disable-line react-hooks/exhaustive-deps
   );
+  const claim = useCallback(
+    (id: string) => onAnswer(useAppStore.getState().claimQuest(id), (r) => r && showToast(tx.xpAndCoins(formatXpAmount(r.xp), r.coins))),
+    [showToast, tx],
+  );
   return (
     <View ref={coach}>
       <Card style={styles.pad}>
@@ -399,34 +402,48 @@ const QuestsCard = memo(function QuestsCard({ todayKey, habitsDue, showToast }: 
           shown.map((q) => {
             const c = Math.min(q.current, q.target);
             const done = (q as { status: string }).status === 'done';
-            const label = Number.isInteger(c) ? `${c} / ${q.target}` : `${Math.round(100 * c)}%`;
-            const pct = Math.min(100, Math.round((100 * q.current) / (q.target || 1)));
-            const claimable = done && !q.rewardClaimed;
             return (
-              <PressableScale
+              <QuestRow
                 key={q.id}
-                disabled={!claimable}
-                onPress={() => {
-                  onAnswer(useAppStore.getState().claimQuest(q.id), (r) => r && showToast(tx.xpAndCoins(formatXpAmount(r.xp), r.coins)));
-                }}
-                style={[styles.quest, q.rewardClaimed && { opacity: 0.5 }]}
-              >
-                <View style={styles.questHead}>
-                  <Text numberOfLines={1} style={styles.questTitle}>
-                    {questTitle(q, locale)}
-                  </Text>
-                  <Text style={[styles.questCount, done && { color: Functional.success }]}>
-                    {label}
-                    {done ? ' ✓' : ''}
-                  </Text>
-                </View>
-                <ProgressBar percent={pct} done={done} name={questTitle(q, locale)} />
-              </PressableScale>
+                id={q.id}
+                title={questTitle(q, locale)}
+                label={Number.isInteger(c) ? `${c} / ${q.target}` : `${Math.round(100 * c)}%`}
+                pct={Math.min(100, Math.round((100 * q.current) / (q.target || 1)))}
+                done={done}
+                claimed={!!q.rewardClaimed}
+                onClaim={claim}
+              />
             );
           })
         )}
       </Card>
     </View>
+  );
+});
+
+// Drawn again only when what it shows changes: a completion moves one quest's count, not every row.
+const QuestRow = memo(function QuestRow({ id, title, label, pct, done, claimed, onClaim }: {
+  id: string;
+  title: string;
+  label: string;
+  pct: number;
+  done: boolean;
+  claimed: boolean;
+  onClaim: (id: string) => void;
+}) {
+  return (
+    <PressableScale disabled={!(done && !claimed)} onPress={() => onClaim(id)} style={[styles.quest, claimed && { opacity: 0.5 }]}>
+      <View style={styles.questHead}>
+        <Text numberOfLines={1} style={styles.questTitle}>
+          {title}
+        </Text>
+        <Text style={[styles.questCount, done && { color: Functional.success }]}>
+          {label}
+          {done ? ' ✓' : ''}
+        </Text>
+      </View>
+      <ProgressBar percent={pct} done={done} name={title} />
+    </PressableScale>
   );
 });
 

@@ -2,11 +2,22 @@
 import { addDaysKey, dayComparer, endOfLogicalDay, isoAt } from '@/rules';
 import type { Task } from '@/rules/types';
 import type { TaskSections } from '@/store';
+import { perRecord } from '@/store/util';
+
+// Whether each record was completed on the day, read once per record and day.
+let dayTest: { key: string; vs: (instant: string) => -1 | 0 | 1 } | null = null;
+const doneOnDay = perRecord((t: Task, day: string) => {
+  if (t.status !== 'done' || t.parentTaskId || !t.completedAt) return false;
+  if (dayTest?.key !== day) {
+    const [h, key] = day.split('|');
+    dayTest = { key: day, vs: dayComparer(key, Number(h)) };
+  }
+  return dayTest.vs(t.completedAt) === 0;
+});
 
 export function todayProgress(tasks: readonly Task[], sections: TaskSections, dayStartHour: number, dayKey: string) {
   let done = 0;
-  const vsDay = dayComparer(dayKey, dayStartHour);
-  for (const t of tasks) if (t.status === 'done' && !t.parentTaskId && t.completedAt && vsDay(t.completedAt) === 0) done++;
+  for (const on of doneOnDay(tasks, `${dayStartHour}|${dayKey}`)) if (on) done++;
   const open = [...sections.overdue, ...sections.today];
   return { done, planned: done + open.length, xpLeft: open.reduce((n, t) => n + (t.xp > 0 ? t.xp : 0), 0) };
 }
