@@ -24,10 +24,12 @@ export function expandedFor(blocks: readonly Block[], keys: readonly string[]): 
 
 /** The items of a range, with the rows kept for these inputs. */
 export const keptItems = (inputs: RowInputs, expanded: readonly Block[]) =>
-  prepareItems(
-    { ...inputs, blocks: expanded },
-    allDayRowsFor(kept, [inputs.blocks, inputs.tasks, inputs.habits, inputs.todayKey, inputs.dayStartHour, inputs.restLabel, inputs.busyLabel, inputs.colorOf]),
-  );
+  prepareItems({ ...inputs, blocks: expanded }, allDayRowsFor(kept, depsOf(inputs)));
+
+const depsOf = (i: RowInputs): unknown[] => [i.blocks, i.tasks, i.habits, i.todayKey, i.dayStartHour, i.restLabel, i.busyLabel, i.colorOf];
+
+// Rows built ahead never push out the rows a screen keeps for other inputs.
+const fits = (inputs: RowInputs) => kept.deps.length === 0 || depsOf(inputs).every((d, i) => d === kept.deps[i]);
 
 /** Builds and keeps the rows of these days. */
 export function warmRows(inputs: RowInputs, keys: readonly string[]): void {
@@ -36,18 +38,20 @@ export function warmRows(inputs: RowInputs, keys: readonly string[]): void {
   for (const k of keys) items.allDayForDay(k);
 }
 
-/** Builds the rows of each range in an idle period of its own; returns the cancel. */
+/** Builds the rows of each range a day at a time, each in an idle period of its own; returns the cancel. */
 export function warmRowsWhenIdle(inputs: RowInputs, ranges: readonly (readonly string[])[]): () => void {
   if (!hasDom) return () => undefined;
-  const left = [...ranges];
+  const steps: (() => void)[] = [];
+  for (const keys of ranges) {
+    if (!keys.length) continue;
+    let items: ReturnType<typeof keptItems> | null = null;
+    steps.push(() => void (items = keptItems(inputs, expandedFor(inputs.blocks, keys))));
+    for (const k of keys) steps.push(() => void items!.allDayForDay(k));
+  }
   let cancel = () => {};
   const next = () => {
-    const keys = left.shift();
-    if (!keys) return;
-    cancel = whenIdle(() => {
-      warmRows(inputs, keys);
-      next();
-    }, 2000, 300);
+    const step = steps.shift();
+    if (step) cancel = whenIdle(() => fits(inputs) && (step(), next()), 2000, 50);
   };
   next();
   return () => cancel();
@@ -69,24 +73,24 @@ export function sphereColorOf(spheres: readonly LifeSphere[], primary: string): 
   return colors.of;
 }
 
-/** The rows of the days a first visit opens on (this week, or today and the next days), from the store. */
-function warmSchedule(): void {
+/** The inputs and days of a first visit (this week, or today and the next days), from the store. */
+function firstVisit(): { inputs: RowInputs; keys: string[] } | null {
   const s = useAppStore.getState();
-  if (!s.ready) return;
-  const hidden = hiddenCalendarList();
   // Hidden calendars give the screen a filtered list of its own: nothing built here would be found.
-  if (s.calendars.length && hidden.length) return;
+  if (!s.ready || (s.calendars.length && hiddenCalendarList().length)) return null;
   const dayStartHour = s.settings.dayStartHour;
   const today = todayKeyAt(dayStartHour);
   const tx = t(SCHEDULE_TEXT, s.locale);
   const keys = [...new Set([...rangeKeys(today, 'week'), ...Array.from({ length: 4 }, (_, i) => addDaysKey(today, i))])].sort();
-  warmRows({
-    blocks: s.blocks, tasks: s.tasks, habits: s.habits, todayKey: today, dayStartHour,
-    restLabel: tx.rest, busyLabel: tx.busy, colorOf: sphereColorOf(s.spheres, themeAccent(s.settings.theme).primary),
-  }, keys);
+  const colorOf = sphereColorOf(s.spheres, themeAccent(s.settings.theme).primary);
+  return { inputs: { blocks: s.blocks, tasks: s.tasks, habits: s.habits, todayKey: today, dayStartHour, restLabel: tx.rest, busyLabel: tx.busy, colorOf }, keys };
 }
 
-/** Warms the first visit's rows in an idle period, unless a schedule has built rows of its own already. */
+/** Builds the first visit's rows while the page is idle, unless a schedule has built rows of its own. */
 export function warmScheduleWhenIdle(): void {
-  if (hasDom) whenIdle(() => kept.deps.length === 0 && warmSchedule(), 5000, 500);
+  if (!hasDom) return;
+  whenIdle(() => {
+    const first = kept.deps.length === 0 ? firstVisit() : null;
+    if (first) warmRowsWhenIdle(first.inputs, [first.keys]);
+  }, 5000, 500);
 }
