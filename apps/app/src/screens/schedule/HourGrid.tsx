@@ -193,14 +193,11 @@ export function HourGrid(props: HourGridProps) {
     };
   }, []);
   // Initial scroll, and again on each home signal.
-  const goHome = () => {
-    if (homedFor.current === props.homeSignal) return;
+  useEffect(() => {
+    if (!width || homedFor.current === props.homeSignal) return;
     homedFor.current = props.homeSignal;
     const row = props.coachSlot ? Math.max(0, ((props.coachSlot.hour - dayStartHour + 24) % 24) - 2) : initialScrollRow(new Date(props.now).getHours(), dayStartHour, todayShown);
     scrollRef.current?.scrollTo({ y: row * hourHeight, animated: false });
-  };
-  useEffect(() => {
-    if (width) goHome();
   }, [width > 0, props.homeSignal]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // The scroll that keeps the time under the pointer is applied in the commit of the new height: set before it
@@ -289,16 +286,7 @@ export function HourGrid(props: HourGridProps) {
   const chips = useRovingRow(allDayKeys);
 
   return (
-    <View
-      style={styles.fill}
-      onLayout={(e) => {
-        setWidth(e.nativeEvent.layout.width);
-        // The first scroll is set here, where the page has just made its layout: set once the chips are in, it
-        // made the page lay the whole grid out again at once.
-        if (e.nativeEvent.layout.width > 0) goHome();
-      }}
-      {...dataSet({ hourGrid: String(dayKeys.length) })}
-    >
+    <View style={styles.fill} onLayout={(e) => setWidth(e.nativeEvent.layout.width)} {...dataSet({ hourGrid: String(dayKeys.length) })}>
       {showHeader ? (
         <View ref={heads.ref} style={styles.headerRow}>
           <View style={{ width: GUTTER_WIDTH }} />
