@@ -1,5 +1,10 @@
 import { memo } from 'react';
 import { ScheduleScreen } from '@/screens/schedule/ScheduleScreen';
+import { warmScheduleWhenIdle } from '@/screens/schedule/kept';
+
+// The root layout loads this route while the page is idle after the start: the rows of the week a first
+// visit opens on are built then too.
+warmScheduleWhenIdle();
 
 // A kept tab screen gets new route props of the same content at each switch to it: drawn again whole,
 // it took most of the switch.

@@ -9,7 +9,7 @@ import { followLinkOnEnter, installFocusKeeper, OverlayScopeProvider, UiProvider
 import { GoogleAutoPull } from '@/calendar/auto-pull';
 import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
-import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, wheelScroller, writeLocal } from '@/platform/env';
+import { addWindowListener, hasDom, readLocal, wheelHasNowhereToGo, wheelScroller, whenIdle, writeLocal } from '@/platform/env';
 import { useAppStore } from '@/store';
 import { AccentColor, applyFontVariables, applyThemeVariables, clampSidebarWidth, OnAccentColor, resolveTheme, SidebarWidth, Surface, subscribeSystemDark, surfacesFor, systemIsDark, Typography } from '@/theme';
 
@@ -217,18 +217,6 @@ function Providers({ children }: { children: React.ReactNode }) {
       <OverlayScopeProvider value={CoachScope}>{children}</OverlayScopeProvider>
     </UiProvider>
   );
-}
-
-// Runs `cb` in an idle period (within `timeout` ms), or after `fallback` ms where the engine has no idle
-// callbacks; returns the cancel.
-function whenIdle(cb: () => void, timeout: number, fallback: number): () => void {
-  const w = window as { requestIdleCallback?: (cb: () => void, o?: { timeout: number }) => number; cancelIdleCallback?: (id: number) => void };
-  if (w.requestIdleCallback && w.cancelIdleCallback) {
-    const id = w.requestIdleCallback(cb, { timeout });
-    return () => w.cancelIdleCallback!(id);
-  }
-  const id = window.setTimeout(cb, fallback);
-  return () => window.clearTimeout(id);
 }
 
 function Shell() {

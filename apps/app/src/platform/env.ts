@@ -107,3 +107,15 @@ export function wheelScroller(target: Element | null, dx: number, dy: number, ge
 export function wheelHasNowhereToGo(target: Element | null, dx: number, dy: number, getOverflow: (el: Element) => Overflow): boolean {
   return (dx !== 0 || dy !== 0) && wheelScroller(target, dx, dy, getOverflow) === null;
 }
+
+// Runs `cb` in an idle period (within `timeout` ms), or after `fallback` ms where the engine has no idle
+// callbacks; returns the cancel.
+export function whenIdle(cb: () => void, timeout: number, fallback: number): () => void {
+  const w = window as { requestIdleCallback?: (cb: () => void, o?: { timeout: number }) => number; cancelIdleCallback?: (id: number) => void };
+  if (w.requestIdleCallback && w.cancelIdleCallback) {
+    const id = w.requestIdleCallback(cb, { timeout });
+    return () => w.cancelIdleCallback!(id);
+  }
+  const id = window.setTimeout(cb, fallback);
+  return () => window.clearTimeout(id);
+}

@@ -92,16 +92,32 @@ export function restPayoutEntry(block: Pick<Block, 'id' | 'end'>, day: DayKey, r
 
 /** A norm that is not a positive number reads as the default 15. */
 export function dayLoad(day: DayKey, tasks: readonly RestTask[], blocks: readonly RestBlock[], norm: number, dayStartHour = 4): DayLoad {
-  const n = finiteOr(norm, DEFAULT_NORM) > 0 ? finiteOr(norm, DEFAULT_NORM) : DEFAULT_NORM;
-  let weight = 0;
-  let taskCount = 0;
+  return loadOf(scheduledByDay(tasks, dayStartHour).get(day), restDays(blocks, dayStartHour).has(day), norm);
+}
+
+const restDays = (blocks: readonly RestBlock[], dayStartHour: number): Set<DayKey> =>
+  new Set(blocks.filter((b) => b.type === 'rest').map((b) => blockDay(b, dayStartHour)));
+
+/** The weight and count of the open scheduled tasks of each logical day, in one pass over the tasks. */
+function scheduledByDay(tasks: readonly RestTask[], dayStartHour: number): Map<DayKey, { weight: number; count: number }> {
+  const out = new Map<DayKey, { weight: number; count: number }>();
   for (const t of tasks) {
-    if (t.status !== 'open' || !t.scheduledStart || dayKeyOf(t.scheduledStart, dayStartHour) !== day) continue;
-    weight += difficultyWeight(t.difficulty);
-    taskCount++;
+    if (t.status !== 'open' || !t.scheduledStart) continue;
+    const day = dayKeyOf(t.scheduledStart, dayStartHour);
+    const sum = out.get(day);
+    if (sum) {
+      sum.weight += difficultyWeight(t.difficulty);
+      sum.count++;
+    } else out.set(day, { weight: difficultyWeight(t.difficulty), count: 1 });
   }
+  return out;
+}
+
+function loadOf(sum: { weight: number; count: number } | undefined, restPresent: boolean, norm: number): DayLoad {
+  const n = finiteOr(norm, DEFAULT_NORM) > 0 ? finiteOr(norm, DEFAULT_NORM) : DEFAULT_NORM;
+  const weight = sum?.weight ?? 0;
+  const taskCount = sum?.count ?? 0;
   const state: DayLoadState = weight > n ? 'over' : weight < 0.5 * n ? 'under' : 'normal';
-  const restPresent = blocks.some((b) => b.type === 'rest' && blockDay(b, dayStartHour) === day);
   return { weight, norm: n, state, taskCount, restPresent };
 }
 
@@ -115,9 +131,12 @@ export function rangeOverview(
 ): { key: DayKey; load: DayLoad }[] {
   if (!parseDayKey(first)) return [];
   const out: { key: DayKey; load: DayLoad }[] = [];
+  // The tasks and blocks are read once for the whole range, not once a day.
+  const byDay = scheduledByDay(tasks, dayStartHour);
+  const rest = restDays(blocks, dayStartHour);
   let key = first;
   for (let i = 0; i < Math.floor(finiteOr(days, 0)); i++, key = addDaysKey(key, 1)) {
-    out.push({ key, load: dayLoad(key, tasks, blocks, norm, dayStartHour) });
+    out.push({ key, load: loadOf(byDay.get(key), rest.has(key), norm) });
   }
   return out;
 }

@@ -10,6 +10,7 @@ import {
   maskTimeDigits, movedStart, nextFullHour, nudgedStart, parseHm, rangeKeys, resizedDuration, slotRange, splitOverflow, stepAnchorKey, visibleChipCount,
   type ScheduleItem,
 } from '@/screens/schedule/grid';
+import { expandedFor, keptItems, warmRows, type RowInputs } from '@/screens/schedule/kept';
 import { badgeText, blockTimes, repeatRules, sheetStart, shiftStart, startText, templateBlocks, typedStart } from '@/screens/schedule/logic';
 import { routineBlockTimes } from '@/store/blocks';
 
@@ -403,6 +404,46 @@ describe('the all-day row kept across week changes', () => {
       const again = prepareItems(context(keys, { habits: ticked }), allDayRowsFor(cache, deps(ticked)));
       expect(again.allDayForDay('2026-03-31').find((e) => e.habitId === 'late')?.done).toBe(true);
       expect(again.allDayForDay('2026-03-31').map((e) => e.habitId).slice(-1)).toEqual(['late']);
+    });
+  });
+});
+
+describe('the all-day rows built ahead', () => {
+  it('are the rows a shown range builds, found again by it, and dropped for a new task list', () => {
+    inZone('Europe/Berlin', () => {
+      const h = 4;
+      const T = '2026-01-01T10:00:00.000Z';
+      const source = [
+        { id: 'trip', type: 'free', title: 'Trip', allDay: true, start: '2026-03-27T00:00:00.000Z', end: '2026-04-02T00:00:00.000Z', isRecurring: false, createdAt: T, updatedAt: T },
+        { id: 'piano', type: 'habit', habitId: 'blocked', start: at('2026-03-26', '18:00'), end: at('2026-03-26', '19:00'), isRecurring: true, recurrenceRule: 'RRULE:FREQ=WEEKLY', timeZone: 'Europe/Berlin', createdAt: T, updatedAt: T },
+      ] as Block[];
+      const habits = [habit({ id: 'read', title: 'Read', checkIns: keysFrom('2026-03-01', 40), createdAt: T }), habit({ id: 'blocked', title: 'Piano', createdAt: T })];
+      const task = (id: string, day: string, extra: Partial<Task> = {}) =>
+        ({ id, title: id, kind: 'single', status: 'open', deadline: at(day, '23:30'), xp: 10, createdAt: T, updatedAt: T, ...extra }) as Task;
+      const tasks = [task('due', '2026-03-29'), task('weekly', '2026-03-25', { kind: 'recurring', recurrenceRule: 'weekly' }), task('done', '2026-03-30', { status: 'done' })];
+      const inputs: RowInputs = { blocks: source, tasks, habits, todayKey: '2026-03-26', dayStartHour: h, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+      const fresh = (over: Partial<RowInputs>, keys: string[]) => prepareItems({ ...inputs, ...over, blocks: expandedFor(source, keys) });
+      // Built for today and the days after it across a week's end, then asked for by the week views either side.
+      warmRows(inputs, keysFrom('2026-03-26', 8));
+      for (const monday of ['2026-03-23', '2026-03-30']) {
+        const keys = rangeKeys(monday, 'week');
+        const kept = keptItems(inputs, expandedFor(source, keys));
+        const again = keptItems(inputs, expandedFor(source, keys));
+        for (const day of keys) {
+          expect(kept.allDayForDay(day), day).toEqual(fresh({}, keys).allDayForDay(day));
+          expect(again.allDayForDay(day), day).toBe(kept.allDayForDay(day));
+        }
+      }
+      expect(keptItems(inputs, expandedFor(source, rangeKeys('2026-03-30', 'week'))).allDayForDay('2026-03-31').map((e) => e.key))
+        .toEqual(['b-trip', 'r-weekly', 'h-blocked', 'h-read']);
+      // The piano block on the last day built ahead keeps its habit out of that day's row.
+      expect(keptItems(inputs, expandedFor(source, rangeKeys('2026-03-30', 'week'))).allDayForDay('2026-04-02').some((e) => e.habitId === 'blocked')).toBe(false);
+      // A task added replaces the list: the row shows it.
+      const added = [...tasks, task('new', '2026-03-31')];
+      const keys = rangeKeys('2026-03-30', 'week');
+      const row = keptItems({ ...inputs, tasks: added }, expandedFor(source, keys)).allDayForDay('2026-03-31');
+      expect(row).toEqual(fresh({ tasks: added }, keys).allDayForDay('2026-03-31'));
+      expect(row.some((e) => e.key === 't-new')).toBe(true);
     });
   });
 });

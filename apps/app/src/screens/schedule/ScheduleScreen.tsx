@@ -19,10 +19,10 @@ import { useTodayKey, useTopBarTitle } from '@/chrome/screen';
 import { getActiveCalendarId, hiddenCalendarList } from '@/platform/prefs';
 import { useGoogleRefresh } from '@/calendar/auto-pull-live';
 import { useAppStore } from '@/store';
-import { Border, Functional, sphereColor, Surface, TextColor, Typography } from '@/theme';
+import { Border, Functional, Surface, TextColor, Typography } from '@/theme';
 import { ConflictDialog, EditDialog, MoveCalendarDialog, NewBlockDialog, ScopeDialog, type EditState, type NewBlockState } from './BlockDialogs';
 import {
-  allDayRows, allDayRowsFor, clampHourHeight, daysToShowFor, firstFreeHour, initialAnchorDay, isViewMode, nextFullHour, placedTaskPatch, prepareItems, rangeKeys, rolloverAnchor,
+  clampHourHeight, daysToShowFor, firstFreeHour, initialAnchorDay, isViewMode, nextFullHour, placedTaskPatch, prepareItems, rangeKeys, rolloverAnchor,
   stepAnchorKey, VIEW_MODES, monthCellsFor, hmAtGridMinute, type AllDayEntry, type ScheduleItem, type ViewMode,
 } from './grid';
 import { HourGrid } from './HourGrid';
@@ -35,6 +35,7 @@ import { DayPickerModal } from './DayPicker';
 import { ScheduleTaskSheet } from './TaskSheet';
 import { ViewMenu } from './ViewMenu';
 import { useTourCaptured, useTourStepId } from '@/tour/store';
+import { expandedFor, keptItems, sphereColorOf, warmRowsWhenIdle } from './kept';
 
 // The anchor of the previous visit, kept for the page's life only.
 let remembered: { day: string; today: string } | null = null;
@@ -126,13 +127,7 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
     storeView(v);
   }, []);
 
-  const colorOf = useCallback(
-    (sphereId: string | undefined) => {
-      const s = sphereId ? spheres.find((x) => x.id === sphereId) : undefined;
-      return s ? sphereColor(s.colorKey) : accent.primary;
-    },
-    [spheres, accent.primary],
-  );
+  const colorOf = sphereColorOf(spheres, accent.primary);
 
   const keys = useMemo(() => rangeKeys(anchor, view), [anchor, view]);
   const dayKeys = useMemo(() => (daysToShowFor(view) ? keys : []), [keys, view]);
@@ -140,21 +135,18 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
     () => (calendars.length && hidden.length ? blocks.filter((b) => !b.calendarId || !hidden.includes(b.calendarId)) : blocks),
     [blocks, calendars.length, hidden],
   );
-  const expanded = useMemo(() => {
-    const [y, m, d] = keys[0].split('-').map(Number);
-    const from = localDate(y, m, d - 1, 12).getTime();
-    const to = localDate(y, m, d + keys.length + 1, 12).getTime();
-    return expandBlocks(visibleBlocks, from, to);
-  }, [visibleBlocks, keys]);
-  // A day's all-day row is kept across week changes: with a year of habits it is the dearest part of a day.
-  const keptRows = useRef(allDayRows()).current;
-  const builders = useMemo(
-    () => prepareItems(
-      { blocks: expanded, tasks, habits, todayKey, dayStartHour, restLabel: tx.rest, busyLabel: tx.busy, colorOf },
-      allDayRowsFor(keptRows, [visibleBlocks, tasks, habits, todayKey, dayStartHour, tx.rest, tx.busy, colorOf]),
-    ),
-    [expanded, visibleBlocks, tasks, habits, todayKey, dayStartHour, tx.rest, tx.busy, colorOf, keptRows],
+  const expanded = useMemo(() => expandedFor(visibleBlocks, keys), [visibleBlocks, keys]);
+  const rowInputs = useMemo(
+    () => ({ blocks: visibleBlocks, tasks, habits, todayKey, dayStartHour, restLabel: tx.rest, busyLabel: tx.busy, colorOf }),
+    [visibleBlocks, tasks, habits, todayKey, dayStartHour, tx.rest, tx.busy, colorOf],
   );
+  const builders = useMemo(() => keptItems(rowInputs, expanded), [rowInputs, expanded]);
+  // While the week shows, the rows of the weeks either side are built, so that a step to one finds them.
+  useEffect(() => {
+    if (!dayKeys.length) return;
+    const around = [stepAnchorKey(anchor, view, 1), stepAnchorKey(anchor, view, -1)].map((a) => rangeKeys(a, view));
+    return warmRowsWhenIdle(rowInputs, around);
+  }, [rowInputs, dayKeys, anchor, view]);
 
   const unscheduled = useMemo(
     () =>

@@ -323,9 +323,55 @@ export function allDayRowsFor(cache: AllDayRows, deps: readonly unknown[]): Map<
   return cache.rows;
 }
 
+/** What the items read of a task list, by kind and by day, in the list's order. */
+interface TaskIndex {
+  byId: Map<string, Task>;
+  open: Task[];
+  scheduled: Task[];
+  /** Open, unscheduled, top-level recurring tasks: the all-day row projects them. */
+  repeating: Task[];
+  /** The open tasks due on each logical day, by the day start hour. */
+  due: Map<number, Map<string, Task[]>>;
+}
+
+// Kept per task list: the store replaces a list, never changes it in place, so every range and week change
+// shown from the same tasks reads ten thousand of them once, not once a range.
+const taskIndexes = new WeakMap<readonly Task[], TaskIndex>();
+
+function taskIndex(tasks: readonly Task[]): TaskIndex {
+  let index = taskIndexes.get(tasks);
+  if (index) return index;
+  const open = tasks.filter((t) => t.status === 'open');
+  index = {
+    byId: new Map(tasks.map((t) => [t.id, t])),
+    open,
+    scheduled: open.filter((t) => t.scheduledStart),
+    repeating: open.filter((t) => !t.scheduledStart && !t.parentTaskId && t.kind === 'recurring'),
+    due: new Map(),
+  };
+  taskIndexes.set(tasks, index);
+  return index;
+}
+
+function dueByDay(index: TaskIndex, dayStartHour: number): Map<string, Task[]> {
+  let byDay = index.due.get(dayStartHour);
+  if (byDay) return byDay;
+  byDay = new Map();
+  for (const t of index.open) {
+    if (t.scheduledStart || t.parentTaskId || !t.deadline) continue;
+    const k = dayKeyOf(t.deadline, dayStartHour);
+    const list = byDay.get(k);
+    if (list) list.push(t);
+    else byDay.set(k, [t]);
+  }
+  index.due.set(dayStartHour, byDay);
+  return byDay;
+}
+
 /** Items of one logical day, built from a context prepared once per change of its inputs. */
 export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>) {
-  const taskById = new Map(ctx.tasks.map((t) => [t.id, t]));
+  const tasks = taskIndex(ctx.tasks);
+  const taskById = tasks.byId;
   const habitById = new Map(ctx.habits.map((h) => [h.id, h]));
   const timedByDay = new Map<string, Block[]>();
   const allDayBlocks: Block[] = [];
@@ -339,8 +385,7 @@ export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>
     if (!list) timedByDay.set(k, (list = []));
     list.push(b);
   }
-  const open = ctx.tasks.filter((t) => t.status === 'open');
-  const scheduled = open.filter((t) => t.scheduledStart);
+  const scheduled = tasks.scheduled;
 
   const blockItem = (b: Block): ScheduleItem => {
     const task = b.taskId ? taskById.get(b.taskId) : undefined;
@@ -399,21 +444,6 @@ export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>
       .map(blockItem);
   }
 
-  // The open tasks due on each day, read once for all the days shown rather than once a day.
-  let dueByDay: Map<string, Task[]> | null = null;
-  function deadlinesByDay(): Map<string, Task[]> {
-    if (dueByDay) return dueByDay;
-    dueByDay = new Map();
-    for (const t of open) {
-      if (t.scheduledStart || t.parentTaskId || !t.deadline) continue;
-      const k = dayKeyOf(t.deadline, ctx.dayStartHour);
-      const list = dueByDay.get(k);
-      if (list) list.push(t);
-      else dueByDay.set(k, [t]);
-    }
-    return dueByDay;
-  }
-
   // The habits that can show in the row, each with the logical day it was made on, read once.
   let rowHabits: { h: Habit; from: string }[] | null = null;
   const habitsForRow = () =>
@@ -427,11 +457,10 @@ export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>
   }
   function buildAllDay(day: string): AllDayEntry[] {
     const out: AllDayEntry[] = allDayBlocksForDay(day).map((it) => ({ key: it.key, title: it.title, color: it.color, block: it }));
-    const deadlines = [...(deadlinesByDay().get(day) ?? [])].sort((a, b) => (a.deadline! < b.deadline! ? -1 : 1));
+    const deadlines = [...(dueByDay(tasks, ctx.dayStartHour).get(day) ?? [])].sort((a, b) => (a.deadline! < b.deadline! ? -1 : 1));
     for (const t of deadlines) out.push({ key: `t-${t.id}`, title: t.title, color: ctx.colorOf(t.sphereId), taskId: t.id, recurring: t.kind === 'recurring' });
     if (day >= ctx.todayKey) {
-      for (const t of open) {
-        if (t.scheduledStart || t.parentTaskId || t.kind !== 'recurring') continue;
+      for (const t of tasks.repeating) {
         if (recurringOccurrenceOn(t, day, ctx.dayStartHour)) out.push({ key: `r-${t.id}`, title: t.title, color: ctx.colorOf(t.sphereId), taskId: t.id, recurring: true });
       }
     }
