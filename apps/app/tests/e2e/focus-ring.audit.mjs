@@ -10,6 +10,16 @@ import { open } from './shell-harness.mjs';
 import { seedProfile } from './seed-profile.mjs';
 
 const DETAIL_ROUTES = ['/goals/g0', '/tasks/t1', '/habits/h0'];
+
+// In the page: whether every element that scrolls holds a control to Tab to.
+function scrollersHoldStops() {
+  const stop = 'a[href], button, input, textarea, select, [tabindex]:not([tabindex="-1"])';
+  return [...document.querySelectorAll('div')].every((el) => {
+    if (el.scrollHeight <= el.clientHeight && el.scrollWidth <= el.clientWidth) return true;
+    const s = getComputedStyle(el);
+    return !/auto|scroll/.test(`${s.overflowX} ${s.overflowY}`) || !!el.querySelector(stop);
+  });
+}
 const STOPS = 45;
 
 test('every Tab stop on every route shows its whole ring, inside its own box (1440 and 390 px)', async () => {
@@ -25,6 +35,9 @@ test('every Tab stop on every route shows its whole ring, inside its own box (14
     await page.locator('[data-tier]').waitFor({ timeout: 30000 });
     for (const route of [...A11Y_ROUTES, ...DETAIL_ROUTES]) {
       await visit(page, route);
+      // Until a windowed list has drawn its rows, its scroller holds nothing focusable, and the browser makes
+      // such a scroller a Tab stop of its own: the stops are read once every scroller on the page holds one.
+      await page.waitForFunction(scrollersHoldStops, null, { timeout: 10000 }).catch(() => undefined);
       await page.evaluate(() => document.activeElement?.blur?.());
       const seen = new Set();
       for (let i = 0; i < STOPS; i++) {
