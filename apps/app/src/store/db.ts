@@ -161,7 +161,8 @@ export async function readLive<N extends TableName>(t: N): Promise<RowOf<N>[]> {
   return readRows(t, t === 'ledger' ? q.orderBy(asc(schema.ledger.occurredAt), asc(tb.id)) : q);
 }
 
-const LEDGER_PAGE = 5000;
+// A page's decoding is a task that a press made meanwhile waits for: 5,000 entries took some 12 ms in chromium.
+const LEDGER_PAGE = 2000;
 
 /** Whether the live ledger holds at most `n` entries (counted no further than one past that). */
 export async function liveLedgerAtMost(n: number): Promise<boolean> {
