@@ -4,6 +4,7 @@ import { Animated, Pressable, StyleSheet, Text, View } from 'react-native';
 import { t } from '@/i18n';
 import { DIFFICULTY_LABELS, QUALITY_LABELS, QUALITY_LEVELS } from '@/rules/difficulty';
 import { streakSegments } from '@/rules/habits';
+import { leftOut } from '@/rules/lists';
 import type { LifeSphere, Quality, Task } from '@/rules/types';
 import { Border, Difficulty, Duration, Fonts, Functional, Inset, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
 import { Checkbox } from '../controls';
@@ -213,7 +214,7 @@ export function useStickyCompleted<T extends { id: string; status: string }>(vis
   return useMemo(() => {
     const seen = known.current;
     const before = last.current;
-    const gone = before ? rowsLeftOut(before.list, visible) : null;
+    const gone = before ? leftOut(before.list, visible) : null;
     if (!gone) for (const task of visible) if (!seen.has(task.id)) seen.set(task.id, seen.size);
     const ids = gone && before!.ids ? before!.ids : null;
     if (ids) for (const x of gone!) ids.delete(x.id);
@@ -229,19 +230,6 @@ export function useStickyCompleted<T extends { id: string; status: string }>(vis
     extra = extra.filter((x) => !shown.has(x.id)).sort((a, b) => seen.get(a.id)! - seen.get(b.id)!);
     return extra.length ? [...visible, ...extra] : (visible as T[]);
   }, [visible, all]);
-}
-
-/** The rows of `before` missing from `after` when `after` is `before` in the same order with a few left out; else null. */
-function rowsLeftOut<T>(before: readonly T[], after: readonly T[]): T[] | null {
-  const missing = before.length - after.length;
-  if (missing < 0 || missing > 16) return null;
-  const gone: T[] = [];
-  let j = 0;
-  for (let i = 0; i < before.length; i++) {
-    if (j < after.length && before[i] === after[j]) j++;
-    else if (gone.push(before[i]) > missing) return null;
-  }
-  return j === after.length ? gone : null;
 }
 
 const styles = StyleSheet.create({

@@ -1,5 +1,6 @@
 // Pure rules both task screens use: the due order of a list and the completion flow's first message.
 import { formatXpAmount } from '@/rules';
+import { leftOut } from '@/rules/lists';
 import type { Task } from '@/rules/types';
 import type { TaskCompletion } from '@/store';
 
@@ -22,24 +23,12 @@ export function dueSorter<T extends Pick<Task, 'deadline' | 'scheduledStart' | '
   let sorted: T[] = [];
   return (list) => {
     if (list === last) return sorted;
-    const gone = last ? leftOut(last, list) : null;
+    const left = last ? leftOut(last, list) : null;
+    const gone = left && new Set(left);
     sorted = gone ? (gone.size ? sorted.filter((x) => !gone.has(x)) : sorted) : sortByDue(list);
     last = list;
     return sorted;
   };
-}
-
-/** The records of `before` missing from `after` when `after` is `before` in the same order with some left out (at most a few); else null. */
-function leftOut<T>(before: readonly T[], after: readonly T[]): Set<T> | null {
-  const missing = before.length - after.length;
-  if (missing < 0 || missing > 16) return null;
-  const gone = new Set<T>();
-  let j = 0;
-  for (let i = 0; i < before.length; i++) {
-    if (j < after.length && before[i] === after[j]) j++;
-    else if (gone.add(before[i]).size > missing) return null;
-  }
-  return j === after.length ? gone : null;
 }
 
 export type CompletionMessage = { kind: 'levelUp'; level: number } | { kind: 'xp'; text: string } | { kind: 'notPaid' };
