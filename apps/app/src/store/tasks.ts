@@ -3,11 +3,11 @@
 import type { LedgerEntry, Stage, Task } from '@/rules/types';
 import type { AppActions, AppData, GetState, Refusal, SetState, StageReadiness, TaskSections } from './types';
 import {
-  alignToRule, checkInStreakTask, dayComparer, dayKeyOf, escrowOf, makeEntry, makeReversalEntry, nextOccurrence, nowIso, payoutForTask,
+  alignToRule, checkInStreakTask, dayKeyOf, escrowOf, makeEntry, makeReversalEntry, nextOccurrence, nowIso, payoutForTask,
   reversalWindowOpen, STREAK_CHECKIN_XP, suggestXp, todayKey, uid,
 } from '@/rules';
 import { W } from './db';
-import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, perRecord, replaceById, reversedIds, reversibleCoins, sameItems } from './util';
+import { appendEntries, byId, levelOf, memoLast, mergePatch, nextOccurrenceId, keyedDayComparer, perRecord, replaceById, reversedIds, reversibleCoins, sameItems } from './util';
 import { addRecord, updateRecord } from './records';
 
 const CHECKIN_NOTE = 'checkin:';
@@ -322,14 +322,8 @@ function sectionOf(t: Task, vsToday: (instant: string) => -1 | 0 | 1): SectionKe
 
 // Each record's section for the day, kept while the day is the same: a completion reads the dates of the
 // one record it replaced, not of all ten thousand.
-let dayTest: { key: string; vs: (instant: string) => -1 | 0 | 1 } | null = null;
-const sectionsByRecord = perRecord((t: Task, day: string) => {
-  if (dayTest?.key !== day) {
-    const [h, today] = day.split('|');
-    dayTest = { key: day, vs: dayComparer(today, Number(h)) };
-  }
-  return sectionOf(t, dayTest.vs);
-});
+const sectionDay = keyedDayComparer();
+const sectionsByRecord = perRecord((t: Task, day: string) => sectionOf(t, sectionDay(day)));
 
 function sectionsOf(tasks: Task[], h: number, today: string): TaskSections {
   const out: TaskSections = { overdue: [], today: [], upcoming: [], noDate: [] };

@@ -2,7 +2,7 @@
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
 import type { LedgerEntry, LedgerTotals } from '@/rules/types';
-import { ledgerTotals, levelFromTotalXp } from '@/rules';
+import { dayComparer, ledgerTotals, levelFromTotalXp } from '@/rules';
 
 /** A UUID-shaped id derived from a name, so that two devices deriving the same row agree on its id. */
 export function derivedId(name: string): string {
@@ -96,6 +96,18 @@ export function warn(tag: string, err?: unknown) {
 
 /** The same items in the same order, each compared by identity. */
 export const sameItems = (a: readonly unknown[], b: readonly unknown[]) => a.length === b.length && a.every((x, i) => Object.is(x, b[i]));
+
+/** `dayComparer` for a day written as "dayStartHour|day" (a `perRecord` key), built once for the last one asked. */
+export function keyedDayComparer(): (key: string) => (instant: string) => -1 | 0 | 1 {
+  let last: { key: string; vs: (instant: string) => -1 | 0 | 1 } | null = null;
+  return (key) => {
+    if (last?.key !== key) {
+      const [h, day] = key.split('|');
+      last = { key, vs: dayComparer(day, Number(h)) };
+    }
+    return last.vs;
+  };
+}
 
 /**
  * A value worked out per record of a list, kept from the last list for each record that stands at the same

@@ -1,19 +1,12 @@
 // Pure rules of Today: the day's progress, quick-add deadlines, toast titles and the evening rest block.
-import { addDaysKey, dayComparer, endOfLogicalDay, isoAt } from '@/rules';
+import { addDaysKey, endOfLogicalDay, isoAt } from '@/rules';
 import type { Task } from '@/rules/types';
 import type { TaskSections } from '@/store';
-import { perRecord } from '@/store/util';
+import { keyedDayComparer, perRecord } from '@/store/util';
 
 // Whether each record was completed on the day, read once per record and day.
-let dayTest: { key: string; vs: (instant: string) => -1 | 0 | 1 } | null = null;
-const doneOnDay = perRecord((t: Task, day: string) => {
-  if (t.status !== 'done' || t.parentTaskId || !t.completedAt) return false;
-  if (dayTest?.key !== day) {
-    const [h, key] = day.split('|');
-    dayTest = { key: day, vs: dayComparer(key, Number(h)) };
-  }
-  return dayTest.vs(t.completedAt) === 0;
-});
+const doneDay = keyedDayComparer();
+const doneOnDay = perRecord((t: Task, day: string) => !!t.completedAt && t.status === 'done' && !t.parentTaskId && doneDay(day)(t.completedAt) === 0);
 
 export function todayProgress(tasks: readonly Task[], sections: TaskSections, dayStartHour: number, dayKey: string) {
   let done = 0;
