@@ -7,6 +7,7 @@ import type { Block, LifeSphere } from '@/rules/types';
 import { hasDom, whenIdle } from '@/platform/env';
 import { hiddenCalendarList } from '@/platform/prefs';
 import { useAppStore } from '@/store';
+import { sameItems } from '@/store/util';
 import { sphereColor, themeAccent } from '@/theme';
 import { allDayRows, allDayRowsFor, prepareItems, rangeKeys, type ItemContext } from './grid';
 import { SCHEDULE_TEXT } from './texts';
@@ -29,7 +30,7 @@ export const keptItems = (inputs: RowInputs, expanded: readonly Block[]) =>
 const depsOf = (i: RowInputs): unknown[] => [i.blocks, i.tasks, i.habits, i.todayKey, i.dayStartHour, i.restLabel, i.busyLabel, i.colorOf];
 
 // Rows built ahead never push out the rows a screen keeps for other inputs.
-const fits = (inputs: RowInputs) => kept.deps.length === 0 || depsOf(inputs).every((d, i) => d === kept.deps[i]);
+const fits = (inputs: RowInputs) => kept.deps.length === 0 || sameItems(depsOf(inputs), kept.deps);
 
 /** Builds and keeps the rows of these days. */
 export function warmRows(inputs: RowInputs, keys: readonly string[]): void {
