@@ -7,7 +7,8 @@ import { fill, t } from '@/i18n';
 import { getFirstStepsCollapsed, getFirstStepsDismissed, setFirstStepsCollapsed, setFirstStepsDismissed } from '@/platform/prefs';
 import { deriveFirstSteps, type FirstStepId } from '@/rules';
 import type { AppHref } from '@/routes';
-import { useAppStore } from '@/store';
+import { useAppStore, type AppState } from '@/store';
+import { memoLast } from '@/store/util';
 import { AccentColor, Functional, TextColor, Typography } from '@/theme';
 import { startTour, STEPS, tourSections, type TourSection } from '@/tour';
 import { TODAY_TEXT, type StepKey } from './texts';
@@ -19,6 +20,9 @@ const SECTION: Record<FirstStepId, TourSection> = {
   goal: 'goals', stages: 'goals', taskDone: 'today', habit: 'habits', habitCheckIn: 'habits', reward: 'rewards', block: 'schedule',
 };
 const TOUR_SECTIONS = tourSections(STEPS);
+// Worked out again only when one of the lists it reads is replaced, not at every change of the store.
+const marksOf = memoLast((goals: AppState['goals'], stages: AppState['stages'], tasks: AppState['tasks'], habits: AppState['habits'], rewards: AppState['rewards'], blocks: AppState['blocks']) =>
+  deriveFirstSteps({ goals, stages, tasks, habits, rewards, blocks }).map((x) => (x.done ? '1' : '0')).join(''));
 const FIRST_STEP_IDS: FirstStepId[] = deriveFirstSteps({ goals: [], stages: [], tasks: [], habits: [], rewards: [], blocks: [] }).map((x) => x.id);
 const LABEL: Record<FirstStepId, StepKey> = {
   goal: 'stepGoal', stages: 'stepStages', taskDone: 'stepTaskDone', habit: 'stepHabit', habitCheckIn: 'stepHabitCheckIn', reward: 'stepReward', block: 'stepBlock',
@@ -44,7 +48,7 @@ export const FirstStepsCard = memo(function FirstStepsCard() {
   const { locale, navigate } = useUi();
   const tx = t(TODAY_TEXT, locale);
   // The steps' done marks as one string: a task completed or added draws the card again only when a mark turns.
-  const marks = useAppStore((s) => deriveFirstSteps(s).map((x) => (x.done ? '1' : '0')).join(''));
+  const marks = useAppStore((s) => marksOf(s.goals, s.stages, s.tasks, s.habits, s.rewards, s.blocks));
   const [dismissed, setDismissed] = useState(() => safe(getFirstStepsDismissed));
   const [collapsed, setCollapsed] = useState(() => safe(getFirstStepsCollapsed));
   const steps = useMemo(() => FIRST_STEP_IDS.map((id, i) => ({ id, done: marks[i] === '1' })), [marks]);
