@@ -23,34 +23,54 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // Runs `act` in the page, then waits until `done` holds and the frame after it has been drawn.
 // Answers the milliseconds from just before `act` to then (the page's clock has 1 ms steps here).
 // Both are written into the script's text: the page's policy allows no eval of strings.
+// `done` is checked at each change of the document as well as on timers: a timer can run only after
+// the frame that draws the change (as a window that paints on the page's thread orders them), and the
+// clock would then wait for the frame after it.
 const TIMED = (act, done) => `const finish = arguments[arguments.length - 1];
   const act = () => { ${act} };
   const done = () => !!(${done});
   const end = performance.now() + 120000;
   const t0 = performance.now();
-  try { act(); } catch (e) { finish({ error: String(e) }); return; }
+  let met = false, polled = false;
+  const mo = new MutationObserver(() => check());
   const check = () => {
+    if (met) return;
     let ok = false;
-    try { ok = done(); } catch (e) { finish({ error: String(e) }); return; }
-    if (ok) requestAnimationFrame(() => setTimeout(() => finish({ ms: performance.now() - t0 }), 0));
-    else if (performance.now() > end) finish({ error: 'not done: ' + ${JSON.stringify(JSON.stringify(done))} });
-    else setTimeout(check, 0);
+    try { ok = done(); } catch (e) { met = true; mo.disconnect(); finish({ error: String(e) }); return; }
+    if (ok) {
+      met = true;
+      mo.disconnect();
+      requestAnimationFrame(() => setTimeout(() => finish({ ms: performance.now() - t0 }), 0));
+    } else if (performance.now() > end) { met = true; mo.disconnect(); finish({ error: 'not done: ' + ${JSON.stringify(JSON.stringify(done))} }); }
+    else if (!polled) { polled = true; setTimeout(() => { polled = false; check(); }, 0); }
   };
-  setTimeout(check, 0);`;
+  mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  try { act(); } catch (e) { met = true; mo.disconnect(); finish({ error: String(e) }); return; }
+  check();`;
 
 // For input from outside the page (WebDriver's pointer and keys, through the engine's own input path):
-// the first such event of `type` starts the clock, the frame after `done` holds stops it.
+// the first such event of `type` starts the clock, the frame after `done` holds stops it (checked as
+// TIMED checks it).
 const ARM = (type, done) => `window.__t0 = undefined; window.__t1 = undefined; window.__late = false;
   addEventListener(${JSON.stringify(type)}, () => {
     window.__t0 ??= performance.now();
     const end = performance.now() + 120000;
+    let met = false, polled = false;
+    const mo = new MutationObserver(() => check());
     const check = () => {
+      if (met) return;
       let ok = false;
       try { ok = !!(${done}); } catch {}
-      if (!ok && performance.now() < end) return void setTimeout(check, 0);
+      if (!ok && performance.now() < end) {
+        if (!polled) { polled = true; setTimeout(() => { polled = false; check(); }, 0); }
+        return;
+      }
+      met = true;
+      mo.disconnect();
       window.__late = !ok;
       requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0));
     };
+    mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
     setTimeout(check, 0);
   }, { capture: true, once: true });`;
 
