@@ -447,3 +447,41 @@ describe('the all-day rows built ahead', () => {
     });
   });
 });
+
+describe('the all-day rows after a completion', () => {
+  it('keep each day\'s habit entries for a new task list, and build them again for new habits or blocks', () => {
+    inZone('Europe/Berlin', () => {
+      const h = 4;
+      const T = '2026-01-01T10:00:00.000Z';
+      const piano = { id: 'piano', type: 'habit', habitId: 'blocked', start: at('2026-03-26', '18:00'), end: at('2026-03-26', '19:00'), isRecurring: false, createdAt: T, updatedAt: T } as Block;
+      const habits = [habit({ id: 'read', title: 'Read', checkIns: keysFrom('2026-03-01', 24), createdAt: T }), habit({ id: 'blocked', title: 'Piano', createdAt: T })];
+      const task = (id: string, day: string) => ({ id, title: id, kind: 'single', status: 'open', deadline: at(day, '23:30'), xp: 10, createdAt: T, updatedAt: T }) as Task;
+      const tasks = [task('due', '2026-03-25'), task('later', '2026-03-25')];
+      const inputs: RowInputs = { blocks: [piano], tasks, habits, todayKey: '2026-03-24', dayStartHour: h, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+      const keys = rangeKeys('2026-03-23', 'week');
+      const items = (over: Partial<RowInputs>) => keptItems({ ...inputs, ...over }, expandedFor(over.blocks ?? inputs.blocks, keys));
+      const fresh = (over: Partial<RowInputs>) => prepareItems({ ...inputs, ...over, blocks: expandedFor(over.blocks ?? inputs.blocks, keys) });
+      const habitsOf = (row: { habitId?: string }[]) => row.filter((e) => e.habitId);
+      const before = items({});
+      const shown = new Map(keys.map((d) => [d, habitsOf(before.allDayForDay(d))]));
+      // The completion replaces one task in the list: the rows follow it, their habit entries stay the ones drawn.
+      const done = tasks.map((x) => (x.id === 'due' ? { ...x, status: 'done' as const } : x));
+      const after = items({ tasks: done });
+      for (const day of keys) {
+        expect(after.allDayForDay(day), day).toEqual(fresh({ tasks: done }).allDayForDay(day));
+        const kept = habitsOf(after.allDayForDay(day));
+        expect(kept.length, day).toBe(shown.get(day)!.length);
+        kept.forEach((e, i) => expect(e, day).toBe(shown.get(day)![i]));
+      }
+      expect(after.allDayForDay('2026-03-25').map((e) => e.key)).toEqual(['t-later', 'h-read', 'h-blocked']);
+      // A check-in replaces the habit list, a habit block the blocks: the entries are built again from them.
+      const ticked = habits.map((x) => (x.id === 'blocked' ? { ...x, checkIns: ['2026-03-25'] } : x));
+      expect(items({ tasks: done, habits: ticked }).allDayForDay('2026-03-25').map((e) => `${e.key}${e.done ? ' done' : ''}`))
+        .toEqual(['t-later', 'h-read', 'h-blocked done']);
+      const reading = { ...piano, id: 'reading', habitId: 'read', start: at('2026-03-25', '08:00'), end: at('2026-03-25', '09:00') };
+      const blocks = [piano, reading];
+      expect(items({ tasks: done, habits: ticked, blocks }).allDayForDay('2026-03-25')).toEqual(fresh({ tasks: done, habits: ticked, blocks }).allDayForDay('2026-03-25'));
+      expect(items({ tasks: done, habits: ticked, blocks }).allDayForDay('2026-03-25').map((e) => e.key)).toEqual(['t-later', 'h-blocked']);
+    });
+  });
+});

@@ -306,21 +306,34 @@ export interface ItemContext {
  * All-day rows kept by a screen across the ranges it shows: a day's row is built once while the inputs it
  * is built from stay the same objects (`deps`: the blocks before expansion, tasks, habits, today, the day
  * start, the labels and colours). Expanding the blocks again for another range does not change a day's row.
+ * Each row's habit entries are kept apart, on the fewer inputs they read (`habitDeps`): a completion replaces
+ * the task list, and with a year of habits that part is most of a row.
  */
 export interface AllDayRows {
   deps: readonly unknown[];
   rows: Map<string, AllDayEntry[]>;
+  habitDeps: readonly unknown[];
+  habits: Map<string, AllDayEntry[]>;
 }
 
-export const allDayRows = (): AllDayRows => ({ deps: [], rows: new Map() });
+export const allDayRows = (): AllDayRows => ({ deps: [], rows: new Map(), habitDeps: [], habits: new Map() });
 
-/** The rows kept for these inputs; other inputs start afresh. */
-export function allDayRowsFor(cache: AllDayRows, deps: readonly unknown[]): Map<string, AllDayEntry[]> {
-  if (deps.length !== cache.deps.length || deps.some((d, i) => d !== cache.deps[i]) || cache.rows.size > 400) {
+/** What `prepareItems` finds and keeps: whole rows, and the habit entries of each. */
+export interface KeptRows { rows: Map<string, AllDayEntry[]>; habits: Map<string, AllDayEntry[]> }
+
+const changed = (a: readonly unknown[], b: readonly unknown[]) => a.length !== b.length || a.some((d, i) => d !== b[i]);
+
+/** The rows kept for these inputs; other inputs start afresh. Without `habitDeps` the habit entries go with the rows. */
+export function allDayRowsFor(cache: AllDayRows, deps: readonly unknown[], habitDeps: readonly unknown[] = deps): KeptRows {
+  if (changed(deps, cache.deps) || cache.rows.size > 400) {
     cache.deps = deps;
     cache.rows = new Map();
   }
-  return cache.rows;
+  if (changed(habitDeps, cache.habitDeps) || cache.habits.size > 400) {
+    cache.habitDeps = habitDeps;
+    cache.habits = new Map();
+  }
+  return { rows: cache.rows, habits: cache.habits };
 }
 
 /** What the items read of a task list, by kind and by day, in the list's order. */
@@ -369,7 +382,7 @@ function dueByDay(index: TaskIndex, dayStartHour: number): Map<string, Task[]> {
 }
 
 /** Items of one logical day, built from a context prepared once per change of its inputs. */
-export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>) {
+export function prepareItems(ctx: ItemContext, kept?: KeptRows) {
   const tasks = taskIndex(ctx.tasks);
   const taskById = tasks.byId;
   const habitById = new Map(ctx.habits.map((h) => [h.id, h]));
@@ -449,7 +462,8 @@ export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>
   const habitsForRow = () =>
     (rowHabits ??= ctx.habits.filter((h) => !h.isArchived && h.polarity === 'positive').map((h) => ({ h, from: dayKeyOf(h.createdAt, ctx.dayStartHour) })));
 
-  const rows = kept ?? new Map<string, AllDayEntry[]>();
+  const rows = kept?.rows ?? new Map<string, AllDayEntry[]>();
+  const habitRows = kept?.habits ?? new Map<string, AllDayEntry[]>();
   function allDayForDay(day: string): AllDayEntry[] {
     let hit = rows.get(day);
     if (!hit) rows.set(day, (hit = buildAllDay(day)));
@@ -464,6 +478,13 @@ export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>
         if (recurringOccurrenceOn(t, day, ctx.dayStartHour)) out.push({ key: `r-${t.id}`, title: t.title, color: ctx.colorOf(t.sphereId), taskId: t.id, recurring: true });
       }
     }
+    let habitPart = habitRows.get(day);
+    if (!habitPart) habitRows.set(day, (habitPart = habitEntries(day)));
+    for (const e of habitPart) out.push(e);
+    return out;
+  }
+  function habitEntries(day: string): AllDayEntry[] {
+    const out: AllDayEntry[] = [];
     const habitBlocks = new Set((timedByDay.get(day) ?? []).map((b) => b.habitId).filter(Boolean));
     const ticked: Habit[] = [];
     for (const { h, from } of habitsForRow()) {
