@@ -484,4 +484,28 @@ describe('the all-day rows after a completion', () => {
       expect(items({ tasks: done, habits: ticked, blocks }).allDayForDay('2026-03-25').map((e) => e.key)).toEqual(['t-later', 'h-blocked']);
     });
   });
+
+  it('work out the due day of only the tasks a completion replaced', () => {
+    inZone('Europe/Berlin', () => {
+      const T = '2026-01-01T10:00:00.000Z';
+      const task = (id: string, day: string) => ({ id, title: id, kind: 'single', status: 'open', deadline: at(day, '23:30'), xp: 10, createdAt: T, updatedAt: T }) as Task;
+      // A task due outside the week: only the due days of the whole list read its deadline.
+      let reads = 0;
+      const far = Object.defineProperty(task('far', '2026-05-04'), 'deadline', { get: () => (reads++, at('2026-05-04', '23:30')), enumerable: true });
+      const tasks = [far, task('due', '2026-03-25'), task('later', '2026-03-26')];
+      const inputs: RowInputs = { blocks: [], tasks, habits: [], todayKey: '2026-03-24', dayStartHour: 4, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+      const keys = rangeKeys('2026-03-23', 'week');
+      const row = (list: Task[], day: string) => keptItems({ ...inputs, tasks: list }, expandedFor([], keys)).allDayForDay(day).map((e) => e.key);
+      expect(row(tasks, '2026-03-25')).toEqual(['t-due']);
+      expect(reads).toBeGreaterThan(0);
+      reads = 0;
+      const done = tasks.map((x) => (x.id === 'due' ? { ...x, status: 'done' as const } : x));
+      expect(row(done, '2026-03-25')).toEqual([]);
+      expect(row(done, '2026-03-26')).toEqual(['t-later']);
+      expect(reads).toBe(0);
+      // Another day start reads them all again.
+      expect(keptItems({ ...inputs, tasks: done, dayStartHour: 0 }, expandedFor([], keys)).allDayForDay('2026-03-26').map((e) => e.key)).toEqual(['t-later']);
+      expect(reads).toBeGreaterThan(0);
+    });
+  });
 });

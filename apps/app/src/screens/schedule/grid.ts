@@ -6,6 +6,7 @@ import {
 } from '@/rules';
 import { allDaySpan } from '@/rules/block-recurrence';
 import type { Block, Habit, Task } from '@/rules/types';
+import { perRecord } from '@/store/util';
 
 export type ViewMode = 'day' | '3day' | '4day' | 'week' | 'month' | 'year';
 export const VIEW_MODES: readonly ViewMode[] = ['day', '3day', '4day', 'week', 'month', 'year'];
@@ -338,6 +339,7 @@ export function allDayRowsFor(cache: AllDayRows, deps: readonly unknown[], habit
 
 /** What the items read of a task list, by kind and by day, in the list's order. */
 interface TaskIndex {
+  all: readonly Task[];
   byId: Map<string, Task>;
   open: Task[];
   scheduled: Task[];
@@ -356,6 +358,7 @@ function taskIndex(tasks: readonly Task[]): TaskIndex {
   if (index) return index;
   const open = tasks.filter((t) => t.status === 'open');
   index = {
+    all: tasks,
     byId: new Map(tasks.map((t) => [t.id, t])),
     open,
     scheduled: open.filter((t) => t.scheduledStart),
@@ -366,13 +369,20 @@ function taskIndex(tasks: readonly Task[]): TaskIndex {
   return index;
 }
 
+// Each task's due day ('' when it shows in no all-day row), by the zone and day start: a completion replaces one
+// record of the list, and only that one is worked out again.
+const dueDays = perRecord((t: Task, at: string) =>
+  t.status !== 'open' || t.scheduledStart || t.parentTaskId || !t.deadline ? '' : dayKeyOf(t.deadline, Number(at.slice(at.lastIndexOf('|') + 1))));
+
 function dueByDay(index: TaskIndex, dayStartHour: number): Map<string, Task[]> {
   let byDay = index.due.get(dayStartHour);
   if (byDay) return byDay;
   byDay = new Map();
-  for (const t of index.open) {
-    if (t.scheduledStart || t.parentTaskId || !t.deadline) continue;
-    const k = dayKeyOf(t.deadline, dayStartHour);
+  const days = dueDays(index.all, `${Intl.DateTimeFormat().resolvedOptions().timeZone}|${dayStartHour}`);
+  for (let i = 0; i < days.length; i++) {
+    const k = days[i];
+    if (!k) continue;
+    const t = index.all[i];
     const list = byDay.get(k);
     if (list) list.push(t);
     else byDay.set(k, [t]);
