@@ -508,4 +508,24 @@ describe('the all-day rows after a completion', () => {
       expect(reads).toBeGreaterThan(0);
     });
   });
+
+  it('group the same blocks by day once, whatever task list they are drawn with', () => {
+    inZone('Europe/Berlin', () => {
+      const T = '2026-01-01T10:00:00.000Z';
+      const block = (id: string, day: string, hm: string) => ({ id, type: 'free', title: id, start: at(day, hm), end: at(day, '23:00'), isRecurring: false, createdAt: T, updatedAt: T }) as Block;
+      // A block on a day not drawn: only grouping the list by day reads its start.
+      let reads = 0;
+      const far = Object.defineProperty(block('far', '2026-05-04', '09:00'), 'start', { get: () => (reads++, at('2026-05-04', '09:00')), enumerable: true });
+      const blocks = [far, block('gym', '2026-03-25', '18:00')];
+      const task = { id: 'due', title: 'due', kind: 'single', status: 'open', scheduledStart: at('2026-03-25', '08:00'), xp: 10, createdAt: T, updatedAt: T } as Task;
+      const ctx: ItemContext = { blocks, tasks: [task], habits: [], todayKey: '2026-03-24', dayStartHour: 4, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+      expect(prepareItems(ctx).itemsForDay('2026-03-25').map((e) => e.key)).toEqual(['t-due', 'b-gym']);
+      expect(reads).toBeGreaterThan(0);
+      reads = 0;
+      expect(prepareItems({ ...ctx, tasks: [{ ...task, status: 'done' }] }).itemsForDay('2026-03-25').map((e) => e.key)).toEqual(['b-gym']);
+      expect(reads).toBe(0);
+      expect(prepareItems({ ...ctx, dayStartHour: 0 }).itemsForDay('2026-03-25').map((e) => e.key)).toEqual(['t-due', 'b-gym']);
+      expect(reads).toBeGreaterThan(0);
+    });
+  });
 });

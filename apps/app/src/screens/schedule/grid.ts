@@ -391,23 +391,38 @@ function dueByDay(index: TaskIndex, dayStartHour: number): Map<string, Task[]> {
   return byDay;
 }
 
+/** A block list's timed blocks by logical day, and its all-day ones. */
+interface BlockIndex { timedByDay: Map<string, Block[]>; allDayBlocks: Block[] }
+
+// Kept per expanded list and day start: a task's change draws the range again from the same blocks.
+const blockIndexes = new WeakMap<readonly Block[], Map<number, BlockIndex>>();
+
+function blockIndex(blocks: readonly Block[], dayStartHour: number): BlockIndex {
+  let byHour = blockIndexes.get(blocks);
+  if (!byHour) blockIndexes.set(blocks, (byHour = new Map()));
+  let index = byHour.get(dayStartHour);
+  if (index) return index;
+  index = { timedByDay: new Map(), allDayBlocks: [] };
+  for (const b of blocks) {
+    if (b.allDay) {
+      index.allDayBlocks.push(b);
+      continue;
+    }
+    const k = dayKeyOf(b.start, dayStartHour);
+    let list = index.timedByDay.get(k);
+    if (!list) index.timedByDay.set(k, (list = []));
+    list.push(b);
+  }
+  byHour.set(dayStartHour, index);
+  return index;
+}
+
 /** Items of one logical day, built from a context prepared once per change of its inputs. */
 export function prepareItems(ctx: ItemContext, kept?: KeptRows) {
   const tasks = taskIndex(ctx.tasks);
   const taskById = tasks.byId;
   const habitById = new Map(ctx.habits.map((h) => [h.id, h]));
-  const timedByDay = new Map<string, Block[]>();
-  const allDayBlocks: Block[] = [];
-  for (const b of ctx.blocks) {
-    if (b.allDay) {
-      allDayBlocks.push(b);
-      continue;
-    }
-    const k = dayKeyOf(b.start, ctx.dayStartHour);
-    let list = timedByDay.get(k);
-    if (!list) timedByDay.set(k, (list = []));
-    list.push(b);
-  }
+  const { timedByDay, allDayBlocks } = blockIndex(ctx.blocks, ctx.dayStartHour);
   const scheduled = tasks.scheduled;
 
   const blockItem = (b: Block): ScheduleItem => {
