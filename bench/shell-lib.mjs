@@ -50,6 +50,17 @@ export const TODAY_PROBE = () => {
   addEventListener('DOMContentLoaded', () => seen() || mo.observe(document.body, { childList: true, subtree: true }));
 };
 
+// The page's clock set to `at` (ms) for a context's every load, as an init script's argument: only `Date` moves, so
+// frames, timers and performance.now stay the browser's own (Playwright's clock replaces them by timers).
+export const FIXED_CLOCK = (at) => {
+  const Real = Date;
+  const offset = at - Real.now();
+  window.Date = class Fixed extends Real {
+    constructor(...a) { if (a.length) super(...a); else super(Real.now() + offset); }
+    static now() { return Real.now() + offset; }
+  };
+};
+
 export async function bootFigures(page) {
   await page.waitForFunction(() => window.__firstScreen !== undefined, null, { timeout: 120000 });
   return page.evaluate(() => ({
@@ -82,10 +93,12 @@ export async function fillLargeProfile(page) {
 export const YEAR_BLOCKS = 2000;
 export const YEAR_SERIES = 50;
 
-/** A year of the schedule: 2,000 blocks over the 365 days from 300 days ago, and 50 weekly series begun a year ago. */
-export async function fillYearOfBlocks(page) {
+/**
+ * A year of the schedule: 2,000 blocks over the 365 days from 300 days before `now`, and 50 weekly series begun a
+ * year before it. `now` is the page's clock where a benchmark fixes it.
+ */
+export async function fillYearOfBlocks(page, now = new Date()) {
   const rows = [];
-  const now = new Date();
   const first = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 300);
   for (let i = 0; i < YEAR_BLOCKS; i++) {
     const d = new Date(first.getFullYear(), first.getMonth(), first.getDate() + (i % 365));

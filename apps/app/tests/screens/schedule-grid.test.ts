@@ -447,3 +447,85 @@ describe('the all-day rows built ahead', () => {
     });
   });
 });
+
+describe('the all-day rows after a completion', () => {
+  it('keep each day\'s habit entries for a new task list, and build them again for new habits or blocks', () => {
+    inZone('Europe/Berlin', () => {
+      const h = 4;
+      const T = '2026-01-01T10:00:00.000Z';
+      const piano = { id: 'piano', type: 'habit', habitId: 'blocked', start: at('2026-03-26', '18:00'), end: at('2026-03-26', '19:00'), isRecurring: false, createdAt: T, updatedAt: T } as Block;
+      const habits = [habit({ id: 'read', title: 'Read', checkIns: keysFrom('2026-03-01', 24), createdAt: T }), habit({ id: 'blocked', title: 'Piano', createdAt: T })];
+      const task = (id: string, day: string) => ({ id, title: id, kind: 'single', status: 'open', deadline: at(day, '23:30'), xp: 10, createdAt: T, updatedAt: T }) as Task;
+      const tasks = [task('due', '2026-03-25'), task('later', '2026-03-25')];
+      const inputs: RowInputs = { blocks: [piano], tasks, habits, todayKey: '2026-03-24', dayStartHour: h, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+      const keys = rangeKeys('2026-03-23', 'week');
+      const items = (over: Partial<RowInputs>) => keptItems({ ...inputs, ...over }, expandedFor(over.blocks ?? inputs.blocks, keys));
+      const fresh = (over: Partial<RowInputs>) => prepareItems({ ...inputs, ...over, blocks: expandedFor(over.blocks ?? inputs.blocks, keys) });
+      const habitsOf = (row: { habitId?: string }[]) => row.filter((e) => e.habitId);
+      const before = items({});
+      const shown = new Map(keys.map((d) => [d, habitsOf(before.allDayForDay(d))]));
+      // The completion replaces one task in the list: the rows follow it, their habit entries stay the ones drawn.
+      const done = tasks.map((x) => (x.id === 'due' ? { ...x, status: 'done' as const } : x));
+      const after = items({ tasks: done });
+      for (const day of keys) {
+        expect(after.allDayForDay(day), day).toEqual(fresh({ tasks: done }).allDayForDay(day));
+        const kept = habitsOf(after.allDayForDay(day));
+        expect(kept.length, day).toBe(shown.get(day)!.length);
+        kept.forEach((e, i) => expect(e, day).toBe(shown.get(day)![i]));
+      }
+      expect(after.allDayForDay('2026-03-25').map((e) => e.key)).toEqual(['t-later', 'h-read', 'h-blocked']);
+      // A check-in replaces the habit list, a habit block the blocks: the entries are built again from them.
+      const ticked = habits.map((x) => (x.id === 'blocked' ? { ...x, checkIns: ['2026-03-25'] } : x));
+      expect(items({ tasks: done, habits: ticked }).allDayForDay('2026-03-25').map((e) => `${e.key}${e.done ? ' done' : ''}`))
+        .toEqual(['t-later', 'h-read', 'h-blocked done']);
+      const reading = { ...piano, id: 'reading', habitId: 'read', start: at('2026-03-25', '08:00'), end: at('2026-03-25', '09:00') };
+      const blocks = [piano, reading];
+      expect(items({ tasks: done, habits: ticked, blocks }).allDayForDay('2026-03-25')).toEqual(fresh({ tasks: done, habits: ticked, blocks }).allDayForDay('2026-03-25'));
+      expect(items({ tasks: done, habits: ticked, blocks }).allDayForDay('2026-03-25').map((e) => e.key)).toEqual(['t-later', 'h-blocked']);
+    });
+  });
+
+  it('work out the due day of only the tasks a completion replaced', () => {
+    inZone('Europe/Berlin', () => {
+      const T = '2026-01-01T10:00:00.000Z';
+      const task = (id: string, day: string) => ({ id, title: id, kind: 'single', status: 'open', deadline: at(day, '23:30'), xp: 10, createdAt: T, updatedAt: T }) as Task;
+      // A task due outside the week: only the due days of the whole list read its deadline.
+      let reads = 0;
+      const far = Object.defineProperty(task('far', '2026-05-04'), 'deadline', { get: () => (reads++, at('2026-05-04', '23:30')), enumerable: true });
+      const tasks = [far, task('due', '2026-03-25'), task('later', '2026-03-26')];
+      const inputs: RowInputs = { blocks: [], tasks, habits: [], todayKey: '2026-03-24', dayStartHour: 4, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+      const keys = rangeKeys('2026-03-23', 'week');
+      const row = (list: Task[], day: string) => keptItems({ ...inputs, tasks: list }, expandedFor([], keys)).allDayForDay(day).map((e) => e.key);
+      expect(row(tasks, '2026-03-25')).toEqual(['t-due']);
+      expect(reads).toBeGreaterThan(0);
+      reads = 0;
+      const done = tasks.map((x) => (x.id === 'due' ? { ...x, status: 'done' as const } : x));
+      expect(row(done, '2026-03-25')).toEqual([]);
+      expect(row(done, '2026-03-26')).toEqual(['t-later']);
+      expect(reads).toBe(0);
+      // Another day start reads them all again.
+      expect(keptItems({ ...inputs, tasks: done, dayStartHour: 0 }, expandedFor([], keys)).allDayForDay('2026-03-26').map((e) => e.key)).toEqual(['t-later']);
+      expect(reads).toBeGreaterThan(0);
+    });
+  });
+
+  it('group the same blocks by day once, whatever task list they are drawn with', () => {
+    inZone('Europe/Berlin', () => {
+      const T = '2026-01-01T10:00:00.000Z';
+      const block = (id: string, day: string, hm: string) => ({ id, type: 'free', title: id, start: at(day, hm), end: at(day, '23:00'), isRecurring: false, createdAt: T, updatedAt: T }) as Block;
+      // A block on a day not drawn: only grouping the list by day reads its start.
+      let reads = 0;
+      const far = Object.defineProperty(block('far', '2026-05-04', '09:00'), 'start', { get: () => (reads++, at('2026-05-04', '09:00')), enumerable: true });
+      const blocks = [far, block('gym', '2026-03-25', '18:00')];
+      const task = { id: 'due', title: 'due', kind: 'single', status: 'open', scheduledStart: at('2026-03-25', '08:00'), xp: 10, createdAt: T, updatedAt: T } as Task;
+      const ctx: ItemContext = { blocks, tasks: [task], habits: [], todayKey: '2026-03-24', dayStartHour: 4, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+      expect(prepareItems(ctx).itemsForDay('2026-03-25').map((e) => e.key)).toEqual(['t-due', 'b-gym']);
+      expect(reads).toBeGreaterThan(0);
+      reads = 0;
+      expect(prepareItems({ ...ctx, tasks: [{ ...task, status: 'done' }] }).itemsForDay('2026-03-25').map((e) => e.key)).toEqual(['b-gym']);
+      expect(reads).toBe(0);
+      expect(prepareItems({ ...ctx, dayStartHour: 0 }).itemsForDay('2026-03-25').map((e) => e.key)).toEqual(['t-due', 'b-gym']);
+      expect(reads).toBeGreaterThan(0);
+    });
+  });
+});

@@ -6,6 +6,7 @@ import {
 } from '@/rules';
 import { allDaySpan } from '@/rules/block-recurrence';
 import type { Block, Habit, Task } from '@/rules/types';
+import { perRecord } from '@/store/util';
 
 export type ViewMode = 'day' | '3day' | '4day' | 'week' | 'month' | 'year';
 export const VIEW_MODES: readonly ViewMode[] = ['day', '3day', '4day', 'week', 'month', 'year'];
@@ -306,25 +307,39 @@ export interface ItemContext {
  * All-day rows kept by a screen across the ranges it shows: a day's row is built once while the inputs it
  * is built from stay the same objects (`deps`: the blocks before expansion, tasks, habits, today, the day
  * start, the labels and colours). Expanding the blocks again for another range does not change a day's row.
+ * Each row's habit entries are kept apart, on the fewer inputs they read (`habitDeps`): a completion replaces
+ * the task list, and with a year of habits that part is most of a row.
  */
 export interface AllDayRows {
   deps: readonly unknown[];
   rows: Map<string, AllDayEntry[]>;
+  habitDeps: readonly unknown[];
+  habits: Map<string, AllDayEntry[]>;
 }
 
-export const allDayRows = (): AllDayRows => ({ deps: [], rows: new Map() });
+export const allDayRows = (): AllDayRows => ({ deps: [], rows: new Map(), habitDeps: [], habits: new Map() });
 
-/** The rows kept for these inputs; other inputs start afresh. */
-export function allDayRowsFor(cache: AllDayRows, deps: readonly unknown[]): Map<string, AllDayEntry[]> {
-  if (deps.length !== cache.deps.length || deps.some((d, i) => d !== cache.deps[i]) || cache.rows.size > 400) {
+/** What `prepareItems` finds and keeps: whole rows, and the habit entries of each. */
+export interface KeptRows { rows: Map<string, AllDayEntry[]>; habits: Map<string, AllDayEntry[]> }
+
+const changed = (a: readonly unknown[], b: readonly unknown[]) => a.length !== b.length || a.some((d, i) => d !== b[i]);
+
+/** The rows kept for these inputs; other inputs start afresh. Without `habitDeps` the habit entries go with the rows. */
+export function allDayRowsFor(cache: AllDayRows, deps: readonly unknown[], habitDeps: readonly unknown[] = deps): KeptRows {
+  if (changed(deps, cache.deps) || cache.rows.size > 400) {
     cache.deps = deps;
     cache.rows = new Map();
   }
-  return cache.rows;
+  if (changed(habitDeps, cache.habitDeps) || cache.habits.size > 400) {
+    cache.habitDeps = habitDeps;
+    cache.habits = new Map();
+  }
+  return { rows: cache.rows, habits: cache.habits };
 }
 
 /** What the items read of a task list, by kind and by day, in the list's order. */
 interface TaskIndex {
+  all: readonly Task[];
   byId: Map<string, Task>;
   open: Task[];
   scheduled: Task[];
@@ -343,6 +358,7 @@ function taskIndex(tasks: readonly Task[]): TaskIndex {
   if (index) return index;
   const open = tasks.filter((t) => t.status === 'open');
   index = {
+    all: tasks,
     byId: new Map(tasks.map((t) => [t.id, t])),
     open,
     scheduled: open.filter((t) => t.scheduledStart),
@@ -353,13 +369,20 @@ function taskIndex(tasks: readonly Task[]): TaskIndex {
   return index;
 }
 
+// Each task's due day ('' when it shows in no all-day row), by the zone and day start: a completion replaces one
+// record of the list, and only that one is worked out again.
+const dueDays = perRecord((t: Task, at: string) =>
+  t.status !== 'open' || t.scheduledStart || t.parentTaskId || !t.deadline ? '' : dayKeyOf(t.deadline, Number(at.slice(at.lastIndexOf('|') + 1))));
+
 function dueByDay(index: TaskIndex, dayStartHour: number): Map<string, Task[]> {
   let byDay = index.due.get(dayStartHour);
   if (byDay) return byDay;
   byDay = new Map();
-  for (const t of index.open) {
-    if (t.scheduledStart || t.parentTaskId || !t.deadline) continue;
-    const k = dayKeyOf(t.deadline, dayStartHour);
+  const days = dueDays(index.all, `${Intl.DateTimeFormat().resolvedOptions().timeZone}|${dayStartHour}`);
+  for (let i = 0; i < days.length; i++) {
+    const k = days[i];
+    if (!k) continue;
+    const t = index.all[i];
     const list = byDay.get(k);
     if (list) list.push(t);
     else byDay.set(k, [t]);
@@ -368,23 +391,38 @@ function dueByDay(index: TaskIndex, dayStartHour: number): Map<string, Task[]> {
   return byDay;
 }
 
+/** A block list's timed blocks by logical day, and its all-day ones. */
+interface BlockIndex { timedByDay: Map<string, Block[]>; allDayBlocks: Block[] }
+
+// Kept per expanded list and day start: a task's change draws the range again from the same blocks.
+const blockIndexes = new WeakMap<readonly Block[], Map<number, BlockIndex>>();
+
+function blockIndex(blocks: readonly Block[], dayStartHour: number): BlockIndex {
+  let byHour = blockIndexes.get(blocks);
+  if (!byHour) blockIndexes.set(blocks, (byHour = new Map()));
+  let index = byHour.get(dayStartHour);
+  if (index) return index;
+  index = { timedByDay: new Map(), allDayBlocks: [] };
+  for (const b of blocks) {
+    if (b.allDay) {
+      index.allDayBlocks.push(b);
+      continue;
+    }
+    const k = dayKeyOf(b.start, dayStartHour);
+    let list = index.timedByDay.get(k);
+    if (!list) index.timedByDay.set(k, (list = []));
+    list.push(b);
+  }
+  byHour.set(dayStartHour, index);
+  return index;
+}
+
 /** Items of one logical day, built from a context prepared once per change of its inputs. */
-export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>) {
+export function prepareItems(ctx: ItemContext, kept?: KeptRows) {
   const tasks = taskIndex(ctx.tasks);
   const taskById = tasks.byId;
   const habitById = new Map(ctx.habits.map((h) => [h.id, h]));
-  const timedByDay = new Map<string, Block[]>();
-  const allDayBlocks: Block[] = [];
-  for (const b of ctx.blocks) {
-    if (b.allDay) {
-      allDayBlocks.push(b);
-      continue;
-    }
-    const k = dayKeyOf(b.start, ctx.dayStartHour);
-    let list = timedByDay.get(k);
-    if (!list) timedByDay.set(k, (list = []));
-    list.push(b);
-  }
+  const { timedByDay, allDayBlocks } = blockIndex(ctx.blocks, ctx.dayStartHour);
   const scheduled = tasks.scheduled;
 
   const blockItem = (b: Block): ScheduleItem => {
@@ -449,7 +487,8 @@ export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>
   const habitsForRow = () =>
     (rowHabits ??= ctx.habits.filter((h) => !h.isArchived && h.polarity === 'positive').map((h) => ({ h, from: dayKeyOf(h.createdAt, ctx.dayStartHour) })));
 
-  const rows = kept ?? new Map<string, AllDayEntry[]>();
+  const rows = kept?.rows ?? new Map<string, AllDayEntry[]>();
+  const habitRows = kept?.habits ?? new Map<string, AllDayEntry[]>();
   function allDayForDay(day: string): AllDayEntry[] {
     let hit = rows.get(day);
     if (!hit) rows.set(day, (hit = buildAllDay(day)));
@@ -464,6 +503,13 @@ export function prepareItems(ctx: ItemContext, kept?: Map<string, AllDayEntry[]>
         if (recurringOccurrenceOn(t, day, ctx.dayStartHour)) out.push({ key: `r-${t.id}`, title: t.title, color: ctx.colorOf(t.sphereId), taskId: t.id, recurring: true });
       }
     }
+    let habitPart = habitRows.get(day);
+    if (!habitPart) habitRows.set(day, (habitPart = habitEntries(day)));
+    for (const e of habitPart) out.push(e);
+    return out;
+  }
+  function habitEntries(day: string): AllDayEntry[] {
+    const out: AllDayEntry[] = [];
     const habitBlocks = new Set((timedByDay.get(day) ?? []).map((b) => b.habitId).filter(Boolean));
     const ticked: Habit[] = [];
     for (const { h, from } of habitsForRow()) {

@@ -25,9 +25,11 @@ export function expandedFor(blocks: readonly Block[], keys: readonly string[]): 
 
 /** The items of a range, with the rows kept for these inputs. */
 export const keptItems = (inputs: RowInputs, expanded: readonly Block[]) =>
-  prepareItems({ ...inputs, blocks: expanded }, allDayRowsFor(kept, depsOf(inputs)));
+  prepareItems({ ...inputs, blocks: expanded }, allDayRowsFor(kept, depsOf(inputs), habitDepsOf(inputs)));
 
 const depsOf = (i: RowInputs): unknown[] => [i.blocks, i.tasks, i.habits, i.todayKey, i.dayStartHour, i.restLabel, i.busyLabel, i.colorOf];
+// A row's habit entries read no task and not today: a completion keeps them.
+const habitDepsOf = (i: RowInputs): unknown[] => [i.blocks, i.habits, i.dayStartHour, i.colorOf];
 
 // Rows built ahead never push out the rows a screen keeps for other inputs.
 const fits = (inputs: RowInputs) => kept.deps.length === 0 || sameItems(depsOf(inputs), kept.deps);
