@@ -528,4 +528,14 @@ describe('the all-day rows after a completion', () => {
       expect(reads).toBeGreaterThan(0);
     });
   });
+
+  it('group the same blocks again in another zone', () => {
+    const T = '2026-01-01T10:00:00.000Z';
+    // 23:30 in Berlin on the 25th is 11:30 on the 26th in Apia.
+    const blocks = [{ id: 'late', type: 'free', title: 'late', start: '2026-03-25T22:30:00.000Z', end: '2026-03-25T22:45:00.000Z', isRecurring: false, createdAt: T, updatedAt: T } as Block];
+    const ctx: ItemContext = { blocks, tasks: [], habits: [], todayKey: '2026-03-24', dayStartHour: 0, restLabel: 'Rest', busyLabel: 'Busy', colorOf: () => '#123456' };
+    const keys = (day: string) => prepareItems(ctx).itemsForDay(day).map((e) => e.key);
+    expect(inZone('Europe/Berlin', () => [keys('2026-03-25'), keys('2026-03-26')])).toEqual([['b-late'], []]);
+    expect(inZone('Pacific/Apia', () => [keys('2026-03-25'), keys('2026-03-26')])).toEqual([[], ['b-late']]);
+  });
 });

@@ -346,7 +346,7 @@ interface TaskIndex {
   /** Open, unscheduled, top-level recurring tasks: the all-day row projects them. */
   repeating: Task[];
   /** The open tasks due on each logical day, by the day start hour. */
-  due: Map<number, Map<string, Task[]>>;
+  due: Map<string, Map<string, Task[]>>;
 }
 
 // Kept per task list: the store replaces a list, never changes it in place, so every range and week change
@@ -369,16 +369,20 @@ function taskIndex(tasks: readonly Task[]): TaskIndex {
   return index;
 }
 
+// A logical day's key depends on the zone as well as the day start.
+const dayStartAt = (dayStartHour: number) => `${Intl.DateTimeFormat().resolvedOptions().timeZone}|${dayStartHour}`;
+
 // Each task's due day ('' when it shows in no all-day row), by the zone and day start: a completion replaces one
 // record of the list, and only that one is worked out again.
 const dueDays = perRecord((t: Task, at: string) =>
   t.status !== 'open' || t.scheduledStart || t.parentTaskId || !t.deadline ? '' : dayKeyOf(t.deadline, Number(at.slice(at.lastIndexOf('|') + 1))));
 
 function dueByDay(index: TaskIndex, dayStartHour: number): Map<string, Task[]> {
-  let byDay = index.due.get(dayStartHour);
+  const at = dayStartAt(dayStartHour);
+  let byDay = index.due.get(at);
   if (byDay) return byDay;
   byDay = new Map();
-  const days = dueDays(index.all, `${Intl.DateTimeFormat().resolvedOptions().timeZone}|${dayStartHour}`);
+  const days = dueDays(index.all, at);
   for (let i = 0; i < days.length; i++) {
     const k = days[i];
     if (!k) continue;
@@ -387,20 +391,21 @@ function dueByDay(index: TaskIndex, dayStartHour: number): Map<string, Task[]> {
     if (list) list.push(t);
     else byDay.set(k, [t]);
   }
-  index.due.set(dayStartHour, byDay);
+  index.due.set(at, byDay);
   return byDay;
 }
 
 /** A block list's timed blocks by logical day, and its all-day ones. */
 interface BlockIndex { timedByDay: Map<string, Block[]>; allDayBlocks: Block[] }
 
-// Kept per expanded list and day start: a task's change draws the range again from the same blocks.
-const blockIndexes = new WeakMap<readonly Block[], Map<number, BlockIndex>>();
+// Kept per expanded list, zone and day start: a task's change draws the range again from the same blocks.
+const blockIndexes = new WeakMap<readonly Block[], Map<string, BlockIndex>>();
 
 function blockIndex(blocks: readonly Block[], dayStartHour: number): BlockIndex {
-  let byHour = blockIndexes.get(blocks);
-  if (!byHour) blockIndexes.set(blocks, (byHour = new Map()));
-  let index = byHour.get(dayStartHour);
+  let byDayStart = blockIndexes.get(blocks);
+  if (!byDayStart) blockIndexes.set(blocks, (byDayStart = new Map()));
+  const at = dayStartAt(dayStartHour);
+  let index = byDayStart.get(at);
   if (index) return index;
   index = { timedByDay: new Map(), allDayBlocks: [] };
   for (const b of blocks) {
@@ -413,7 +418,7 @@ function blockIndex(blocks: readonly Block[], dayStartHour: number): BlockIndex 
     if (!list) index.timedByDay.set(k, (list = []));
     list.push(b);
   }
-  byHour.set(dayStartHour, index);
+  byDayStart.set(at, index);
   return index;
 }
 
