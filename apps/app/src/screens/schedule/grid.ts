@@ -6,7 +6,7 @@ import {
 } from '@/rules';
 import { allDaySpan } from '@/rules/block-recurrence';
 import type { Block, Habit, Task } from '@/rules/types';
-import { perRecord } from '@/store/util';
+import { perRecord, sameItems } from '@/store/util';
 
 export type ViewMode = 'day' | '3day' | '4day' | 'week' | 'month' | 'year';
 export const VIEW_MODES: readonly ViewMode[] = ['day', '3day', '4day', 'week', 'month', 'year'];
@@ -322,15 +322,13 @@ export const allDayRows = (): AllDayRows => ({ deps: [], rows: new Map(), habitD
 /** What `prepareItems` finds and keeps: whole rows, and the habit entries of each. */
 export interface KeptRows { rows: Map<string, AllDayEntry[]>; habits: Map<string, AllDayEntry[]> }
 
-const changed = (a: readonly unknown[], b: readonly unknown[]) => a.length !== b.length || a.some((d, i) => d !== b[i]);
-
 /** The rows kept for these inputs; other inputs start afresh. Without `habitDeps` the habit entries go with the rows. */
 export function allDayRowsFor(cache: AllDayRows, deps: readonly unknown[], habitDeps: readonly unknown[] = deps): KeptRows {
-  if (changed(deps, cache.deps) || cache.rows.size > 400) {
+  if (!sameItems(deps, cache.deps) || cache.rows.size > 400) {
     cache.deps = deps;
     cache.rows = new Map();
   }
-  if (changed(habitDeps, cache.habitDeps) || cache.habits.size > 400) {
+  if (!sameItems(habitDeps, cache.habitDeps) || cache.habits.size > 400) {
     cache.habitDeps = habitDeps;
     cache.habits = new Map();
   }
@@ -345,7 +343,7 @@ interface TaskIndex {
   scheduled: Task[];
   /** Open, unscheduled, top-level recurring tasks: the all-day row projects them. */
   repeating: Task[];
-  /** The open tasks due on each logical day, by the day start hour. */
+  /** The open tasks due on each logical day, by the zone and day start (`dayStartAt`). */
   due: Map<string, Map<string, Task[]>>;
 }
 
@@ -369,8 +367,8 @@ function taskIndex(tasks: readonly Task[]): TaskIndex {
   return index;
 }
 
-// A logical day's key depends on the zone as well as the day start.
-const dayStartAt = (dayStartHour: number) => `${Intl.DateTimeFormat().resolvedOptions().timeZone}|${dayStartHour}`;
+/** What a logical day's key depends on: the zone as well as the day start. */
+export const dayStartAt = (dayStartHour: number) => `${Intl.DateTimeFormat().resolvedOptions().timeZone}|${dayStartHour}`;
 
 // Each task's due day ('' when it shows in no all-day row), by the zone and day start: a completion replaces one
 // record of the list, and only that one is worked out again.
