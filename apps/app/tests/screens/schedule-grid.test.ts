@@ -537,5 +537,12 @@ describe('the all-day rows after a completion', () => {
     const keys = (day: string) => prepareItems(ctx).itemsForDay(day).map((e) => e.key);
     expect(inZone('Europe/Berlin', () => [keys('2026-03-25'), keys('2026-03-26')])).toEqual([['b-late'], []]);
     expect(inZone('Pacific/Apia', () => [keys('2026-03-25'), keys('2026-03-26')])).toEqual([[], ['b-late']]);
+    // A habit's entry leaves the day its block falls on, and the kept rows follow the zone too.
+    const practice = [{ ...blocks[0], type: 'habit', habitId: 'piano' } as Block];
+    const inputs: RowInputs = { ...ctx, blocks: practice, habits: [habit({ id: 'piano', title: 'Piano', createdAt: T })] };
+    const week = rangeKeys('2026-03-23', 'week');
+    const row = (day: string) => keptItems(inputs, expandedFor(practice, week)).allDayForDay(day).map((e) => e.key);
+    expect(inZone('Europe/Berlin', () => [row('2026-03-25'), row('2026-03-26')])).toEqual([[], ['h-piano']]);
+    expect(inZone('Pacific/Apia', () => [row('2026-03-25'), row('2026-03-26')])).toEqual([['h-piano'], []]);
   });
 });

@@ -9,7 +9,7 @@ import { hiddenCalendarList } from '@/platform/prefs';
 import { useAppStore } from '@/store';
 import { sameItems } from '@/store/util';
 import { sphereColor, themeAccent } from '@/theme';
-import { allDayRows, allDayRowsFor, prepareItems, rangeKeys, type ItemContext } from './grid';
+import { allDayRows, allDayRowsFor, dayStartAt, prepareItems, rangeKeys, type ItemContext } from './grid';
 import { SCHEDULE_TEXT } from './texts';
 
 const kept = allDayRows();
@@ -27,9 +27,10 @@ export function expandedFor(blocks: readonly Block[], keys: readonly string[]): 
 export const keptItems = (inputs: RowInputs, expanded: readonly Block[]) =>
   prepareItems({ ...inputs, blocks: expanded }, allDayRowsFor(kept, depsOf(inputs), habitDepsOf(inputs)));
 
-const depsOf = (i: RowInputs): unknown[] => [i.blocks, i.tasks, i.habits, i.todayKey, i.dayStartHour, i.restLabel, i.busyLabel, i.colorOf];
+// The rows' days follow the zone as well as the day start.
+const depsOf = (i: RowInputs): unknown[] => [i.blocks, i.tasks, i.habits, i.todayKey, dayStartAt(i.dayStartHour), i.restLabel, i.busyLabel, i.colorOf];
 // A row's habit entries read no task and not today: a completion keeps them.
-const habitDepsOf = (i: RowInputs): unknown[] => [i.blocks, i.habits, i.dayStartHour, i.colorOf];
+const habitDepsOf = (i: RowInputs): unknown[] => [i.blocks, i.habits, dayStartAt(i.dayStartHour), i.colorOf];
 
 // Rows built ahead never push out the rows a screen keeps for other inputs.
 const fits = (inputs: RowInputs) => kept.deps.length === 0 || sameItems(depsOf(inputs), kept.deps);
