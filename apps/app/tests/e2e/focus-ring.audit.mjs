@@ -42,7 +42,13 @@ test('every Tab stop on every route shows its whole ring, inside its own box (14
       const seen = new Set();
       for (let i = 0; i < STOPS; i++) {
         await page.keyboard.press('Tab');
-        const at = await page.evaluate(ringOfFocused);
+        let at = await page.evaluate(ringOfFocused);
+        if (at?.fault) {
+          // A windowed list still drawing its rows, or a screen putting back its scroll, may move the stop just after
+          // the key: the ring is judged once the page is at rest.
+          await quiet(page);
+          at = await page.evaluate(ringOfFocused);
+        }
         if (!at) continue;
         stops++;
         if (at.fault && !seen.has(at.name)) found.push(`${width} ${route} ${at.name}: ${at.fault}`);
@@ -56,5 +62,5 @@ test('every Tab stop on every route shows its whole ring, inside its own box (14
   await context.close();
   for (const f of found) console.log(f);
   assert.ok(stops > 500, `only ${stops} stops were reached`);
-  assert.deepEqual(found, []);
+  assert.deepEqual(found, [], found.join('\n'));
 });
