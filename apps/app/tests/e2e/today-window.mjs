@@ -9,6 +9,7 @@ import path from 'node:path';
 
 import { APP, startProgram, testEnv, removeHome } from '../../../desktop/tests/smoke/webdriver.mjs';
 import { LARGE_PROFILE } from './large-profile.mjs';
+import { clickNav } from './window-round.mjs';
 import { coloursIn, readPng } from './png.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
@@ -75,7 +76,7 @@ await run(async ({ exec, until, shot, settled }) => {
 // The task form in the window: Escape closes it, the deadline is picked in the date dialog by a click
 // on a day and a typed time, and the detail shows it.
 await run(async ({ exec, until, shot, steady }) => {
-  await exec(`document.querySelector('[data-nav="/tasks"]').click()`);
+  await clickNav({ exec, until }, '/tasks');
   await until('return !!document.querySelector("[data-screen=tasks]")', 5000);
   const newTask = `const b = [...document.querySelectorAll('[role=button]')].find((e) => e.textContent.trim() === 'New task'); b.click();`;
   await exec(newTask);

@@ -33,6 +33,16 @@ export function windowRound(name) {
 }
 
 /**
+ * Clicks a sidebar entry once it is drawn. Under load a screen can be in the document while the chrome is still
+ * laid out at its first width, without the sidebar.
+ */
+export async function clickNav({ exec, until }, href, ms = 10000) {
+  const sel = JSON.stringify(`[data-nav="${href}"]`);
+  await until(`return !!document.querySelector(${sel})`, ms);
+  return exec(`document.querySelector(${sel}).click(); return true`);
+}
+
+/**
  * The program's `until` with the polling done inside the page: the same script body (its `return` value, a
  * promise awaited), read every 50 ms, one WebDriver command per wait instead of one per 200 ms poll, each of
  * which costs the driver, the host and the web process a round trip. Truthy answer, or null after ms. A load

@@ -8,7 +8,7 @@
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
+import { clickNav, pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('habits-window');
 
@@ -35,9 +35,10 @@ try {
   const value = (sel, key) => exec(`const e = document.querySelector(${JSON.stringify(sel)}); return e ? e.dataset.${key} : null`);
   // In-app hops (no reload, so the page's clock stays set) that draw the list anew on the new day.
   const toDay = async (d) => {
-    await exec(`window.__setDay(${d}); document.querySelector('[data-nav="/today"]').click(); return true`);
+    await exec(`window.__setDay(${d}); return true`);
+    await clickNav(program, '/today');
     await until('return !!document.querySelector(\'[data-screen="today"]\')', 8000);
-    await exec('document.querySelector(\'[data-nav="/habits"]\').click(); return true');
+    await clickNav(program, '/habits');
     await until('return !!document.querySelector(\'[data-screen="habits"]\')', 8000);
   };
 

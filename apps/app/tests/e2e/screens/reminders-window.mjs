@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv, removeHome } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageUntil } from '../window-round.mjs';
+import { clickNav, pageUntil } from '../window-round.mjs';
 
 const [binary, artifacts] = process.argv.slice(2);
 if (!binary || !artifacts) {
@@ -71,9 +71,9 @@ try {
   // Today is shown again on that clock (away to Tasks and back inside the page).
   const remount = async () => {
     await setClock();
-    await exec('document.querySelector(\'[data-nav="/tasks"]\').click(); return true');
+    await clickNav({ exec, until }, '/tasks');
     await until('return !!document.querySelector("[data-screen=tasks]")', 10000);
-    await exec('document.querySelector(\'[data-nav="/today"]\').click(); return true');
+    await clickNav({ exec, until }, '/today');
     await until('return !!document.querySelector("[data-screen=today] [data-level-xp]")', 10000);
   };
   await remount();

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageHelpers, windowRound } from '../window-round.mjs';
+import { clickNav, pageActions, pageHelpers, windowRound } from '../window-round.mjs';
 import { DESKTOP_WALK, RING_CHECK, RING_STILL, STEP_LOG } from './tour-walk.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('tour-window');
@@ -96,7 +96,7 @@ try {
 
   await go('/settings', '[data-screen="settings"]');
   await exec('localStorage.setItem("schedule-view-mode", "month"); return true');
-  await exec('document.querySelector(\'[data-nav="/today"]\').click(); return true');
+  await clickNav({ exec, until }, '/today');
   await until('return !!document.querySelector(\'[data-show-me="taskDone"]\')', 10000);
   const win = xdo('search', '--onlyvisible', '--name', 'tallowind').split('\n').filter(Boolean).pop();
   xdo('windowfocus', '--sync', win);
