@@ -64,17 +64,29 @@ async function startDriver(env) {
   }
 }
 
+const NO_DISPLAY = /cannot open a display/;
+
+// The X server's sockets for a display, as the kernel lists them: whether the server was still listening.
+function displaySockets(display) {
+  const n = /^:(\d+)/.exec(display ?? '')?.[1];
+  if (n === undefined) return 'no display set';
+  const names = fs.readFileSync('/proc/net/unix', 'utf8').split('\n').map((l) => l.trim().split(/\s+/).pop());
+  const found = [`@/tmp/.X11-unix/X${n}`, `/tmp/.X11-unix/X${n}`].filter((p) => names.includes(p));
+  return found.length ? `listening on ${found.join(', ')}` : 'no socket listening';
+}
+
 // Starts a driver and a session on the program; the program's output is collected in log().
 // args go to the program after --automation (e.g. --web-dir DIR).
-export async function startProgram({ binary, env, args = [] }) {
+export async function startProgram({ binary, env, args = [] }, retried = false) {
   const { port, driver, out, exited } = await startDriver(env);
   const base = `http://127.0.0.1:${port}`;
   // A bound for a hung driver, not a wait: a script run while a cold page still loads waits for its load, which on
   // a loaded machine passed 20 s for the stage's first program start.
-  const wd = async (method, url, body, timeoutMs = 60000) => {
+  const wd = async (method, url, body, timeoutMs = 60000, signal = null) => {
+    const bound = AbortSignal.timeout(timeoutMs);
     const res = await fetch(base + url, {
       method, headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs),
+      body: body === undefined ? undefined : JSON.stringify(body), signal: signal ? AbortSignal.any([bound, signal]) : bound,
     });
     const json = await res.json();
     if (!res.ok) throw new Error(`${method} ${url}: ${JSON.stringify(json.value)}`);
@@ -86,6 +98,9 @@ export async function startProgram({ binary, env, args = [] }) {
     await Promise.race([exited, sleep(3000)]);
   };
   let session = null;
+  // A program that could not open the display has ended, but the driver would wait out the whole bound for it.
+  const noDisplay = new AbortController();
+  const watch = setInterval(() => { if (NO_DISPLAY.test(out.log)) noDisplay.abort(new Error('the program could not open the display')); }, 100);
   try {
     for (let i = 0; i < 100; i++) {
       try { await wd('GET', '/status', undefined, 500); break; } catch { await sleep(100); }
@@ -93,10 +108,18 @@ export async function startProgram({ binary, env, args = [] }) {
     // A missing display or flag makes session start hang rather than fail: bound it.
     session = (await wd('POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } },
-    }, 90000)).sessionId;
+    }, 90000, noDisplay.signal)).sessionId;
   } catch (e) {
     await close(session);
+    // Under heavy load the test's X server has once refused a program's first connection, with the server up
+    // and the next start fine: started once more, and said so, rather than failing the round on the machine.
+    if (!retried && NO_DISPLAY.test(out.log)) {
+      console.log(`# the program could not open display ${env.DISPLAY} (${displaySockets(env.DISPLAY)}); starting it once more`);
+      return startProgram({ binary, env, args }, true);
+    }
     throw new Error(`${e.message}\n${out.log}`);
+  } finally {
+    clearInterval(watch);
   }
   const s = (p) => `/session/${session}${p}`;
   const exec = (script, args = []) => wd('POST', s('/execute/sync'), { script, args });
