@@ -1,6 +1,6 @@
 // A compact picture of the user's current state for the system message: bounded however large the
 // data grows, everything else is fetched through the read tools.
-import { addDaysKey, dayKeyOf, dayLoad, escrowOf, expandBlocks, isoAt, levelFromTotalXp, ledgerTotals, normalizeDayStartHour } from '@/rules';
+import { addDaysKey, dayKeyOf, dayLoad, deviceZone, escrowOf, expandBlocks, isoAt, levelFromTotalXp, ledgerTotals, normalizeDayStartHour } from '@/rules';
 import type { DayLoad } from '@/rules/rest';
 import type { Block, Goal, Habit, LedgerEntry, Plan, Settings, Stage, Task } from '@/rules/types';
 import type { QuestWithProgress } from '@/store/types';
@@ -112,7 +112,7 @@ export function buildSnapshot(input: SnapshotInput): AgentSnapshot {
     dayKey,
     nowIso: now.toISOString(),
     nowLocal: `${pad(now.getHours())}:${pad(now.getMinutes())}`,
-    timezone: Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC',
+    timezone: deviceZone(),
     utcOffsetMinutes: offset === 0 ? 0 : offset,
     locale: input.locale,
     timeFormat: input.timeFormat,

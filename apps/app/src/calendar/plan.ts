@@ -2,6 +2,7 @@
 // and the conversions between blocks and service events.
 import { sha256 } from '@noble/hashes/sha2.js';
 import { allDayIso, allDayKey, blockRuleText, googleRecurrence, isExpandableSeries, isSeriesMaster, withExdate } from '@/rules/block-recurrence';
+import { deviceZone } from '@/rules/dates';
 import type { Block } from '@/rules/types';
 import type { NotificationPrefs } from '@/platform/notification-prefs';
 import type { EventInput, EventTime, GoogleEvent } from './api';
@@ -140,14 +141,6 @@ export function remindersFromPrefs(p: NotificationPrefs | null | undefined): Eve
   if (p.task?.before) overrides.push({ method: 'popup', minutes: p.task.beforeMinutes });
   if (p.task?.atStart) overrides.push({ method: 'popup', minutes: 0 });
   return overrides.length ? { useDefault: false, overrides } : undefined;
-}
-
-export function deviceZone(): string {
-  try {
-    return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC';
-  } catch {
-    return 'UTC';
-  }
 }
 
 export function toGoogleEventInput(b: Block, defaultZone: string = deviceZone()): EventInput {

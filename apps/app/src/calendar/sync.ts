@@ -7,6 +7,7 @@ import { flushDb, tombstonePatch } from '@/db/persist';
 import * as schema from '@/db/schema';
 import { getNotificationPrefs } from '@/platform/prefs';
 import { isSeriesMaster, mergeRecurrence, needsInstances, withInstances } from '@/rules/block-recurrence';
+import { deviceZone } from '@/rules/dates';
 import { nowIso, uid } from '@/rules/ids';
 import { planDuplicateCleanup } from '@/rules/series-plans';
 import type { Block, Calendar } from '@/rules/types';
@@ -14,7 +15,7 @@ import * as api from './api';
 import { dropCachedToken, getValidGoogleAccessToken } from './auth';
 import { isGoogleCalendarConfigured } from './config';
 import { GoogleApiError, GoogleAuthExpiredError, GoogleSyncTokenInvalidError } from './errors';
-import { cancelledOccurrenceRule, changedLocally, decidePullAction, decidePushAction, deviceZone, fromGoogleEvent, importedBlockId, isReadOnlySeries, occurrenceKey, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from './plan';
+import { cancelledOccurrenceRule, changedLocally, decidePullAction, decidePushAction, fromGoogleEvent, importedBlockId, isReadOnlySeries, occurrenceKey, remindersFromPrefs, retryDelayMs, toGoogleEventInput } from './plan';
 import { getPullCursor, setPullCursor } from './storage';
 
 const B = schema.blocks;

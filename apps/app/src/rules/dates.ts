@@ -71,6 +71,15 @@ function noonMs(z: number): number {
   return localDate(y, m, d).getTime();
 }
 
+/** The device's zone name, UTC where the platform names none. */
+export function deviceZone(): string {
+  try {
+    return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC';
+  } catch {
+    return 'UTC';
+  }
+}
+
 export function dayKeyOf(instant: Instant, dayStartHour: number = DAY_START_HOUR_DEFAULT): DayKey {
   const d = toDate(instant);
   if (Number.isNaN(d.getTime())) return '';

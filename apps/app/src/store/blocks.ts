@@ -1,21 +1,13 @@
 // Schedule actions: blocks and series occurrences, routines (day templates) and external calendars.
 import type { Block, Calendar, Routine } from '@/rules/types';
 import { isRefusal, type AppActions, type GetState, type SetState } from './types';
-import { normalizeDayStartHour, nowIso, parseDayKey, uid, wallSpanOnDay } from '@/rules';
+import { deviceZone, normalizeDayStartHour, nowIso, parseDayKey, uid, wallSpanOnDay } from '@/rules';
 import { W } from './db';
 import { pushBlockDeletedToGoogle, pushBlockToGoogle } from './google-calendar';
 import { planCalendarRemoval, planOccurrenceDelete, planOccurrenceEdit, type BlockPlan } from '@/rules/series-plans';
 import { mergePatch, replaceById, warn } from './util';
 import { isTime, patchProblem } from './validate';
 import { addRecord, updateRecord } from './records';
-
-function deviceTimeZone(): string {
-  try {
-    return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC';
-  } catch {
-    return 'UTC';
-  }
-}
 
 /** A template block's times inside the logical day of dayKey, as new blocks are placed: a start before the day
  *  start hour falls on the next date. The end keeps its wall time across a clock change; a start in a skipped
@@ -108,7 +100,7 @@ export function blockActions(get: GetState, set: SetState): Pick<
       const block = {
         id: uid(), start: input.start, end: input.end, type: input.type, taskId: input.taskId, habitId: input.habitId,
         calendarId: input.calendarId, title: input.title, isRecurring: rule ? true : !!input.isRecurring,
-        ...(rule ? { recurrenceRule: rule, timeZone: deviceTimeZone() } : {}), createdAt: now, updatedAt: now,
+        ...(rule ? { recurrenceRule: rule, timeZone: deviceZone() } : {}), createdAt: now, updatedAt: now,
       } as Block;
       for (const k of Object.keys(block) as (keyof Block)[]) if (block[k] === undefined) delete block[k];
       const added = addRecord(get, set, 'blocks', block, linksProblem);

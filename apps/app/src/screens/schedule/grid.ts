@@ -2,7 +2,7 @@
 // and the items every schedule view draws. No I/O; the clock and the day start are passed in.
 import type { Locale } from '@/i18n';
 import {
-  addDaysKey, addMonthsKey, blocksOnDay, dayKeyOf, habitCheckedOn, habitDueOnDay, isoAt, monthGridKeys, parseDayKey, recurringOccurrenceOn,
+  addDaysKey, addMonthsKey, blocksOnDay, dayKeyOf, deviceZone, habitCheckedOn, habitDueOnDay, isoAt, monthGridKeys, parseDayKey, recurringOccurrenceOn,
 } from '@/rules';
 import { allDaySpan } from '@/rules/block-recurrence';
 import type { Block, Habit, Task } from '@/rules/types';
@@ -368,7 +368,7 @@ function taskIndex(tasks: readonly Task[]): TaskIndex {
 }
 
 /** What a logical day's key depends on: the zone as well as the day start. */
-export const dayStartAt = (dayStartHour: number) => `${Intl.DateTimeFormat().resolvedOptions().timeZone}|${dayStartHour}`;
+export const dayStartAt = (dayStartHour: number) => `${deviceZone()}|${dayStartHour}`;
 
 // Each task's due day ('' when it shows in no all-day row), by the zone and day start: a completion replaces one
 // record of the list, and only that one is worked out again.
