@@ -20,57 +20,53 @@ const N = Number(process.env.N ?? 9);
 const GOAL_MS = 100;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// In the page: `watch(test, end)` calls `end` once: with {ok: true} when `test()` holds, {error} when it throws,
+// or {ok: false} after 120 s. `test` is checked at each change of the document as well as on timers: a timer can
+// run only after the frame that draws the change (as a window that paints on the page's thread orders them), and
+// the clock would then wait for the frame after it. Answers its `check` (to look now) and `stop`.
+const WATCH = `const watch = (test, end) => {
+    const until = performance.now() + 120000;
+    let met = false, polled = false;
+    const mo = new MutationObserver(() => check());
+    const stop = (r) => { if (met) return; met = true; mo.disconnect(); end(r); };
+    const check = () => {
+      if (met) return;
+      let ok;
+      try { ok = test(); } catch (error) { stop({ error }); return; }
+      if (ok) stop({ ok: true });
+      else if (performance.now() > until) stop({ ok: false });
+      else if (!polled) { polled = true; setTimeout(() => { polled = false; check(); }, 0); }
+    };
+    mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+    return { check, stop };
+  };`;
+
 // Runs `act` in the page, then waits until `done` holds and the frame after it has been drawn.
 // Answers the milliseconds from just before `act` to then (the page's clock has 1 ms steps here).
 // Both are written into the script's text: the page's policy allows no eval of strings.
-// `done` is checked at each change of the document as well as on timers: a timer can run only after
-// the frame that draws the change (as a window that paints on the page's thread orders them), and the
-// clock would then wait for the frame after it.
 const TIMED = (act, done) => `const finish = arguments[arguments.length - 1];
+  ${WATCH}
   const act = () => { ${act} };
-  const done = () => !!(${done});
-  const end = performance.now() + 120000;
   const t0 = performance.now();
-  let met = false, polled = false;
-  const mo = new MutationObserver(() => check());
-  const check = () => {
-    if (met) return;
-    let ok = false;
-    try { ok = done(); } catch (e) { met = true; mo.disconnect(); finish({ error: String(e) }); return; }
-    if (ok) {
-      met = true;
-      mo.disconnect();
-      requestAnimationFrame(() => setTimeout(() => finish({ ms: performance.now() - t0 }), 0));
-    } else if (performance.now() > end) { met = true; mo.disconnect(); finish({ error: 'not done: ' + ${JSON.stringify(JSON.stringify(done))} }); }
-    else if (!polled) { polled = true; setTimeout(() => { polled = false; check(); }, 0); }
-  };
-  mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
-  try { act(); } catch (e) { met = true; mo.disconnect(); finish({ error: String(e) }); return; }
+  const { check, stop } = watch(() => !!(${done}), (r) => {
+    if (r.error !== undefined) finish({ error: String(r.error) });
+    else if (r.ok) requestAnimationFrame(() => setTimeout(() => finish({ ms: performance.now() - t0 }), 0));
+    else finish({ error: 'not done: ' + ${JSON.stringify(JSON.stringify(done))} });
+  });
+  try { act(); } catch (error) { stop({ error }); return; }
   check();`;
 
 // For input from outside the page (WebDriver's pointer and keys, through the engine's own input path):
-// the first such event of `type` starts the clock, the frame after `done` holds stops it (checked as
-// TIMED checks it).
+// the first such event of `type` starts the clock, the frame after `done` holds stops it. A `done` that
+// throws is not yet done.
 const ARM = (type, done) => `window.__t0 = undefined; window.__t1 = undefined; window.__late = false;
+  ${WATCH}
   addEventListener(${JSON.stringify(type)}, () => {
     window.__t0 ??= performance.now();
-    const end = performance.now() + 120000;
-    let met = false, polled = false;
-    const mo = new MutationObserver(() => check());
-    const check = () => {
-      if (met) return;
-      let ok = false;
-      try { ok = !!(${done}); } catch {}
-      if (!ok && performance.now() < end) {
-        if (!polled) { polled = true; setTimeout(() => { polled = false; check(); }, 0); }
-        return;
-      }
-      met = true;
-      mo.disconnect();
-      window.__late = !ok;
+    const { check } = watch(() => { try { return !!(${done}); } catch { return false; } }, (r) => {
+      window.__late = !r.ok;
       requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0));
-    };
-    mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+    });
     setTimeout(check, 0);
   }, { capture: true, once: true });`;
 
