@@ -12,6 +12,7 @@
 #include "shell/asset_server.hpp"
 #include "shell/bridge.hpp"
 #include "shell/input_order.hpp"
+#include "shell/instance.hpp"
 #include "shell/core_commands.hpp"
 #include "shell/events.hpp"
 #include "shell/window.hpp"
@@ -39,6 +40,7 @@ struct AppImpl {
   std::unique_ptr<Bridge> bridge;
   std::unique_ptr<AssetServer> assets;
   InputOrder input_order;
+  std::unique_ptr<Instance> instance;
   WebKitWebContext* web_context = nullptr;
   WebKitWebView* view = nullptr;
   GtkWindow* window = nullptr;
@@ -88,14 +90,7 @@ Result<void> App::run() {
   // on the display WebKit would render on names it (GL_RENDERER), and a software one, or Mesa told to
   // draw in software, turns accelerated compositing off. A GPU, or a renderer not learnt, keeps it.
   // Asked on a thread of its own (some 10 ms) while the display and the web context are set up.
-  const char* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
-  std::future<std::optional<std::string>> renderer;
-  if (composite_on_gpu(forced, std::nullopt)) renderer = std::async(std::launch::async, probe_gl_renderer);
-  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display");
-  g_set_prgname(d.inputs.identifier.c_str());
-  g_set_application_name(d.inputs.product_name.c_str());
   const bool driver = d.extension && d.extension->controls_view();
-
   // Web storage of the page (local storage, IndexedDB) lives in the per-app folders.
   auto data_dir = d.paths.directory("AppData");
   auto cache_dir = d.paths.directory("AppCache");
@@ -106,6 +101,26 @@ Result<void> App::run() {
     if (auto made = make_private_folder(dir->value()); !made)
       g_warning("cannot make %s private: %s", dir->value().c_str(), made.error().c_str());
   }
+  // One process per data folder: a second start brings the running window forward and ends, before
+  // it opens a display or a database.
+  if (data_dir) {
+    const char* startup_id = g_getenv("DESKTOP_STARTUP_ID");
+    auto claim = InstanceClaim::claim(data_dir.value(), driver, startup_id ? startup_id : "");
+    if (!claim) return fail(claim.error());
+    if (!claim.value().first) {
+      std::fprintf(stderr, "tallowind is already running with the data in %s: its window was brought forward\n",
+                   data_dir.value().c_str());
+      return {};
+    }
+    d.instance = std::move(claim.value().first);
+  }
+
+  const char* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
+  std::future<std::optional<std::string>> renderer;
+  if (composite_on_gpu(forced, std::nullopt)) renderer = std::async(std::launch::async, probe_gl_renderer);
+  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display");
+  g_set_prgname(d.inputs.identifier.c_str());
+  g_set_application_name(d.inputs.product_name.c_str());
   GObj<WebKitWebsiteDataManager> data(
       data_dir && cache_dir
           ? webkit_website_data_manager_new("base-data-directory", (data_dir.value() / "webview").c_str(),
@@ -142,6 +157,13 @@ Result<void> App::run() {
   if (!d.window) setup_failed("the window could not be created");
   g_signal_connect(d.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
   d.core.set_window(d.window);
+  if (d.instance) {
+    d.instance->listen([window = d.window](const std::string& startup_id) {
+      // The later start's id carries the time of the user's launch, which lets the window manager raise us.
+      if (!startup_id.empty()) gtk_window_set_startup_id(window, startup_id.c_str());
+      gtk_window_present(window);
+    });
+  }
   if (d.extension) d.extension->attach({d.web_context, d.view, d.window, d.inputs.product_name});
 
   // Plugins start in registration order, before the page loads.
