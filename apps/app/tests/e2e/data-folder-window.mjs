@@ -84,6 +84,7 @@ try {
       shown?.kind === 'folder-missing' && shown.text.includes(`${chosen} is not there`) && shown.text.includes('Connect the drive'), JSON.stringify(shown));
     check('it offers Try again and a new choice of the folder',
       !!(await read('const b = [...document.querySelectorAll("[data-db-error] [role=button]")].map((e) => e.textContent); return b.includes("Try again") && b.includes("Choose folder")', 5000)));
+    await program.steady();
     await program.screenshot(path.join(artifacts, 'data-folder-missing.png'));
     const again = await tryAgain(ERROR);
     check('Try again with the folder still away shows the same screen', again?.kind === 'folder-missing', JSON.stringify(again));
@@ -130,6 +131,7 @@ try {
     await program.writesSettled();
     const rows = await program.call('db_query', { sql: "SELECT title FROM tasks WHERE title LIKE 'Added after%' OR title LIKE 'Kept in%' ORDER BY title", params: [] });
     check('and both tasks are in its database', JSON.stringify(rows.value) === JSON.stringify([['Added after the second start'], ['Kept in my own folder']]), JSON.stringify(rows));
+    await program.steady();
     await program.screenshot(path.join(artifacts, 'data-folder-second-start.png'));
   });
 } catch (e) {
