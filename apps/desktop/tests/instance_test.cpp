@@ -52,6 +52,7 @@ TEST(Instance, ASecondStartBringsTheFirstForwardAndEnds) {
     const size_t before = raised.size();
     auto second = later_start(dir, false, id, [&] { return raised.size() > before; });
     EXPECT_FALSE(second.first) << "the second start holds nothing and ends";
+    EXPECT_EQ(second.refused, "");
     ASSERT_EQ(raised.size(), before + 1);
     EXPECT_EQ(raised.back(), id);
   }

@@ -149,8 +149,10 @@ Result<InstanceClaim> InstanceClaim::claim(const fs::path& app_data_dir, bool wa
     if (errno != EWOULDBLOCK && errno != EINTR) return fail("cannot lock " + lock_file.string() + ": " + os_error(errno));
     if (!wait && forward(app_data_dir, startup_id)) return InstanceClaim{};
     if (Clock::now() >= until) {
-      return fail("tallowind is already running with the data in " + app_data_dir.string() +
-                  (wait ? ", and it did not end" : ", and its window could not be reached"));
+      InstanceClaim out;
+      out.refused = "tallowind is already running with the data in " + app_data_dir.string() +
+                    (wait ? ", and it did not end" : ", and its window could not be reached");
+      return out;
     }
     std::this_thread::sleep_for(kStep);
   }

@@ -30,10 +30,14 @@ class Instance {
 };
 
 struct InstanceClaim {
-  // The lock, when this start is the first; none when the running one was asked to come forward.
+  // The lock, when this start is the first; none when another one runs.
   std::unique_ptr<Instance> first;
+  // Without `first`: why this start is to end, when the running one could not be asked to come forward (or,
+  // under a driver, did not end); empty when it was asked.
+  std::string refused;
   // `wait`: a start whose window a driver controls waits for the lock (a test's last program still
-  // ending) rather than handing over. startup_id goes to the running one.
+  // ending) rather than handing over. startup_id goes to the running one. An error: no lock can be had
+  // here at all (a read-only folder, a file system without locks).
   static Result<InstanceClaim> claim(const std::filesystem::path& app_data_dir, bool wait,
                                      const std::string& startup_id);
 };

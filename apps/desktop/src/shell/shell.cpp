@@ -106,13 +106,17 @@ Result<void> App::run() {
   if (data_dir) {
     const char* startup_id = g_getenv("DESKTOP_STARTUP_ID");
     auto claim = InstanceClaim::claim(data_dir.value(), driver, startup_id ? startup_id : "");
-    if (!claim) return fail(claim.error());
-    if (!claim.value().first) {
+    if (!claim) {
+      // Where no lock can be had the window still opens: the database then says what is wrong, if anything.
+      g_warning("cannot keep to one process for %s: %s", data_dir.value().c_str(), claim.error().c_str());
+    } else if (!claim.value().first) {
+      if (!claim.value().refused.empty()) return fail(claim.value().refused);
       std::fprintf(stderr, "tallowind is already running with the data in %s: its window was brought forward\n",
                    data_dir.value().c_str());
       return {};
+    } else {
+      d.instance = std::move(claim.value().first);
     }
-    d.instance = std::move(claim.value().first);
   }
 
   const char* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
