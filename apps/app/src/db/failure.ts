@@ -49,9 +49,6 @@ export const HOST_FILE_GONE = 'database file is gone: ';
 /** Whether the host's answer means that nothing more can be stored until the database is opened again. */
 export const isHostDatabaseLost = (text: string) => text.includes(HOST_NOT_INITIALIZED) || text.includes(HOST_FILE_GONE);
 
-/** The host's start of its answer when the custom data folder in use is not there. */
-export const HOST_FOLDER_MISSING = 'data folder is missing: ';
-
 /** The causes the host's own texts name, each with its own words on the error screen. */
 export type HostCause = 'folder-missing' | 'file-missing' | 'file-deleted' | 'file-replaced' | 'unreadable';
 

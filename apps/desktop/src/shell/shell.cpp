@@ -84,12 +84,6 @@ std::string start_uri(const ShellInputs& in) {
 
 Result<void> App::run() {
   AppImpl& d = *impl_;
-  // WebKit composites through GL even when GL is Mesa's software rasterizer (no GPU: a virtual machine,
-  // Xvfb, an old laptop), where drawing and uploading each layer on the CPU costs far more than painting
-  // the page without layers. So the renderer is asked once, before WebKit opens GL: a throwaway context
-  // on the display WebKit would render on names it (GL_RENDERER), and a software one, or Mesa told to
-  // draw in software, turns accelerated compositing off. A GPU, or a renderer not learnt, keeps it.
-  // Asked on a thread of its own (some 10 ms) while the display and the web context are set up.
   const bool driver = d.extension && d.extension->controls_view();
   // Web storage of the page (local storage, IndexedDB) lives in the per-app folders.
   auto data_dir = d.paths.directory("AppData");
@@ -119,6 +113,12 @@ Result<void> App::run() {
     }
   }
 
+  // WebKit composites through GL even when GL is Mesa's software rasterizer (no GPU: a virtual machine,
+  // Xvfb, an old laptop), where drawing and uploading each layer on the CPU costs far more than painting
+  // the page without layers. So the renderer is asked once, before WebKit opens GL: a throwaway context
+  // on the display WebKit would render on names it (GL_RENDERER), and a software one, or Mesa told to
+  // draw in software, turns accelerated compositing off. A GPU, or a renderer not learnt, keeps it.
+  // Asked on a thread of its own (some 10 ms) while the display and the web context are set up.
   const char* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
   std::future<std::optional<std::string>> renderer;
   if (composite_on_gpu(forced, std::nullopt)) renderer = std::async(std::launch::async, probe_gl_renderer);
