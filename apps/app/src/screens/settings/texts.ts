@@ -1,5 +1,5 @@
 // Texts of the settings screen and its sections, in all seven locales. {unit} is the coin word for the count
-// (`plural` of COIN_FORMS); English writes one fixed word.
+// (`plural` of COIN_FORMS).
 import { t, type TextTable } from '@/i18n';
 import { plural } from '@/rules/plural';
 import type { Locale } from '@/rules/types';
@@ -25,7 +25,7 @@ const EN = {
   manualPenaltyDesc: 'A one-off manual coin deduction',
   charge: 'Charge',
   manualNote: 'manual penalty',
-  charged: '-{n} coins',
+  charged: '-{n} {unit}',
   nothingCharged: "Nothing charged: the balance is at zero or today's penalty limit is used up",
   hardcore: 'Hardcore balance',
   hardcoreOn: 'Penalties can push the coin balance below zero',
