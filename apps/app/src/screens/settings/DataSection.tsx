@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { StyleSheet, Text, TextInput, View } from 'react-native';
 import { Dialog, RowButton, SettingRow, SettingsGroup, SettingsSection, Toggle, useUi } from '@/components';
 import { t } from '@/i18n';
-import { useAppStore, lastImportRefusal } from '@/store';
+import { useAppStore, lastImportFailure, lastImportRefusal } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { isDesktopShell, invoke } from '@/platform/shell';
 import { dataDirForDisplay, getCustomDataDir } from '@/platform/prefs';
@@ -48,8 +48,6 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   const crashReports = useDevicePrefs((s) => s.crashReports);
   const setCrashReports = useDevicePrefs((s) => s.setCrashReports);
   const work = useLongWork();
-  const heldOutcome = useImportOutcome((s) => s.outcome);
-  const dismissOutcome = useImportOutcome((s) => s.dismiss);
 
   const refreshPath = (fallback?: string) =>
     getCurrentDataFilePath().then(setPath, () => {
@@ -134,7 +132,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
       return useAppStore.getState().importState(text);
     });
     if (result === 'ok') showToast(tx.imported);
-    else if (result === 'write-failed' || result === 'rollback-failed') useImportOutcome.getState().hold(result);
+    else if (result === 'write-failed' || result === 'rollback-failed') useImportOutcome.getState().hold({ result, ...(lastImportFailure() ?? { reason: 'other', detail: null }) });
     else {
       const reason = lastImportRefusal();
       showToast(reason ? fill(tx.invalidFileReason, { reason }) : tx.invalidFile);
@@ -232,12 +230,6 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
         <RowButton label={tx.resetData} tone="danger" onPress={() => (signedIn() ? showToast(tx.signOutFirst) : setConfirmReset(true))} />
       </View>
       {work.shown && !exportOpen && !pending ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
-      {heldOutcome ? (
-        <View role="alert" style={styles.notice}>
-          <Text style={styles.noticeText}>{heldOutcome === 'write-failed' ? tx.writeFailed : tx.rollbackFailed}</Text>
-          <RowButton label={tx.importNoticeDismiss} onPress={dismissOutcome} />
-        </View>
-      ) : null}
       {crashReportingAvailable ? (
         <SettingsGroup>
           <SettingRow title={tx.crashReports} desc={tx.crashReportsDesc} control={<Toggle label={tx.crashReports} value={crashReports} onValueChange={setCrashReports} />} />
@@ -295,6 +287,4 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
 const styles = StyleSheet.create({
   buttons: { flexDirection: 'row', flexWrap: 'wrap', gap: 8 },
   path: { ...Typography.caption, color: TextColor.secondary, marginTop: 4 },
-  notice: { flexDirection: 'row', flexWrap: 'wrap', alignItems: 'center', gap: 8, marginTop: 8 },
-  noticeText: { ...Typography.body, color: TextColor.primary, flexShrink: 1 },
 });
