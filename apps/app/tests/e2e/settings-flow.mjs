@@ -91,6 +91,13 @@ async function exportFile(page, password) {
     await page.getByText('Password must be at least 8 characters').waitFor();
     assert.equal(await submit.getAttribute('aria-disabled'), 'true');
     await page.getByTestId('export-password').fill(password);
+    // Typed twice: a slip in the second is said at once, and the export waits for both to match.
+    assert.equal(await submit.getAttribute('aria-disabled'), 'true');
+    await page.getByTestId('export-password-again').fill(`${password.slice(0, -1)}!`);
+    await page.getByText('The passwords do not match').waitFor();
+    assert.equal(await submit.getAttribute('aria-disabled'), 'true');
+    await page.getByTestId('export-password-again').fill(password);
+    await page.getByText('The passwords do not match').waitFor({ state: 'detached' });
   }
   const download = page.waitForEvent('download');
   await page.getByTestId('export-submit').click();

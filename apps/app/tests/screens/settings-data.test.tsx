@@ -24,6 +24,7 @@ const { ImportNotice } = await import('@/screens/settings/ImportNotice');
 const { useImportOutcome } = await import('@/screens/settings/importOutcome');
 const { useAppStore } = await import('@/store');
 const transfer = await import('@/store/transfer');
+const crypto = await import('@/store/export-crypto');
 const { useLongWork } = await import('@/screens/settings/longWork');
 const { ProgressLine } = await import('@/screens/settings/ui');
 const toast = vi.fn();
@@ -141,6 +142,52 @@ test.each([
     expect(files.exportToJsonFile).toHaveBeenCalled();
     expect(toast).toHaveBeenCalledWith(said);
   } finally {
+    useAppStore.setState(before, true);
+  }
+});
+
+test('a protected export waits until the password is typed the same twice, and says so when the second differs', async () => {
+  const before = useAppStore.getState();
+  useAppStore.setState({ exportState: () => '{"ledger": []}' } as never);
+  const sealed = vi.spyOn(crypto, 'encryptExport').mockImplementation(async (text, password) => `sealed ${password} ${text}`);
+  const writes = files.exportToJsonFile.mock.calls.length;
+  try {
+    mount();
+    press('Export JSON');
+    await act(async () => fireEvent.click(screen.getByRole('switch', { name: 'Protect with password' })));
+    const submit = screen.getByTestId('export-submit');
+    const type = (testId: string, text: string) => act(async () => fireEvent.change(screen.getByTestId(testId), { target: { value: text } }));
+    const differs = () => screen.queryByText('The passwords do not match');
+    // typed in the first field, then the second; whether Export is allowed, whether the mismatch is said
+    const steps: [string, string, boolean, boolean][] = [
+      ['correct horse', '', false, false],
+      ['correct horse', 'correct h', false, false],
+      ['correct horse', 'correct hirse', false, true],
+      ['correct horsf', 'correct horse', false, true],
+      ['correct horse', 'correct horse', true, false],
+      ['short', 'short', false, false],
+    ];
+    for (const [first, second, allowed, said] of steps) {
+      await type('export-password', first);
+      await type('export-password-again', second);
+      expect([submit.getAttribute('aria-disabled') !== 'true', !!differs()], `${first} / ${second}`).toEqual([allowed, said]);
+    }
+    // Enter in the second field with half of it typed says why nothing happened.
+    await type('export-password', 'correct horse');
+    await type('export-password-again', 'correct');
+    await act(async () => fireEvent.keyDown(screen.getByTestId('export-password-again'), { key: 'Enter', nativeEvent: { key: 'Enter' } }));
+    expect(differs()).toBeTruthy();
+    expect(screen.getByTestId('export-password-again').getAttribute('aria-invalid')).toBe('true');
+    expect(files.exportToJsonFile).toHaveBeenCalledTimes(writes);
+    await type('export-password-again', 'correct horse');
+    expect(differs()).toBeNull();
+    await act(async () => fireEvent.click(submit));
+    await settle();
+    expect(files.exportToJsonFile).toHaveBeenCalledTimes(writes + 1);
+    expect(files.exportToJsonFile).toHaveBeenLastCalledWith('sealed correct horse {"ledger": []}', expect.stringMatching(/\.tallowind\.json$/));
+    expect(toast).toHaveBeenCalledWith('Exported');
+  } finally {
+    sealed.mockRestore();
     useAppStore.setState(before, true);
   }
 });

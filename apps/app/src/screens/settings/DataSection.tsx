@@ -38,6 +38,10 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   const [exportOpen, setExportOpen] = useState(false);
   const [protect, setProtect] = useState(false);
   const [exportPw, setExportPw] = useState('');
+  // Typed twice: a typo in a password nobody can recover would make the backup unreadable.
+  const [exportPwAgain, setExportPwAgain] = useState('');
+  const [exportTried, setExportTried] = useState(false);
+  const againField = useRef<TextInput>(null);
   const [exporting, setExporting] = useState(false);
   const [pending, setPending] = useState<string | null>(null);
   const [importPw, setImportPw] = useState('');
@@ -93,9 +97,18 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
     }
   };
 
-  const exportAcceptable = !protect || canExportProtected(exportPw);
+  const passwordsMatch = exportPw === exportPwAgain;
+  // Said once the second entry has gone wrong, not while it is still being typed (or after a press that could not export).
+  const passwordsDiffer = protect && exportPwAgain !== '' && !passwordsMatch && (exportTried || !exportPw.startsWith(exportPwAgain));
+  const exportAcceptable = !protect || (canExportProtected(exportPw) && passwordsMatch);
+  const clearExportPasswords = () => {
+    setExportPw('');
+    setExportPwAgain('');
+    setExportTried(false);
+  };
   const doExport = async () => {
-    if (exporting || !exportAcceptable) return;
+    if (exporting) return;
+    if (!exportAcceptable) return setExportTried(true);
     setExporting(true);
     try {
       let tooLarge: ExportLimitProblem = null;
@@ -111,7 +124,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
         return exportToJsonFile(text, name);
       });
       setExportOpen(false);
-      setExportPw('');
+      clearExportPasswords();
       const big = tooLarge as ExportLimitProblem;
       const n = (v: number) => v.toLocaleString(locale);
       if (written && big) {
@@ -222,7 +235,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
           label={tx.exportJson}
           onPress={() => {
             setProtect(false);
-            setExportPw('');
+            clearExportPasswords();
             setExportOpen(true);
           }}
         />
@@ -242,8 +255,32 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
           <SettingRow title={tx.protect} control={<Toggle label={tx.protect} value={protect} onValueChange={setProtect} />} />
           {protect ? (
             <>
-              <SecretField label={tx.password} value={exportPw} onChangeText={setExportPw} autoFocus onSubmitEditing={() => void doExport()} testID="export-password" />
+              <SecretField
+                label={tx.password}
+                value={exportPw}
+                onChangeText={(v) => {
+                  setExportPw(v);
+                  setExportTried(false);
+                }}
+                autoFocus
+                onSubmitEditing={() => againField.current?.focus()}
+                testID="export-password"
+              />
               {!canExportProtected(exportPw) ? <Text style={dialogStyles.hint}>{fill(tx.passwordMin, { n: MIN_EXPORT_PASSWORD_LEN })}</Text> : null}
+              <SecretField
+                ref={againField}
+                label={tx.passwordAgain}
+                value={exportPwAgain}
+                onChangeText={(v) => {
+                  setExportPwAgain(v);
+                  setExportTried(false);
+                }}
+                onSubmitEditing={() => void doExport()}
+                aria-invalid={passwordsDiffer}
+                aria-describedby={passwordsDiffer ? 'export-passwords-differ' : undefined}
+                testID="export-password-again"
+              />
+              {passwordsDiffer ? <Text nativeID="export-passwords-differ" role="alert" style={dialogStyles.error}>{tx.passwordsDiffer}</Text> : null}
             </>
           ) : null}
           {work.shown && exportOpen ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
