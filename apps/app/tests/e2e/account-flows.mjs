@@ -1,7 +1,7 @@
-// The account flows in chromium against the stand-ins: sign up (with and without confirmation),
-// sign out, sign in, the address checks, a password reset with the mailed code, re-authentication
-// by password and by code, account deletion, and deletions made offline carried across a sign-out, a change
-// of account and a sign-in back.
+// The account flows in chromium against the stand-ins, on an export served with the header rules its build writes:
+// sign up (with and without confirmation), sign out, sign in, the address checks, a password reset with the mailed
+// code, re-authentication by password and by code, account deletion, and deletions made offline carried across a
+// sign-out, a change of account and a sign-in back.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -33,6 +33,10 @@ async function open(url = '/account') {
   const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
   const page = await context.newPage();
   page.on('pageerror', (e) => problems.push(String(e)));
+  // The export is served under the policy its build writes: a request the policy refuses is a fault of the build.
+  page.on('console', (m) => {
+    if (/Content Security Policy/i.test(m.text())) problems.push(m.text());
+  });
   if (process.env.ACCOUNT_E2E_DEBUG) {
     page.on('console', (m) => console.log('console:', m.text()));
     page.on('requestfailed', (r) => console.log('failed:', r.url(), r.failure()?.errorText));
@@ -81,6 +85,13 @@ const signedInAs = async (page, email) => {
   await id(page, 'account-email').waitFor({ timeout: 15000 });
   assert.equal(await id(page, 'account-email').textContent(), email);
 };
+
+test('the served policy lets the page reach the backend it was built against, and names no other backend', async () => {
+  const policy = (await fetch(`${s.base}/today`)).headers.get('content-security-policy');
+  const connect = policy.split(';').map((d) => d.trim().split(/\s+/)).find(([name]) => name === 'connect-src');
+  assert.ok(connect?.includes(new URL(s.cfg.url).origin), policy);
+  assert.ok(!connect.some((src) => src.includes('supabase.co')), policy);
+});
 
 test('sign up, sign out, sign in; the session survives a reload', async () => {
   const { context, page } = await open();
