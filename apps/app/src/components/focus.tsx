@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Modal, StyleSheet, View } from 'react-native';
-import { webStyle, pageElement } from './web';
+import { dataSet, webStyle, pageElement } from './web';
 
 const hasDom = typeof document !== 'undefined' && typeof window !== 'undefined';
 
@@ -29,9 +29,14 @@ export function tabbablesIn(root: HTMLElement): HTMLElement[] {
 interface Trap {
   root: () => HTMLElement | null;
   escape: () => boolean;
+  /** The element inside the layer that last had focus: it gets it back when focus falls out to the page. */
+  last: HTMLElement | null;
 }
 const traps: Trap[] = [];
 let escapeTaken = false;
+
+/** Marks the outer element of a full-window layer; a later one in the document is a newer layer. */
+const LAYER = 'data-modal-layer';
 
 /** Whether the last Escape press closed one of these layers (so a handler of its release should not act). */
 export const layerTookEscape = () => escapeTaken;
@@ -73,6 +78,84 @@ function focusInto(root: HTMLElement) {
   }
 }
 
+/** The open layers' own roots, newest last. */
+const roots = () => traps.map((t) => [t, t.root()] as const).filter((x): x is readonly [Trap, HTMLElement] => !!x[1] && x[1].isConnected);
+
+/** Focus on nothing: the page itself, or an element no longer in the document. */
+const onNothing = (el: Element | null) => !el || el === document.body || el === document.documentElement || !el.isConnected;
+
+/** The newest layer that is a modal dialog (a drop-down's layer is not one: focus may leave it for the page). */
+function modalTop(): readonly [Trap, HTMLElement] | null {
+  const all = roots();
+  for (let i = all.length - 1; i >= 0; i--) {
+    const r = all[i][1];
+    if (r.matches('[aria-modal="true"]') || r.querySelector('[aria-modal="true"]')) return all[i];
+  }
+  return null;
+}
+
+/** Whether focus on `el` is its own business while `root` is the newest modal layer. */
+function mayHold(el: Element, root: HTMLElement): boolean {
+  if (root.contains(el) || el.closest(`[${ABOVE_LAYERS}], [data-tour-bubble]`)) return true;
+  // A layer drawn after this one's opens above it; its own trap may not be set up yet.
+  const mine = root.closest(`[${LAYER}]`);
+  const theirs = el.closest(`[${LAYER}]`);
+  return !!theirs && theirs !== mine && (!mine || (mine.compareDocumentPosition(theirs) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0);
+}
+
+/** Puts focus that fell out to the page back into the newest layer: on what had it last, else its first stop. */
+function giveBack() {
+  if (!onNothing(document.activeElement)) return;
+  const all = roots();
+  const top = all[all.length - 1];
+  if (!top) return;
+  const [trap, root] = top;
+  const last = trap.last;
+  if (last && last.isConnected && root.contains(last) && tabbablesIn(root).includes(last)) last.focus({ preventScroll: true });
+  else focusInto(root);
+}
+
+let giveBackQueued = false;
+function queueGiveBack() {
+  if (giveBackQueued) return;
+  giveBackQueued = true;
+  // After the event that lost it: a field's blur on Enter, a press that disabled the focused button.
+  queueMicrotask(() => {
+    giveBackQueued = false;
+    giveBack();
+  });
+}
+
+function onFocusIn(e: FocusEvent) {
+  const el = e.target as Element | null;
+  if (!el || el === document.body) return;
+  for (const [trap, root] of roots()) if (root.contains(el) && el instanceof HTMLElement) trap.last = el;
+  const top = modalTop();
+  // Nothing behind a modal layer takes focus: a heading focused by script, a click behind the scrim.
+  if (top && !mayHold(el, top[1])) {
+    const [trap, root] = top;
+    const back = trap.last && trap.last.isConnected && root.contains(trap.last) ? trap.last : null;
+    if (back) back.focus({ preventScroll: true });
+    else focusInto(root);
+  }
+}
+
+function onFocusOut(e: FocusEvent) {
+  if (!e.relatedTarget) queueGiveBack();
+}
+
+// A focused element taken out of a layer leaves focus nowhere without any focus event.
+const removals = typeof MutationObserver !== 'undefined' ? new MutationObserver(() => onNothing(document.activeElement) && queueGiveBack()) : null;
+
+function listen(on: boolean) {
+  const how = on ? 'addEventListener' : 'removeEventListener';
+  window[how]('keydown', onKey as EventListener, true);
+  document[how]('focusin', onFocusIn as EventListener, true);
+  document[how]('focusout', onFocusOut as EventListener, true);
+  if (on) removals?.observe(document.body, { childList: true, subtree: true });
+  else removals?.disconnect();
+}
+
 /**
  * Focus handling of one open layer, for as long as the component lives. Attach the returned ref to
  * the layer's outer element. Escape calls onEscape when given; without it the key is left alone.
@@ -93,16 +176,20 @@ export function useFocusTrap<T = View>(onEscape?: () => void): RefObject<T | nul
         escape.current();
         return true;
       },
+      last: null,
     };
     traps.push(trap);
-    if (traps.length === 1) window.addEventListener('keydown', onKey, true);
+    if (traps.length === 1) listen(true);
     const root = rootOf();
-    if (root) focusInto(root);
+    if (root) {
+      focusInto(root);
+      if (root.contains(document.activeElement)) trap.last = document.activeElement as HTMLElement;
+    }
     const back = opener.current as HTMLElement | null;
     return () => {
       const i = traps.indexOf(trap);
       if (i >= 0) traps.splice(i, 1);
-      if (!traps.length) window.removeEventListener('keydown', onKey, true);
+      if (!traps.length) listen(false);
       const now = document.activeElement;
       const lost = !now || now === document.body || !now.isConnected || (root?.contains(now) ?? false);
       if (lost && back && back !== document.body && back.isConnected && typeof back.focus === 'function') back.focus();
@@ -226,7 +313,7 @@ export function useRovingRow(keys: readonly string[], fallback?: string) {
  * the dialog inside it is the only element exposed as one; elsewhere it is a native modal.
  */
 export function ModalLayer({ children, onRequestClose, fade }: { children: ReactNode; onRequestClose?: () => void; fade?: boolean }) {
-  if (hasDom) return createPortal(<View style={styles.layer}>{children}</View>, document.body);
+  if (hasDom) return createPortal(<View style={styles.layer} {...dataSet({ modalLayer: '' })}>{children}</View>, document.body);
   return (
     <Modal transparent visible animationType={fade ? 'fade' : 'none'} onRequestClose={onRequestClose} statusBarTranslucent>
       {children}
