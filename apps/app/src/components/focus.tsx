@@ -345,36 +345,57 @@ const focusLost = (el: Element | null) =>
  */
 export function installFocusKeeper() {
   if (!hasDom) return () => {};
-  let watch: ReturnType<typeof setTimeout> | null = null;
+  // Watched for a while after each key or click: the screen left may stay shown for a moment, and its heading
+  // lose focus again; a new screen's code may take seconds to arrive on a busy machine. Focus is read again
+  // whenever the document changes or focus leaves an element, at most once a frame.
+  let watching = false;
+  let end = 0;
+  let before: Element | null = null;
+  let moved = false;
   // The address when the watched keys began: a shortcut's second key may move the app before this listener
   // hears it, so a watch started again keeps the address the first key saw.
   let since: string | null = null;
+  let frame = 0;
+  const stopWatch = () => {
+    watching = false;
+    since = null;
+    changes.disconnect();
+    window.removeEventListener('focusout', soon, true);
+  };
+  const check = () => {
+    frame = 0;
+    if (!watching) return;
+    if (!moved && since !== null && location.pathname !== since) {
+      moved = true;
+      end = Date.now() + 8000;
+    }
+    if (Date.now() > end) return stopWatch();
+    const now = document.activeElement;
+    // Focus that sits on something, or a layer that holds it, is left alone.
+    if (!focusLost(now) || document.querySelector('[aria-modal="true"]')) return;
+    if (!moved && (before === now || !focusLost(before))) return;
+    const heading = shownScreenHeading();
+    if (!heading) return;
+    if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
+    heading.focus({ preventScroll: true });
+  };
+  const soon = () => {
+    if (!frame) frame = requestAnimationFrame(check);
+  };
+  const changes = new MutationObserver(soon);
   const start = () => {
-    if (watch) clearTimeout(watch);
-    const before = document.activeElement;
-    const path = since ?? location.pathname;
-    since = path;
-    let end = Date.now() + 2000;
-    let moved = false;
-    // Watched for a while: the screen left may stay shown for a moment, and its heading lose focus again; a
-    // new screen's code may take seconds to arrive on a busy machine.
-    const check = () => {
-      if (!moved && location.pathname !== path) {
-        moved = true;
-        end = Date.now() + 8000;
-      }
-      watch = Date.now() < end ? setTimeout(check, 50) : null;
-      if (!watch) since = null;
-      const now = document.activeElement;
-      // Focus that sits on something, or a layer that holds it, is left alone.
-      if (!focusLost(now) || document.querySelector('[aria-modal="true"]')) return;
-      if (!moved && (before === now || !focusLost(before))) return;
-      const heading = shownScreenHeading();
-      if (!heading) return;
-      if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
-      heading.focus({ preventScroll: true });
-    };
-    watch = setTimeout(check, 50);
+    if (watching && Date.now() > end) stopWatch();
+    before = document.activeElement;
+    since = since ?? location.pathname;
+    end = Date.now() + 2000;
+    moved = false;
+    if (!watching) {
+      watching = true;
+      // Hiding a kept screen or a row changes a style or a class; a new screen adds its nodes.
+      changes.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['style', 'class', 'hidden', 'inert', 'aria-hidden'] });
+      window.addEventListener('focusout', soon, true);
+    }
+    soon();
   };
   const onKey = (e: KeyboardEvent) => {
     if (e.key !== 'Tab' && e.key !== 'Shift' && e.key !== 'Control' && e.key !== 'Alt' && e.key !== 'Meta') start();
@@ -384,6 +405,7 @@ export function installFocusKeeper() {
   return () => {
     window.removeEventListener('keydown', onKey, true);
     window.removeEventListener('click', start, true);
-    if (watch) clearTimeout(watch);
+    if (frame) cancelAnimationFrame(frame);
+    stopWatch();
   };
 }
