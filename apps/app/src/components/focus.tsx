@@ -26,6 +26,9 @@ export function tabbablesIn(root: HTMLElement): HTMLElement[] {
   );
 }
 
+/** Tab or Shift+Tab: WebKitGTK names Shift+Tab's key "Unidentified" (its key code and physical key are Tab's). */
+export const isTabKey = (e: KeyboardEvent) => e.key === 'Tab' || (e.key === 'Unidentified' && e.code === 'Tab');
+
 interface Trap {
   root: () => HTMLElement | null;
   escape: () => boolean;
@@ -53,7 +56,7 @@ function onKey(e: KeyboardEvent) {
     e.preventDefault();
     return;
   }
-  if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
+  if (!isTabKey(e) || e.altKey || e.ctrlKey || e.metaKey) return;
   const above = Array.from(document.querySelectorAll<HTMLElement>(`[${ABOVE_LAYERS}]`)).filter((el) => !root.contains(el));
   const list = [...tabbablesIn(root), ...above.flatMap(tabbablesIn)];
   if (!list.length) {
@@ -398,7 +401,7 @@ export function installFocusKeeper() {
     soon();
   };
   const onKey = (e: KeyboardEvent) => {
-    if (e.key !== 'Tab' && e.key !== 'Shift' && e.key !== 'Control' && e.key !== 'Alt' && e.key !== 'Meta') start();
+    if (!isTabKey(e) && e.key !== 'Shift' && e.key !== 'Control' && e.key !== 'Alt' && e.key !== 'Meta') start();
   };
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('click', start, true);

@@ -127,6 +127,9 @@ describe('Dialog', () => {
     expect(document.activeElement).toBe(last);
     tab();
     expect(document.activeElement).toBe(first);
+    // WebKitGTK's Shift+Tab.
+    fireEvent.keyDown(first, { key: 'Unidentified', code: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(last);
     rerender(<Host open={false} />);
     expect(document.activeElement).toBe(opener);
   });
