@@ -176,6 +176,14 @@ test('export, erase and import, plain and under a password; bad files change not
   assert.equal(await page.getByText('Water the plants').count(), 0);
   await page.goto(new URL('/settings', page.url()).href);
   await importFile(page, locked);
+  // Enter tries the password too; after the refusal the field still has the focus, its text selected.
+  await page.getByTestId('import-password').fill('wrong horse?');
+  await page.keyboard.press('Enter');
+  await page.getByText('Wrong password').waitFor({ timeout: 20000 });
+  await page.waitForFunction(() => {
+    const a = document.activeElement;
+    return a?.getAttribute('data-testid') === 'import-password' && a.selectionStart === 0 && a.selectionEnd === a.value.length;
+  }, null, { timeout: 5000 });
   await page.getByTestId('import-password').fill('wrong horse!');
   await page.getByTestId('import-unlock').click();
   await page.getByText('Wrong password').waitFor({ timeout: 20000 });

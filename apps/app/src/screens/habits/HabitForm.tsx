@@ -37,9 +37,11 @@ interface FieldsProps {
   nameCoach?: Ref<View>;
   polarityCoach?: Ref<View>;
   cadenceCoach?: Ref<View>;
+  /** Enter in the name field. */
+  onSubmit: () => void;
 }
 
-function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach }: FieldsProps) {
+function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach, onSubmit }: FieldsProps) {
   const { locale } = useUi();
   const { accent, tint } = useThemeColors();
   const cx = t(COMMON_TEXT, locale);
@@ -64,6 +66,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
           aria-label={tx.name}
           aria-invalid={(showAll && !!problems.name) || problems.name === 'tooLong'}
           autoFocus
+          onSubmitEditing={onSubmit}
           style={[styles.input, ((showAll && problems.name) || problems.name === 'tooLong') && styles.inputBad]}
         />
         {problems.name === 'tooLong' ? <Problem text={t(NAME_TOO_LONG, locale)} /> : showAll && problems.name ? <Problem text={tx.nameRequired} /> : null}
@@ -204,10 +207,10 @@ export function NewHabitScreen() {
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'habit-form' } } as object)}>
       <Backdrop onPress={cancel} />
-      <RevealView fromScale={0.94} style={[styles.card, isMobile && { maxHeight: '92%' }]} {...({ role: 'dialog', 'aria-label': tx.newHabit } as object)}>
+      <RevealView fromScale={0.94} style={[styles.card, isMobile && { maxHeight: '92%' }]} {...({ role: 'dialog', 'aria-modal': true, 'aria-label': tx.newHabit } as object)}>
         <FormHead title={tx.newHabit} closeLabel={tx.cancel} onClose={cancel} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={[styles.body, isMobile && { padding: 16 }]} keyboardShouldPersistTaps="handled">
-          <HabitFields v={f.v} set={f.set} tx={tx} dialog={false} problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} polarityCoach={polarityCoach} cadenceCoach={cadenceCoach} />
+          <HabitFields v={f.v} set={f.set} tx={tx} dialog={false} problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} polarityCoach={polarityCoach} cadenceCoach={cadenceCoach} onSubmit={create} />
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={cancel} />
@@ -268,7 +271,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
       <View {...({ dataSet: { screen: 'habit-edit' } } as object)} style={styles.dialogFill}>
         <FormHead title={initial ? tx.editHabit : tx.newHabit} closeLabel={tx.cancel} onClose={onClose} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={styles.body} keyboardShouldPersistTaps="handled">
-          <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} />
+          <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} onSubmit={save} />
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={onClose} />

@@ -304,6 +304,8 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
             }}
             autoFocus
             onSubmitEditing={() => void unlock()}
+            // Enter keeps the field focused: after "Wrong password" the next try is typed straight in.
+            blurOnSubmit={false}
             testID="import-password"
           />
           {work.shown && pending ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
