@@ -105,10 +105,15 @@ const spaceToggles = (onPress?: () => void) => ({
   },
 }) as object;
 
+// The focus ring is drawn inside its element: the box's pressable reaches this far around the circle, so the ring
+// lies on the ground around it rather than on the circle's own edge, which it would hardly change.
+const RING_ROOM = 4;
+
 // What both boxes' pressables share: the role and state, the touch area and Space.
 const checkboxPressable = ({ checked, onPress, size = 22, label }: CheckboxProps) => ({
-  role: 'checkbox', 'aria-checked': checked, 'aria-label': label, hitSlop: checkboxHitSlop(size), onPress,
-  ...spaceToggles(onPress), ...HIT44, style: { borderRadius: size / 2 },
+  role: 'checkbox', 'aria-checked': checked, 'aria-label': label, hitSlop: Math.max(0, checkboxHitSlop(size) - RING_ROOM), onPress,
+  ...spaceToggles(onPress), ...HIT44,
+  style: { borderRadius: size / 2 + RING_ROOM, padding: RING_ROOM, margin: -RING_ROOM },
 }) as object;
 
 // The same box with its springs played by the page as keyframes: a press or a completion costs the main

@@ -27,11 +27,12 @@ export function ringOfFocused() {
     const b = a.getBoundingClientRect();
     // The clip is the padding box.
     const clip = { left: b.left + a.clientLeft, top: b.top + a.clientTop, right: b.left + a.clientLeft + a.clientWidth, bottom: b.top + a.clientTop + a.clientHeight };
+    // Scrolled into view on focus, a box may end a pixel beyond its scroller's edge: the 2-pixel ring still shows.
     const sides = [];
-    if (s.overflowX !== 'visible' && ring.left < clip.left - 0.5) sides.push('left');
-    if (s.overflowX !== 'visible' && ring.right > clip.right + 0.5) sides.push('right');
-    if (s.overflowY !== 'visible' && ring.top < clip.top - 0.5) sides.push('top');
-    if (s.overflowY !== 'visible' && ring.bottom > clip.bottom + 0.5) sides.push('bottom');
+    if (s.overflowX !== 'visible' && ring.left < clip.left - 1) sides.push('left');
+    if (s.overflowX !== 'visible' && ring.right > clip.right + 1) sides.push('right');
+    if (s.overflowY !== 'visible' && ring.top < clip.top - 1) sides.push('top');
+    if (s.overflowY !== 'visible' && ring.bottom > clip.bottom + 1) sides.push('bottom');
     if (sides.length) cut.push(`cut on ${sides.join(', ')} by ${a.tagName.toLowerCase()}${a.id ? '#' + a.id : ''} (overflow ${s.overflowX}/${s.overflowY})`);
   }
   return { name, fault: cut[0] ?? null };
