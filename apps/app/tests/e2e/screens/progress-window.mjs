@@ -66,8 +66,8 @@ try {
       await type('Cost, coins', cost);
     }
     if (once) {
-      await press('button', 'No', '[data-screen="reward-form"]');
-      await until('return window.__g.find("button", "No", \'[data-screen="reward-form"]\')?.getAttribute("aria-pressed") === "true"', 3000);
+      await press('radio', 'No', '[data-screen="reward-form"]');
+      await until('return window.__g.find("radio", "No", \'[data-screen="reward-form"]\')?.getAttribute("aria-checked") === "true"', 3000);
     }
     await press('button', 'Create', '[data-screen="reward-form"]');
     await until('return !document.querySelector(\'[data-screen="reward-form"]\')', 8000);
