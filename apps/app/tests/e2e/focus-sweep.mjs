@@ -48,6 +48,9 @@ function focusedLook() {
   return { box: { x, y, width: w, height: h }, look, need };
 }
 
+// Both readings of a stop in one call: a Tab stop costs the page a round trip less.
+const READ_STOP = `({ at: (${ringOfFocused})(), look: (${focusedLook})() })`;
+
 const lum = (px, i) => {
   const c = [px[i], px[i + 1], px[i + 2]].map((v) => {
     const s = v / 255;
@@ -103,12 +106,12 @@ export async function sweepRings(colorScheme) {
       const seen = new Set();
       for (let i = 0; i < STOPS; i++) {
         await page.keyboard.press('Tab');
-        let at = await page.evaluate(ringOfFocused);
+        let { at, look } = await page.evaluate(READ_STOP);
         if (at?.fault) {
           // A windowed list still drawing its rows, or a screen putting back its scroll, may move the stop just after
           // the key: the ring is judged once the page is at rest.
           await quiet(page);
-          at = await page.evaluate(ringOfFocused);
+          ({ at, look } = await page.evaluate(READ_STOP));
         }
         if (!at) continue;
         stops++;
@@ -116,7 +119,7 @@ export async function sweepRings(colorScheme) {
           if (!seen.has(at.name)) found.push(`${colorScheme} ${width} ${route} ${at.name}: ${f}`);
         };
         if (at.fault) fault(at.fault);
-        const look = at.fault ? null : await page.evaluate(focusedLook);
+        if (at.fault) look = null;
         if (look && !judged.has(look.look)) {
           shot++;
           let px = await ringPixels(page, look);
