@@ -15,6 +15,9 @@ export function ringOfFocused() {
   const cs = getComputedStyle(holder);
   const width = parseFloat(cs.outlineWidth) || 0;
   if (cs.outlineStyle === 'none' || width === 0) return { name, fault: 'no ring' };
+  // The ring's inner band is laid out on the element's own box, which it has only when the element is positioned
+  // (a field draws none: it has no content of its own to put it in).
+  if (cs.position === 'static' && !/^(INPUT|TEXTAREA|SELECT)$/.test(holder.tagName) && !['none', 'normal'].includes(getComputedStyle(holder, '::before').content)) return { name, fault: 'inner band laid out on another box' };
   const grow = (parseFloat(cs.outlineOffset) || 0) + width;
   const r = holder.getBoundingClientRect();
   if (r.width === 0 || r.height === 0) return { name, fault: 'no box' };

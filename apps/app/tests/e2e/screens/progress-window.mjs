@@ -62,7 +62,7 @@ try {
     await go('/rewards/new', '[data-screen="reward-form"] input[aria-label="Name"]');
     await type('Name', title);
     if (cost !== undefined) {
-      await press('button', 'Bonus', '[data-screen="reward-form"]');
+      await press('radio', 'Bonus', '[data-screen="reward-form"]');
       await type('Cost, coins', cost);
     }
     if (once) {
