@@ -87,7 +87,15 @@ export function HourGrid(props: HourGridProps) {
   const tx = t(SCHEDULE_TEXT, locale);
   const scrollRef = useRef<ScrollView>(null);
   const colsRef = useRef<View>(null);
+  const boxRef = useRef<View>(null);
   const [width, setWidth] = useState(0);
+  // The width is read as the grid mounts, before its first paint: waiting for the layout event would paint the
+  // columns without their chips first and draw them in a second pass.
+  useLayoutEffect(() => {
+    const el = pageElement(boxRef.current);
+    const w = el?.getBoundingClientRect?.().width;
+    if (w) setWidth(w);
+  }, []);
   const ghost = useMemo(createGhostStore, []);
   const colWidth = width > 0 ? (width - GUTTER_WIDTH) / dayKeys.length : 0;
   const gridHeight = 24 * hourHeight;
@@ -286,7 +294,7 @@ export function HourGrid(props: HourGridProps) {
   const chips = useRovingRow(allDayKeys);
 
   return (
-    <View style={styles.fill} onLayout={(e) => setWidth(e.nativeEvent.layout.width)} {...dataSet({ hourGrid: String(dayKeys.length) })}>
+    <View ref={boxRef} style={styles.fill} onLayout={(e) => setWidth(e.nativeEvent.layout.width)} {...dataSet({ hourGrid: String(dayKeys.length) })}>
       {showHeader ? (
         <View ref={heads.ref} style={styles.headerRow}>
           <View style={{ width: GUTTER_WIDTH }} />
@@ -367,8 +375,9 @@ export function HourGrid(props: HourGridProps) {
           </View>
           <View ref={colsRef} style={styles.cols} role="group" aria-label={tx.hourGrid} {...dataSet({ gridCols: '' })}>
             {dayKeys.map((d, i) => (
+              // By place: a week change draws the new days into the columns and hour slots already there.
               <DayColumn
-                key={d}
+                key={i}
                 day={d}
                 items={items[i]}
                 width={colWidth}
