@@ -4,6 +4,7 @@
 import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useRovingRow, useThemeColors, useUi } from '@/components';
+import { ICON_PATHS } from '@/components/icons/paths';
 import { dataSet, pageElement, webStyle } from '@/components/web';
 import { useCoachTarget } from '@/chrome/coach';
 import { formatHourLabel, formatTime, weekdayShort, weekdayOfKey } from '@/rules';
@@ -298,11 +299,11 @@ export function HourGrid(props: HourGridProps) {
       {showHeader ? (
         <View ref={heads.ref} style={styles.headerRow}>
           <View style={{ width: GUTTER_WIDTH }} />
-          {dayKeys.map((d) => {
+          {dayKeys.map((d, i) => {
             const isToday = d === todayKey;
             return (
               <Pressable
-                key={d}
+                key={i}
                 role="button"
                 tabIndex={heads.tabIndexOf(d)}
                 onPress={() => props.onHeaderPress(d)}
@@ -325,7 +326,7 @@ export function HourGrid(props: HourGridProps) {
             const list = allDay[i];
             const { shown, hidden } = allDayShown[i];
             return (
-              <View key={d} style={styles.allDayCell}>
+              <View key={i} style={styles.allDayCell}>
                 {shown.map((e) => (
                   <Pressable
                     key={e.key}
@@ -367,9 +368,9 @@ export function HourGrid(props: HourGridProps) {
           <View style={{ width: GUTTER_WIDTH }} aria-hidden>
             {Array.from({ length: 24 }, (_, n) =>
               n === 0 ? null : (
-                <Text key={n} style={[styles.hourLabel, { top: n * hourHeight - 7 }]}>
+                <div key={n} className={CLS.hour} style={{ top: n * hourHeight - 7 }}>
                   {formatHourLabel((dayStartHour + n) % 24, timeFormat)}
-                </Text>
+                </div>
               ),
             )}
           </View>
@@ -527,7 +528,7 @@ const CoachChip = memo(function CoachChip(p: ChipProps) {
 
 // The fixed part of the grid's look as one style sheet: a week can hold thousands of chips, and per-element
 // style properties cost more than the rest of a chip. A chip's own properties are its place, size and colours.
-const CLS = { col: 'tw-hg-col', slot: 'tw-hg-slot', chip: 'tw-hg-chip', title: 'tw-hg-t', meta: 'tw-hg-m', line: 'tw-hg-l', head: 'tw-hg-h', grow: 'tw-hg-g' } as const;
+const CLS = { col: 'tw-hg-col', slot: 'tw-hg-slot', chip: 'tw-hg-chip', title: 'tw-hg-t', meta: 'tw-hg-m', line: 'tw-hg-l', head: 'tw-hg-h', grow: 'tw-hg-g', mark: 'tw-hg-r', hour: 'tw-hg-hl' } as const;
 function gridSheet() {
   const text = `font-family:${Typography.caption.fontFamily};font-size:${Typography.caption.fontSize}px;line-height:${Typography.caption.lineHeight}px;`;
   return [
@@ -548,6 +549,8 @@ function gridSheet() {
     `.${CLS.line}{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}`,
     `.${CLS.head}{display:flex;flex-direction:row;align-items:flex-start;gap:3px}`,
     `.${CLS.grow}{flex:1;min-width:0}`,
+    `.${CLS.mark}{flex-shrink:0}`,
+    `.${CLS.hour}{position:absolute;right:6px;white-space:nowrap;color:${TextColor.secondary};${text}}`,
   ].join('\n');
 }
 function useGridSheet() {
@@ -565,6 +568,14 @@ function useGridSheet() {
 // a draggable chip, found by the pointer code (no element of its own).
 /** Border, padding and one letter of the caption font. */
 const CHIP_MIN_TEXT = 3 + 10 + 8;
+
+// The repeat mark of a chip as a plain drawing: a week of series draws dozens, and the icon component's own
+// wrapping cost more than the rest of the chip.
+const REPEAT_MARK = (
+  <svg width={12} height={12} viewBox="0 -960 960 960" aria-hidden="true" className={CLS.mark}>
+    <path d={ICON_PATHS.repeat} style={{ fill: TextColor.secondary }} />
+  </svg>
+);
 
 const Chip = memo(function Chip(p: ChipProps) {
   return <ChipBody {...p} />;
@@ -628,7 +639,7 @@ function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, seve
     >
       {bare ? null : repeat || wide ? (
         <div className={CLS.head}>
-          {repeat ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
+          {repeat ? REPEAT_MARK : null}
           <div className={CLS.grow}>{head}</div>
           {wide ? ' ' : null}
           {wide ? <span className={CLS.meta}>{length}</span> : null}
@@ -918,7 +929,6 @@ const styles = StyleSheet.create({
   moreChip: { height: 20, paddingHorizontal: 6, justifyContent: 'center' },
   moreText: { ...Typography.caption, color: TextColor.secondary, fontWeight: '600' },
   body: { flexDirection: 'row' },
-  hourLabel: { position: 'absolute', right: 6, ...Typography.caption, color: TextColor.secondary },
   cols: { flex: 1, flexDirection: 'row', height: '100%' },
   // Meta text on a tinted chip stays in the primary colour: the secondary one falls under 4.5:1 on the tints.
   chipMeta: { ...Typography.caption, color: TextColor.primary, fontWeight: '400' },
