@@ -47,7 +47,7 @@ export const YEAR_PROFILE = () => [...LARGE_PROFILE, ...yearOfBlocksSql(YEAR_ARO
  * In-page script (a function's body, for the browser's evaluate and WebDriver alike): arms the clock for the next
  * click. The click's time stamp starts it; it stops at the end of the frame that draws the shown week's seven
  * columns, new ones, each with every chip it means to draw, and with data (`data`) some chips and the all-day row.
- * Answers in window.__sched: {ms} or {error}.
+ * Answers in window.__sched: {ms, stamped} or {error}.
  */
 export const ARM_WEEK = (data) => `(() => {
   window.__sched = undefined;
@@ -60,7 +60,10 @@ export const ARM_WEEK = (data) => `(() => {
     return !${data} || (cols.some((c) => c.dataset.drawn !== '0') && visible('[data-all-day-key]').length > 0);
   };
   addEventListener('click', (e) => {
-    const t0 = e.timeStamp;
+    // The event's time stamp, on the page's clock; a stamp off that clock would be the handler's time instead.
+    const at = performance.now();
+    const stamped = e.timeStamp > 0 && e.timeStamp <= at && at - e.timeStamp < 10000;
+    const t0 = stamped ? e.timeStamp : at;
     let done = false;
     const end = (r) => { if (done) return; done = true; mo.disconnect(); window.__sched = r; };
     // Looked at on each change of the document and before each frame; once it holds, the frame after the next
@@ -70,7 +73,8 @@ export const ARM_WEEK = (data) => `(() => {
       if (ready()) {
         done = true;
         mo.disconnect();
-        requestAnimationFrame(() => setTimeout(() => { window.__sched = { ms: performance.now() - t0 }; }, 0));
+        const shown = performance.now();
+        requestAnimationFrame(() => setTimeout(() => { window.__sched = { ms: performance.now() - t0, stamped, handler: at - t0, shown: shown - t0 }; }, 0));
       } else if (performance.now() - t0 > 60000) end({ error: 'the week did not show: ' + visible('[data-day-col]').map((c) => c.dataset.dayCol + ':' + c.dataset.drawn).join() });
     };
     const mo = new MutationObserver(check);
