@@ -94,10 +94,11 @@ export const YEAR_BLOCKS = 2000;
 export const YEAR_SERIES = 50;
 
 /**
- * A year of the schedule: 2,000 blocks over the 365 days from 300 days before `now`, and 50 weekly series begun a
- * year before it. `now` is the page's clock where a benchmark fixes it.
+ * A year of the schedule as rows of the blocks table: 2,000 blocks over the 365 days from 300 days before `now`, and
+ * 50 weekly series begun a year before it, each row [id, start, end, type, title, is_recurring, recurrence_rule,
+ * time_zone]. `now` is the page's clock where a benchmark fixes it.
  */
-export async function fillYearOfBlocks(page, now = new Date()) {
+export function yearOfBlocks(now = new Date()) {
   const rows = [];
   const first = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 300);
   for (let i = 0; i < YEAR_BLOCKS; i++) {
@@ -114,12 +115,25 @@ export async function fillYearOfBlocks(page, now = new Date()) {
     const e = new Date(s.getTime() + 45 * 60_000);
     rows.push([`series-${i}`, s.toISOString(), e.toISOString(), 'free', `Series ${i}`, 1, `RRULE:FREQ=WEEKLY;BYDAY=${days[i % 7]}`, zone]);
   }
-  const cols = 'id, start, end, type, title, is_recurring, recurrence_rule, time_zone, created_at, updated_at, dirty';
+  return rows;
+}
+
+export const YEAR_COLUMNS = 'id, start, end, type, title, is_recurring, recurrence_rule, time_zone, created_at, updated_at, dirty';
+
+/** The rows of `yearOfBlocks` as insert statements of 200 rows each. */
+export function yearOfBlocksSql(now = new Date()) {
+  const rows = yearOfBlocks(now);
+  const out = [];
   for (let i = 0; i < rows.length; i += 200) {
     const chunk = rows.slice(i, i + 200);
-    await workerQuery(page, `insert into blocks (${cols}) values ${chunk.map(() => '(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)').join(', ')}`,
-      chunk.flatMap((r) => [...r, r[1], r[1]]));
+    out.push({ sql: `insert into blocks (${YEAR_COLUMNS}) values ${chunk.map(() => '(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)').join(', ')}`, params: chunk.flatMap((r) => [...r, r[1], r[1]]) });
   }
+  return out;
+}
+
+/** The year of blocks written straight into the page's database. */
+export async function fillYearOfBlocks(page, now = new Date()) {
+  for (const { sql, params } of yearOfBlocksSql(now)) await workerQuery(page, sql, params);
 }
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

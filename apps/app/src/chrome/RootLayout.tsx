@@ -285,13 +285,15 @@ function Shell() {
   useEffect(installPageGuards, []);
   // The other tab screens' code loads while the page is idle after the first screen, then their forms'
   // and details', so that a first switch or a first "New task" does not wait for its chunk (a screen that
-  // waits shows its fallback, and then stays on it for at least the 300 ms that React holds one).
+  // waits shows its fallback, and then stays on it for at least the 300 ms that React holds one). The
+  // schedule's comes first: it is the largest, and it builds its first week's rows once it is in.
   useEffect(() => {
     if (!ready || !hasDom) return;
     const loads: (() => Promise<unknown>)[] = [
+      () => import('../../app/schedule'),
       () => import('../../app/tasks'),
       () => Promise.all([import('../../app/tasks/new'), import('../../app/tasks/[id]')]),
-      () => import('../../app/schedule'), () => import('../../app/habits'), () => import('../../app/goals'), () => import('../../app/today'),
+      () => import('../../app/habits'), () => import('../../app/goals'), () => import('../../app/today'),
       () => Promise.all([import('../../app/goals/new'), import('../../app/goals/[id]'), import('../../app/habits/new'), import('../../app/habits/[id]')]),
     ];
     let live = true;

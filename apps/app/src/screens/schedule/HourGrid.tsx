@@ -4,6 +4,7 @@
 import { memo, useCallback, useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type RefObject, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { Icon, useRovingRow, useThemeColors, useUi } from '@/components';
+import { ICON_PATHS } from '@/components/icons/paths';
 import { dataSet, pageElement, webStyle } from '@/components/web';
 import { useCoachTarget } from '@/chrome/coach';
 import { formatHourLabel, formatTime, weekdayShort, weekdayOfKey } from '@/rules';
@@ -87,7 +88,15 @@ export function HourGrid(props: HourGridProps) {
   const tx = t(SCHEDULE_TEXT, locale);
   const scrollRef = useRef<ScrollView>(null);
   const colsRef = useRef<View>(null);
+  const boxRef = useRef<View>(null);
   const [width, setWidth] = useState(0);
+  // The width is read as the grid mounts, before its first paint: waiting for the layout event would paint the
+  // columns without their chips first and draw them in a second pass.
+  useLayoutEffect(() => {
+    const el = pageElement(boxRef.current);
+    const w = el?.getBoundingClientRect?.().width;
+    if (w) setWidth(w);
+  }, []);
   const ghost = useMemo(createGhostStore, []);
   const colWidth = width > 0 ? (width - GUTTER_WIDTH) / dayKeys.length : 0;
   const gridHeight = 24 * hourHeight;
@@ -286,15 +295,15 @@ export function HourGrid(props: HourGridProps) {
   const chips = useRovingRow(allDayKeys);
 
   return (
-    <View style={styles.fill} onLayout={(e) => setWidth(e.nativeEvent.layout.width)} {...dataSet({ hourGrid: String(dayKeys.length) })}>
+    <View ref={boxRef} style={styles.fill} onLayout={(e) => setWidth(e.nativeEvent.layout.width)} {...dataSet({ hourGrid: String(dayKeys.length) })}>
       {showHeader ? (
         <View ref={heads.ref} style={styles.headerRow}>
           <View style={{ width: GUTTER_WIDTH }} />
-          {dayKeys.map((d) => {
+          {dayKeys.map((d, i) => {
             const isToday = d === todayKey;
             return (
               <Pressable
-                key={d}
+                key={i}
                 role="button"
                 tabIndex={heads.tabIndexOf(d)}
                 onPress={() => props.onHeaderPress(d)}
@@ -317,7 +326,7 @@ export function HourGrid(props: HourGridProps) {
             const list = allDay[i];
             const { shown, hidden } = allDayShown[i];
             return (
-              <View key={d} style={styles.allDayCell}>
+              <View key={i} style={styles.allDayCell}>
                 {shown.map((e) => (
                   <Pressable
                     key={e.key}
@@ -359,16 +368,17 @@ export function HourGrid(props: HourGridProps) {
           <View style={{ width: GUTTER_WIDTH }} aria-hidden>
             {Array.from({ length: 24 }, (_, n) =>
               n === 0 ? null : (
-                <Text key={n} style={[styles.hourLabel, { top: n * hourHeight - 7 }]}>
+                <div key={n} className={CLS.hour} style={{ top: n * hourHeight - 7 }}>
                   {formatHourLabel((dayStartHour + n) % 24, timeFormat)}
-                </Text>
+                </div>
               ),
             )}
           </View>
           <View ref={colsRef} style={styles.cols} role="group" aria-label={tx.hourGrid} {...dataSet({ gridCols: '' })}>
             {dayKeys.map((d, i) => (
+              // By place: a week change draws the new days into the columns and hour slots already there.
               <DayColumn
-                key={d}
+                key={i}
                 day={d}
                 items={items[i]}
                 width={colWidth}
@@ -518,7 +528,7 @@ const CoachChip = memo(function CoachChip(p: ChipProps) {
 
 // The fixed part of the grid's look as one style sheet: a week can hold thousands of chips, and per-element
 // style properties cost more than the rest of a chip. A chip's own properties are its place, size and colours.
-const CLS = { col: 'tw-hg-col', slot: 'tw-hg-slot', chip: 'tw-hg-chip', title: 'tw-hg-t', meta: 'tw-hg-m', line: 'tw-hg-l', head: 'tw-hg-h', grow: 'tw-hg-g' } as const;
+const CLS = { col: 'tw-hg-col', slot: 'tw-hg-slot', chip: 'tw-hg-chip', title: 'tw-hg-t', meta: 'tw-hg-m', line: 'tw-hg-l', head: 'tw-hg-h', grow: 'tw-hg-g', mark: 'tw-hg-r', hour: 'tw-hg-hl' } as const;
 function gridSheet() {
   const text = `font-family:${Typography.caption.fontFamily};font-size:${Typography.caption.fontSize}px;line-height:${Typography.caption.lineHeight}px;`;
   return [
@@ -539,6 +549,8 @@ function gridSheet() {
     `.${CLS.line}{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}`,
     `.${CLS.head}{display:flex;flex-direction:row;align-items:flex-start;gap:3px}`,
     `.${CLS.grow}{flex:1;min-width:0}`,
+    `.${CLS.mark}{flex-shrink:0}`,
+    `.${CLS.hour}{position:absolute;right:6px;white-space:nowrap;color:${TextColor.secondary};${text}}`,
   ].join('\n');
 }
 function useGridSheet() {
@@ -556,6 +568,14 @@ function useGridSheet() {
 // a draggable chip, found by the pointer code (no element of its own).
 /** Border, padding and one letter of the caption font. */
 const CHIP_MIN_TEXT = 3 + 10 + 8;
+
+// The repeat mark of a chip as a plain drawing: a week of series draws dozens, and the icon component's own
+// wrapping cost more than the rest of the chip.
+const REPEAT_MARK = (
+  <svg width={12} height={12} viewBox="0 -960 960 960" aria-hidden="true" className={CLS.mark}>
+    <path d={ICON_PATHS.repeat} style={{ fill: TextColor.secondary }} />
+  </svg>
+);
 
 const Chip = memo(function Chip(p: ChipProps) {
   return <ChipBody {...p} />;
@@ -619,7 +639,7 @@ function ChipBody({ item, top, height, lane, lanes, colWidth, past, mobile, seve
     >
       {bare ? null : repeat || wide ? (
         <div className={CLS.head}>
-          {repeat ? <Icon name="repeat" size={12} color={TextColor.secondary} /> : null}
+          {repeat ? REPEAT_MARK : null}
           <div className={CLS.grow}>{head}</div>
           {wide ? ' ' : null}
           {wide ? <span className={CLS.meta}>{length}</span> : null}
@@ -909,7 +929,6 @@ const styles = StyleSheet.create({
   moreChip: { height: 20, paddingHorizontal: 6, justifyContent: 'center' },
   moreText: { ...Typography.caption, color: TextColor.secondary, fontWeight: '600' },
   body: { flexDirection: 'row' },
-  hourLabel: { position: 'absolute', right: 6, ...Typography.caption, color: TextColor.secondary },
   cols: { flex: 1, flexDirection: 'row', height: '100%' },
   // Meta text on a tinted chip stays in the primary colour: the secondary one falls under 4.5:1 on the tints.
   chipMeta: { ...Typography.caption, color: TextColor.primary, fontWeight: '400' },

@@ -11,7 +11,7 @@ import {
   dayKeyOf, expandBlocks, formatDayKeyShort, formatMonthNom, formatTime, hasRestConflict, isExpandableSeries, isoWeekNumber, localDate, rangeOverview, weekdayShort,
 } from '@/rules';
 import { seriesMoveIsExact } from '@/rules/series-plans';
-import type { Block } from '@/rules/types';
+import type { Block, Routine, Task } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useShortcutHandlers } from '@/chrome/ShortcutsHost';
 import { VIEW_TARGET } from '@/chrome/shortcuts';
@@ -39,6 +39,24 @@ import { expandedFor, keptItems, sphereColorOf, warmRowsWhenIdle } from './kept'
 
 // The anchor of the previous visit, kept for the page's life only.
 let remembered: { day: string; today: string } | null = null;
+
+const NONE: Task[] = [];
+
+/** The value as it was at the last frame painted: null until the first frame after the mount has been painted. */
+function useAfterPaint(value: string): string | null {
+  const [shown, setShown] = useState<string | null>(null);
+  useEffect(() => {
+    if (shown === value) return;
+    // A timer queued by a frame's callback runs after that frame's paint.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setShown(value), 0)));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [value, shown]);
+  return shown;
+}
 
 type Pending =
   | { kind: 'scope'; mode: 'edit' | 'delete'; item: ScheduleItem; patch?: { start?: string; end?: string; title?: string } }
@@ -148,24 +166,38 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
     return warmRowsWhenIdle(rowInputs, around);
   }, [rowInputs, dayKeys, anchor, view]);
 
-  const unscheduled = useMemo(
-    () =>
-      tasks
+  // Worked out when first asked for: on the desktop only the side panel, drawn after the grid, and a dialog read it.
+  const unscheduledOf = useMemo(() => {
+    let list: Task[] | null = null;
+    return () =>
+      (list ??= tasks
         .filter((tk) => tk.status === 'open' && tk.kind !== 'streak' && !tk.scheduledStart && !tk.parentTaskId)
-        .sort((a, b) => ((a.deadline ?? a.createdAt) < (b.deadline ?? b.createdAt) ? -1 : 1)),
-    [tasks],
-  );
+        .sort((a, b) => ((a.deadline ?? a.createdAt) < (b.deadline ?? b.createdAt) ? -1 : 1)));
+  }, [tasks]);
   const activeHabits = useMemo(() => habits.filter((h) => !h.isArchived), [habits]);
-  const deadlines = useMemo(
-    () => builders.allDayForDay(anchor).filter((e) => e.key.startsWith('t-')).map((e) => tasks.find((tk) => tk.id === e.taskId)!).filter(Boolean),
-    [builders, anchor, tasks],
-  );
-  const load = useMemo(() => {
-    if (!dayKeys.length) return null;
-    const days = rangeOverview(dayKeys[0], dayKeys.length, tasks, expanded, norm, dayStartHour);
-    const weight = days.reduce((s, d) => s + d.load.weight, 0);
-    return { weight, norm: days.reduce((s, d) => s + d.load.norm, 0), over: days.some((d) => d.load.state === 'over') };
-  }, [dayKeys, tasks, expanded, norm, dayStartHour]);
+
+  // The side panel follows the range a frame late: the grid of a first visit or a new range paints without
+  // waiting for the panel's list, load and deadlines.
+  const panelAt = useAfterPaint(`${view}|${anchor}`);
+  // Worked out again only when the panel's range or what it reads changes: while the grid alone has moved on,
+  // the panel keeps what it shows.
+  const panelData = useMemo(() => {
+    if (!panelAt) return null;
+    const [pView, pAnchor] = panelAt.split('|') as [ViewMode, string];
+    const same = pView === view && pAnchor === anchor;
+    const pKeys = same ? keys : rangeKeys(pAnchor, pView);
+    const pExpanded = same ? expanded : expandedFor(visibleBlocks, pKeys);
+    const byId = new Map(tasks.map((tk) => [tk.id, tk]));
+    const deadlines = (same ? builders : keptItems(rowInputs, pExpanded)).allDayForDay(pAnchor)
+      .filter((e) => e.key.startsWith('t-')).map((e) => byId.get(e.taskId!)!).filter(Boolean);
+    let load: { weight: number; norm: number; over: boolean } | null = null;
+    if (daysToShowFor(pView)) {
+      const days = rangeOverview(pKeys[0], pKeys.length, tasks, pExpanded, norm, dayStartHour);
+      const weight = days.reduce((s, d) => s + d.load.weight, 0);
+      load = { weight, norm: days.reduce((s, d) => s + d.load.norm, 0), over: days.some((d) => d.load.state === 'over') };
+    }
+    return { anchor: pAnchor, deadlines, load };
+  }, [panelAt, tasks, visibleBlocks, rowInputs, norm, dayStartHour]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // One day's items and blocks for the task sheet, expanded on their own: its day may lie outside the range shown.
   const dayContent = useCallback(
@@ -221,7 +253,7 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
     const active = getActiveCalendarId();
     setNewBlock({
       day, from, to, type, ranged,
-      taskId: placing?.taskId ?? (type === 'task' ? unscheduled[0]?.id ?? null : null),
+      taskId: placing?.taskId ?? (type === 'task' ? unscheduledOf()[0]?.id ?? null : null),
       habitId: type === 'habit' ? activeHabits[0]?.id ?? null : null,
       calendarId: active && calendars.some((c) => c.id === active) ? active : null,
     });
@@ -407,9 +439,9 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
       {view === 'week' && !isNarrow && !isTablet && !mobile ? <Text style={styles.badge}>{fill(tx.weekN, { n: isoWeekNumber(dayKeys[0]) })}</Text> : null}
       <View style={styles.grow} />
       {mobile ? (
-        <Pressable role="button" aria-label={unscheduled.length ? fill(tx.inboxN, { n: unscheduled.length }) : tx.inbox} onPress={() => setInboxOpen(true)} style={styles.navBtn}>
+        <Pressable role="button" aria-label={unscheduledOf().length ? fill(tx.inboxN, { n: unscheduledOf().length }) : tx.inbox} onPress={() => setInboxOpen(true)} style={styles.navBtn}>
           <Icon name="inbox" size={20} color={TextColor.primary} />
-          {unscheduled.length ? <Text style={[styles.inboxBadge, { backgroundColor: accent.primary, color: accent.onPrimary }]}>{badgeText(unscheduled.length)}</Text> : null}
+          {unscheduledOf().length ? <Text style={[styles.inboxBadge, { backgroundColor: accent.primary, color: accent.onPrimary }]}>{badgeText(unscheduledOf().length)}</Text> : null}
         </Pressable>
       ) : null}
       {mobile ? (
@@ -465,23 +497,35 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
     );
   }
 
-  const panel = (
-    <>
-      <SchedulePanel
-        load={load}
-        unscheduled={unscheduled}
-        placing={placing}
-        onPick={pickPlacing}
-        deadlines={deadlines}
-        anchor={anchor}
-        isToday={anchor === todayKey}
-        routines={routines}
-        onApply={(r) => applyTemplate(r.id, r.title)}
-        onDeleteRoutine={(r) => useAppStore.getState().deleteRoutine(r.id)}
-        onNewTemplate={() => setTemplateOpen(true)}
-      />
-      <CalendarList onVisibilityChange={setHidden} />
-    </>
+  const panelActs = useRef({ pickPlacing, applyTemplate });
+  panelActs.current = { pickPlacing, applyTemplate };
+  const onPanelPick = useCallback((p: Placing | null) => panelActs.current.pickPlacing(p), []);
+  const onPanelApply = useCallback((r: Routine) => panelActs.current.applyTemplate(r.id, r.title), []);
+  const onDeleteRoutine = useCallback((r: Routine) => useAppStore.getState().deleteRoutine(r.id), []);
+  const onNewTemplate = useCallback(() => setTemplateOpen(true), []);
+  const unscheduled = panelAt || mobile ? unscheduledOf() : NONE;
+  // Kept while the grid changes range: the panel draws again with its own range, a frame later.
+  const panel = useMemo(
+    () =>
+      panelData === null ? null : (
+        <>
+          <SchedulePanel
+            load={panelData.load}
+            unscheduled={unscheduled}
+            placing={placing}
+            onPick={onPanelPick}
+            deadlines={panelData.deadlines}
+            anchor={panelData.anchor}
+            isToday={panelData.anchor === todayKey}
+            routines={routines}
+            onApply={onPanelApply}
+            onDeleteRoutine={onDeleteRoutine}
+            onNewTemplate={onNewTemplate}
+          />
+          <CalendarList onVisibilityChange={setHidden} />
+        </>
+      ),
+    [panelData, unscheduled, placing, todayKey, routines, onPanelPick, onPanelApply, onDeleteRoutine, onNewTemplate],
   );
 
   return (
@@ -529,7 +573,7 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
       <ScheduleTaskSheet
         open={sheetOpen}
         onClose={() => setSheetOpen(false)}
-        tasks={unscheduled}
+        tasks={sheetOpen ? unscheduledOf() : NONE}
         anchor={anchor}
         todayKey={todayKey}
         dayStartHour={dayStartHour}
@@ -543,7 +587,7 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
         <NewBlockDialog
           state={newBlock}
           setState={setNewBlock}
-          tasks={unscheduled}
+          tasks={unscheduledOf()}
           habits={activeHabits}
           calendars={calendars}
           blocks={expanded}

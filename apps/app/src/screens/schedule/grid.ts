@@ -367,8 +367,19 @@ function taskIndex(tasks: readonly Task[]): TaskIndex {
   return index;
 }
 
+// Reading the zone builds a date formatter (a millisecond or more), and one render of a week asks many times: the
+// answer is kept until the running task's microtasks, and while a winter's and a summer's offset stay the same.
+let zoneRead: { zone: string; mark: string } | null = null;
+const currentZone = () => {
+  const mark = `${new Date(2024, 0, 1).getTimezoneOffset()}|${new Date(2024, 6, 1).getTimezoneOffset()}`;
+  if (zoneRead?.mark === mark) return zoneRead.zone;
+  zoneRead = { zone: deviceZone(), mark };
+  queueMicrotask(() => void (zoneRead = null));
+  return zoneRead.zone;
+};
+
 /** What a logical day's key depends on: the zone as well as the day start. */
-export const dayStartAt = (dayStartHour: number) => `${deviceZone()}|${dayStartHour}`;
+export const dayStartAt = (dayStartHour: number) => `${currentZone()}|${dayStartHour}`;
 
 // Each task's due day ('' when it shows in no all-day row), by the zone and day start: a completion replaces one
 // record of the list, and only that one is worked out again.

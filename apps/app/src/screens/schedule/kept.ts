@@ -93,8 +93,10 @@ function firstVisit(): { inputs: RowInputs; keys: string[] } | null {
 /** Builds the first visit's rows while the page is idle, unless a schedule has built rows of its own. */
 export function warmScheduleWhenIdle(): void {
   if (!hasDom) return;
+  // Where the engine has no idle callbacks, soon after this code is in: a visit a second after the start would
+  // otherwise build the rows itself. Each step is one day's rows.
   whenIdle(() => {
     const first = kept.deps.length === 0 ? firstVisit() : null;
     if (first) warmRowsWhenIdle(first.inputs, [first.keys]);
-  }, 5000, 500);
+  }, 5000, 50);
 }
