@@ -1,6 +1,6 @@
 // A new user's first minutes on Today with the mouse and keyboard: a press on the quick add's day chip leaves the
-// typing in the field, a return to Today drops the old toast and sets the chip back, and one key reaches a toast's
-// Undo, which stays while it holds focus.
+// typing in the field, shortcuts work from the chip itself, a return to Today drops the old toast and sets the chip
+// back, and one key reaches a toast's Undo, which stays while it holds focus.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { open, waitPath } from './shell-harness.mjs';
@@ -40,14 +40,14 @@ test('quick add: the day chip keeps the typing in the field; a return sets the c
   await page.keyboard.press('Enter');
   await page.getByRole('status').getByText('Added to Tomorrow: Plan the week ahead').waitFor();
 
-  // Reached by Tab, the chip is part of the field: N does not open the form from there.
+  // Reached by Tab, the chip is a button like any other: a sequence works from it.
   await quick.focus();
   await page.keyboard.press('Tab');
   assert.match((await focused(page)).label ?? '', /^New tasks go to /);
-  await page.keyboard.press('n');
-  assert.equal(await formOpen(page), 0, 'N on the chip opened the task form');
+  await page.keyboard.press('g');
+  await page.keyboard.press('h');
+  await waitPath(page, '/habits');
 
-  await go(page, '/tasks');
   await go(page, '/today');
   await page.getByRole('button', { name: 'New tasks go to Today. Tap to switch' }).waitFor();
   assert.equal(await toastText(page), '', 'the toast came back with the screen');
