@@ -113,7 +113,7 @@ function OpenSheet({ onClose, title, children }: BottomSheetProps) {
           <RevealView ref={trap} fromY={24} role="dialog" aria-modal aria-label={title} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
             <View style={styles.handle} />
             {title ? (
-              <Text role="heading" style={styles.sheetTitle}>
+              <Text role="heading" aria-level={2} style={styles.sheetTitle}>
                 {title}
               </Text>
             ) : null}

@@ -5,7 +5,7 @@ import { createContext, memo, useCallback, useContext, useMemo, useRef, useState
 import { FlatList, Pressable, StyleSheet, Text, View, type CellRendererProps, type ScrollView } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card, useMenuKeys,
+  EmptyState, Icon, NoDeadline, NotFound, useContentTitleLevel, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card, useMenuKeys,
 } from '@/components';
 import { DAY_FORMS } from '@/components/task/texts';
 import { t } from '@/i18n';
@@ -283,6 +283,7 @@ function Header({ goal, tx, progress, onEdit, setDialog, showToast }: {
   showToast: (text: string) => void;
 }) {
   const { locale } = useUi();
+  const titleLevel = useContentTitleLevel();
   const { accent, tint } = useThemeColors();
   const spheres = useAppStore((s) => s.spheres);
   const active = goal.status === 'active';
@@ -299,7 +300,7 @@ function Header({ goal, tx, progress, onEdit, setDialog, showToast }: {
     <Card style={styles.headerCard}>
       <View style={styles.headTop}>
         <View style={styles.flex}>
-          <Text role="heading" aria-level={1} style={styles.title} selectable>
+          <Text role="heading" aria-level={titleLevel} style={styles.title} selectable>
             {goal.title}
           </Text>
           {goal.description ? (

@@ -3,7 +3,7 @@ import { useMemo, useState } from 'react';
 import { FlatList, Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, useThemeColors, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
+  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, useContentTitleLevel, ProgressBar, ProgressLabel, SegmentedPills, useThemeColors, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
 } from '@/components';
 import { t } from '@/i18n';
 import { formatDueDate, formatXpAmount, pluralOf, stageProgress, TASK_FORMS, TASK_OF } from '@/rules';
@@ -36,6 +36,7 @@ export function StageDetailScreen() {
 
 function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
   const { locale, navigate, replace } = useUi();
+  const titleLevel = useContentTitleLevel();
   const { accent, tint } = useThemeColors();
   const tx = t(STAGE_TEXT, locale);
   const dx = t(DETAIL_TEXT, locale);
@@ -81,7 +82,7 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
       <Card style={styles.headCard}>
         <View style={styles.headTop}>
           <View style={styles.flex}>
-            <Text role="heading" aria-level={1} style={styles.title} selectable>
+            <Text role="heading" aria-level={titleLevel} style={styles.title} selectable>
               {stage.title}
             </Text>
             {stage.description ? (
@@ -203,7 +204,7 @@ function EditStageSheet({ stage, onClose }: { stage: Stage; onClose: () => void 
   return (
     <Dialog visible sheet onDismiss={onClose} maxWidth={440} label={tx.editStage}>
       <View style={styles.sheet}>
-        <Text role="heading" style={styles.heading}>
+        <Text role="heading" aria-level={2} style={styles.heading}>
           {tx.editStage}
         </Text>
         <FieldLabel label={tx.name} required />

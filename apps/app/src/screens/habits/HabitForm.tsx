@@ -205,7 +205,7 @@ export function NewHabitScreen() {
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'habit-form' } } as object)}>
       <Backdrop onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && { maxHeight: '92%' }]} {...({ role: 'dialog', 'aria-label': tx.newHabit } as object)}>
-        <FormHead title={tx.newHabit} closeLabel={tx.cancel} onClose={cancel} />
+        <FormHead title={tx.newHabit} level={1} closeLabel={tx.cancel} onClose={cancel} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={[styles.body, isMobile && { padding: 16 }]} keyboardShouldPersistTaps="handled">
           <HabitFields v={f.v} set={f.set} tx={tx} dialog={false} problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} polarityCoach={polarityCoach} cadenceCoach={cadenceCoach} />
         </ScrollView>
@@ -230,10 +230,11 @@ export function NewHabitScreen() {
   );
 }
 
-function FormHead({ title, closeLabel, onClose }: { title: string; closeLabel: string; onClose: () => void }) {
+/** The form's title: the screen's own on its route (level 1), a dialog's over the habit's page (level 2). */
+function FormHead({ title, level, closeLabel, onClose }: { title: string; level: 1 | 2; closeLabel: string; onClose: () => void }) {
   return (
     <View style={styles.head}>
-      <Text role="heading" style={styles.title}>
+      <Text role="heading" aria-level={level} style={styles.title}>
         {title}
       </Text>
       <Pressable role="button" aria-label={closeLabel} onPress={onClose} style={styles.close}>
@@ -266,7 +267,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
   return (
     <Dialog visible onDismiss={onClose} maxWidth={560} maxHeight="90%" sheet label={initial ? tx.editHabit : tx.newHabit}>
       <View {...({ dataSet: { screen: 'habit-edit' } } as object)} style={styles.dialogFill}>
-        <FormHead title={initial ? tx.editHabit : tx.newHabit} closeLabel={tx.cancel} onClose={onClose} />
+        <FormHead title={initial ? tx.editHabit : tx.newHabit} level={2} closeLabel={tx.cancel} onClose={onClose} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={styles.body} keyboardShouldPersistTaps="handled">
           <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} />
         </ScrollView>

@@ -129,7 +129,8 @@ function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; p
   const [xpBefore, xpAfter] = around(mobile ? tx.xpLeftShort : tx.xpLeftToday, 'xp');
   return (
     <View style={styles.greeting}>
-      <Text role="heading" aria-level={1} style={styles.hello}>
+      {/* On a phone the top bar above holds the screen's level-one title. */}
+      <Text role="heading" aria-level={mobile ? 2 : 1} style={styles.hello}>
         {greetingForNow(locale)}, {name.trim() || tx.friend}
       </Text>
       <View style={styles.summaryRow}>
