@@ -5,7 +5,7 @@ import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimen
 import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
-import { followLinkOnEnter, installFocusKeeper, OverlayScopeProvider, UiProvider, RevealView, shownScreenHeading, useUi } from '@/components';
+import { followLinkOnEnter, installFocusKeeper, LiveRegion, OverlayScopeProvider, UiProvider, RevealView, shownScreenHeading, useUi } from '@/components';
 import { GoogleAutoPull } from '@/calendar/auto-pull';
 import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
@@ -364,6 +364,7 @@ function Shell() {
           <Chrome />
         )}
       </SafeAreaProvider>
+      <LiveRegion />
     </View>
   );
 }
