@@ -16,6 +16,7 @@ import { TaskRow } from '../shared/TaskRow';
 import { LIST_FLOW_TEXT } from '../shared/texts';
 import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { fieldStyles, Problem, SheetButtons } from './GoalFields';
+import { SideLayer } from './SideLayer';
 import { deadlineText, heldOfStages, orderedStages, readBonus, readDeadline, sortStageTasks, stageClosedKind, stageLocked, titleProblem } from './logic';
 import { DETAIL_TEXT, FIELD_TEXT, fill, STAGE_METHOD, STAGE_TEXT } from './texts';
 
@@ -147,11 +148,7 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
         windowSize={11}
       />
       {!isMobile && side ? (
-        <View pointerEvents="box-none" style={styles.sideLayer}>
-          <View pointerEvents="box-none" style={styles.sideBox}>
-            {side}
-          </View>
-        </View>
+        <SideLayer>{side}</SideLayer>
       ) : null}
       <Dialog visible={confirmDelete} onDismiss={() => setConfirmDelete(false)} label={tx.deleteStageTitle}>
         <DialogBody title={tx.deleteStageTitle} subtitle={tx.deleteStageSubtitle}>
@@ -253,8 +250,6 @@ const styles = StyleSheet.create({
   cardRow: { backgroundColor: Surface.card, borderLeftWidth: 0.5, borderRightWidth: 0.5, borderColor: Border.hairline },
   cardFirst: { borderTopLeftRadius: 12, borderTopRightRadius: 12, borderTopWidth: 0.5 },
   cardLast: { borderBottomLeftRadius: 12, borderBottomRightRadius: 12, borderBottomWidth: 0.5 },
-  sideLayer: { position: 'absolute', top: 0, left: 0, right: 0, paddingHorizontal: 24, paddingTop: 28 },
-  sideBox: { width: '100%', maxWidth: ContentMaxWidth, alignSelf: 'center', alignItems: 'flex-end' },
   side: { width: SIDE, gap: 16 },
   sideMobile: { width: '100%', marginTop: 24 },
   note: { ...Typography.small, color: TextColor.secondary },
