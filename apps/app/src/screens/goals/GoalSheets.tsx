@@ -23,6 +23,7 @@ export function EditGoalSheet({ goal, onClose, today, dayStartHour }: { goal: Go
   const [v, setV] = useState<GoalFieldValues>(() => fieldsOfGoal(goal, deadlineText(goal.deadline)));
   const [refused, setRefused] = useState(false);
   const titleCoach = useCoachTarget('goalEdit.title');
+  const sphereCoach = useCoachTarget('goalEdit.sphere');
   const saveCoach = useCoachTarget('goalEdit.save');
   const problems = goalFieldProblems(v, today, dayStartHour, goal.deadline);
   const ok = canSaveGoal(problems);
@@ -38,7 +39,7 @@ export function EditGoalSheet({ goal, onClose, today, dayStartHour }: { goal: Go
         <Text role="heading" aria-level={2} style={styles.heading}>
           {tx.editGoal}
         </Text>
-        <GoalFields value={v} onChange={(p) => setV((x) => ({ ...x, ...p }))} labels={tx} spheres={spheres} problems={problems} showAll titleCoach={titleCoach} autoFocus />
+        <GoalFields value={v} onChange={(p) => setV((x) => ({ ...x, ...p }))} labels={tx} spheres={spheres} problems={problems} showAll titleCoach={titleCoach} sphereCoach={sphereCoach} autoFocus />
         {refused ? <Problem text={fx.refused} /> : null}
         <SheetButtons>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />

@@ -37,9 +37,10 @@ interface FieldsProps {
   nameCoach?: Ref<View>;
   polarityCoach?: Ref<View>;
   cadenceCoach?: Ref<View>;
+  sphereCoach?: Ref<View>;
 }
 
-function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach }: FieldsProps) {
+function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach, sphereCoach }: FieldsProps) {
   const { locale } = useUi();
   const { accent, tint } = useThemeColors();
   const cx = t(COMMON_TEXT, locale);
@@ -78,7 +79,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
           style={[styles.input, styles.multi]}
         />
       </View>
-      <View style={[styles.group, sphereOpen && { zIndex: 30 }]}>
+      <View ref={sphereCoach} style={[styles.group, sphereOpen && { zIndex: 30 }]}>
         <SpherePicker label={tx.sphere} spheres={offered} selectedId={inEffect} onSelect={(sphereId) => set({ sphereId })} open={sphereOpen} onOpenChange={setSphereOpen} />
         {problems.sphere ? <Text style={styles.muted}>{tx.pickSphere}</Text> : null}
       </View>
@@ -255,6 +256,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
   const tx = t(FORM_TEXT, locale);
   const f = useHabitForm(() => (initial ? valuesOfHabit(initial) : NEW_HABIT_VALUES));
   const nameCoach = useCoachTarget('habitEdit.name', !!initial);
+  const sphereCoach = useCoachTarget('habitEdit.sphere', !!initial);
   const saveCoach = useCoachTarget('habitEdit.save', !!initial);
   const save = () => {
     if (!f.ok || !f.inEffect) return f.setShowAll(true);
@@ -269,7 +271,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
       <View {...({ dataSet: { screen: 'habit-edit' } } as object)} style={styles.dialogFill}>
         <FormHead title={initial ? tx.editHabit : tx.newHabit} level={2} closeLabel={tx.cancel} onClose={onClose} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={styles.body} keyboardShouldPersistTaps="handled">
-          <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} />
+          <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} sphereCoach={sphereCoach} />
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={onClose} />
