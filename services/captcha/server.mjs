@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Captcha stand-in on 127.0.0.1: a widget script with the vendor's page API (turnstile.render,
-// reset, remove, explicit render with an onload callback) that solves itself, and a siteverify
+// reset, remove, explicit render with an onload callback) whose frame solves itself, and a siteverify
 // endpoint for the backend. Tokens are single-use and expire; a switch fails every check.
 //
 //   node services/captcha/server.mjs [--port N] [--secret S] [--ttl SECONDS] [--page-dir DIR]
@@ -30,17 +30,21 @@ const body = (req) =>
     req.on('end', () => resolve(d));
   });
 
+// As the vendor's widget does, the page's script only frames the check: the frame, on this origin, asks for the
+// token and hands it over by message, so the page's own policy needs the origin as a script and frame source alone.
 function widgetScript(origin) {
   return `(function(){
   var origin=${JSON.stringify(origin)};var n=0;var widgets={};
-  function issue(w){fetch(origin+'/issue',{method:'POST'}).then(function(r){return r.json();}).then(function(j){
-    if(!widgets[w.id])return;
-    if(!j.token){w.opts['error-callback']&&w.opts['error-callback']('stand-in');return;}
+  function issue(w){if(w.frame)w.frame.remove();var f=document.createElement('iframe');f.title='Security check (stand-in)';
+    f.style.cssText='display:none';f.src=origin+'/widget?id='+encodeURIComponent(w.id);w.frame=f;w.el.appendChild(f);}
+  window.addEventListener('message',function(e){
+    if(e.origin!==origin||!e.data||e.data.standInCaptcha!==true)return;var w=widgets[e.data.id];if(!w)return;
+    if(e.data.error){w.opts['error-callback']&&w.opts['error-callback'](e.data.error);return;}
     w.el.setAttribute('data-captcha-state','solved');
     clearTimeout(w.timer);
-    w.timer=setTimeout(function(){w.el.setAttribute('data-captcha-state','expired');w.opts['expired-callback']&&w.opts['expired-callback']();},j.ttl_s*1000);
-    w.opts.callback&&w.opts.callback(j.token);
-  }).catch(function(){w.opts['error-callback']&&w.opts['error-callback']('network');});}
+    w.timer=setTimeout(function(){w.el.setAttribute('data-captcha-state','expired');w.opts['expired-callback']&&w.opts['expired-callback']();},e.data.ttl_s*1000);
+    w.opts.callback&&w.opts.callback(e.data.token);
+  });
   window.turnstile={
     render:function(el,opts){if(typeof el==='string')el=document.querySelector(el);var id='w'+(++n);
       var box=document.createElement('div');box.textContent='Security check (stand-in)';box.style.cssText='font:13px sans-serif;padding:8px;border:1px dashed #888;border-radius:6px';
@@ -54,6 +58,15 @@ function widgetScript(origin) {
 })();`;
 }
 
+/** The framed check: asks this origin for a token and posts it, or the error, to the page that framed it. */
+const WIDGET_PAGE = `<!doctype html><meta charset="utf-8"><script>
+  var id=new URLSearchParams(location.search).get('id');
+  function tell(m){m.standInCaptcha=true;m.id=id;parent.postMessage(m,'*');}
+  fetch('/issue',{method:'POST'}).then(function(r){return r.json();})
+    .then(function(j){tell(j.token?{token:j.token,ttl_s:j.ttl_s}:{error:'stand-in'});})
+    .catch(function(){tell({error:'network'});});
+</script>`;
+
 const server = http.createServer(async (req, res) => {
   const url = new URL(req.url, 'http://127.0.0.1');
   const origin = `http://127.0.0.1:${server.address().port}`;
@@ -63,6 +76,11 @@ const server = http.createServer(async (req, res) => {
     res.setHeader('content-type', 'text/javascript');
     res.setHeader('cache-control', 'no-store');
     return res.end(widgetScript(origin));
+  }
+  if (req.method === 'GET' && url.pathname === '/widget') {
+    res.setHeader('content-type', 'text/html; charset=utf-8');
+    res.setHeader('cache-control', 'no-store');
+    return res.end(WIDGET_PAGE);
   }
   if (req.method === 'GET' && pageDir && Object.hasOwn(PAGE_FILES, url.pathname)) {
     res.setHeader('content-type', PAGE_FILES[url.pathname]);

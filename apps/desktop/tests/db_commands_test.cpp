@@ -75,32 +75,100 @@ TEST_F(CommandsTest, InitFolderChoices) {
     std::string error;  // empty: opens
   } cases[] = {
       {std::nullopt, ""},
+      // A folder there and empty, with no key yet: a start over, made with a new key.
       {(root_ / "custom").string(), ""},
       {(root_ / "." / "dotted").string(), ""},
       {"data", kFolderError},
       {(root_ / "a" / ".." / "b").string(), kFolderError},
   };
+  int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dir.value_or("<default>"));
+    app_ = root_ / ("app" + std::to_string(n++));
+    if (c.dir && c.error.empty()) fs::create_directories(*c.dir);
     auto r = db_init(app_, state_, c.dir);
     EXPECT_EQ(r.ok() ? "" : r.error(), c.error);
     if (r.ok()) {
+      EXPECT_EQ(r.value(), c.dir ? std::optional<fs::path>(*c.dir) : std::nullopt) << "answers the custom folder";
       EXPECT_TRUE(fs::exists(database_file(c.dir ? fs::path(*c.dir) : default_data_dir(app_))));
       EXPECT_EQ(state_.open->folder, c.dir ? fs::path(*c.dir) : default_data_dir(app_));
+      EXPECT_TRUE(fs::exists(key_file_path(app_)));
     }
   }
   EXPECT_FALSE(fs::exists(root_ / "custom" / ".dbkey")) << "the key stays in the per-app folder";
-  EXPECT_TRUE(fs::exists(key_file_path(app_)));
+}
+
+// The custom folder that the user moved the data to goes missing (a drive not connected, the folder
+// renamed or deleted): every start refuses it, whether the page names it or has lost its storage,
+// and makes nothing, neither there nor in the default folder; once it is back, it opens.
+TEST_F(CommandsTest, MissingChosenFolderIsRefusedAndNothingIsMade) {
+  const fs::path chosen = root_ / "drive" / "tallowind-data";
+  init();
+  exec("INSERT INTO sync_state (key, value) VALUES ('where', 'default')");
+  fs::create_directories(chosen);
+  ASSERT_TRUE(db_relocate(app_, state_, chosen.string()).ok());
+  exec("INSERT INTO sync_state (key, value) VALUES ('where', 'chosen') ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  state_.open.reset();
+  const std::string stale = read_file(database_file(default_data_dir(app_)));
+  const std::string key = read_file(key_file_path(app_));
+  fs::rename(root_ / "drive", root_ / "away");
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> page_dir;  // what the page sends
+    bool key_lost;
+  } cases[] = {
+      {"the page names the folder", chosen.string(), false},
+      {"the page lost its storage", std::nullopt, false},
+      {"the key file is gone too", chosen.string(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.key_lost) fs::remove(key_file_path(app_));
+    auto r = db_init(app_, state_, c.page_dir);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().rfind(std::string(kFolderMissing) + chosen.string() + " is not there", 0), 0u) << r.error();
+    EXPECT_FALSE(state_.open);
+    EXPECT_FALSE(fs::exists(root_ / "drive")) << "nothing is made at the folder's path";
+    EXPECT_EQ(read_file(database_file(default_data_dir(app_))), stale) << "the default folder's copy is left alone";
+    EXPECT_EQ(fs::exists(key_file_path(app_)), !c.key_lost) << "no key is made";
+    if (c.key_lost) write_file(key_file_path(app_), key);
+  }
+
+  // Back in its place, the folder opens at the next start, with or without the page's word for it.
+  fs::rename(root_ / "away", root_ / "drive");
+  for (const auto& dir : {std::optional<std::string>{}, std::optional<std::string>{chosen.string()}}) {
+    auto r = db_init(app_, state_, dir);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value(), std::optional<fs::path>(chosen));
+    EXPECT_EQ(query("SELECT value FROM sync_state WHERE key = 'where'"), json::parse(R"([["chosen"]])"));
+  }
+  // Moved back to the default folder, the record goes: a start without a folder opens the default.
+  ASSERT_TRUE(db_relocate(app_, state_, std::nullopt).ok());
+  state_.open.reset();
+  auto r = db_init(app_, state_, std::nullopt);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), std::nullopt);
+  EXPECT_FALSE(fs::exists(chosen_folder_file(app_)));
 }
 
 TEST_F(CommandsTest, FailedInitKeepsThePreviousDatabase) {
   init();
+  // A second folder holding a database of the same key, made before the table below.
+  fs::create_directories(root_ / "other");
+  fs::copy_file(database_file(default_data_dir(app_)), database_file(root_ / "other"));
   exec("CREATE TABLE t (x)");
   exec("INSERT INTO t VALUES (?1)", {7});
   write_file(root_ / "file", "x");
-  auto r = db_init(app_, state_, (root_ / "file").string());
-  ASSERT_FALSE(r.ok());
-  EXPECT_EQ(query("SELECT x FROM t"), json::parse("[[7]]"));
+  for (const fs::path& bad : {root_ / "file", root_ / "missing", root_ / "empty"}) {
+    SCOPED_TRACE(bad.string());
+    if (bad.filename() == "empty") fs::create_directories(bad);
+    auto r = db_init(app_, state_, bad.string());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(query("SELECT x FROM t"), json::parse("[[7]]"));
+  }
+  EXPECT_FALSE(fs::exists(root_ / "missing"));
+  EXPECT_TRUE(fs::is_empty(root_ / "empty"));
 
   // A second init for another folder switches; the first file stays on disk.
   init((root_ / "other").string());
@@ -115,6 +183,7 @@ TEST_F(CommandsTest, KeyLostWhileTheDatabaseExists) {
   const std::string key = read_file(key_file_path(app_));
   fs::remove(key_file_path(app_));
   const std::string before = read_file(database_file(default_data_dir(app_)));
+  fs::create_directories(root_ / "fresh");
 
   for (const auto& dir : {std::optional<std::string>{}, std::optional<std::string>{(root_ / "fresh").string()}}) {
     auto r = db_init(app_, state_, dir);
@@ -123,7 +192,7 @@ TEST_F(CommandsTest, KeyLostWhileTheDatabaseExists) {
     EXPECT_FALSE(fs::exists(key_file_path(app_)));
     EXPECT_EQ(read_file(database_file(default_data_dir(app_))), before);
   }
-  EXPECT_FALSE(fs::exists(root_ / "fresh"));
+  EXPECT_TRUE(fs::is_empty(root_ / "fresh"));
   // Restoring the key file brings the data back.
   write_file(key_file_path(app_), key);
   init();

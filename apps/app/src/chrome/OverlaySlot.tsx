@@ -67,7 +67,18 @@ export function OverlaySlot() {
             </ScreenShownProvider>
           </Activity>
         ))}
-        {keep ? null : <ScreenPathContext.Provider value={path}>{baseEl}</ScreenPathContext.Provider>}
+        {keep ? null : (
+          <ScreenPathContext.Provider value={path}>
+            {/* A creation form opened by its address, with no screen below it, holds focus all the same. */}
+            {isOverlayRoute(base.name) ? (
+              <OverlayLayer close={close} style={styles.fill} name={base.name}>
+                {baseEl}
+              </OverlayLayer>
+            ) : (
+              baseEl
+            )}
+          </ScreenPathContext.Provider>
+        )}
       </View>
       {overlay ? (
         <ModalLayer onRequestClose={close}>

@@ -38,6 +38,7 @@ import { useUpdateChecks } from './updateChecks';
 import { welcomeOnStart } from '@/screens/onboarding/autoOpen';
 import { useOnboardingStore } from '@/screens/onboarding/store';
 import { InstallCard, UpdateCard } from '@/screens/onboarding/Cards';
+import { ImportNotice } from '@/screens/settings/ImportNotice';
 import { isRoute, type AppHref } from '@/routes';
 
 // The welcome's code loads apart from the first screen's, only when it opens.
@@ -86,6 +87,10 @@ function installPageGuards() {
 
 /** The route's content, the target of the skip link. */
 export const CONTENT_ID = 'content';
+
+const focusContent = () => {
+  if (hasDom) document.getElementById(CONTENT_ID)?.focus();
+};
 
 /** The first Tab stop of the page: hidden until focused, it moves focus to the shown screen's title (else its content). */
 function SkipLink() {
@@ -160,6 +165,7 @@ const Chrome = memo(function Chrome() {
           {!mobile ? <Sidebar collapsed={collapsed} width={width} onResize={tablet ? undefined : onResize} /> : null}
           <View style={[styles.main, !mobile && styles.canvas]}>
             {!mobile ? <TitleBar onToggle={toggle} railCollapsed={collapsed} /> : null}
+            <ImportNotice onDismissed={focusContent} topInset={mobile ? MOBILE_BAR_OVERLAP : 0} />
             <View role="main" nativeID={CONTENT_ID} tabIndex={-1} style={[styles.fill, cardSpace > 0 && { paddingBottom: cardSpace }]}>
               <KeyboardAvoidingView style={styles.fill} keyboardVerticalOffset={MOBILE_TOP_BAR_HEIGHT - MOBILE_BAR_OVERLAP + insets.top}>
                 <RouteTransition>

@@ -54,7 +54,7 @@ function OverlayPlaceholder({ title, path }: { title: string; path: string }) {
   return (
     <View style={styles.scrim}>
       <Pressable aria-hidden focusable={false} tabIndex={-1} style={StyleSheet.absoluteFill} onPress={close} />
-      <View style={styles.card} role="dialog" aria-label={title} {...({ dataSet: { placeholder: path } } as object)}>
+      <View style={styles.card} role="dialog" aria-modal aria-label={title} {...({ dataSet: { placeholder: path } } as object)}>
         <View style={styles.head}>
           <Text role="heading" style={styles.title}>
             {title}

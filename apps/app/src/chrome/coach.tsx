@@ -141,7 +141,8 @@ export function useRunningStep(): TourStep | null {
 // Escape inside a bubble pauses the tour. Listening on the window's capture phase from the start puts
 // this listener ahead of the dialogs' focus traps, which would otherwise close the dialog around it.
 let escapeInstalled = false;
-const focusBack: { el: HTMLElement | null } = { el: null };
+/** Set by that pause: the pill that comes up takes focus, so the keyboard user is on the way back in. */
+export const pillTakesFocus = { next: false };
 function installBubbleEscape() {
   if (escapeInstalled || !hasDom) return;
   escapeInstalled = true;
@@ -153,9 +154,8 @@ function installBubbleEscape() {
       if (!inBubble) return;
       e.preventDefault();
       e.stopImmediatePropagation();
-      const back = focusBack.el;
+      pillTakesFocus.next = useTourStore.getState().run?.status === 'running';
       useTourStore.getState().pause();
-      if (back?.isConnected) back.focus();
     },
     true,
   );
@@ -454,8 +454,6 @@ function Bubble({ step, style, compact, onSize }: { step: TourStep; style: objec
     if (!hasDom || step.kind !== 'show') return;
     const el = pageElement(primary.current);
     if (!el) return;
-    const before = document.activeElement as HTMLElement | null;
-    if (!before?.closest?.('[data-tour-bubble]')) focusBack.el = before && before !== document.body ? before : null;
     el.focus({ preventScroll: true });
   }, [step.id, step.kind]);
   useEffect(installBubbleEscape, []);

@@ -8,7 +8,7 @@ import { Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-na
 import { router, usePathname } from 'expo-router';
 import { useSafeAreaInsets } from 'react-native-safe-area-context';
 import { RevealView, useReducedMotion, useUi } from '@/components';
-import { dataSet, webStyle } from '@/components/web';
+import { dataSet, pageElement, webStyle } from '@/components/web';
 import { t } from '@/i18n';
 import { hasDom } from '@/platform/env';
 import { useAppStore } from '@/store';
@@ -20,7 +20,7 @@ import { runStep, useTourStore } from '@/tour/store';
 import { currentSnapshot } from '@/tour/start';
 import { TOUR_COPY } from '@/tour/texts';
 import { TourStart } from '@/tour/TourStart';
-import { CoachInsets, CoachLayer, TAB_BAR_H, useRunningStep, useShell } from './coach';
+import { CoachInsets, CoachLayer, pillTakesFocus, TAB_BAR_H, useRunningStep, useShell } from './coach';
 import { loadRouteCode, routeCodeIn } from './routeCode';
 
 export const NAVIGATION_DELAY_MS = 450;
@@ -187,6 +187,12 @@ function PausedPill({ shell }: { shell: Shell }) {
   const { locale, uiScale } = useUi();
   const insets = useSafeAreaInsets();
   const reduced = useReducedMotion();
+  const resume = useRef<View>(null);
+  useEffect(() => {
+    if (!paused || !pillTakesFocus.next) return;
+    pillTakesFocus.next = false;
+    pageElement(resume.current)?.focus({ preventScroll: true });
+  }, [paused]);
   if (!paused) return null;
   const copy = t(TOUR_COPY, locale).ui;
   const place = shell === 'mobile' ? [styles.pillMobile, { bottom: insets.bottom + TAB_BAR_H + 8 }] : styles.pillDesktop;
@@ -196,7 +202,7 @@ function PausedPill({ shell }: { shell: Shell }) {
   const pill = (
     <View pointerEvents="box-none" style={[place, webStyle({ position: 'fixed', zIndex: 300, zoom: uiScale > 0 ? uiScale : 1 })]} {...dataSet({ tourPill: '', toastClear: '', aboveLayers: '' })}>
       <RevealView {...enter} style={[styles.pill, webStyle({ boxShadow: Shadow.overlay })]}>
-        <Pressable role="button" onPress={() => useTourStore.getState().resume()} style={styles.pillResume}>
+        <Pressable ref={resume} role="button" onPress={() => useTourStore.getState().resume()} style={styles.pillResume}>
           <Text style={styles.pillResumeText}>{copy.resume}</Text>
         </Pressable>
         <Pressable role="button" aria-label={copy.endTour} onPress={() => useTourStore.getState().end()} style={styles.pillClose}>

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Modal, StyleSheet, View } from 'react-native';
-import { webStyle, pageElement } from './web';
+import { dataSet, webStyle, pageElement } from './web';
 
 const hasDom = typeof document !== 'undefined' && typeof window !== 'undefined';
 
@@ -26,12 +26,20 @@ export function tabbablesIn(root: HTMLElement): HTMLElement[] {
   );
 }
 
+/** Tab or Shift+Tab: WebKitGTK names Shift+Tab's key "Unidentified" (its key code and physical key are Tab's). */
+export const isTabKey = (e: KeyboardEvent) => e.key === 'Tab' || (e.key === 'Unidentified' && e.code === 'Tab');
+
 interface Trap {
   root: () => HTMLElement | null;
   escape: () => boolean;
+  /** The element inside the layer that last had focus: it gets it back when focus falls out to the page. */
+  last: HTMLElement | null;
 }
 const traps: Trap[] = [];
 let escapeTaken = false;
+
+/** Marks the outer element of a full-window layer; a later one in the document is a newer layer. */
+const LAYER = 'data-modal-layer';
 
 /** Whether the last Escape press closed one of these layers (so a handler of its release should not act). */
 export const layerTookEscape = () => escapeTaken;
@@ -48,7 +56,7 @@ function onKey(e: KeyboardEvent) {
     e.preventDefault();
     return;
   }
-  if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
+  if (!isTabKey(e) || e.altKey || e.ctrlKey || e.metaKey) return;
   const above = Array.from(document.querySelectorAll<HTMLElement>(`[${ABOVE_LAYERS}]`)).filter((el) => !root.contains(el));
   const list = [...tabbablesIn(root), ...above.flatMap(tabbablesIn)];
   if (!list.length) {
@@ -73,6 +81,84 @@ function focusInto(root: HTMLElement) {
   }
 }
 
+/** The open layers' own roots, newest last. */
+const roots = () => traps.map((t) => [t, t.root()] as const).filter((x): x is readonly [Trap, HTMLElement] => !!x[1] && x[1].isConnected);
+
+/** Focus on nothing: the page itself, or an element no longer in the document. */
+const onNothing = (el: Element | null) => !el || el === document.body || el === document.documentElement || !el.isConnected;
+
+/** The newest layer that is a modal dialog (a drop-down's layer is not one: focus may leave it for the page). */
+function modalTop(): readonly [Trap, HTMLElement] | null {
+  const all = roots();
+  for (let i = all.length - 1; i >= 0; i--) {
+    const r = all[i][1];
+    if (r.matches('[aria-modal="true"]') || r.querySelector('[aria-modal="true"]')) return all[i];
+  }
+  return null;
+}
+
+/** Whether focus on `el` is its own business while `root` is the newest modal layer. */
+function mayHold(el: Element, root: HTMLElement): boolean {
+  if (root.contains(el) || el.closest(`[${ABOVE_LAYERS}], [data-tour-bubble]`)) return true;
+  // A layer drawn after this one's opens above it; its own trap may not be set up yet.
+  const mine = root.closest(`[${LAYER}]`);
+  const theirs = el.closest(`[${LAYER}]`);
+  return !!theirs && theirs !== mine && (!mine || (mine.compareDocumentPosition(theirs) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0);
+}
+
+/** Puts focus that fell out to the page back into the newest layer: on what had it last, else its first stop. */
+function giveBack() {
+  if (!onNothing(document.activeElement)) return;
+  const all = roots();
+  const top = all[all.length - 1];
+  if (!top) return;
+  const [trap, root] = top;
+  const last = trap.last;
+  if (last && last.isConnected && root.contains(last) && tabbablesIn(root).includes(last)) last.focus({ preventScroll: true });
+  else focusInto(root);
+}
+
+let giveBackQueued = false;
+function queueGiveBack() {
+  if (giveBackQueued) return;
+  giveBackQueued = true;
+  // After the event that lost it: a field's blur on Enter, a press that disabled the focused button.
+  queueMicrotask(() => {
+    giveBackQueued = false;
+    giveBack();
+  });
+}
+
+function onFocusIn(e: FocusEvent) {
+  const el = e.target as Element | null;
+  if (!el || el === document.body) return;
+  for (const [trap, root] of roots()) if (root.contains(el) && el instanceof HTMLElement) trap.last = el;
+  const top = modalTop();
+  // Nothing behind a modal layer takes focus: a heading focused by script, a click behind the scrim.
+  if (top && !mayHold(el, top[1])) {
+    const [trap, root] = top;
+    const back = trap.last && trap.last.isConnected && root.contains(trap.last) ? trap.last : null;
+    if (back) back.focus({ preventScroll: true });
+    else focusInto(root);
+  }
+}
+
+function onFocusOut(e: FocusEvent) {
+  if (!e.relatedTarget) queueGiveBack();
+}
+
+// A focused element taken out of a layer leaves focus nowhere without any focus event.
+const removals = typeof MutationObserver !== 'undefined' ? new MutationObserver(() => onNothing(document.activeElement) && queueGiveBack()) : null;
+
+function listen(on: boolean) {
+  const how = on ? 'addEventListener' : 'removeEventListener';
+  window[how]('keydown', onKey as EventListener, true);
+  document[how]('focusin', onFocusIn as EventListener, true);
+  document[how]('focusout', onFocusOut as EventListener, true);
+  if (on) removals?.observe(document.body, { childList: true, subtree: true });
+  else removals?.disconnect();
+}
+
 /**
  * Focus handling of one open layer, for as long as the component lives. Attach the returned ref to
  * the layer's outer element. Escape calls onEscape when given; without it the key is left alone.
@@ -93,16 +179,20 @@ export function useFocusTrap<T = View>(onEscape?: () => void): RefObject<T | nul
         escape.current();
         return true;
       },
+      last: null,
     };
     traps.push(trap);
-    if (traps.length === 1) window.addEventListener('keydown', onKey, true);
+    if (traps.length === 1) listen(true);
     const root = rootOf();
-    if (root) focusInto(root);
+    if (root) {
+      focusInto(root);
+      if (root.contains(document.activeElement)) trap.last = document.activeElement as HTMLElement;
+    }
     const back = opener.current as HTMLElement | null;
     return () => {
       const i = traps.indexOf(trap);
       if (i >= 0) traps.splice(i, 1);
-      if (!traps.length) window.removeEventListener('keydown', onKey, true);
+      if (!traps.length) listen(false);
       const now = document.activeElement;
       const lost = !now || now === document.body || !now.isConnected || (root?.contains(now) ?? false);
       if (lost && back && back !== document.body && back.isConnected && typeof back.focus === 'function') back.focus();
@@ -226,7 +316,7 @@ export function useRovingRow(keys: readonly string[], fallback?: string) {
  * the dialog inside it is the only element exposed as one; elsewhere it is a native modal.
  */
 export function ModalLayer({ children, onRequestClose, fade }: { children: ReactNode; onRequestClose?: () => void; fade?: boolean }) {
-  if (hasDom) return createPortal(<View style={styles.layer}>{children}</View>, document.body);
+  if (hasDom) return createPortal(<View style={styles.layer} {...dataSet({ modalLayer: '' })}>{children}</View>, document.body);
   return (
     <Modal transparent visible animationType={fade ? 'fade' : 'none'} onRequestClose={onRequestClose} statusBarTranslucent>
       {children}
@@ -258,45 +348,67 @@ const focusLost = (el: Element | null) =>
  */
 export function installFocusKeeper() {
   if (!hasDom) return () => {};
-  let watch: ReturnType<typeof setTimeout> | null = null;
+  // Watched for a while after each key or click: the screen left may stay shown for a moment, and its heading
+  // lose focus again; a new screen's code may take seconds to arrive on a busy machine. Focus is read again
+  // whenever the document changes or focus leaves an element, at most once a frame.
+  let watching = false;
+  let end = 0;
+  let before: Element | null = null;
+  let moved = false;
   // The address when the watched keys began: a shortcut's second key may move the app before this listener
   // hears it, so a watch started again keeps the address the first key saw.
   let since: string | null = null;
+  let frame = 0;
+  const stopWatch = () => {
+    watching = false;
+    since = null;
+    changes.disconnect();
+    window.removeEventListener('focusout', soon, true);
+  };
+  const check = () => {
+    frame = 0;
+    if (!watching) return;
+    if (!moved && since !== null && location.pathname !== since) {
+      moved = true;
+      end = Date.now() + 8000;
+    }
+    if (Date.now() > end) return stopWatch();
+    const now = document.activeElement;
+    // Focus that sits on something, or a layer that holds it, is left alone.
+    if (!focusLost(now) || document.querySelector('[aria-modal="true"]')) return;
+    if (!moved && (before === now || !focusLost(before))) return;
+    const heading = shownScreenHeading();
+    if (!heading) return;
+    if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
+    heading.focus({ preventScroll: true });
+  };
+  const soon = () => {
+    if (!frame) frame = requestAnimationFrame(check);
+  };
+  const changes = new MutationObserver(soon);
   const start = () => {
-    if (watch) clearTimeout(watch);
-    const before = document.activeElement;
-    const path = since ?? location.pathname;
-    since = path;
-    let end = Date.now() + 2000;
-    let moved = false;
-    // Watched for a while: the screen left may stay shown for a moment, and its heading lose focus again; a
-    // new screen's code may take seconds to arrive on a busy machine.
-    const check = () => {
-      if (!moved && location.pathname !== path) {
-        moved = true;
-        end = Date.now() + 8000;
-      }
-      watch = Date.now() < end ? setTimeout(check, 50) : null;
-      if (!watch) since = null;
-      const now = document.activeElement;
-      // Focus that sits on something, or a layer that holds it, is left alone.
-      if (!focusLost(now) || document.querySelector('[aria-modal="true"]')) return;
-      if (!moved && (before === now || !focusLost(before))) return;
-      const heading = shownScreenHeading();
-      if (!heading) return;
-      if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
-      heading.focus({ preventScroll: true });
-    };
-    watch = setTimeout(check, 50);
+    if (watching && Date.now() > end) stopWatch();
+    before = document.activeElement;
+    since = since ?? location.pathname;
+    end = Date.now() + 2000;
+    moved = false;
+    if (!watching) {
+      watching = true;
+      // Hiding a kept screen or a row changes a style or a class; a new screen adds its nodes.
+      changes.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['style', 'class', 'hidden', 'inert', 'aria-hidden'] });
+      window.addEventListener('focusout', soon, true);
+    }
+    soon();
   };
   const onKey = (e: KeyboardEvent) => {
-    if (e.key !== 'Tab' && e.key !== 'Shift' && e.key !== 'Control' && e.key !== 'Alt' && e.key !== 'Meta') start();
+    if (!isTabKey(e) && e.key !== 'Shift' && e.key !== 'Control' && e.key !== 'Alt' && e.key !== 'Meta') start();
   };
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('click', start, true);
   return () => {
     window.removeEventListener('keydown', onKey, true);
     window.removeEventListener('click', start, true);
-    if (watch) clearTimeout(watch);
+    if (frame) cancelAnimationFrame(frame);
+    stopWatch();
   };
 }

@@ -1,6 +1,6 @@
 // The desktop back end: the host owns the encrypted file; statements cross the bridge as SQL text
 // with positional parameters.
-import { getCustomDataDir } from '@/platform/prefs';
+import { getCustomDataDir, setCustomDataDir } from '@/platform/prefs';
 import { invoke } from '@/platform/shell';
 import type { DbBackend, Method, ProxyResult } from './backend';
 import { isHostDatabaseLost, reportDatabaseFailure } from './failure';
@@ -72,7 +72,9 @@ export function createDesktopBackend(call: Invoke = invoke): DbBackend {
   };
   return {
     async open() {
-      await call('db_init', { customDir: getCustomDataDir() });
+      // The host answers the custom folder it opened: its own record when this page had lost its word for it.
+      const folder = await call('db_init', { customDir: getCustomDataDir() });
+      if (typeof folder === 'string' && folder !== getCustomDataDir()) setCustomDataDir(folder);
       opened = true;
     },
     async query(sql: string, params: unknown[], method: Method): Promise<ProxyResult> {

@@ -2,6 +2,7 @@
 // lock, the retry count and start-fresh request of the recovery screen, setting a damaged database
 // aside, and the error detail text.
 import { readLocal, readSession, removeSession, writeLocal, writeSession } from '@/platform/env';
+import { namesHostFiles } from './failure';
 
 export type StorageReason =
   | 'unsupported-browser'
@@ -168,14 +169,19 @@ function detailText(v: unknown): string {
   return (cut >= 0 ? raw.slice(0, cut) : raw).trim();
 }
 
-/** The text shown under an "unknown" failure: never a bound parameter, at most 300 code units. */
+/**
+ * The text shown under an "unknown" failure: never a bound parameter, at most 300 code units, but a text of the
+ * host's that names the files the user is asked to act on whole, paths and all.
+ */
 export function errorDetail(error: unknown): string {
   const main = detailText(error);
-  const cause = error && typeof error === 'object' && 'cause' in error && (error as { cause?: unknown }).cause != null
-    ? detailText((error as { cause: unknown }).cause).slice(0, DETAIL_LIMIT)
+  const raw = error && typeof error === 'object' && 'cause' in error && (error as { cause?: unknown }).cause != null
+    ? detailText((error as { cause: unknown }).cause)
     : '';
   // The host's answer often arrives as both the message and its cause: it is shown once.
-  if (!cause || cause === main) return main.slice(0, DETAIL_LIMIT);
+  if (!raw || raw === main) return namesHostFiles(main) ? main : main.slice(0, DETAIL_LIMIT);
+  const cause = namesHostFiles(raw) ? raw : raw.slice(0, DETAIL_LIMIT);
+  if (namesHostFiles(main)) return `${main}\n${cause}`;
   const room = DETAIL_LIMIT - cause.length - 1;
   return room > 0 ? `${main.slice(0, room)}\n${cause}` : cause;
 }

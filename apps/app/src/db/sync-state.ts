@@ -22,6 +22,8 @@ export type SyncKey = (typeof SYNC_KEYS)[keyof typeof SYNC_KEYS];
 /** Keys that hold one value per account or per period. */
 export const passphraseModeKey = (userId: string) => `passphrase_mode:${userId}`;
 export const authSessionKey = (key: string) => `auth:${key}`;
+/** Changes an account had not received when the device passed to another account. */
+export const outboxKey = (userId: string) => `outbox:${userId}`;
 const QUEST_CLAIM_PREFIX = 'quests_seeded:';
 export const questClaimKey = (period: 'daily' | 'weekly', start: string) => `${QUEST_CLAIM_PREFIX}${period}:${start}`;
 

@@ -8,11 +8,12 @@ const rulesByLocale = new Map<Locale, Intl.PluralRules>();
 
 /**
  * The plural category of n in the locale, as the language's own rules give it. A negative count
- * (a balance below 0) takes the general plural, except in French, which counts by magnitude.
+ * (a balance below 0) takes the general plural, except in French and English, which count by
+ * magnitude: "-1 coin" reads the same as the deduction of one coin beside it.
  */
 export function pluralCategory(n: number, locale: Locale): Intl.LDMLPluralRule {
   if (!Number.isFinite(n)) return 'other';
-  if (n < 0 && locale !== 'fr' && locale !== 'ro') return locale === 'ru' || locale === 'uk' ? 'many' : 'other';
+  if (n < 0 && locale !== 'fr' && locale !== 'ro' && locale !== 'en') return locale === 'ru' || locale === 'uk' ? 'many' : 'other';
   let rules = rulesByLocale.get(locale);
   if (!rules) {
     rules = new Intl.PluralRules(locale);

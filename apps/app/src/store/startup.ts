@@ -3,7 +3,7 @@
 import type { StoreApi, UseBoundStore } from 'zustand';
 import type { AppState } from './types';
 import { restoreIfConfigured, subscribeAuth } from './auth';
-import { onDatabaseFailure } from '@/db/failure';
+import { hostCause, onDatabaseFailure } from '@/db/failure';
 import { errorDetail, WebStorageUnavailableError } from '@/db/storage-guards';
 
 /** A ledger this small (a new user's first weeks) is read with the first tables: that costs less than a second drawing of its figures. */
@@ -11,7 +11,9 @@ export const SMALL_LEDGER = 2000;
 
 export function dbErrorOf(err: unknown): { dbError: string; dbErrorDetail: string | null } {
   if (err instanceof WebStorageUnavailableError) return { dbError: (err as { reason: string }).reason, dbErrorDetail: errorDetail(err) };
-  return { dbError: 'unknown', dbErrorDetail: errorDetail(err) };
+  // The host's texts name their cause (a missing folder or file, an unreadable one), each with its own words.
+  const detail = errorDetail(err);
+  return { dbError: hostCause(detail)?.kind ?? 'unknown', dbErrorDetail: detail };
 }
 
 /** Starts the store in a page; the promise settles when the first hydration has (it never rejects). */

@@ -141,6 +141,47 @@ let lastRefusal: string | null = null;
 /** Why the last import answered "invalid". */
 export const lastImportRefusal = () => lastRefusal;
 
+/** What the database said when it refused an import, sorted into what the user can be told of it. */
+export type ImportFailureReason = 'same-id' | 'bad-value' | 'disk-full' | 'read-only' | 'busy' | 'disk-error' | 'other';
+export interface ImportFailure {
+  reason: ImportFailureReason;
+  /** The database's own words, for whoever helps the user; no values of the backup are in them. */
+  detail: string | null;
+}
+
+const FAILURE_PATTERNS: [RegExp, ImportFailureReason][] = [
+  [/UNIQUE constraint failed|PRIMARY KEY/i, 'same-id'],
+  [/constraint failed|datatype mismatch|string or blob too big|NUL byte|invalid utf-8|valid UTF-8|surrogate/i, 'bad-value'],
+  [/disk is full|SQLITE_FULL|No space left/i, 'disk-full'],
+  [/readonly|read-only|permission denied/i, 'read-only'],
+  [/database is locked|database is busy|SQLITE_BUSY/i, 'busy'],
+  [/disk I\/O error|SQLITE_IOERR/i, 'disk-error'],
+];
+const DETAIL_LIMIT = 200;
+
+/** The innermost message of an error and its causes: the whole-state write wraps the database's own. */
+function databaseWords(e: unknown): string | null {
+  let at: unknown = e;
+  let text: string | null = null;
+  for (let depth = 0; at != null && depth < 5; depth++) {
+    const message = at instanceof Error ? at.message : typeof at === 'string' ? at : null;
+    if (message) text = message;
+    at = at instanceof Error ? (at as { cause?: unknown }).cause : null;
+  }
+  // The driver's numeric code says nothing the words do not.
+  return text ? text.replace(/\s+/g, ' ').replace(/^Error code \d+:\s*/i, '').trim().slice(0, DETAIL_LIMIT) : null;
+}
+
+export function importFailureOf(e: unknown): ImportFailure {
+  const detail = databaseWords(e);
+  const hit = detail ? FAILURE_PATTERNS.find(([re]) => re.test(detail)) : undefined;
+  return { reason: hit ? hit[1] : 'other', detail };
+}
+
+let lastFailure: ImportFailure | null = null;
+/** Why the database refused the last import that answered "write-failed" or "rollback-failed". */
+export const lastImportFailure = () => lastFailure;
+
 export function transferActions(get: GetState, set: SetState) {
   return {
     exportState(): string {
@@ -153,6 +194,7 @@ export function transferActions(get: GetState, set: SetState) {
 
     async importState(text: string): Promise<ImportResult> {
       lastRefusal = null;
+      lastFailure = null;
       if (typeof text !== 'string' || text.length > IMPORT_MAX_CHARS) {
         lastRefusal = 'the backup is too large';
         return 'invalid';
@@ -187,6 +229,7 @@ export function transferActions(get: GetState, set: SetState) {
         await writeWholeState(next);
         return 'ok';
       } catch (e) {
+        lastFailure = importFailureOf(e);
         const restored = withChangesSince(remembered, next, get());
         set({ ...restored, ready: true });
         if (e instanceof RolledBack) return 'write-failed';

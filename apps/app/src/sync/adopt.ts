@@ -1,12 +1,12 @@
 // Whose rows the device holds, and the user's choice when another account's rows are found.
-import { count, eq, isNull } from 'drizzle-orm';
+import { count, eq, getTableColumns, isNull } from 'drizzle-orm';
 import { getDb } from '@/db/client';
 import { AUTHORED_TABLE_NAMES } from '@/db/tables';
 import { googlePullIdle, wipeGoogleCalendarState } from '@/store/google-calendar';
 import { backendError } from './errors';
 import { canonicalTime } from './envelope';
 import { supabase } from './session';
-import { clearSyncMemory } from '@/db/sync-state';
+import { clearSyncMemory, outboxKey, readState, removeState, writeState } from '@/db/sync-state';
 import { bulk } from '@/store/db';
 import * as S from './state';
 
@@ -24,9 +24,13 @@ export async function hasAuthoredLocalData(): Promise<boolean> {
   return false;
 }
 
-/** Rows changed here and not yet sent to the account this device last synced with (0 when none). */
-export async function unsentChangeCount(): Promise<number> {
-  if ((await S.getSyncUserId()) === null) return 0;
+/**
+ * Rows changed here and not yet sent to the account this device last synced with (0 when none);
+ * with a user id, only when the device belongs to that account.
+ */
+export async function unsentChangeCount(userId?: string): Promise<number> {
+  const owner = await S.getSyncUserId();
+  if (owner === null || (userId !== undefined && owner !== userId)) return 0;
   let n = 0;
   for (const [, t] of S.SYNC_TABLES) n += Number((await getDb().select({ n: count() }).from(t).where(eq(t.dirty, true)))[0]?.n ?? 0);
   return n;
@@ -57,6 +61,77 @@ export async function remoteRowCount(): Promise<number> {
     .in('table_name', [...AUTHORED_TABLES]);
   if (error) throw backendError(error);
   return n ?? 0;
+}
+
+type Row = Record<string, unknown>;
+/** Per table name, rows as this device held them when it passed to another account. */
+type Outbox = Record<string, Row[]>;
+
+async function readOutbox(userId: string): Promise<Outbox> {
+  const v = await readState(outboxKey(userId));
+  if (!v) return {};
+  try {
+    const parsed: unknown = JSON.parse(v);
+    return parsed && typeof parsed === 'object' && !Array.isArray(parsed) ? (parsed as Outbox) : {};
+  } catch {
+    return {};
+  }
+}
+
+/** Changes kept on this device for the account, from a time it passed to another account. */
+export async function keptChangeCount(userId: string): Promise<number> {
+  return Object.values(await readOutbox(userId)).reduce((n, rows) => n + (Array.isArray(rows) ? rows.length : 0), 0);
+}
+
+/**
+ * Keeps the unsent rows for the account the device is leaving, joined to what an earlier switch
+ * kept for it (the later version of a row wins): whatever the answer, they reach that account when
+ * it signs in here again.
+ */
+async function keepOutbox(userId: string): Promise<void> {
+  const box = await readOutbox(userId);
+  let kept = 0;
+  for (const [name, t] of S.SYNC_TABLES) {
+    const dirty = (await getDb().select().from(t).where(eq(t.dirty, true))) as Row[];
+    if (dirty.length === 0) continue;
+    const byId = new Map((Array.isArray(box[name]) ? box[name] : []).map((r) => [String(r.id), r]));
+    for (const r of dirty) {
+      const had = byId.get(String(r.id));
+      if (!had || String(r.updatedAt) >= String(had.updatedAt)) byId.set(String(r.id), r);
+    }
+    box[name] = [...byId.values()];
+    kept += dirty.length;
+  }
+  if (kept > 0) await writeState(outboxKey(userId), JSON.stringify(box));
+}
+
+/**
+ * Puts the rows kept for the account back as its unsent changes, where the device holds no later
+ * version of them, so that its next push sends them (the pull's newer-wins rule still applies).
+ */
+export async function restoreOutbox(userId: string): Promise<number> {
+  const box = await readOutbox(userId);
+  const db = getDb();
+  let n = 0;
+  for (const [name, t] of S.SYNC_TABLES) {
+    const rows = box[name];
+    if (!Array.isArray(rows) || rows.length === 0) continue;
+    const cols = getTableColumns(t);
+    for (const r of rows) {
+      if (!r || typeof r.id !== 'string') continue;
+      const values: Row = {};
+      for (const [k, v] of Object.entries(r)) if (k in cols) values[k] = v;
+      values.userId = userId;
+      values.dirty = true;
+      const local = (await db.select({ updatedAt: t.updatedAt }).from(t).where(eq(t.id, r.id)))[0];
+      if (!local) await db.insert(t).values(values as typeof t.$inferInsert);
+      else if (String(r.updatedAt) > String(local.updatedAt)) await db.update(t).set(values).where(eq(t.id, r.id));
+      else continue;
+      n++;
+    }
+  }
+  await removeState(outboxKey(userId));
+  return n;
 }
 
 interface Snap {
@@ -112,6 +187,10 @@ export async function applyAdoptChoice(choice: AdoptChoice, userId: string): Pro
   } catch {
     // waited long enough
   }
+  // Kept before anything changes; a switch that fails leaves a copy whose rows are still here too,
+  // and a later copy only ever puts back versions newer than the device's.
+  const previous = await S.getSyncUserId();
+  if (previous !== null && previous !== userId) await keepOutbox(previous);
   if (choice === 'discard') await S.clearAllDomainTables();
   else {
     await getDb().delete(S.syncTableByName('google_links')!);
@@ -123,6 +202,8 @@ export async function applyAdoptChoice(choice: AdoptChoice, userId: string): Pro
   } catch (e) {
     console.warn('[google-calendar] wipe failed', e);
   }
+  // After the calendar wipe, which would take the account's own link rows with it.
+  await restoreOutbox(userId);
   await S.clearReconciledOnce();
   await S.guardedHydrate();
   await clearSyncMemory();

@@ -13,7 +13,7 @@ import { ARGON2_PARAMS, DEFAULT_NORM, deriveKek, isSaneArgon2Params, isValidNorm
 import { currentUserId, supabase } from './session';
 import { clearSyncMemory } from '@/db/sync-state';
 import * as S from './state';
-import { applyAdoptChoice, mustAskBeforeOwnerChange } from './adopt';
+import { applyAdoptChoice, mustAskBeforeOwnerChange, restoreOutbox } from './adopt';
 import { CLOUD_PAGE, readCloudPage } from './cloud-rows';
 
 export { ARGON2_PARAMS, DEFAULT_NORM, deriveKek };
@@ -108,7 +108,7 @@ export async function ensureDek(passphrase?: string): Promise<Uint8Array> {
     if (syncUser !== null) {
       if (await mustAskBeforeOwnerChange()) throw new AdoptChoiceRequiredError();
       await applyAdoptChoice('discard', userId);
-    }
+    } else await restoreOutbox(userId);
     await clearSyncMemory();
   } else {
     const cached = await S.getCachedDek();

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { UiProvider } from '@/components';
 import { useAuthStore } from '@/auth/store';
 import { useSyncStore } from '@/sync/engine';
-import { applyAdoptChoice, localRowCounts, remoteRowCount, unsentChangeCount } from '@/sync/adopt';
+import { applyAdoptChoice, keptChangeCount, localRowCounts, remoteRowCount, unsentChangeCount } from '@/sync/adopt';
 import { AdoptDialog } from '@/screens/account/AdoptDialog';
 import { AccountScreen } from '@/screens/account/AccountScreen';
 import { DeleteAccountPage } from '@/screens/account/DeleteAccountPage';
@@ -17,6 +17,7 @@ vi.mock('@/sync/adopt', () => ({
   hasAuthoredLocalData: vi.fn(async () => true),
   localRowCounts: vi.fn(),
   unsentChangeCount: vi.fn(),
+  keptChangeCount: vi.fn(),
   remoteRowCount: vi.fn(),
   applyAdoptChoice: vi.fn(),
 }));
@@ -30,6 +31,7 @@ describe('AdoptDialog', () => {
   beforeEach(() => {
     vi.mocked(localRowCounts).mockResolvedValue({ tasks: 3, goals: 1, spheres: 2, habits: 0 });
     vi.mocked(unsentChangeCount).mockResolvedValue(0);
+    vi.mocked(keptChangeCount).mockResolvedValue(0);
     vi.mocked(remoteRowCount).mockResolvedValue(5);
     vi.mocked(applyAdoptChoice).mockReset().mockResolvedValue(undefined);
   });
@@ -46,13 +48,32 @@ describe('AdoptDialog', () => {
     await waitFor(() => expect(screen.getByTestId('adopt-summary').textContent).toBe('On this device: nothing. In this account: unknown.'));
   });
 
-  it('names the changes the previous account never received, deletions that left no row among them, and erasing repeats them', async () => {
-    vi.mocked(localRowCounts).mockResolvedValue({ tasks: 0, spheres: 4 });
+  it.each([
+    [{ tasks: 0, spheres: 4 }, 'On this device: 3 unsent changes. In this account: 5 items.', "This replaces everything on this device with the account's data. This cannot be undone."],
+    [{ tasks: 1 }, 'On this device: 1 task, 3 unsent changes. In this account: 5 items.', 'This permanently deletes 1 task from this device. This cannot be undone.'],
+  ])('names the changes the previous account never received, deletions among them, and says they are kept for it whatever the answer', async (counts, summary, confirm) => {
+    vi.mocked(localRowCounts).mockResolvedValue(counts);
     vi.mocked(unsentChangeCount).mockResolvedValue(3);
     ui(<AdoptDialog visible userId="u1" onDone={() => {}} />);
-    await waitFor(() => expect(screen.getByTestId('adopt-summary').textContent).toBe('On this device: 3 unsent changes. In this account: 5 items.'));
+    await waitFor(() => expect(screen.getByTestId('adopt-summary').textContent).toBe(summary));
+    expect(screen.getByTestId('adopt-kept-away').textContent).toBe(
+      'Whichever you choose, the changes that the account this device used before has not received (3 unsent changes) are kept for it, and sent the next time you sign in to that account here.',
+    );
+    expect(screen.queryByTestId('adopt-kept-here')).toBeNull();
     fireEvent.click(screen.getByTestId('adopt-discard'));
-    expect(screen.getByText('This permanently deletes 3 unsent changes from this device. This cannot be undone.')).toBeTruthy();
+    expect(screen.getByText(confirm)).toBeTruthy();
+  });
+
+  it("says when changes kept for this account from an earlier switch go to it now, and asks for this user's", async () => {
+    vi.mocked(keptChangeCount).mockResolvedValue(2);
+    ui(<AdoptDialog visible userId="u1" onDone={() => {}} />);
+    await waitFor(() =>
+      expect(screen.getByTestId('adopt-kept-here').textContent).toBe(
+        'This device kept changes for this account when it last switched away from it (2 unsent changes). Whichever you choose, they are sent to it now.',
+      ),
+    );
+    expect(keptChangeCount).toHaveBeenCalledWith('u1');
+    expect(screen.queryByTestId('adopt-kept-away')).toBeNull();
   });
 
   it.each([
@@ -128,6 +149,75 @@ describe('account screen sync row', () => {
     fireEvent.click(await screen.findByTestId('adopt-merge'));
     await waitFor(() => expect(syncNow).toHaveBeenCalledTimes(2));
     expect(applyAdoptChoice).toHaveBeenLastCalledWith('merge', 'u1');
+  });
+});
+
+describe('signing out with changes the account has not received', () => {
+  const signOut = vi.fn(async () => {});
+  let saved: ReturnType<typeof authSettings>;
+  beforeEach(() => {
+    signOut.mockClear();
+    useAuthStore.setState({ user: { id: 'u1', email: 'ann@example.com' }, signOut });
+    saved = { ...authSettings() };
+    configureAuth({ publishableKey: 'pk-test', backendUrl: 'http://127.0.0.1:9' });
+  });
+  afterEach(() => {
+    configureAuth(saved);
+    useSyncStore.setState({ status: 'idle', lastSyncedAt: null });
+    vi.restoreAllMocks();
+  });
+  const pressSignOut = () => fireEvent.click(screen.getByTestId('account-signout'));
+
+  it('signs out at once when nothing waits, and otherwise names how many and can be cancelled', async () => {
+    vi.mocked(unsentChangeCount).mockResolvedValue(0);
+    const { unmount } = ui(<AccountScreen />);
+    pressSignOut();
+    await waitFor(() => expect(signOut).toHaveBeenCalledTimes(1));
+    expect(screen.queryByTestId('signout-dialog')).toBeNull();
+    unmount();
+    signOut.mockClear();
+
+    vi.mocked(unsentChangeCount).mockResolvedValue(2);
+    ui(<AccountScreen />);
+    pressSignOut();
+    expect((await screen.findByTestId('signout-unsent')).textContent).toBe(
+      'Changes made on this device have not reached your account yet (2 unsent changes). Signed out, they stay here and are sent the next time you sign in to ann@example.com on this device.',
+    );
+    expect(unsentChangeCount).toHaveBeenLastCalledWith('u1');
+    fireEvent.click(screen.getByTestId('signout-cancel'));
+    await waitFor(() => expect(screen.queryByTestId('signout-dialog')).toBeNull());
+    expect(signOut).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['sent', 0, 'idle', true],
+    ['not sent', 2, 'error', false],
+  ] as const)('"Sync and sign out" with the changes %s', async (_, left, status, signedOut) => {
+    vi.mocked(unsentChangeCount).mockResolvedValueOnce(2).mockResolvedValue(left);
+    const syncNow = vi.fn(async () => useSyncStore.setState({ status }));
+    useSyncStore.setState({ status: 'idle', syncNow });
+    ui(<AccountScreen />);
+    pressSignOut();
+    fireEvent.click(await screen.findByTestId('signout-sync'));
+    if (signedOut) {
+      await waitFor(() => expect(signOut).toHaveBeenCalledTimes(1));
+      return;
+    }
+    expect((await screen.findByTestId('signout-sync-failed')).textContent).toBe('They could not be sent. Check your connection, or sign out and they are sent later.');
+    expect(syncNow).toHaveBeenCalledTimes(1);
+    expect(signOut).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByTestId('signout-anyway'));
+    await waitFor(() => expect(signOut).toHaveBeenCalledTimes(1));
+  });
+
+  it('offline, it says so and offers no sync', async () => {
+    vi.mocked(unsentChangeCount).mockResolvedValue(1);
+    vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
+    ui(<AccountScreen />);
+    pressSignOut();
+    await screen.findByText('This device is offline, so they cannot be sent now.');
+    expect(screen.getByTestId('signout-unsent').textContent).toContain('(1 unsent change)');
+    expect(screen.queryByTestId('signout-sync')).toBeNull();
   });
 });
 

@@ -39,4 +39,18 @@ describe('the focus keeper after a screen shortcut', () => {
     vi.advanceTimersByTime(200);
     expect(document.activeElement?.textContent).toBe('Habits');
   });
+
+  it('waits with no timer of its own, and still sees a focused row go a second after the key', async () => {
+    document.getElementById('today')!.insertAdjacentHTML('beforeend', '<button id="row">Water the plants</button>');
+    stop = installFocusKeeper();
+    const row = document.getElementById('row')!;
+    row.focus();
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' }));
+    vi.advanceTimersByTime(100);
+    expect(vi.getTimerCount()).toBe(0);
+    vi.advanceTimersByTime(900);
+    row.remove();
+    await vi.advanceTimersByTimeAsync(20);
+    expect(document.activeElement?.textContent).toBe('Today');
+  });
 });

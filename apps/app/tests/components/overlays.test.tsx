@@ -127,8 +127,42 @@ describe('Dialog', () => {
     expect(document.activeElement).toBe(last);
     tab();
     expect(document.activeElement).toBe(first);
+    // WebKitGTK's Shift+Tab.
+    fireEvent.keyDown(first, { key: 'Unidentified', code: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(last);
     rerender(<Host open={false} />);
     expect(document.activeElement).toBe(opener);
+  });
+
+  it('never lets focus out: a field blurred by Enter, a focus moved behind it, a focused button taken away', async () => {
+    const settle = () => act(async () => { await Promise.resolve(); });
+    function Host({ busy }: { busy: boolean }) {
+      return (
+        <>
+          <Pressable role="button" testID="behind" onPress={() => {}}><Text>New habit</Text></Pressable>
+          <Dialog visible onDismiss={() => {}} label="New habit">
+            <TextInput testID="name" onSubmitEditing={() => {}} />
+            {busy ? <Text>Saving</Text> : <Pressable role="button" testID="save" onPress={() => {}}><Text>Save</Text></Pressable>}
+          </Dialog>
+        </>
+      );
+    }
+    const { rerender } = render(<Host busy={false} />);
+    const name = screen.getByTestId('name') as HTMLInputElement;
+    expect(document.activeElement).toBe(name);
+    // React Native Web blurs a one-line field on Enter, a moment after the key.
+    vi.useFakeTimers();
+    fireEvent.keyDown(name, { key: 'Enter' });
+    vi.runAllTimers();
+    vi.useRealTimers();
+    await settle();
+    expect(document.activeElement).toBe(name);
+    screen.getByTestId('behind').focus();
+    expect(document.activeElement).toBe(name);
+    screen.getByTestId('save').focus();
+    rerender(<Host busy />);
+    await settle();
+    expect(document.activeElement).toBe(name);
   });
 
   it('stacks: Escape closes the newest layer only, and focus goes back into the one below', () => {

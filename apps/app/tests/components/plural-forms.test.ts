@@ -8,7 +8,8 @@ import { planProgress, plural, pluralOf, STAGE_FORMS, STAGE_OF, stageProgress, T
 import { LOCALES, type Locale, type Stage, type Task } from '@/rules/types';
 import { ADOPT_FORMS } from '@/screens/account/adoptTexts';
 import { DETAIL_TEXT, LIST_TEXT, PLAN_FORMS, STAGE_TEXT } from '@/screens/goals/texts';
-import { dayOfUnit, DETAIL_TEXT as HABIT_DETAIL } from '@/screens/habits/texts';
+import { coinUnit, dayOfUnit, DETAIL_TEXT as HABIT_DETAIL, slipCostText, slippedText } from '@/screens/habits/texts';
+import { chargedText } from '@/screens/settings/texts';
 import { COIN_FORMS } from '@/screens/today/texts';
 
 const COUNTS = [0, 1, 2, 5, 11, 21, 101];
@@ -39,6 +40,18 @@ it('counts days in every locale', () => {
   for (const locale of LOCALES) {
     expect(COUNTS.map((n) => `${n} ${plural(n, locale, DAY_FORMS)}`), locale).toEqual(expected[locale]);
   }
+});
+
+it.each([
+  [1, '1 coin', '-1 coin for a slip', '-1 coin', '-1 coin'],
+  [-1, '-1 coin', null, null, null],
+  [0, '0 coins', null, null, null],
+  [2, '2 coins', '-2 coins for a slip', '-2 coins', '-2 coins'],
+  [-2, '-2 coins', null, null, null],
+] as const)('English words a count of %i coins as written: a balance, a slip\'s cost and toast, a manual penalty', (n, balance, cost, slipped, charged) => {
+  expect(`${n} ${coinUnit(n, 'en')}`).toBe(balance);
+  if (cost === null) return;
+  expect([slipCostText({ coinPenalty: n }, 'en'), slippedText(n, 'en'), chargedText(n, 'en')]).toEqual([cost, slipped, charged]);
 });
 
 describe('forms by case where plural rules part ways', () => {

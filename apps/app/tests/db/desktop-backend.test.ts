@@ -43,6 +43,15 @@ describe('desktop back end', () => {
     expect(rows[0]).toMatchObject({ id: 'singleton', name: 'Ada', dirty: true });
   });
 
+  it('keeps the custom folder the host opened from its own record when the page had lost it', async () => {
+    const stored = new Map<string, string>();
+    vi.stubGlobal('localStorage', { getItem: (k: string) => stored.get(k) ?? null, setItem: (k: string, v: string) => void stored.set(k, v), removeItem: (k: string) => void stored.delete(k) });
+    const host = fakeHost({ db_init: () => '/media/drive/tallowind' });
+    await createDesktopBackend(host.invoke).open();
+    expect(host.calls[0]).toEqual({ command: 'db_init', args: { customDir: null } });
+    expect(stored.get('tallowind-custom-data-dir')).toBe('/media/drive/tallowind');
+  });
+
   it('answers a get that finds no row as not found', async () => {
     const host = fakeHost({ db_init: () => null, db_query: () => [] });
     const backend = createDesktopBackend(host.invoke);

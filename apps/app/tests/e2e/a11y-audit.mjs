@@ -62,6 +62,57 @@ export async function audit(page, context = 'document', alsoFail = ALSO_FAIL, ru
   );
 }
 
+/**
+ * How an open layer lets focus out, if it does: Tab and Shift+Tab past its ends; for a modal one also a script's
+ * focus on the screen behind it (as the focus keeper gives the heading) and, with `enter`, Enter in its first
+ * one-line field, which may close the layer but never leaves focus behind it.
+ */
+export async function focusLeaks(page, scope, { enter = false } = {}) {
+  const where = () =>
+    page.evaluate((s) => {
+      const a = document.activeElement;
+      const held = !!a && a !== document.body && ([...document.querySelectorAll(s)].some((l) => l.contains(a)) || !!a.closest('[data-above-layers]'));
+      return { held, open: !!document.querySelector(s), at: held ? '' : `${a?.tagName} ${(a?.getAttribute('aria-label') ?? a?.textContent ?? '').trim().slice(0, 40)}` };
+    }, scope);
+  // A layer takes focus as it opens.
+  await page.waitForFunction((s) => [...document.querySelectorAll(s)].some((l) => l.contains(document.activeElement)), scope, { timeout: 5000 }).catch(() => {});
+  const leaks = [];
+  for (let i = 0; i < 24; i++) {
+    await page.keyboard.press(i % 6 === 5 ? 'Shift+Tab' : 'Tab');
+    const w = await where();
+    if (!w.held) {
+      leaks.push(`Tab ${i} took focus out to ${w.at}`);
+      break;
+    }
+  }
+  if (!(await page.evaluate((s) => !!document.querySelector(s)?.closest('[aria-modal="true"]') || !!document.querySelector(s)?.querySelector('[aria-modal="true"]'), scope))) return leaks;
+  const behind = await page.evaluate((s) => {
+    const layer = document.querySelector(s);
+    const el = [...document.querySelectorAll('#content h1, #content [role="heading"], #content button, #content [role="button"]')].find((e) => !layer.contains(e));
+    if (!el) return false;
+    if (!el.hasAttribute('tabindex')) el.setAttribute('tabindex', '-1');
+    el.focus();
+    return true;
+  }, scope);
+  const after = await where();
+  if (behind && !after.held) leaks.push(`focus put behind it stayed on ${after.at}`);
+  if (enter) {
+    const field = await page.evaluate((s) => {
+      const f = document.querySelector(s)?.querySelector('input:not([type]), input[type="text"], input[type="password"], input[type="search"], input[inputmode]');
+      f?.focus();
+      return !!f && document.activeElement === f;
+    }, scope);
+    if (field) {
+      await page.keyboard.press('Enter');
+      // React Native Web blurs a one-line field on Enter in a task of its own, queued before this one.
+      await page.evaluate(() => new Promise((r) => setTimeout(() => requestAnimationFrame(() => r()), 0)));
+      const w = await where();
+      if (w.open && !w.held) leaks.push(`Enter in its field took focus out to ${w.at}`);
+    }
+  }
+  return leaks;
+}
+
 // The words the layers are found by, per locale.
 const WORDS = {
   en: { create: 'Create', editGoal: 'Edit goal', deadline: 'Deadline', deleteReward: 'Delete', account: 'Account menu', retakeIntro: 'Take the intro again', skip: 'Skip' },
@@ -79,6 +130,7 @@ async function auditLayers(page, w, phone, rules) {
     await page.locator(scope).first().waitFor({ timeout: 10000 });
     await quiet(page);
     for (const f of await audit(page, scope, ALSO_FAIL, rules)) found.push(`${what}: ${f}`);
+    for (const f of await focusLeaks(page, scope)) found.push(`${what}: ${f}`);
     await page.keyboard.press('Escape');
     await page.locator(scope).first().waitFor({ state: 'detached', timeout: 10000 });
   };
@@ -166,6 +218,8 @@ export async function auditWithData(locale, { dark = true } = {}) {
         for (const f of await audit(page, 'document', WITH_DATA, rules)) found.push(`${at} ${route}: ${f}`);
         // The palette changes no heading.
         if (scheme === 'light') for (const f of await extraTitles(page)) found.push(`${at} ${route}: ${f}`);
+        // A creation form over its list holds focus; Enter in its empty name field only says what is missing.
+        if (route.endsWith('/new')) for (const f of await focusLeaks(page, '[aria-modal="true"]', { enter: true })) found.push(`${at} ${route}: ${f}`);
       }
       for (const f of await auditLayers(page, WORDS[locale], width < 768, rules)) found.push(`${at} ${f}`);
       for (const f of await auditWelcome(page, WORDS[locale], rules)) found.push(`${at} ${f}`);

@@ -1,6 +1,7 @@
-// The account flows in chromium against the stand-ins: sign up (with and without confirmation),
-// sign out, sign in, the address checks, a password reset with the mailed code, re-authentication
-// by password and by code, account deletion, and a change of account over a deletion not yet sent.
+// The account flows in chromium against the stand-ins, on an export served with the header rules its build writes:
+// sign up (with and without confirmation), sign out, sign in, the address checks, a password reset with the mailed
+// code, re-authentication by password and by code, account deletion, and deletions made offline carried across a
+// sign-out, a change of account and a sign-in back.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -32,6 +33,10 @@ async function open(url = '/account') {
   const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
   const page = await context.newPage();
   page.on('pageerror', (e) => problems.push(String(e)));
+  // The export is served under the policy its build writes: a request the policy refuses is a fault of the build.
+  page.on('console', (m) => {
+    if (/Content Security Policy/i.test(m.text())) problems.push(m.text());
+  });
   if (process.env.ACCOUNT_E2E_DEBUG) {
     page.on('console', (m) => console.log('console:', m.text()));
     page.on('requestfailed', (r) => console.log('failed:', r.url(), r.failure()?.errorText));
@@ -67,10 +72,26 @@ async function signIn(page, email, password) {
   await id(page, 'auth-submit').click();
 }
 
+// Signs out; a first sync still under way leaves changes unsent, and the question then asked is answered by a sync.
+async function signOut(page) {
+  await id(page, 'account-signout').click();
+  const form = page.locator('[data-testid="auth-submit"], [data-testid="signout-dialog"]').first();
+  await form.waitFor({ timeout: 15000 });
+  if ((await id(page, 'signout-dialog').count()) > 0) await id(page, 'signout-sync').click();
+  await id(page, 'auth-submit').waitFor({ timeout: 30000 });
+}
+
 const signedInAs = async (page, email) => {
   await id(page, 'account-email').waitFor({ timeout: 15000 });
   assert.equal(await id(page, 'account-email').textContent(), email);
 };
+
+test('the served policy lets the page reach the backend it was built against, and names no other backend', async () => {
+  const policy = (await fetch(`${s.base}/today`)).headers.get('content-security-policy');
+  const connect = policy.split(';').map((d) => d.trim().split(/\s+/)).find(([name]) => name === 'connect-src');
+  assert.ok(connect?.includes(new URL(s.cfg.url).origin), policy);
+  assert.ok(!connect.some((src) => src.includes('supabase.co')), policy);
+});
 
 test('sign up, sign out, sign in; the session survives a reload', async () => {
   const { context, page } = await open();
@@ -80,8 +101,7 @@ test('sign up, sign out, sign in; the session survives a reload', async () => {
   await page.screenshot({ path: path.join(shots, 'account-signed-in.png') });
   await page.reload();
   await signedInAs(page, email);
-  await id(page, 'account-signout').click();
-  await id(page, 'auth-submit').waitFor();
+  await signOut(page);
   await signIn(page, email, 'wrong-pass');
   await id(page, 'auth-error').waitFor();
   assert.equal(await id(page, 'auth-error').textContent(), 'Invalid login credentials');
@@ -162,7 +182,7 @@ test('reset the password with the mailed code, then delete the account by passwo
   const email = address('reset');
   await signUp(page, email, 'old-pass');
   await signedInAs(page, email);
-  await id(page, 'account-signout').click();
+  await signOut(page);
   await id(page, 'auth-forgot').click();
   await id(page, 'reset-email').fill(email);
   await captchaSolved(page);
@@ -201,7 +221,7 @@ test('the deletion page signs a visitor in and comes back; deletion by e-mailed 
   const email = address('code');
   await signUp(page, email, 'secret1');
   await signedInAs(page, email);
-  await id(page, 'account-signout').click();
+  await signOut(page);
   await page.goto(`${s.base}/delete-account`);
   await id(page, 'page-signin').click();
   await page.waitForURL((u) => u.pathname === '/account');
@@ -218,48 +238,106 @@ test('the deletion page signs a visitor in and comes back; deletion by e-mailed 
   await context.close();
 });
 
-test('a device that deleted a task offline asks before another account takes it over', async () => {
-  const { context, page } = await open();
-  const first = address('owner');
-  await signUp(page, first, 'owner-pass');
-  await signedInAs(page, first);
-  await page.evaluate(navigateInPage, '/today');
-  const quick = page.getByLabel('New task', { exact: true });
-  await quick.fill('Errand to drop');
-  await quick.press('Enter');
-  await page.getByText('Errand to drop').first().waitFor();
-  // Two presses: the second cycle starts after the add, so the task is in the account.
-  await page.evaluate(navigateInPage, '/account');
-  // A press that lands as a cycle of the app's own begins is taken by it (the button turns busy under the
-  // pointer) and shows no "Synced" of its own: such a press is made again.
-  for (let k = 0; k < 2; k++) {
-    for (let tries = 0; ; tries++) {
-      await id(page, 'account-sync').getByText('Sync now').waitFor({ timeout: 30000 });
-      await id(page, 'account-sync').click();
-      const synced = await id(page, 'account-sync').getByText('Synced').waitFor({ timeout: 10000 }).then(() => true, () => false);
-      if (synced) break;
-      assert.ok(tries < 3, 'Sync now never answered Synced');
-    }
+// Presses "Sync now" until it answers "Synced": a press that lands as a cycle of the app's own begins is taken by
+// it (the button turns busy under the pointer) and shows no "Synced" of its own, so such a press is made again.
+async function syncedByPress(page) {
+  for (let tries = 0; ; tries++) {
+    await id(page, 'account-sync').getByText('Sync now').waitFor({ timeout: 30000 });
+    await id(page, 'account-sync').click();
+    const synced = await id(page, 'account-sync').getByText('Synced').waitFor({ timeout: 10000 }).then(() => true, () => false);
+    if (synced) return;
+    assert.ok(tries < 3, 'Sync now never answered Synced');
   }
+}
 
-  // Offline: the task is deleted and the device signs out.
+/** Loads Today again until, of the titles asked about, it shows exactly the expected ones (a pull may be on its way). */
+async function todayShows(page, asked, expected) {
+  const deadline = Date.now() + 90000;
+  for (;;) {
+    await page.goto(s.base + '/today');
+    await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+    const settled = await page
+      .waitForFunction(
+        ({ asked, expected }) => asked.every((t) => document.body.innerText.includes(t) === expected.includes(t)),
+        { asked, expected },
+        { timeout: 10000 },
+      )
+      .then(() => true, () => false);
+    if (settled) return;
+    const text = await page.locator('body').innerText();
+    assert.ok(Date.now() < deadline, `Today shows ${JSON.stringify(asked.filter((t) => text.includes(t)))}, not ${JSON.stringify(expected)}`);
+  }
+}
+
+test('deletions made offline reach their account across a sign-out, another account and a sign-in back', async () => {
+  const { context, page } = await open();
+  const c = address('owner');
+  await signUp(page, c, 'owner-pass');
+  await signedInAs(page, c);
+  await page.evaluate(navigateInPage, '/today');
+  const titles = ['Errand to drop', 'Parcel to drop', 'Errand to keep'];
+  const quick = page.getByLabel('New task', { exact: true });
+  for (const title of titles) {
+    await quick.fill(title);
+    await quick.press('Enter');
+    await page.getByText(title).first().waitFor();
+  }
+  // Two presses: the second cycle starts after the adds, so the tasks are in the account.
+  await page.evaluate(navigateInPage, '/account');
+  await syncedByPress(page);
+  await syncedByPress(page);
+  // Another device of the account has them.
+  const other = await open();
+  await signIn(other.page, c, 'owner-pass');
+  await signedInAs(other.page, c);
+  await todayShows(other.page, titles, titles);
+
+  // Offline: two go, and the sign-out names them and offers a sync, which cannot reach the account.
   await context.route(`${s.cfg.url}/**`, (r) => r.abort('connectionrefused'));
   await page.evaluate(navigateInPage, '/today');
-  await page.getByText('Errand to drop').first().click();
-  await page.locator('[data-screen="task-detail"]').waitFor();
-  await page.getByRole('button', { name: 'Delete task' }).click();
-  await page.getByRole('button', { name: 'Delete', exact: true }).click();
-  await page.locator('[data-screen="task-detail"]').waitFor({ state: 'detached' });
+  for (const title of titles.slice(0, 2)) {
+    await page.getByText(title, { exact: true }).locator('visible=true').first().click();
+    await page.locator('[data-screen="task-detail"]').waitFor();
+    await page.getByRole('button', { name: 'Delete task' }).click();
+    await page.getByRole('button', { name: 'Delete', exact: true }).click();
+    await page.locator('[data-screen="task-detail"]').waitFor({ state: 'detached' });
+  }
   await page.evaluate(navigateInPage, '/account');
   await id(page, 'account-signout').click();
+  const unsent = id(page, 'signout-unsent');
+  await unsent.waitFor({ timeout: 15000 });
+  const named = /have not reached your account yet \((\d+) unsent changes\)\. Signed out, they stay here and are sent the next time you sign in to (\S+) on this device\.$/.exec(await unsent.textContent());
+  assert.ok(named && Number(named[1]) >= 2 && named[2] === c, await unsent.textContent());
+  await id(page, 'signout-sync').click();
+  await id(page, 'signout-sync-failed').waitFor({ timeout: 30000 });
+  await page.screenshot({ path: path.join(shots, 'signout-unsent.png') });
+  await id(page, 'signout-anyway').click();
   await id(page, 'auth-submit').waitFor();
   await context.unroute(`${s.cfg.url}/**`);
 
-  // Another account on the same device: the unsent deletion is named before anything is erased.
+  // Another account on the same device: the question names the unsent changes and says where they go.
   await signUp(page, address('other'), 'other-pass');
   await page.locator('[data-testid="adopt-summary"]', { hasText: 'unsent' }).waitFor({ timeout: 30000 });
+  assert.match(await id(page, 'adopt-summary').textContent(), /^On this device: 1 task, \d+ unsent changes?\. In this account: 0 items\.$/);
+  assert.match(await id(page, 'adopt-kept-away').textContent(), /are kept for it, and sent the next time you sign in to that account here\.$/);
   await page.screenshot({ path: path.join(shots, 'adopt-unsent.png') });
-  assert.match(await id(page, 'adopt-summary').textContent(), /^On this device: \d+ unsent changes?\. In this account: 0 items\.$/);
+  await id(page, 'adopt-merge').click();
+  await id(page, 'adopt-dialog').waitFor({ state: 'detached', timeout: 30000 });
+  await syncedByPress(page);
+  await signOut(page);
+
+  // Back in the first account: the kept changes are announced and sent, even with the device's data erased.
+  await signIn(page, c, 'owner-pass');
+  await id(page, 'adopt-kept-here').waitFor({ timeout: 30000 });
+  assert.match(await id(page, 'adopt-kept-here').textContent(), /^This device kept changes for this account when it last switched away from it \(\d+ unsent changes?\)\./);
+  await page.screenshot({ path: path.join(shots, 'adopt-kept-here.png') });
+  await id(page, 'adopt-discard').click();
+  await id(page, 'adopt-erase').click();
+  await id(page, 'adopt-dialog').waitFor({ state: 'detached', timeout: 30000 });
+  await syncedByPress(page);
+  await todayShows(other.page, titles, ['Errand to keep']);
+  await todayShows(page, titles, ['Errand to keep']);
+  await other.context.close();
   await context.close();
 });
 

@@ -43,6 +43,21 @@ const MARK = {
   crash: 'http://crash-key@crash.tallowind-mark.invalid/1',
 };
 
+// The settings the shared export is built with, each a mark or holding one.
+const SETTINGS = {
+  EXPO_PUBLIC_TALLOWIND_BACKEND_URL: MARK.backendUrl,
+  EXPO_PUBLIC_TALLOWIND_BACKEND_KEY: MARK.backendKey,
+  EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY: 'stand-in-site-key',
+  EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: `${MARK.captcha}/turnstile/v0/api.js`,
+  EXPO_PUBLIC_TALLOWIND_DOH_URL: MARK.doh,
+  EXPO_PUBLIC_TALLOWIND_WEB_HOST: MARK.captcha,
+  EXPO_PUBLIC_TALLOWIND_GOOGLE_CLIENT_ID: MARK.googleClient,
+  EXPO_PUBLIC_TALLOWIND_GOOGLE_AUTH_HOST: MARK.google,
+  EXPO_PUBLIC_TALLOWIND_GOOGLE_TOKEN_HOST: MARK.google,
+  EXPO_PUBLIC_TALLOWIND_GOOGLE_API_HOST: MARK.google,
+  EXPO_PUBLIC_TALLOWIND_CRASH_DSN: MARK.crash,
+};
+
 function sharedExport() {
   const out = path.join(root, 'build/stand-in-export');
   // The official export's bundle names carry content hashes: when they change, so did the source.
@@ -51,20 +66,7 @@ function sharedExport() {
     ? crypto.createHash('sha256').update(fs.readdirSync(web).sort().join('\n')).update(JSON.stringify(MARK)).digest('hex')
     : `none-${Date.now()}`;
   fs.mkdirSync(out, { recursive: true });
-  const settings = {
-    EXPO_PUBLIC_TALLOWIND_BACKEND_URL: MARK.backendUrl,
-    EXPO_PUBLIC_TALLOWIND_BACKEND_KEY: MARK.backendKey,
-    EXPO_PUBLIC_TALLOWIND_CAPTCHA_SITE_KEY: 'stand-in-site-key',
-    EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: `${MARK.captcha}/turnstile/v0/api.js`,
-    EXPO_PUBLIC_TALLOWIND_DOH_URL: MARK.doh,
-    EXPO_PUBLIC_TALLOWIND_WEB_HOST: MARK.captcha,
-    EXPO_PUBLIC_TALLOWIND_GOOGLE_CLIENT_ID: MARK.googleClient,
-    EXPO_PUBLIC_TALLOWIND_GOOGLE_AUTH_HOST: MARK.google,
-    EXPO_PUBLIC_TALLOWIND_GOOGLE_TOKEN_HOST: MARK.google,
-    EXPO_PUBLIC_TALLOWIND_GOOGLE_API_HOST: MARK.google,
-    EXPO_PUBLIC_TALLOWIND_CRASH_DSN: MARK.crash,
-  };
-  const env = { ...process.env, EXPO_OFFLINE: '1', EXPO_NO_TELEMETRY: '1', CI: '1', ...settings };
+  const env = { ...process.env, EXPO_OFFLINE: '1', EXPO_NO_TELEMETRY: '1', CI: '1', ...SETTINGS };
   // A transform cache of these settings alone, as Metro's cache keys do not cover the inlined settings; shared by
   // the checkouts on the machine (its keys cover the sources), so only the first to build it transforms every file.
   const inlined = Object.entries(env).filter(([k]) => k.startsWith('EXPO_PUBLIC_')).sort();
@@ -79,24 +81,31 @@ function sharedExport() {
   return path.join(out, 'dist');
 }
 
-/** Copies the shared export to dist with each mark replaced by its value ('' leaves a setting unset). */
-function placeExport(dist, values) {
+/**
+ * Copies the shared export to dist with each mark replaced by its value ('' leaves a setting unset), and writes its
+ * header rules as the web build does for those settings: the page is served under the policy a real build of them has.
+ */
+async function placeExport(dist, values) {
   fs.cpSync(sharedExport(), dist, { recursive: true });
   values = { ...Object.fromEntries(Object.values(MARK).map((m) => [m, ''])), ...values };
   const marks = Object.keys(values).sort((a, b) => b.length - a.length);
+  const placed = (text) => marks.reduce((t, m) => t.split(m).join(values[m]), text);
   const walk = (d) => {
     for (const e of fs.readdirSync(d, { withFileTypes: true })) {
       const p = path.join(d, e.name);
       if (e.isDirectory()) walk(p);
       else if (/\.(js|html|json)$/.test(e.name)) {
         const text = fs.readFileSync(p, 'utf8');
-        let next = text;
-        for (const m of marks) next = next.split(m).join(values[m]);
+        const next = placed(text);
         if (next !== text) fs.writeFileSync(p, next);
       }
     }
   };
   walk(dist);
+  // A setting left unset by its mark is unset for the policy too, as it is for the page.
+  const settings = Object.fromEntries(Object.entries(SETTINGS).map(([k, v]) => [k, Object.values(MARK).some((m) => v.includes(m) && !values[m]) ? '' : placed(v)]));
+  const { writeHeaderRules } = await import(path.join(appDir, 'scripts/web-headers.mjs'));
+  writeHeaderRules(dist, settings);
 }
 
 /**
@@ -164,7 +173,7 @@ export async function startStandIns({ calendar = false } = {}) {
   };
 
   const dist = path.join(dir, 'dist');
-  placeExport(dist, {
+  await placeExport(dist, {
     [MARK.backendUrl]: cfg.url,
     [MARK.backendKey]: cfg.anon_key,
     [MARK.captcha]: captcha.value,
@@ -185,8 +194,8 @@ export async function startStandIns({ calendar = false } = {}) {
 }
 
 /** An export with only a crash-report destination (or none, for ''), in a folder of its own. */
-export function crashReportExport(destination) {
+export async function crashReportExport(destination) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-crash-e2e-'));
-  placeExport(path.join(dir, 'dist'), { [MARK.crash]: destination });
+  await placeExport(path.join(dir, 'dist'), { [MARK.crash]: destination });
   return { dist: path.join(dir, 'dist'), remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
 }

@@ -68,6 +68,13 @@ async function click(testId) {
   await waitFor(testId);
   await program.exec(`${el(testId)}.click()`);
 }
+// Signs out; a first sync still under way leaves changes unsent, and the question then asked is answered by a sync.
+async function signOut() {
+  await click('account-signout');
+  assert.ok(await program.until(`return !!(${el('auth-submit')} || ${el('signout-dialog')})`, 15000), 'the sign-out ends or asks');
+  if (await program.exec(`return !!${el('signout-dialog')}`)) await click('signout-sync');
+  await waitFor('auth-submit', 30000);
+}
 const text = (testId) => program.exec(`return ${el(testId)}?.textContent ?? null`);
 async function signedInAs(address) {
   await waitFor('account-email', 30000);
@@ -127,8 +134,7 @@ test('sign up through the framed captcha; the session lives in the database acro
 });
 
 test('sign out, a wrong password keeps the input, sign in', async () => {
-  await click('account-signout');
-  await waitFor('auth-submit');
+  await signOut();
   await fill('auth-email', email);
   await fill('auth-password', 'not-the-password');
   await click('auth-submit');
@@ -236,7 +242,7 @@ test('extra privacy from the window\'s settings: on, unlocked in a browser tab, 
 
 test('reset the password with the mailed code, then delete the account after re-authentication by code', async () => {
   await go('/account');
-  await click('account-signout');
+  await signOut();
   await click('auth-forgot');
   await fill('reset-email', email);
   await click('reset-submit');

@@ -32,7 +32,7 @@ function startService() {
 }
 
 async function serveExport(destination) {
-  const exp = crashReportExport(destination);
+  const exp = await crashReportExport(destination);
   const server = createServer(exp.dist);
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   cleanups.push(() => server.close(), exp.remove);

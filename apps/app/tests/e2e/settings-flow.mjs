@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { writesSettled } from './chromium.mjs';
-import { open, shots, useFullBrowser } from './shell-harness.mjs';
+import { navigate, open, shots, useFullBrowser } from './shell-harness.mjs';
+import { seedProfile } from './seed-profile.mjs';
 
 // The reminders rows need the browser's notifications, which the headless shell has not.
 useFullBrowser();
@@ -90,6 +91,13 @@ async function exportFile(page, password) {
     await page.getByText('Password must be at least 8 characters').waitFor();
     assert.equal(await submit.getAttribute('aria-disabled'), 'true');
     await page.getByTestId('export-password').fill(password);
+    // Typed twice: a slip in the second is said at once, and the export waits for both to match.
+    assert.equal(await submit.getAttribute('aria-disabled'), 'true');
+    await page.getByTestId('export-password-again').fill(`${password.slice(0, -1)}!`);
+    await page.getByText('The passwords do not match').waitFor();
+    assert.equal(await submit.getAttribute('aria-disabled'), 'true');
+    await page.getByTestId('export-password-again').fill(password);
+    await page.getByText('The passwords do not match').waitFor({ state: 'detached' });
   }
   const download = page.waitForEvent('download');
   await page.getByTestId('export-submit').click();
@@ -168,6 +176,14 @@ test('export, erase and import, plain and under a password; bad files change not
   assert.equal(await page.getByText('Water the plants').count(), 0);
   await page.goto(new URL('/settings', page.url()).href);
   await importFile(page, locked);
+  // Enter tries the password too; after the refusal the field still has the focus, its text selected.
+  await page.getByTestId('import-password').fill('wrong horse?');
+  await page.keyboard.press('Enter');
+  await page.getByText('Wrong password').waitFor({ timeout: 20000 });
+  await page.waitForFunction(() => {
+    const a = document.activeElement;
+    return a?.getAttribute('data-testid') === 'import-password' && a.selectionStart === 0 && a.selectionEnd === a.value.length;
+  }, null, { timeout: 5000 });
   await page.getByTestId('import-password').fill('wrong horse!');
   await page.getByTestId('import-unlock').click();
   await page.getByText('Wrong password').waitFor({ timeout: 20000 });
@@ -181,6 +197,52 @@ test('export, erase and import, plain and under a password; bad files change not
   await toast(page, 'Imported');
   await page.goto(new URL('/today', page.url()).href);
   await page.locator('[data-section="today"]').getByText('Water the plants').waitFor();
+  await context.close();
+});
+
+test('a backup the database refuses part-way: every screen says the import failed, why and that nothing changed, until dismissed', async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(1280, 900, '/today', { now });
+  await logToasts(context);
+  await seedProfile(page, now);
+  await page.reload();
+  await page.locator('[data-section="today"]').getByText('Task 1', { exact: true }).waitFor({ timeout: 30000 });
+  await page.goto(new URL('/settings', page.url()).href);
+  // The user's own backup, edited: two rewards whose ids differ only in an unpaired surrogate pass the checks and
+  // are one id to the database, which refuses the second after the tables before it were written.
+  const file = JSON.parse(fs.readFileSync(await exportFile(page), 'utf8'));
+  const tea = { ...file.rewards[0], title: 'Tea from the backup' };
+  file.rewards = [{ ...tea, id: 'tea\ud800' }, { ...tea, id: 'tea\udfff' }];
+  file.tasks = file.tasks.map((t) => ({ ...t, title: `${t.title} (backup)` }));
+  const bad = path.join(shots, 'refused-by-the-database.json');
+  fs.writeFileSync(bad, JSON.stringify(file));
+  await importFile(page, bad);
+
+  const notice = page.getByRole('alert').filter({ hasText: 'The import failed: nothing changed' });
+  await notice.waitFor({ timeout: 30000 });
+  const said = await notice.textContent();
+  assert.match(said, /The backup holds two entries with the same id\. Your data is as it was before the import\./);
+  assert.match(said, /Database: UNIQUE constraint failed: rewards\.id/);
+  assert.doesNotMatch(said, /Saved in memory/);
+  assert.ok(!(await page.evaluate(() => window.__toasts)).some((t) => /Imported|Saved in memory/.test(t)));
+
+  // On another screen, with the data as it was, and after a reload.
+  await navigate(page, '/today');
+  await page.locator('[data-section="today"]').getByText('Task 1', { exact: true }).waitFor();
+  await notice.waitFor();
+  assert.equal(await page.getByText('Task 1 (backup)').count(), 0);
+  await page.screenshot({ path: path.join(shots, 'import-refused-today-1280.png') });
+  await page.reload();
+  await page.locator('[data-section="today"]').getByText('Task 1', { exact: true }).waitFor({ timeout: 30000 });
+  await notice.waitFor();
+  await navigate(page, '/rewards');
+  await page.getByText('Reward 0', { exact: true }).waitFor();
+  assert.equal(await page.getByText('Tea from the backup').count(), 0);
+  await notice.getByRole('button', { name: 'Got it' }).click();
+  await notice.waitFor({ state: 'detached' });
+  await page.reload();
+  await page.getByText('Reward 0', { exact: true }).waitFor({ timeout: 30000 });
+  assert.equal(await page.getByRole('alert').filter({ hasText: 'The import failed' }).count(), 0);
   await context.close();
 });
 

@@ -34,7 +34,7 @@ const FORMS = {
 
 describe('plural', () => {
   const cases: [Locale, number, string][] = [
-    ['en', 0, 'days'], ['en', 1, 'day'], ['en', 2, 'days'], ['en', 1.5, 'days'], ['en', -1, 'days'],
+    ['en', 0, 'days'], ['en', 1, 'day'], ['en', 2, 'days'], ['en', 1.5, 'days'], ['en', -1, 'day'], ['en', -2, 'days'],
     ['de', 0, 'Tage'], ['de', 1, 'Tag'], ['es', 1, 'día'], ['es', 21, 'días'],
     ['fr', 0, 'jour'], ['fr', 1, 'jour'], ['fr', 1.5, 'jour'], ['fr', 2, 'jours'], ['fr', -1, 'jour'],
     ['ru', 1, 'день'], ['ru', 21, 'день'], ['ru', 101, 'день'], ['ru', 11, 'дней'], ['ru', 111, 'дней'],

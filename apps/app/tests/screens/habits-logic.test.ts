@@ -90,15 +90,15 @@ describe('habit texts', () => {
   it('counts coins, days and check-ins by each language\'s rule', () => {
     const slip = (loc: Locale, n: number) => fill(COMMON_TEXT[loc].slipped, { n, unit: coinUnit(n, loc) });
     expect([slip('en', 1), slip('ru', 2), slip('de', 1), slip('de', 4), slip('ro', 20), slip('fr', 1)]).toEqual(
-      ['-1 coins', '-2 монеты', '-1 Münze', '-4 Münzen', '-20 de monede', '-1 pièce'],
+      ['-1 coin', '-2 монеты', '-1 Münze', '-4 Münzen', '-20 de monede', '-1 pièce'],
     );
-    expect([dayUnit(1, 'en'), dayUnit(3, 'ru'), checkInUnit(1, 'en'), checkInUnit(1, 'de'), checkInUnit(5, 'ru')]).toEqual(['day', 'дня', 'check-ins', 'Check-in', 'отметок']);
+    expect([dayUnit(1, 'en'), dayUnit(3, 'ru'), checkInUnit(1, 'en'), checkInUnit(1, 'de'), checkInUnit(5, 'ru')]).toEqual(['day', 'дня', 'check-in', 'Check-in', 'отметок']);
   });
-  // Each count takes its own form of the coin word (English keeps one word) in the slip cost, the slip's toast and
-  // the manual penalty's toast, and of the word for "times" in the cadence.
+  // Each count takes its own form of the coin word in the slip cost, the slip's toast and the manual penalty's
+  // toast, and of the word for "times" in the cadence.
   it.each<[Locale, string[], string[]]>([
     // locale, coin word after 1, 2, 5, 21; "{n} times a week" for the same counts
-    ['en', ['coins', 'coins', 'coins', 'coins'], ['1 times a week', '2 times a week', '5 times a week', '21 times a week']],
+    ['en', ['coin', 'coins', 'coins', 'coins'], ['1 time a week', '2 times a week', '5 times a week', '21 times a week']],
     ['ru', ['монета', 'монеты', 'монет', 'монета'], ['1 раз в неделю', '2 раза в неделю', '5 раз в неделю', '21 раз в неделю']],
     ['uk', ['монета', 'монети', 'монет', 'монета'], ['1 раз на тиждень', '2 рази на тиждень', '5 разів на тиждень', '21 раз на тиждень']],
     ['ro', ['monedă', 'monede', 'monede', 'de monede'], ['1 dată pe săptămână', '2 ori pe săptămână', '5 ori pe săptămână', '21 de ori pe săptămână']],

@@ -20,6 +20,11 @@ vi.mock('@/platform/data-files', () => files);
 vi.mock('@/platform/shell', () => ({ isDesktopShell: () => true, invoke: vi.fn(async () => null) }));
 
 const { DataSection } = await import('@/screens/settings/DataSection');
+const { ImportNotice } = await import('@/screens/settings/ImportNotice');
+const { useImportOutcome } = await import('@/screens/settings/importOutcome');
+const { useAppStore } = await import('@/store');
+const transfer = await import('@/store/transfer');
+const crypto = await import('@/store/export-crypto');
 const { useLongWork } = await import('@/screens/settings/longWork');
 const { ProgressLine } = await import('@/screens/settings/ui');
 const toast = vi.fn();
@@ -126,7 +131,6 @@ test.each([
   ['a text longer than an import takes', () => ({}), () => 'x'.repeat(50_000_001), 'Exported, but an import takes at most 50,000,000 characters and this file has 50,000,001: it cannot be imported back as it is'],
   ['a state an import takes back', () => ({}), () => '{}', 'Exported'],
 ])('an export of %s is written, and the toast says whether it can come back', async (_what, lists, text, said) => {
-  const { useAppStore } = await import('@/store');
   const before = useAppStore.getState();
   useAppStore.setState({ ...lists(), exportState: text } as never);
   try {
@@ -142,6 +146,52 @@ test.each([
   }
 });
 
+test('a protected export waits until the password is typed the same twice, and says so when the second differs', async () => {
+  const before = useAppStore.getState();
+  useAppStore.setState({ exportState: () => '{"ledger": []}' } as never);
+  const sealed = vi.spyOn(crypto, 'encryptExport').mockImplementation(async (text, password) => `sealed ${password} ${text}`);
+  const writes = files.exportToJsonFile.mock.calls.length;
+  try {
+    mount();
+    press('Export JSON');
+    await act(async () => fireEvent.click(screen.getByRole('switch', { name: 'Protect with password' })));
+    const submit = screen.getByTestId('export-submit');
+    const type = (testId: string, text: string) => act(async () => fireEvent.change(screen.getByTestId(testId), { target: { value: text } }));
+    const differs = () => screen.queryByText('The passwords do not match');
+    // typed in the first field, then the second; whether Export is allowed, whether the mismatch is said
+    const steps: [string, string, boolean, boolean][] = [
+      ['correct horse', '', false, false],
+      ['correct horse', 'correct h', false, false],
+      ['correct horse', 'correct hirse', false, true],
+      ['correct horsf', 'correct horse', false, true],
+      ['correct horse', 'correct horse', true, false],
+      ['short', 'short', false, false],
+    ];
+    for (const [first, second, allowed, said] of steps) {
+      await type('export-password', first);
+      await type('export-password-again', second);
+      expect([submit.getAttribute('aria-disabled') !== 'true', !!differs()], `${first} / ${second}`).toEqual([allowed, said]);
+    }
+    // Enter in the second field with half of it typed says why nothing happened.
+    await type('export-password', 'correct horse');
+    await type('export-password-again', 'correct');
+    await act(async () => fireEvent.keyDown(screen.getByTestId('export-password-again'), { key: 'Enter', nativeEvent: { key: 'Enter' } }));
+    expect(differs()).toBeTruthy();
+    expect(screen.getByTestId('export-password-again').getAttribute('aria-invalid')).toBe('true');
+    expect(files.exportToJsonFile).toHaveBeenCalledTimes(writes);
+    await type('export-password-again', 'correct horse');
+    expect(differs()).toBeNull();
+    await act(async () => fireEvent.click(submit));
+    await settle();
+    expect(files.exportToJsonFile).toHaveBeenCalledTimes(writes + 1);
+    expect(files.exportToJsonFile).toHaveBeenLastCalledWith('sealed correct horse {"ledger": []}', expect.stringMatching(/\.tallowind\.json$/));
+    expect(toast).toHaveBeenCalledWith('Exported');
+  } finally {
+    sealed.mockRestore();
+    useAppStore.setState(before, true);
+  }
+});
+
 test('a backup file too large to import is named in the toast, and nothing is imported', async () => {
   files.importFromJsonFile.mockRejectedValueOnce(new files.BackupFileTooLargeError('the file has 209715200 bytes, more than an import takes (200000000)'));
   mount();
@@ -150,30 +200,51 @@ test('a backup file too large to import is named in the toast, and nothing is im
   expect(toast).toHaveBeenCalledWith('Invalid file: the file has 209715200 bytes, more than an import takes (200000000)');
 });
 
-test('an import that fails after the user left the section says so when they come back, until dismissed', async () => {
-  const { useAppStore } = await import('@/store');
+test.each([
+  ['write-failed', 'The import failed: nothing changed', 'The backup holds two entries with the same id. Your data is as it was before the import.'],
+  ['rollback-failed', 'The import failed, and your data could not be written back', 'The backup holds two entries with the same id. Export your data now'],
+] as const)('an import that ends %s after the user left Settings is told, with its cause, on the screen they are on until dismissed', async (result, title, body) => {
   const before = useAppStore.getState();
   let answer!: (r: string) => void;
   useAppStore.setState({ importState: () => new Promise((r) => (answer = r)) } as never);
+  const failure = vi.spyOn(transfer, 'lastImportFailure').mockReturnValue({ reason: 'same-id', detail: 'UNIQUE constraint failed: rewards.id' });
   files.importFromJsonFile.mockResolvedValueOnce('{"ledger": []}');
-  const said = 'Saved in memory but failed to write to disk - restart before making changes';
   try {
     const view = mount();
     press('Import');
     await settle();
     view.unmount();
-    await act(async () => answer('write-failed'));
-    mount();
-    expect(screen.getByRole('alert').textContent).toContain(said);
-    cleanup();
-    mount();
-    expect(screen.getByRole('alert').textContent).toContain(said);
+    // Another screen: the notice is drawn above every route.
+    render(<UiProvider locale="en"><ImportNotice /></UiProvider>);
+    expect(screen.queryByRole('alert')).toBeNull();
+    await act(async () => answer(result));
+    const alert = screen.getByRole('alert').textContent;
+    expect(alert).toContain(title);
+    expect(alert).toContain(body);
+    expect(alert).toContain('Database: UNIQUE constraint failed: rewards.id');
+    expect(alert).not.toMatch(/Saved in memory/);
+    expect(toast).not.toHaveBeenCalled();
     press('Got it');
     expect(screen.queryByRole('alert')).toBeNull();
-    cleanup();
-    mount();
-    expect(screen.queryByRole('alert')).toBeNull();
   } finally {
+    failure.mockRestore();
     useAppStore.setState(before, true);
   }
+});
+
+// Last in the file: it loads the modules again, as a reload does.
+test('a failed import\'s notice is read back after a reload, until it is dismissed', async () => {
+  useImportOutcome.getState().hold({ result: 'write-failed', reason: 'disk-full', detail: 'database or disk is full' });
+  const reloaded = async () => {
+    cleanup();
+    vi.resetModules();
+    const [m, ui] = await Promise.all([import('@/screens/settings/ImportNotice'), import('@/components')]);
+    render(<ui.UiProvider locale="de"><m.ImportNotice /></ui.UiProvider>);
+  };
+  await reloaded();
+  expect(screen.getByRole('alert').textContent).toContain('Der Import ist fehlgeschlagen: nichts wurde geändert');
+  expect(screen.getByRole('alert').textContent).toContain('Der Datenträger ist voll.');
+  press('Verstanden');
+  await reloaded();
+  expect(screen.queryByRole('alert')).toBeNull();
 });

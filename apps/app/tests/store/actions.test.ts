@@ -202,7 +202,8 @@ describe('database failures', () => {
     const { WebStorageUnavailableError } = await import('@/db/storage-guards');
     const { reportDatabaseFailure, resetDatabaseFailure } = await import('@/db/failure');
     expect(dbErrorOf(new WebStorageUnavailableError('private-window')).dbError).toBe('private-window');
-    expect(dbErrorOf(new Error('failed to open encrypted database (wrong key or corrupt file): x'))).toMatchObject({ dbError: 'unknown' });
+    expect(dbErrorOf(new Error('failed to open encrypted database (wrong key or corrupt file): x'))).toMatchObject({ dbError: 'unreadable' });
+    expect(dbErrorOf(new Error('disk I/O error'))).toMatchObject({ dbError: 'unknown' });
     const started = startStore(h.store);
     reportDatabaseFailure('disk gone');
     await started;

@@ -7,7 +7,7 @@ import { createDesktopBackend } from '@/db/desktop';
 import { desktopHostOver } from './desktop-host';
 import { createAppStore } from '@/store';
 import { checkImportData, IMPORT_MAX_CHARS } from '@/store/import-validation';
-import { lastImportRefusal } from '@/store/transfer';
+import { importFailureOf, lastImportFailure, lastImportRefusal, RolledBack } from '@/store/transfer';
 import type { Task } from '@/rules/types';
 import { snapshotOf, type SnapshotSource } from '@/tour/engine';
 import { useTourStore } from '@/tour/store';
@@ -171,6 +171,37 @@ test('a failed write rolls memory and disk back; a failed rollback is repaired b
   expect(await h.store.getState().importState(JSON.stringify({ ledger: [] }))).toBe('rollback-failed');
   h.db.failWhen(null);
   expect(lists(h.store.getState())).toEqual(keep);
+});
+
+test('a backup the database refuses part-way changes nothing, and the refusal is named in words a user is told', async () => {
+  const h = await populated();
+  const keep = lists(h.store.getState());
+  const file = JSON.parse(h.store.getState().exportState());
+  // Two ids that differ only in an unpaired surrogate: distinct to the checks, one and the same once stored.
+  const r = { id: 'r', title: 'Tea', category: 'bonus', cost: 3, icon: 'gift', isRepeatable: true, timesRedeemed: 0, createdAt: file.profile.createdAt, updatedAt: file.profile.createdAt };
+  file.rewards = [{ ...r, id: 'r\ud800' }, { ...r, id: 'r\udfff' }];
+  expect(await h.store.getState().importState(JSON.stringify(file))).toBe('write-failed');
+  expect(lastImportFailure()).toEqual({ reason: 'same-id', detail: 'UNIQUE constraint failed: rewards.id' });
+  expect(lists(h.store.getState())).toEqual(keep);
+  await h.store.getState().hydrate();
+  expect(lists(h.store.getState())).toEqual(keep);
+  // The next import starts with no refusal of its own.
+  expect(await h.store.getState().importState(h.store.getState().exportState())).toBe('ok');
+  expect(lastImportFailure()).toBeNull();
+});
+
+test.each([
+  ['UNIQUE constraint failed: rewards.id', 'same-id'],
+  ['NOT NULL constraint failed: tasks.title', 'bad-value'],
+  ['invalid utf-8 in parameter 3', 'bad-value'],
+  ['database or disk is full', 'disk-full'],
+  ['attempt to write a readonly database', 'read-only'],
+  ['database is locked', 'busy'],
+  ['disk I/O error', 'disk-error'],
+  ['the host went away', 'other'],
+])('a database refusal "%s" is told as %s', (message, reason) => {
+  const e = new RolledBack('the whole-state write was rolled back', { cause: new Error(message) });
+  expect(importFailureOf(e)).toEqual({ reason, detail: message });
 });
 
 describe('writes made while an import runs stay, whatever its outcome', () => {

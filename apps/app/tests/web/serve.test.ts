@@ -3,9 +3,50 @@ import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createServer, headersFor, parseHeaderRules } from '../../scripts/serve.mjs';
+import { headerRules } from '../../scripts/web-headers.mjs';
 
-const template = fs.readFileSync(path.join(__dirname, '../../scripts/headers.template'), 'utf8').replace('{{INLINE_SCRIPT_HASHES}}', "'sha256-x'");
+const template = fs.readFileSync(path.join(__dirname, '../../scripts/headers.template'), 'utf8')
+  .replace('{{INLINE_SCRIPT_HASHES}}', "'sha256-x'")
+  .replace(/\{\{[A-Z]+\}\}/g, 'https://service.example');
 const rules = parseHeaderRules(template);
+const policyOf = (env: Record<string, string>) => {
+  const text = headersFor(parseHeaderRules(headerRules('<script>boot()</script>', env)), '/')['Content-Security-Policy'];
+  return Object.fromEntries(text.split(';').map((d: string) => d.trim().split(/\s+/)).map(([name, ...sources]: string[]) => [name, sources]));
+};
+
+describe('the policy of an export names the services its build was made against', () => {
+  it('the hosted services when the build names none, with the index page\'s inline script by its hash', () => {
+    const p = policyOf({});
+    expect(p['connect-src']).toEqual(["'self'", 'https://tallowind.supabase.co', 'https://openrouter.ai', 'https://cloudflare-dns.com',
+      'https://*.ingest.sentry.io', 'https://*.ingest.us.sentry.io', 'https://*.ingest.de.sentry.io']);
+    expect(p['script-src']).toEqual(["'self'", "'wasm-unsafe-eval'", "'sha256-MeZS89WlF0u+o0hCvHTBt4q1WHU+U+sJKgbdRUc36mY='", 'https://challenges.cloudflare.com']);
+    expect(p['frame-src']).toEqual(['https://challenges.cloudflare.com']);
+  });
+
+  it('exactly the origin of each service the build names, in place of the hosted one', () => {
+    const p = policyOf({
+      EXPO_PUBLIC_TALLOWIND_BACKEND_URL: 'http://127.0.0.1:54321/',
+      EXPO_PUBLIC_TALLOWIND_DOH_URL: 'http://127.0.0.1:5353/dns-query',
+      EXPO_PUBLIC_TALLOWIND_CAPTCHA_SCRIPT: 'http://127.0.0.1:7000/turnstile/v0/api.js',
+      EXPO_PUBLIC_TALLOWIND_CRASH_DSN: 'https://key@o1.ingest.example.io/42',
+    });
+    expect(p['connect-src']).toEqual(["'self'", 'http://127.0.0.1:54321', 'https://openrouter.ai', 'http://127.0.0.1:5353', 'https://o1.ingest.example.io']);
+    expect(p['script-src'].at(-1)).toBe('http://127.0.0.1:7000');
+    expect(p['frame-src']).toEqual(['http://127.0.0.1:7000']);
+  });
+
+  it.each([
+    ['not an address', 'backend'],
+    ['javascript:alert(1)', 'javascript'],
+    ['https://a.example; script-src *', 'a source of its own'],
+  ])('refuses a backend address "%s" rather than let it write the policy', (url) => {
+    expect(() => policyOf({ EXPO_PUBLIC_TALLOWIND_BACKEND_URL: url })).toThrow(/EXPO_PUBLIC_TALLOWIND_BACKEND_URL is not/);
+  });
+
+  it('keeps a path or query of the address out of the policy', () => {
+    expect(policyOf({ EXPO_PUBLIC_TALLOWIND_BACKEND_URL: 'https://b.example/x;script-src%20*?q=1' })['connect-src'][1]).toBe('https://b.example');
+  });
+});
 
 describe('header rules of the web host', () => {
   it('give every path the site-wide headers and the captcha page only its framing policy', () => {

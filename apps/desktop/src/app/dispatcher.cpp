@@ -25,7 +25,10 @@ Result<Answer> db_init(shell::InvokeRequest& req, const Args& a) {
   auto& state = req.states->get<db::DbState>();
   auto custom = a.opt_string("customDir", "a string or null");
   if (!custom) return fail(custom.error());
-  return to_null(db::db_init(dir.value(), state, custom.value()));
+  // The custom folder opened, which the page keeps as its own again if it had lost it; null for the default.
+  auto opened = db::db_init(dir.value(), state, custom.value());
+  if (!opened) return fail(opened.error());
+  return Answer(opened.value() ? json(opened.value()->string()) : json(nullptr));
 }
 
 Result<Answer> db_relocate(shell::InvokeRequest& req, const Args& a) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 
 #include "common/args.hpp"
@@ -103,25 +104,37 @@ auto guarded(F&& body) -> decltype(body()) {
 
 }  // namespace
 
-Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
-                     const std::optional<std::string>& custom_dir) {
-  return guarded([&]() -> Result<void> {
-    std::filesystem::path folder;
+Result<std::optional<std::filesystem::path>> db_init(const std::filesystem::path& app_data_dir, DbState& state,
+                                                    const std::optional<std::string>& custom_dir) {
+  using Opened = std::optional<std::filesystem::path>;
+  return guarded([&]() -> Result<Opened> {
+    // The page names the folder it keeps; a page without one (its storage lost) gets the host's record.
+    auto chosen = read_chosen_folder(app_data_dir);
+    if (!chosen) return fail(chosen.error());
+    Opened custom;
     if (custom_dir) {
       auto v = validate_dir(*custom_dir);
       if (!v) return fail(v.error());
-      folder = v.value();
+      custom = v.value();
     } else {
-      folder = default_data_dir(app_data_dir);
+      custom = chosen.value();
     }
-    // A custom folder that does not exist yet is a new one; an existing folder, or the default one,
-    // held the database the key was made for.
-    std::error_code ec;
-    const bool new_folder = custom_dir && !std::filesystem::exists(folder, ec) && !ec;
+    const std::filesystem::path folder = custom ? *custom : default_data_dir(app_data_dir);
+    // A custom folder was chosen before and held the database: a missing one is a drive not connected,
+    // or a folder moved away, never a new one. Only a move (db_relocate) makes a database in it.
+    struct stat st{};
+    if (custom && ::stat(folder.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      return fail(kFolderMissing + folder.string() +
+                  " is not there (its drive may not be connected, or the folder was moved, renamed or deleted), and"
+                  " nothing was made in its place. Connect the drive or put the folder back, then try again; or"
+                  " choose the folder where it is now");
+    }
+    std::vector<std::filesystem::path> protect = folders_to_protect(app_data_dir, folder);
+    if (chosen.value()) protect.push_back(*chosen.value());
     bool key_made = false;
-    auto key = get_or_create_key(app_data_dir, folders_to_protect(app_data_dir, folder), &key_made);
+    auto key = get_or_create_key(app_data_dir, protect, &key_made);
     if (!key) return fail(key.error());
-    if (!key_made && !new_folder && !holds_database(folder)) {
+    if (!key_made && !holds_database(folder)) {
       return fail("the database file " + database_file(folder).string() +
                   " is missing or empty, though its key exists: nothing was made in its place. Put the file back to"
                   " open your data, or remove the key file to start over empty: " +
@@ -143,7 +156,14 @@ Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
       previous = std::move(state.open);
       state.open = std::make_unique<OpenDatabase>(std::move(opened.value()), folder);
     }
-    return {};
+    // The record follows the folder the page opened (one chosen before the host kept records). A record
+    // that cannot be written costs only that protection.
+    if (custom != chosen.value()) {
+      if (auto kept = keep_chosen_folder(app_data_dir, custom); !kept)
+        std::fprintf(stderr, "cannot keep the chosen data folder in %s: %s\n",
+                     chosen_folder_file(app_data_dir).c_str(), kept.error().c_str());
+    }
+    return custom;
   });
 }
 

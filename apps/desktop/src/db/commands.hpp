@@ -14,9 +14,11 @@
 
 namespace tallowind::db {
 
-// app_data_dir is the per-app data folder derived from the identifier (XDG data home).
-Result<void> db_init(const std::filesystem::path& app_data_dir, DbState& state,
-                     const std::optional<std::string>& custom_dir);
+// app_data_dir is the per-app data folder derived from the identifier (XDG data home). Opens the
+// custom folder (the page's, else the host's record of it) or the default one; answers the custom
+// folder it opened, none for the default. A custom folder must be there: it is never made here.
+Result<std::optional<std::filesystem::path>> db_init(const std::filesystem::path& app_data_dir, DbState& state,
+                                                    const std::optional<std::string>& custom_dir);
 // The page's parameters of one call as it sent them (the JSON text of an array), and the command
 // that argument errors name.
 struct ParamsText {

@@ -21,6 +21,8 @@ inline constexpr const char* kPoisoned = "poisoned lock: another task failed ins
 // The start of the error a write gets once the file the connection opened is no longer the one at
 // its path; the page treats it as the loss of its database.
 inline constexpr const char* kFileGone = "database file is gone: ";
+// The start of db_init's answer when the custom data folder in use is not there.
+inline constexpr const char* kFolderMissing = "data folder is missing: ";
 
 // Which file a connection opened: deleted or replaced under it, the file would still take writes
 // and acknowledge them, into a copy that nobody opens again.

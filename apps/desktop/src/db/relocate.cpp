@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "db/commands.hpp"
 #include "db/file_ops.hpp"
@@ -81,6 +82,12 @@ Result<void> db_relocate(const fs::path& app_data_dir, DbState& state, const std
 
     auto finish = [&](Result<Connection> opened, const fs::path& folder) -> Result<void> {
       state.open = std::make_unique<OpenDatabase>(std::move(opened.value()), folder);
+      // The next start opens this folder even if the page forgets it; one that cannot be kept costs
+      // only that.
+      const bool is_default = !new_dir;
+      if (auto kept = keep_chosen_folder(app_data_dir, is_default ? std::nullopt : std::optional<fs::path>(folder)); !kept)
+        std::fprintf(stderr, "cannot keep the chosen data folder in %s: %s\n", chosen_folder_file(app_data_dir).c_str(),
+                     kept.error().c_str());
       return {};
     };
     auto failure = [&](const std::string& error) -> Result<void> {

@@ -12,6 +12,7 @@
 #include "shell/asset_server.hpp"
 #include "shell/bridge.hpp"
 #include "shell/input_order.hpp"
+#include "shell/instance.hpp"
 #include "shell/core_commands.hpp"
 #include "shell/events.hpp"
 #include "shell/window.hpp"
@@ -39,6 +40,7 @@ struct AppImpl {
   std::unique_ptr<Bridge> bridge;
   std::unique_ptr<AssetServer> assets;
   InputOrder input_order;
+  std::unique_ptr<Instance> instance;
   WebKitWebContext* web_context = nullptr;
   WebKitWebView* view = nullptr;
   GtkWindow* window = nullptr;
@@ -82,6 +84,35 @@ std::string start_uri(const ShellInputs& in) {
 
 Result<void> App::run() {
   AppImpl& d = *impl_;
+  const bool driver = d.extension && d.extension->controls_view();
+  // Web storage of the page (local storage, IndexedDB) lives in the per-app folders.
+  auto data_dir = d.paths.directory("AppData");
+  auto cache_dir = d.paths.directory("AppCache");
+  // They hold the user's data as the database does: made for the user alone before WebKit makes
+  // them (for all to read), and tightened at every start.
+  for (const auto* dir : {&data_dir, &cache_dir}) {
+    if (!*dir) continue;
+    if (auto made = make_private_folder(dir->value()); !made)
+      g_warning("cannot make %s private: %s", dir->value().c_str(), made.error().c_str());
+  }
+  // One process per data folder: a second start brings the running window forward and ends, before
+  // it opens a display or a database.
+  if (data_dir) {
+    const char* startup_id = g_getenv("DESKTOP_STARTUP_ID");
+    auto claim = InstanceClaim::claim(data_dir.value(), driver, startup_id ? startup_id : "");
+    if (!claim) {
+      // Where no lock can be had the window still opens: the database then says what is wrong, if anything.
+      g_warning("cannot keep to one process for %s: %s", data_dir.value().c_str(), claim.error().c_str());
+    } else if (!claim.value().first) {
+      if (!claim.value().refused.empty()) return fail(claim.value().refused);
+      std::fprintf(stderr, "tallowind is already running with the data in %s: its window was brought forward\n",
+                   data_dir.value().c_str());
+      return {};
+    } else {
+      d.instance = std::move(claim.value().first);
+    }
+  }
+
   // WebKit composites through GL even when GL is Mesa's software rasterizer (no GPU: a virtual machine,
   // Xvfb, an old laptop), where drawing and uploading each layer on the CPU costs far more than painting
   // the page without layers. So the renderer is asked once, before WebKit opens GL: a throwaway context
@@ -94,18 +125,6 @@ Result<void> App::run() {
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display");
   g_set_prgname(d.inputs.identifier.c_str());
   g_set_application_name(d.inputs.product_name.c_str());
-  const bool driver = d.extension && d.extension->controls_view();
-
-  // Web storage of the page (local storage, IndexedDB) lives in the per-app folders.
-  auto data_dir = d.paths.directory("AppData");
-  auto cache_dir = d.paths.directory("AppCache");
-  // They hold the user's data as the database does: made for the user alone before WebKit makes
-  // them (for all to read), and tightened at every start.
-  for (const auto* dir : {&data_dir, &cache_dir}) {
-    if (!*dir) continue;
-    if (auto made = make_private_folder(dir->value()); !made)
-      g_warning("cannot make %s private: %s", dir->value().c_str(), made.error().c_str());
-  }
   GObj<WebKitWebsiteDataManager> data(
       data_dir && cache_dir
           ? webkit_website_data_manager_new("base-data-directory", (data_dir.value() / "webview").c_str(),
@@ -142,6 +161,13 @@ Result<void> App::run() {
   if (!d.window) setup_failed("the window could not be created");
   g_signal_connect(d.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
   d.core.set_window(d.window);
+  if (d.instance) {
+    d.instance->listen([window = d.window](const std::string& startup_id) {
+      // The later start's id carries the time of the user's launch, which lets the window manager raise us.
+      if (!startup_id.empty()) gtk_window_set_startup_id(window, startup_id.c_str());
+      gtk_window_present(window);
+    });
+  }
   if (d.extension) d.extension->attach({d.web_context, d.view, d.window, d.inputs.product_name});
 
   // Plugins start in registration order, before the page loads.

@@ -118,7 +118,8 @@ async function main() {
       input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));`);
     const shown = await program.until(ERROR, 15000);
     check('an add after the file went shows the error screen with the host\'s reason',
-      !!shown && shown.includes('could not save your latest change') && shown.includes('was deleted while tallowind was running'), String(shown));
+      !!shown && shown.includes(`${dbFile} was deleted while tallowind was running, so your latest change was not saved`)
+        && shown.includes('put it back') && !shown.includes('Nothing you did before is lost'), String(shown));
     check('the error screen offers Try again', !!(await program.exec(hasTryAgain)));
     await screenshot('desktop-db-file-gone.png');
   });
@@ -126,7 +127,7 @@ async function main() {
   await withProgram(async (_call, screenshot, program) => {
     const shown = await program.until(ERROR, 30000);
     check('the restart shows the error screen: the file is missing',
-      !!shown && shown.includes('could not open its local database') && shown.includes('is missing or empty') && shown.includes('remove the key file'), String(shown));
+      !!shown && shown.includes(`${dbFile} is missing or empty`) && shown.includes(`remove the key file ${keyFile}`), String(shown));
     check('the restart\'s error screen offers Try again', !!(await program.exec(hasTryAgain)));
     await screenshot('desktop-db-file-missing.png');
   });

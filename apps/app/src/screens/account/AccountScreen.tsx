@@ -12,9 +12,11 @@ import { PageHeader, openExternalUrl } from '@/chrome/screen';
 import { Border, Functional, Surface, TextColor, accentTint } from '@/theme';
 import { useSyncNow, useSyncStore } from '@/sync';
 import { formatRelativeTime } from '@/rules/date-format';
+import { unsentChangeCount } from '@/sync/adopt';
 import { AdoptDialog } from './AdoptDialog';
 import { ADOPT_TEXT } from './adoptTexts';
 import { AuthForm } from './AuthForm';
+import { SignOutDialog } from './SignOutDialog';
 import { ACCOUNT_TEXT, PRIVACY_URL, TERMS_URL, resolveReturnTo } from './texts';
 
 export function LegalFooter() {
@@ -46,13 +48,28 @@ export function AccountScreen() {
   const router = useRouter();
   const [signingOut, setSigningOut] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const [asking, setAsking] = useState<number | null>(null);
 
   useEffect(() => {
     const target = resolveReturnTo(returnTo);
     if (user && target) router.replace(target);
   }, [user, returnTo, router]);
 
+  // Changes this account has not received yet are named first, with a chance to send them.
+  const askSignOut = async () => {
+    if (signingOut || !user) return;
+    let unsent = 0;
+    try {
+      unsent = await unsentChangeCount(user.id);
+    } catch {
+      // nothing known to name
+    }
+    if (unsent > 0) setAsking(unsent);
+    else await signOut();
+  };
+
   const signOut = async () => {
+    setAsking(null);
     setError(null);
     setSigningOut(true);
     try {
@@ -101,7 +118,7 @@ export function AccountScreen() {
               )}
             </Pressable>
             <View style={styles.hairline} />
-            <Pressable role="button" testID="account-signout" disabled={signingOut} onPress={() => void signOut()} style={styles.row}>
+            <Pressable role="button" testID="account-signout" disabled={signingOut} onPress={() => void askSignOut()} style={styles.row}>
               {signingOut ? <ActivityIndicator size="small" color={Functional.danger} /> : <Text style={{ color: Functional.danger, fontSize: 15 }}>{tx.signOut}</Text>}
             </Pressable>
           </View>
@@ -121,6 +138,7 @@ export function AccountScreen() {
           </>
         ) : null}
       </View>
+      <SignOutDialog unsent={user ? asking : null} userId={user?.id ?? ''} email={user?.email ?? ''} onClose={() => setAsking(null)} onSignOut={() => void signOut()} />
       <AdoptDialog visible={syncStatus === 'needs-adopt-choice'} userId={user?.id ?? ''} onDone={() => void useSyncStore.getState().syncNow()} />
     </ScrollView>
   );

@@ -5,7 +5,7 @@ import { Dialog, useThemeColors } from '@/components';
 import { fill, t } from '@/i18n';
 import type { Locale } from '@/rules/types';
 import { useAppStore } from '@/store';
-import { AUTHORED_TABLES, applyAdoptChoice, localRowCounts, remoteRowCount, unsentChangeCount, type AdoptChoice } from '@/sync/adopt';
+import { AUTHORED_TABLES, applyAdoptChoice, keptChangeCount, localRowCounts, remoteRowCount, unsentChangeCount, type AdoptChoice } from '@/sync/adopt';
 import { SYNC_TABLES } from '@/sync/state';
 import { Border, Functional, TextColor } from '@/theme';
 import { ADOPT_TEXT, countWith, type AdoptTexts } from './adoptTexts';
@@ -39,7 +39,7 @@ function AdoptContent({ userId, onDone }: { userId: string; onDone: () => void }
   const locale = useAppStore((s) => s.locale);
   const tx = t(ADOPT_TEXT, locale);
   const { accent, tint } = useThemeColors();
-  const [local, setLocal] = useState<{ counts: Record<string, number>; unsent: number } | null>(null);
+  const [local, setLocal] = useState<{ counts: Record<string, number>; unsent: number; kept: number } | null>(null);
   const [remote, setRemote] = useState<number | null>(null);
   const [busy, setBusy] = useState(false);
   const [failed, setFailed] = useState(false);
@@ -48,8 +48,8 @@ function AdoptContent({ userId, onDone }: { userId: string; onDone: () => void }
   useEffect(() => {
     let live = true;
     // A failed local count keeps "...": claiming "nothing" would misstate what an erase removes.
-    void Promise.all([localRowCounts(), unsentChangeCount()]).then(
-      ([c, n]) => live && setLocal({ counts: c, unsent: n }),
+    void Promise.all([localRowCounts(), unsentChangeCount(), keptChangeCount(userId)]).then(
+      ([c, n, kept]) => live && setLocal({ counts: c, unsent: n, kept }),
       () => {},
     );
     void remoteRowCount().then(
@@ -59,9 +59,11 @@ function AdoptContent({ userId, onDone }: { userId: string; onDone: () => void }
     return () => {
       live = false;
     };
-  }, []);
+  }, [userId]);
 
   const summary = local ? localSummary(local.counts, locale, tx, local.unsent) : '...';
+  // The previous account's unsent changes are kept for it whatever the answer: an erase removes the rest.
+  const erased = local ? localSummary(local.counts, locale, tx) : '...';
   const remoteText = remote === null ? tx.unknown : countWith(remote, 'item', locale);
 
   const choose = async (choice: AdoptChoice) => {
@@ -89,10 +91,20 @@ function AdoptContent({ userId, onDone }: { userId: string; onDone: () => void }
       <Text style={styles.body} testID="adopt-summary">
         {fill(tx.body, { local: summary, remote: remoteText })}
       </Text>
+      {local && local.unsent > 0 ? (
+        <Text style={styles.body} testID="adopt-kept-away">
+          {fill(tx.keptAway, { unsent: countWith(local.unsent, 'unsent', locale) })}
+        </Text>
+      ) : null}
+      {local && local.kept > 0 ? (
+        <Text style={styles.body} testID="adopt-kept-here">
+          {fill(tx.keptHere, { kept: countWith(local.kept, 'unsent', locale) })}
+        </Text>
+      ) : null}
       {failed ? <Text style={{ color: Functional.danger }}>{tx.failed}</Text> : null}
       {confirming ? (
         <>
-          <Text style={styles.body}>{fill(tx.confirm, { local: summary })}</Text>
+          <Text style={styles.body}>{erased === tx.nothing ? tx.confirmEmpty : fill(tx.confirm, { local: erased })}</Text>
           <View style={styles.buttons}>
             <Pressable role="button" testID="adopt-cancel" disabled={busy} onPress={() => setConfirming(false)} style={styles.button}>
               <Text style={{ color: TextColor.secondary }}>{tx.cancel}</Text>

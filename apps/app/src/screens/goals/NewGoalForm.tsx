@@ -72,7 +72,7 @@ export function NewGoalForm() {
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'goal-form' } } as object)}>
       <Backdrop onPress={cancel} />
-      <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-label': tx.newGoal } as object)}>
+      <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-modal': true, 'aria-label': tx.newGoal } as object)}>
         <View style={styles.head}>
           <Text role="heading" aria-level={1} style={styles.title}>
             {tx.newGoal}

@@ -38,9 +38,11 @@ interface FieldsProps {
   polarityCoach?: Ref<View>;
   cadenceCoach?: Ref<View>;
   sphereCoach?: Ref<View>;
+  /** Enter in the name field. */
+  onSubmit: () => void;
 }
 
-function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach, sphereCoach }: FieldsProps) {
+function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach, sphereCoach, onSubmit }: FieldsProps) {
   const { locale } = useUi();
   const { accent, tint } = useThemeColors();
   const cx = t(COMMON_TEXT, locale);
@@ -65,6 +67,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
           aria-label={tx.name}
           aria-invalid={(showAll && !!problems.name) || problems.name === 'tooLong'}
           autoFocus
+          onSubmitEditing={onSubmit}
           style={[styles.input, ((showAll && problems.name) || problems.name === 'tooLong') && styles.inputBad]}
         />
         {problems.name === 'tooLong' ? <Problem text={t(NAME_TOO_LONG, locale)} /> : showAll && problems.name ? <Problem text={tx.nameRequired} /> : null}
@@ -205,10 +208,10 @@ export function NewHabitScreen() {
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'habit-form' } } as object)}>
       <Backdrop onPress={cancel} />
-      <RevealView fromScale={0.94} style={[styles.card, isMobile && { maxHeight: '92%' }]} {...({ role: 'dialog', 'aria-label': tx.newHabit } as object)}>
+      <RevealView fromScale={0.94} style={[styles.card, isMobile && { maxHeight: '92%' }]} {...({ role: 'dialog', 'aria-modal': true, 'aria-label': tx.newHabit } as object)}>
         <FormHead title={tx.newHabit} level={1} closeLabel={tx.cancel} onClose={cancel} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={[styles.body, isMobile && { padding: 16 }]} keyboardShouldPersistTaps="handled">
-          <HabitFields v={f.v} set={f.set} tx={tx} dialog={false} problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} polarityCoach={polarityCoach} cadenceCoach={cadenceCoach} />
+          <HabitFields v={f.v} set={f.set} tx={tx} dialog={false} problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} polarityCoach={polarityCoach} cadenceCoach={cadenceCoach} onSubmit={create} />
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={cancel} />
@@ -271,7 +274,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
       <View {...({ dataSet: { screen: 'habit-edit' } } as object)} style={styles.dialogFill}>
         <FormHead title={initial ? tx.editHabit : tx.newHabit} level={2} closeLabel={tx.cancel} onClose={onClose} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={styles.body} keyboardShouldPersistTaps="handled">
-          <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} sphereCoach={sphereCoach} />
+          <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} sphereCoach={sphereCoach} onSubmit={save} />
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={onClose} />

@@ -9,14 +9,14 @@ export { fill };
 export { DAY_FORMS };
 
 const TIMES_FORMS: PluralForms = {
-  ru: ['раз', 'раза', 'раз'], uk: ['раз', 'рази', 'разів'], de: ['Mal', 'Mal'], es: ['vez', 'veces'],
+  en: ['time', 'times'], ru: ['раз', 'раза', 'раз'], uk: ['раз', 'рази', 'разів'], de: ['Mal', 'Mal'], es: ['vez', 'veces'],
 };
 const CHECKIN_FORMS: PluralForms = {
-  en: ['check-ins', 'check-ins'], ru: ['отметка', 'отметки', 'отметок'], uk: ['відмітка', 'відмітки', 'відміток'],
+  en: ['check-in', 'check-ins'], ru: ['отметка', 'отметки', 'отметок'], uk: ['відмітка', 'відмітки', 'відміток'],
   ro: ['bifare', 'bifări'], de: ['Check-in', 'Check-ins'], fr: ['validation', 'validations'], es: ['registro', 'registros'],
 };
 
-/** The coin word after n, by the number (Romanian by its own rule); English writes one fixed word into its texts. */
+/** The coin word after n, by the number (Romanian by its own rule). */
 export function coinUnit(n: number, locale: Locale): string {
   if (locale === 'ro') return pluralRo(n, 'monedă', 'monede');
   return plural(n, locale, COIN_FORMS);
@@ -36,9 +36,9 @@ export const checkInOfUnit = (n: number, locale: Locale) => pluralOf(n, locale, 
 
 // ---- shared by list, detail and form ----
 const COMMON_EN = {
-  positive: 'Positive', negative: 'Negative', daily: 'every day', weekdays: 'on weekdays', xPerWeek: '{n} times a week',
-  streakDays: '{n} {unit}', slipCost: '-{n} coins for a slip', markSlip: 'Mark a slip', checkedIn: '{xp}, streak {streak}',
-  checkInUndone: 'Check-in undone', uncheckSpent: 'Its coins are already spent: the check-in stays', slipped: '-{n} coins',
+  positive: 'Positive', negative: 'Negative', daily: 'every day', weekdays: 'on weekdays', xPerWeek: '{n} {unit} a week',
+  streakDays: '{n} {unit}', slipCost: '-{n} {unit} for a slip', markSlip: 'Mark a slip', checkedIn: '{xp}, streak {streak}',
+  checkInUndone: 'Check-in undone', uncheckSpent: 'Its coins are already spent: the check-in stays', slipped: '-{n} {unit}',
   slipUndone: 'Slip undone, coins returned', nothingCharged: "Nothing charged: the balance is at zero or today's penalty limit is used up",
 };
 export type CommonTexts = typeof COMMON_EN;

@@ -1,7 +1,7 @@
 // The first-run welcome: a language page, then up to four short steps (account, name, life areas,
 // reminders), shown full screen in place of the interface. Every way out closes it through the
 // onboarding store, which hands over to the tour's start prompt.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type RefObject } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import { Button, RevealView, Toggle, useThemeColors } from '@/components';
 import { useBreakpoint } from '@/chrome/breakpoint';
@@ -50,6 +50,7 @@ export function Welcome() {
   const [reminders, setReminders] = useState<ReminderState>(null);
   const scroll = useRef<ScrollView>(null);
   const heading = useRef<Text>(null);
+  const nameField = useRef<TextInput>(null);
   const close = () => useOnboardingStore.getState().closeWelcome();
 
   const go = (to: number) => {
@@ -57,14 +58,15 @@ export function Welcome() {
     setDir(to >= index ? 1 : -1);
     setIndex(Math.max(0, to));
   };
-  // A new page starts at its top, with its title read out first.
+  // A new page starts at its top, with its title read out first; the name page starts in its only field, so a
+  // name typed at once is kept.
+  const step = index > 0 ? steps[index - 1] : null;
   useEffect(() => {
     scroll.current?.scrollTo?.({ y: 0, animated: false });
-    const el = pageElement(heading.current);
+    const el = pageElement(step === 'name' ? nameField.current : heading.current);
     if (el && typeof el.focus === 'function') el.focus({ preventScroll: true } as FocusOptions);
-  }, [index]);
+  }, [index, step]);
 
-  const step = index > 0 ? steps[index - 1] : null;
   const saveName = () => {
     const v = name.trim();
     if (v) useAppStore.getState().setProfileName(v);
@@ -97,7 +99,7 @@ export function Welcome() {
             ) : step === 'account' ? (
               <AccountStep tx={tx} first={index === 1} headingRef={heading} onSignedIn={close} onSignedUp={(r) => !r.needsConfirmation && go(index + 1)} />
             ) : step === 'name' ? (
-              <NameStep tx={tx} first={index === 1} name={name} onName={setName} onSubmit={next} headingRef={heading} />
+              <NameStep tx={tx} first={index === 1} name={name} onName={setName} onSubmit={next} headingRef={heading} fieldRef={nameField} />
             ) : step === 'spheres' ? (
               <SpheresStep tx={tx} headingRef={heading} />
             ) : (
@@ -207,7 +209,7 @@ function AccountStep({ tx, first, headingRef, onSignedIn, onSignedUp }: StepProp
   );
 }
 
-function NameStep({ tx, first, name, onName, onSubmit, headingRef }: StepProps & { first: boolean; name: string; onName: (v: string) => void; onSubmit: () => void }) {
+function NameStep({ tx, first, name, onName, onSubmit, headingRef, fieldRef }: StepProps & { first: boolean; name: string; onName: (v: string) => void; onSubmit: () => void; fieldRef: RefObject<TextInput | null> }) {
   const placeholder = first ? tx.namePlaceholder : tx.nameShort;
   return (
     <View style={styles.step}>
@@ -215,6 +217,7 @@ function NameStep({ tx, first, name, onName, onSubmit, headingRef }: StepProps &
       {first ? <Text style={styles.text}>{tx.nameBody}</Text> : null}
       <Text style={styles.text}>{tx.method}</Text>
       <TextInput
+        ref={fieldRef}
         value={name}
         onChangeText={onName}
         onSubmitEditing={onSubmit}

@@ -49,7 +49,7 @@ export function NewRewardForm() {
   return (
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'reward-form' } } as object)}>
       <Backdrop onPress={cancel} />
-      <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-label': tx.title } as object)}>
+      <RevealView fromScale={0.94} style={[styles.card, isMobile && styles.cardMobile]} {...({ role: 'dialog', 'aria-modal': true, 'aria-label': tx.title } as object)}>
         <View style={styles.head}>
           <Text role="heading" aria-level={1} style={styles.title}>
             {tx.title}

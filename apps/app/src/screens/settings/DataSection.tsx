@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { StyleSheet, Text, TextInput, View } from 'react-native';
 import { Dialog, RowButton, SettingRow, SettingsGroup, SettingsSection, Toggle, useUi } from '@/components';
 import { t } from '@/i18n';
-import { useAppStore, lastImportRefusal } from '@/store';
+import { useAppStore, lastImportFailure, lastImportRefusal } from '@/store';
 import { useAuthStore } from '@/auth/store';
 import { isDesktopShell, invoke } from '@/platform/shell';
 import { dataDirForDisplay, getCustomDataDir } from '@/platform/prefs';
@@ -38,6 +38,10 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   const [exportOpen, setExportOpen] = useState(false);
   const [protect, setProtect] = useState(false);
   const [exportPw, setExportPw] = useState('');
+  // Typed twice: a typo in a password nobody can recover would make the backup unreadable.
+  const [exportPwAgain, setExportPwAgain] = useState('');
+  const [exportTried, setExportTried] = useState(false);
+  const againField = useRef<TextInput>(null);
   const [exporting, setExporting] = useState(false);
   const [pending, setPending] = useState<string | null>(null);
   const [importPw, setImportPw] = useState('');
@@ -48,8 +52,6 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
   const crashReports = useDevicePrefs((s) => s.crashReports);
   const setCrashReports = useDevicePrefs((s) => s.setCrashReports);
   const work = useLongWork();
-  const heldOutcome = useImportOutcome((s) => s.outcome);
-  const dismissOutcome = useImportOutcome((s) => s.dismiss);
 
   const refreshPath = (fallback?: string) =>
     getCurrentDataFilePath().then(setPath, () => {
@@ -95,9 +97,18 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
     }
   };
 
-  const exportAcceptable = !protect || canExportProtected(exportPw);
+  const passwordsMatch = exportPw === exportPwAgain;
+  // Said once the second entry has gone wrong, not while it is still being typed (or after a press that could not export).
+  const passwordsDiffer = protect && exportPwAgain !== '' && !passwordsMatch && (exportTried || !exportPw.startsWith(exportPwAgain));
+  const exportAcceptable = !protect || (canExportProtected(exportPw) && passwordsMatch);
+  const clearExportPasswords = () => {
+    setExportPw('');
+    setExportPwAgain('');
+    setExportTried(false);
+  };
   const doExport = async () => {
-    if (exporting || !exportAcceptable) return;
+    if (exporting) return;
+    if (!exportAcceptable) return setExportTried(true);
     setExporting(true);
     try {
       let tooLarge: ExportLimitProblem = null;
@@ -113,7 +124,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
         return exportToJsonFile(text, name);
       });
       setExportOpen(false);
-      setExportPw('');
+      clearExportPasswords();
       const big = tooLarge as ExportLimitProblem;
       const n = (v: number) => v.toLocaleString(locale);
       if (written && big) {
@@ -134,7 +145,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
       return useAppStore.getState().importState(text);
     });
     if (result === 'ok') showToast(tx.imported);
-    else if (result === 'write-failed' || result === 'rollback-failed') useImportOutcome.getState().hold(result);
+    else if (result === 'write-failed' || result === 'rollback-failed') useImportOutcome.getState().hold({ result, ...(lastImportFailure() ?? { reason: 'other', detail: null }) });
     else {
       const reason = lastImportRefusal();
       showToast(reason ? fill(tx.invalidFileReason, { reason }) : tx.invalidFile);
@@ -224,7 +235,7 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
           label={tx.exportJson}
           onPress={() => {
             setProtect(false);
-            setExportPw('');
+            clearExportPasswords();
             setExportOpen(true);
           }}
         />
@@ -232,12 +243,6 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
         <RowButton label={tx.resetData} tone="danger" onPress={() => (signedIn() ? showToast(tx.signOutFirst) : setConfirmReset(true))} />
       </View>
       {work.shown && !exportOpen && !pending ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
-      {heldOutcome ? (
-        <View role="alert" style={styles.notice}>
-          <Text style={styles.noticeText}>{heldOutcome === 'write-failed' ? tx.writeFailed : tx.rollbackFailed}</Text>
-          <RowButton label={tx.importNoticeDismiss} onPress={dismissOutcome} />
-        </View>
-      ) : null}
       {crashReportingAvailable ? (
         <SettingsGroup>
           <SettingRow title={tx.crashReports} desc={tx.crashReportsDesc} control={<Toggle label={tx.crashReports} value={crashReports} onValueChange={setCrashReports} />} />
@@ -250,8 +255,32 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
           <SettingRow title={tx.protect} control={<Toggle label={tx.protect} value={protect} onValueChange={setProtect} />} />
           {protect ? (
             <>
-              <SecretField label={tx.password} value={exportPw} onChangeText={setExportPw} autoFocus onSubmitEditing={() => void doExport()} testID="export-password" />
+              <SecretField
+                label={tx.password}
+                value={exportPw}
+                onChangeText={(v) => {
+                  setExportPw(v);
+                  setExportTried(false);
+                }}
+                autoFocus
+                onSubmitEditing={() => againField.current?.focus()}
+                testID="export-password"
+              />
               {!canExportProtected(exportPw) ? <Text style={dialogStyles.hint}>{fill(tx.passwordMin, { n: MIN_EXPORT_PASSWORD_LEN })}</Text> : null}
+              <SecretField
+                ref={againField}
+                label={tx.passwordAgain}
+                value={exportPwAgain}
+                onChangeText={(v) => {
+                  setExportPwAgain(v);
+                  setExportTried(false);
+                }}
+                onSubmitEditing={() => void doExport()}
+                aria-invalid={passwordsDiffer}
+                aria-describedby={passwordsDiffer ? 'export-passwords-differ' : undefined}
+                testID="export-password-again"
+              />
+              {passwordsDiffer ? <Text nativeID="export-passwords-differ" role="alert" style={dialogStyles.error}>{tx.passwordsDiffer}</Text> : null}
             </>
           ) : null}
           {work.shown && exportOpen ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
@@ -275,6 +304,8 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
             }}
             autoFocus
             onSubmitEditing={() => void unlock()}
+            // Enter keeps the field focused: after "Wrong password" the next try is typed straight in.
+            blurOnSubmit={false}
             testID="import-password"
           />
           {work.shown && pending ? <ProgressLine label={work.shown.label} fraction={work.shown.fraction} /> : null}
@@ -295,6 +326,4 @@ export function DataSection({ showToast }: { showToast(text: string): void }) {
 const styles = StyleSheet.create({
   buttons: { flexDirection: 'row', flexWrap: 'wrap', gap: 8 },
   path: { ...Typography.caption, color: TextColor.secondary, marginTop: 4 },
-  notice: { flexDirection: 'row', flexWrap: 'wrap', alignItems: 'center', gap: 8, marginTop: 8 },
-  noticeText: { ...Typography.body, color: TextColor.primary, flexShrink: 1 },
 });

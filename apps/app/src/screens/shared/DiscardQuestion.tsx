@@ -1,5 +1,5 @@
 import { Pressable, StyleSheet, View } from 'react-native';
-import { Button, ButtonRow, DialogBody } from '@/components';
+import { Button, ButtonRow, DialogBody, useFocusTrap } from '@/components';
 import { Border, Scrim, Surface } from '@/theme';
 import { webStyle } from '@/components/web';
 
@@ -12,10 +12,12 @@ export function DiscardQuestion({ title, text, keepLabel, discardLabel, onKeep, 
   onKeep: () => void;
   onDiscard: () => void;
 }) {
+  // Holds focus over the form it asks about; Escape keeps editing.
+  const trap = useFocusTrap(onKeep);
   return (
     <View style={[StyleSheet.absoluteFill, styles.scrim]}>
       <Pressable aria-hidden focusable={false} tabIndex={-1} style={StyleSheet.absoluteFill} onPress={onKeep} />
-      <View style={styles.card} role="alertdialog" aria-label={title}>
+      <View ref={trap} style={styles.card} role="alertdialog" aria-modal aria-label={title}>
         <DialogBody title={title} subtitle={text}>
           <ButtonRow>
             <Button label={keepLabel} tone="tint" onPress={onKeep} />

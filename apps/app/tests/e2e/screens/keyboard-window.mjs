@@ -1,6 +1,7 @@
 // A day planned by keyboard alone in the real desktop window, with real key events from xdotool (X
 // keyboard input, not page-made events): the skip link, quick add, completing through the dialog, the
-// task form opened and closed, every sidebar entry reached with Tab and opened with Enter, the screen shortcuts
+// task form opened and closed, a habit and a goal typed in their forms and sent with Enter, every sidebar entry
+// reached with Tab and opened with Enter, the screen shortcuts
 // and a goal row's Enter leaving focus on the new screen's heading.
 //   node keyboard-window.mjs <tallowind-automation> <artifacts dir>
 // Needs DISPLAY (run under xvfb-run) and xdotool. Uses a throw-away HOME; never the user's data.
@@ -112,6 +113,40 @@ try {
   check('Tab stays inside the form', kept);
   await key('Escape');
   check('Escape closes the form', !!(await until('return !document.querySelector("[data-screen=task-form]")', 5000)));
+
+  // A habit's name typed in its form and sent with Enter is saved, or stays in the form with focus inside; a goal's
+  // name stays in its form. Tab and Shift+Tab after Enter never reach the screen behind, whose New button opened a
+  // second, empty form.
+  for (const [route, opener, form, name] of [['/habits', 'New habit', 'habit-form', 'Drink water'], ['/goals', 'New goal', 'goal-form', 'Learn to swim']]) {
+    await exec(`document.querySelector('[data-nav="${route}"]').click(); return true`);
+    const button = `[...document.querySelectorAll('#content [role=button], #content button')].find((b) => b.textContent.trim() === ${JSON.stringify(opener)})`;
+    await until(`return !!${button}`, 10000);
+    await exec(`${button}.focus(); return true`);
+    await key('Return');
+    const FORM = `document.querySelector('[data-screen="${form}"]')`;
+    const named = await until(`return !!${FORM} && document.activeElement?.getAttribute('aria-label') === 'Name'`, 8000);
+    check(`${opener} opens its form with focus in Name`, !!named, JSON.stringify(await focused()));
+    xdo('type', '--delay', '30', name);
+    await exec("window.__tabs = 0; if (!window.__tabsSeen) { window.__tabsSeen = true; addEventListener('keydown', (e) => { if (e.code === 'Tab') window.__tabs++; }, true); } return true");
+    await key('Return', 'Tab', 'shift+Tab');
+    // Read once the keys have acted: either the form has gone with the habit listed, or it is still there.
+    const state = await until(`if (window.__tabs < 2) return null;
+      const forms = document.querySelectorAll('[data-screen="${form}"]').length;
+      const field = ${FORM}?.querySelector('input[aria-label="Name"]');
+      const listed = [...document.querySelectorAll('#content')].some((c) => c.innerText.includes(${JSON.stringify(name)}));
+      const a = document.activeElement;
+      return forms === 0 ? (listed ? { saved: true } : null) : { forms, kept: field?.value ?? null, inside: !!${FORM}?.contains(a), at: a?.getAttribute('aria-label') ?? a?.tagName };`, 5000);
+    const ok = !!state && (state.saved || (state.forms === 1 && state.kept === name && state.inside));
+    check(`${opener}: Enter, Tab and Shift+Tab keep the typed name, saved or in the form with focus inside`, ok, JSON.stringify(state ?? (await exec('return { tabs: window.__tabs, path: location.pathname }'))));
+    // A form still open asks before it drops the name.
+    if (await exec(`return !!${FORM}`)) {
+      await exec(`${FORM}.querySelector('input[aria-label="Name"]')?.focus(); return true`);
+      await key('Escape');
+      await until(`return !!document.querySelector('[role=alertdialog]')`, 5000);
+      await exec(`[...document.querySelectorAll('[role=alertdialog] [role=button], [role=alertdialog] button')].find((b) => b.textContent.trim() === 'Discard')?.click(); return true`);
+      await until(`return !${FORM}`, 5000);
+    }
+  }
 
   const entries = await exec('return [...document.querySelectorAll("[data-sidebar] [data-nav]")].map((e) => e.getAttribute("data-nav"))');
   await exec('document.querySelector("[data-skip-link]").focus()');

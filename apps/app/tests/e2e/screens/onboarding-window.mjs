@@ -54,6 +54,7 @@ try {
     seen.push(page);
     await program.steady('[data-welcome]'); // the page's slide-in
     if (page === 'name') {
+      check('the name page starts in its field', !!(await until('return document.activeElement?.getAttribute("aria-label") === "Your name"', 5000)));
       await type('Your name', '  Ada  ');
       await shot('onboarding-window-name.png');
       await press('button', 'Next', '[data-welcome]');

@@ -31,7 +31,7 @@ function driver(page, name) {
 }
 
 describe('the tour among its steps\' layers', { concurrency: 2 }, () => {
-  it('paused by Escape in the new-task form, the pill takes a click and Tab, and the form\'s backdrop takes no Tab', async () => {
+  it('paused by Escape in the new-task form, the pill takes focus, a click and Tab, and the form\'s backdrop takes no Tab', async () => {
     const { context, page } = await open(1280, 800, '/guide', { now: NOW, init: [SEEN], ...NO_MOTION });
     await page.locator('[data-guide-show-me="difficulty"]').click();
     const d = driver(page, 'pill');
@@ -52,8 +52,10 @@ describe('the tour among its steps\' layers', { concurrency: 2 }, () => {
       return el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
     });
     assert.equal(onTop, true, 'the pill is covered');
-    // Tab from inside the form reaches it.
-    const inPill = () => !!document.activeElement?.closest('[data-tour-pill]');
+    // The pause puts focus on the pill; Tab from inside the form reaches it again.
+    const inPill = () => !!document.activeElement?.closest('[data-tour-pill]') && document.activeElement.textContent === 'Continue tour';
+    await page.waitForFunction(inPill, null, { timeout: 5000 });
+    await page.getByLabel('Title', { exact: true }).focus();
     let reached = false;
     for (let i = 0; i < 40 && !reached; i++) {
       await page.keyboard.press('Tab');

@@ -2,7 +2,7 @@
 // from the settings' start dialog with a few sections chosen, it walks today, tasks, on the phone goals
 // (kept under the Progress tab, into its sheets), and progress. At every step the bubble stays on screen,
 // whole and clear of its target and of the bars, and the ring sits on the target; the bubble's buttons are
-// reached by Tab, Escape pauses and gives the focus back; axe finds nothing serious over a step at 390,
+// reached by Tab, Escape pauses with the focus on the pill; axe finds nothing serious over a step at 390,
 // 1000 and 1440.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -187,9 +187,8 @@ describe('the tour at the phone and tablet widths', { concurrency: 2 }, () => {
       const resume = page.getByRole('button', { name: 'Continue tour' });
       await resume.waitFor();
       assert.equal(await page.locator('[data-tour-bubble]').count(), 0);
-      // The focus is handed back once the bubble has gone, a frame after the pill shows.
-      await settles(() => focused().then((f) => !f.inBubble && f.tag !== 'BODY'), true, 5000, 'the focus went back to the page, out of the bubble');
-      await resume.focus();
+      // The pill takes the focus as it shows: Enter goes on with the tour.
+      await settles(() => page.evaluate(() => !!document.activeElement?.closest('[data-tour-pill]') && document.activeElement.textContent), 'Continue tour', 5000, 'the pill took the focus');
       await page.keyboard.press('Enter');
       await at('today.quests');
       await next();

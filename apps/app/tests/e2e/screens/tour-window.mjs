@@ -114,7 +114,8 @@ try {
   await at('today.quests');
   key('Escape');
   check('Escape in the bubble pauses the tour behind the pill', !!(await until('return !document.querySelector("[data-tour-bubble]") && !!window.__g.find("button", "Continue tour")', 5000)));
-  await press('button', 'Continue tour');
+  check('the pill takes the focus', !!(await until('return document.activeElement?.closest("[data-tour-pill]") && document.activeElement.textContent === "Continue tour"', 5000)));
+  key('Return');
   await at('today.quests');
   await next();
 
@@ -131,10 +132,13 @@ try {
     // Paused by Escape inside the form, which stays open: Tab from the form reaches the pill, and Return on it goes on.
     key('Escape');
     check('Escape in the form\'s bubble pauses the tour with the form open', !!(await until('return !!window.__g.find("button", "Continue tour") && !!document.querySelector(\'[data-screen="task-form"]\')', 5000)));
+    const ON_RESUME = 'document.activeElement?.closest("[data-tour-pill]") && document.activeElement.textContent === "Continue tour"';
+    check('the pause puts focus on the pill', !!(await until(`return ${ON_RESUME}`, 5000)));
+    await exec('document.querySelector(\'[data-screen="task-form"] input[aria-label="Title"]\').focus(); return true');
     let reached = false;
     for (let i = 0; i < 40 && !reached; i++) {
       key('Tab');
-      reached = !!(await until('return document.activeElement?.closest("[data-tour-pill]") ? true : null', 300));
+      reached = !!(await until(`return ${ON_RESUME} ? true : null`, 300));
     }
     check('Tab from inside the form reaches the pill', reached);
     key('Return');

@@ -81,7 +81,10 @@ test('a fresh install walks the welcome flow once, in three widths', async () =>
   await page.keyboard.press('Enter');
   await page.locator('[data-welcome="name"]').waitFor();
   const steps = await page.getByText(/^Step 1 of \d$/).textContent();
-  await page.getByLabel('Your name').fill('  Ada  ');
+  // The page starts in its only field: a name typed at once is kept.
+  await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Your name', null, { timeout: 5000 });
+  await page.keyboard.type('  Ada  ');
+  assert.equal(await page.getByLabel('Your name').inputValue(), '  Ada  ');
   await steady(page, '[data-welcome="name"]'); // the page's fade-in, which axe would read as low contrast
   problems.push(...(await axe(page, 'name')));
   await shot(page, 'name-1440');

@@ -2,7 +2,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { selectCoinBalance, selectLevel } from '@/store';
 import { enablePassphrase, ensureDek } from '@/sync/keys';
-import { applyAdoptChoice, hasAuthoredLocalData, remoteRowCount } from '@/sync/adopt';
+import { applyAdoptChoice, hasAuthoredLocalData, keptChangeCount, remoteRowCount } from '@/sync/adopt';
 import { resetCloud } from '@/sync/reset';
 import { pushDirtyRows } from '@/sync/transfer';
 import { useSyncStore } from '@/sync/engine';
@@ -254,6 +254,48 @@ describe('multi-device simulation', () => {
     await syncAll([x, y], rng(5));
     for (const d of [x, y]) expect(await d.db.rows("select title from tasks where deleted_at is null and title like 'errand %'")).toEqual([]);
     await expectConverged([x, y]);
+  });
+
+  it.each([
+    ['merge', 'discard'],
+    ['upload', 'merge'],
+    ['discard', null],
+  ] as const)('deletions made offline reach their account after a switch answered %s and a sign-in back answered %s', async (away, back) => {
+    const [accC, accD] = [await newAccount(b), await newAccount(b)];
+    const [x, y] = await signedInDevices(accC, ['x', 'y']);
+    await syncAll([x, y], rng(6), 1);
+    await x.run(async () => {
+      for (const n of [1, 2, 3]) x.store.getState().addTask({ title: `chore ${n}` });
+    });
+    await syncAll([x, y], rng(6));
+    await x.run(async () => {
+      for (const t of x.store.getState().tasks.filter((t) => t.title !== 'chore 3')) x.store.getState().deleteTask(t.id);
+    });
+    x.signOut();
+    await x.signIn(accD);
+    await x.sync();
+    expect(x.status().status).toBe('needs-adopt-choice');
+    const c = y.userId!;
+    await x.run(async () => {
+      await applyAdoptChoice(away, x.userId!);
+      expect(await keptChangeCount(c)).toBeGreaterThanOrEqual(2);
+    });
+    await x.sync();
+    await x.sync();
+    expect(x.status().status).toBe('idle');
+    // Account D holds none of C's chores as live rows whatever the answer, and C's other device still has them.
+    x.signOut();
+    await x.signIn(accC);
+    await x.sync();
+    if (back) {
+      expect(x.status().status).toBe('needs-adopt-choice');
+      await x.run(() => applyAdoptChoice(back, x.userId!));
+    }
+    await syncAll([x, y], rng(7));
+    for (const d of [x, y]) {
+      expect(await d.db.rows("select title from tasks where deleted_at is null and title like 'chore %'")).toEqual([{ title: 'chore 3' }]);
+    }
+    expect(await x.run(() => keptChangeCount(c))).toBe(0);
   });
 
   it('adopt: merge, upload and discard', async () => {

@@ -1,0 +1,130 @@
+// Texts of the notice a failed import leaves on every screen, in all seven locales. Apart from the settings
+// texts: the notice is part of the first screen's code.
+import type { TextTable } from '@/i18n';
+import type { ImportFailureReason } from '@/store';
+
+type Reasons = Record<ImportFailureReason, string>;
+
+const EN = {
+  failedTitle: 'The import failed: nothing changed',
+  failedKept: 'Your data is as it was before the import.',
+  rollbackTitle: 'The import failed, and your data could not be written back',
+  rollbackBody: 'Export your data now, before closing the app: the data file may hold part of the backup.',
+  reasons: {
+    'same-id': 'The backup holds two entries with the same id.',
+    'bad-value': 'The backup holds a value the database cannot store.',
+    'disk-full': 'The disk is full.',
+    'read-only': 'The data file cannot be written to.',
+    busy: 'The database was busy. Try the import again.',
+    'disk-error': 'The disk could not be read or written.',
+    other: 'The database refused the backup.',
+  } as Reasons,
+  detail: 'Database: {detail}',
+  dismiss: 'Got it',
+};
+
+export const IMPORT_NOTICE_TEXT: TextTable<typeof EN> = {
+  en: EN,
+  ru: {
+    failedTitle: 'Импорт не удался: ничего не изменилось',
+    failedKept: 'Ваши данные такие же, как до импорта.',
+    rollbackTitle: 'Импорт не удался, и ваши данные не удалось записать обратно',
+    rollbackBody: 'Экспортируйте данные сейчас, до закрытия приложения: в файле данных может остаться часть резервной копии.',
+    reasons: {
+      'same-id': 'В резервной копии две записи с одним и тем же id.',
+      'bad-value': 'В резервной копии есть значение, которое база данных не может сохранить.',
+      'disk-full': 'Диск заполнен.',
+      'read-only': 'В файл данных нельзя записать.',
+      busy: 'База данных была занята. Попробуйте импортировать ещё раз.',
+      'disk-error': 'Не удалось прочитать диск или записать на него.',
+      other: 'База данных не приняла резервную копию.',
+    },
+    detail: 'База данных: {detail}',
+    dismiss: 'Понятно',
+  },
+  uk: {
+    failedTitle: 'Імпорт не вдався: нічого не змінилося',
+    failedKept: 'Ваші дані такі самі, як до імпорту.',
+    rollbackTitle: 'Імпорт не вдався, і ваші дані не вдалося записати назад',
+    rollbackBody: 'Експортуйте дані зараз, до закриття застосунку: у файлі даних може залишитися частина резервної копії.',
+    reasons: {
+      'same-id': 'У резервній копії два записи з однаковим id.',
+      'bad-value': 'У резервній копії є значення, яке база даних не може зберегти.',
+      'disk-full': 'Диск заповнений.',
+      'read-only': 'У файл даних не можна записати.',
+      busy: 'База даних була зайнята. Спробуйте імпортувати ще раз.',
+      'disk-error': 'Не вдалося прочитати диск або записати на нього.',
+      other: 'База даних не прийняла резервну копію.',
+    },
+    detail: 'База даних: {detail}',
+    dismiss: 'Зрозуміло',
+  },
+  ro: {
+    failedTitle: 'Importul a eșuat: nu s-a schimbat nimic',
+    failedKept: 'Datele tale sunt ca înainte de import.',
+    rollbackTitle: 'Importul a eșuat, iar datele tale nu au putut fi scrise înapoi',
+    rollbackBody: 'Exportă-ți datele acum, înainte de a închide aplicația: fișierul de date poate conține o parte din copie.',
+    reasons: {
+      'same-id': 'Copia de rezervă conține două înregistrări cu același id.',
+      'bad-value': 'Copia de rezervă conține o valoare pe care baza de date nu o poate păstra.',
+      'disk-full': 'Discul este plin.',
+      'read-only': 'Fișierul de date nu poate fi scris.',
+      busy: 'Baza de date era ocupată. Încearcă importul din nou.',
+      'disk-error': 'Discul nu a putut fi citit sau scris.',
+      other: 'Baza de date a refuzat copia de rezervă.',
+    },
+    detail: 'Baza de date: {detail}',
+    dismiss: 'Am înțeles',
+  },
+  de: {
+    failedTitle: 'Der Import ist fehlgeschlagen: nichts wurde geändert',
+    failedKept: 'Deine Daten sind so wie vor dem Import.',
+    rollbackTitle: 'Der Import ist fehlgeschlagen, und deine Daten konnten nicht zurückgeschrieben werden',
+    rollbackBody: 'Exportiere deine Daten jetzt, bevor du die App schließt: Die Datendatei kann einen Teil der Sicherung enthalten.',
+    reasons: {
+      'same-id': 'Die Sicherung enthält zwei Einträge mit derselben ID.',
+      'bad-value': 'Die Sicherung enthält einen Wert, den die Datenbank nicht speichern kann.',
+      'disk-full': 'Der Datenträger ist voll.',
+      'read-only': 'In die Datendatei kann nicht geschrieben werden.',
+      busy: 'Die Datenbank war beschäftigt. Versuche den Import noch einmal.',
+      'disk-error': 'Der Datenträger konnte nicht gelesen oder beschrieben werden.',
+      other: 'Die Datenbank hat die Sicherung abgelehnt.',
+    },
+    detail: 'Datenbank: {detail}',
+    dismiss: 'Verstanden',
+  },
+  fr: {
+    failedTitle: 'L’import a échoué : rien n’a changé',
+    failedKept: 'Vos données sont telles qu’avant l’import.',
+    rollbackTitle: 'L’import a échoué et vos données n’ont pas pu être réécrites',
+    rollbackBody: 'Exportez vos données maintenant, avant de fermer l’app : le fichier de données peut contenir une partie de la sauvegarde.',
+    reasons: {
+      'same-id': 'La sauvegarde contient deux entrées avec le même identifiant.',
+      'bad-value': 'La sauvegarde contient une valeur que la base de données ne peut pas enregistrer.',
+      'disk-full': 'Le disque est plein.',
+      'read-only': 'Le fichier de données ne peut pas être écrit.',
+      busy: 'La base de données était occupée. Relancez l’import.',
+      'disk-error': 'Le disque n’a pas pu être lu ou écrit.',
+      other: 'La base de données a refusé la sauvegarde.',
+    },
+    detail: 'Base de données : {detail}',
+    dismiss: 'Compris',
+  },
+  es: {
+    failedTitle: 'La importación falló: no cambió nada',
+    failedKept: 'Tus datos están como antes de la importación.',
+    rollbackTitle: 'La importación falló y tus datos no se pudieron volver a escribir',
+    rollbackBody: 'Exporta tus datos ahora, antes de cerrar la app: el archivo de datos puede contener parte de la copia.',
+    reasons: {
+      'same-id': 'La copia de seguridad tiene dos entradas con el mismo id.',
+      'bad-value': 'La copia de seguridad tiene un valor que la base de datos no puede guardar.',
+      'disk-full': 'El disco está lleno.',
+      'read-only': 'No se puede escribir en el archivo de datos.',
+      busy: 'La base de datos estaba ocupada. Vuelve a intentar la importación.',
+      'disk-error': 'No se pudo leer ni escribir el disco.',
+      other: 'La base de datos rechazó la copia de seguridad.',
+    },
+    detail: 'Base de datos: {detail}',
+    dismiss: 'Entendido',
+  },
+};
