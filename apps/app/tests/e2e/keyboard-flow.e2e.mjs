@@ -400,11 +400,11 @@ test("a move by keys leaves focus on the new screen's own title, at desktop and 
   const { context, page } = await open(1440, 900, '/today', { now, reducedMotion: 'reduce' });
   await seedProfile(page, now);
   // Screens with section labels, the first of which took focus before ("Profile", "Today"), each reached from the
-  // last, starting from a screen apart from the three.
+  // last at once, the last one back where the first began.
   for (const [width, height] of [[1440, 900], [390, 844]]) {
     await page.setViewportSize({ width, height });
-    await page.goto(new URL('/habits', page.url()).href);
-    await page.locator('[data-screen="habits"]').waitFor();
+    await page.goto(new URL('/today', page.url()).href);
+    await page.locator('[data-screen="today"]').waitFor();
     // On Today the desktop's title is the greeting; a phone's is the top bar's "Today".
     for (const [keys, title] of [['g,', 'Settings'], ['gk', 'Tasks'], ['gt', width > 390 ? 'Good morning, friend' : 'Today']]) {
       await page.evaluate(() => document.activeElement?.blur());
