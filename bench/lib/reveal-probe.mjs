@@ -2,11 +2,12 @@
 // its final state: the element and every ancestor fully opaque, its box where it stays, and no animation
 // of theirs still running. Sampled at every animation frame. The same script runs in chromium and in the
 // desktop windows (written into the script's text: the page's policy allows no eval of strings).
-//   REVEAL_ARM(type, find): arms it (find: an expression for the element); the next `type` event starts the clock.
+//   REVEAL_ARM(type, find): arms it (find: an expression for the element); the next `type` event starts the clock
+//   at its time stamp.
 //   window.__reveal then holds { ms } (or { error }).
 export const REVEAL_ARM = (type, find) => `window.__reveal = undefined;
   addEventListener(${JSON.stringify(type)}, (ev) => {
-    const t0 = performance.now();
+    const t0 = ev.timeStamp > 0 && ev.timeStamp <= performance.now() ? ev.timeStamp : performance.now();
     const end = t0 + 60000;
     let last = null, since = 0, still = 0;
     const state = () => {

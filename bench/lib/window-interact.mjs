@@ -2,7 +2,9 @@
 // in the real desktop window (tallowind-automation, the host's database) and in a bare WebKitGTK window
 // serving the same page without the host (tallowind-bare-window, the page's own database in memory).
 // Both are driven by WebKitWebDriver and timed by the same script inside the page, both running at once
-// (each on an X server of its own) and taking turns at every step, so that load hits them alike.
+// (each on an X server of its own) and taking turns at every step, so that load hits them alike. Every
+// timed input is the X server's own (xdotool's pointer and keys), timed from the event's time stamp (a
+// click's from its press) to the frame after its result is drawn.
 //   node window-interact.mjs <tallowind-automation> <tallowind-bare-window>
 // ONLY=host|bare runs one of the two. INTERACTIONS=checkEasy,hops,... runs only those interactions (the keys of `groups`). WEB_DIRS=A,B (exports of the page) runs the host once on each
 // through --web-dir instead, to compare two versions of the page in one run, the same way.
@@ -61,8 +63,8 @@ const TIMED = (act, done) => `const finish = arguments[arguments.length - 1];
 // throws is not yet done.
 const ARM = (type, done) => `window.__t0 = undefined; window.__t1 = undefined; window.__late = false;
   ${WATCH}
-  addEventListener(${JSON.stringify(type)}, () => {
-    window.__t0 ??= performance.now();
+  addEventListener(${JSON.stringify(type)}, (e) => {
+    window.__t0 ??= e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
     const { check } = watch(() => { try { return !!(${done}); } catch { return false; } }, (r) => {
       window.__late = !r.ok;
       requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0));
@@ -98,7 +100,8 @@ const CONTENT = {
   tasks: '[data-screen=tasks] [role=checkbox]',
   goals: '[data-screen=goals] [data-goal-row]',
   habits: '[data-screen=habits] [data-habit-row]',
-  schedule: '[data-screen=schedule] [data-drag-task]',
+  // The week grid, the screen's main content (its side list comes first).
+  schedule: '[data-screen=schedule] [data-day-col]',
 };
 const SHOWN = (to) => `[...document.querySelectorAll(${JSON.stringify(CONTENT[to])})].some((e) => e.offsetParent !== null)`;
 const HOPS = [['tasks', 'goals'], ['habits', 'schedule'], ['schedule', 'today']];
@@ -136,10 +139,37 @@ async function session(name, binary, args, fill, display) {
     if (r.late) throw new Error(`${name}: not done after a ${type}: ${done}`);
     return r.ms;
   };
-  const element = async (css) => Object.values(await wd('POST', s('/element'), { using: 'css selector', value: css }))[0];
-  const keys = (...values) => wd('POST', s('/actions'), {
-    actions: [{ type: 'key', id: 'keyboard', actions: values.flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }],
-  });
+  // The X server's pointer and keys on this program's window.
+  const xdisplay = display ?? process.env.DISPLAY;
+  const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8', env: { ...process.env, DISPLAY: xdisplay } }).trim();
+  let win = null;
+  const windowId = () => {
+    if (win) return win;
+    win = xdo('search', '--onlyvisible', '--name', '.').split('\n').filter(Boolean).pop();
+    xdo('windowfocus', '--sync', win);
+    return win;
+  };
+  // Moves the pointer onto the element's centre (its own hover is not timed), then presses and releases it.
+  const pointAt = async (css) => {
+    const at = await exec(`const el = [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => e.getClientRects().length > 0);
+      if (!el) return null;
+      el.scrollIntoView({ block: 'nearest' });
+      const r = el.getBoundingClientRect();
+      return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`);
+    if (!at) throw new Error(`${name}: nothing shown at ${css}`);
+    xdo('mousemove', '--window', windowId(), String(at[0]), String(at[1]));
+    await sleep(50);
+  };
+  const xclick = () => xdo('click', '1');
+  // A real click on the element, timed from its press to the frame after `done` holds.
+  const clicked = async (css, done) => {
+    await pointAt(css);
+    return armed('pointerdown', done, async () => xclick());
+  };
+  const xkeys = (...names) => {
+    windowId();
+    xdo('key', '--delay', '30', ...names);
+  };
   const timed = async (act, done) => {
     const r = await execAsync(TIMED(act, done), [], 130000);
     if (r.error) throw new Error(`${name}: ${r.error}`);
@@ -191,7 +221,8 @@ async function session(name, binary, args, fill, display) {
     checkBox: {
       // A Medium row: its question paints first.
       step: async () => {
-        const ms = await timed(`${OPEN_ROW('medium')}.click()`, `document.querySelector('[role=dialog]')`);
+        const label = await exec(`return ${OPEN_ROW('medium')}.getAttribute('aria-label')`);
+        const ms = await clicked(`[data-section=overdue] [role=checkbox][aria-label=${JSON.stringify(label)}]`, `document.querySelector('[role=dialog]')`);
         await exec(ESCAPE);
         if (!(await until('return !document.querySelector("[role=dialog]")', 10000))) throw new Error('the dialog stayed');
         return ms;
@@ -204,8 +235,7 @@ async function session(name, binary, args, fill, display) {
       step: async () => {
         const label = await exec(`return ${OPEN_ROW('easy')}.getAttribute('aria-label')`);
         const box = `[data-section=overdue] [role=checkbox][aria-label=${JSON.stringify(label)}]`;
-        const id = await element(box);
-        const ms = await armed('click', `document.querySelector(${JSON.stringify(box)})?.getAttribute('aria-checked') === 'true'`, () => wd('POST', s(`/element/${id}/click`), {}));
+        const ms = await clicked(box, `document.querySelector(${JSON.stringify(box)})?.getAttribute('aria-checked') === 'true'`);
         await sleep(200);
         return ms;
       },
@@ -215,9 +245,10 @@ async function session(name, binary, args, fill, display) {
       step: async (i) => {
         const field = 'input[aria-label="New task"]';
         await exec(`document.querySelector('${field}').focus()`);
-        await keys(...`quick ${i}`);
+        windowId();
+        xdo('type', '--delay', '30', `quick ${i}`);
         if (!(await until(`return document.querySelector('${field}').value === 'quick ${i}'`, 10000))) throw new Error(`${name}: the typed title did not land`);
-        return armed('keydown', `document.querySelector('${field}').value === ''`, () => keys('\uE007'));
+        return armed('keydown', `document.querySelector('${field}').value === ''`, async () => xkeys('Return'));
       },
     },
     route: {
@@ -225,7 +256,7 @@ async function session(name, binary, args, fill, display) {
       steps: N + (N % 2),
       step: async (i) => {
         const to = i % 2 ? 'today' : 'tasks';
-        const ms = await timed(`document.querySelector('[data-nav="/${to}"]').click()`, `document.querySelector('[data-screen=${to}]')`);
+        const ms = await clicked(`[data-nav="/${to}"]`, SHOWN(to === 'today' ? 'today' : 'tasks'));
         await sleep(200);
         return ms;
       },
@@ -242,7 +273,7 @@ async function session(name, binary, args, fill, display) {
         for (const [from, to] of HOPS) {
           await nav(from);
           await sleep(200);
-          const ms = await timed(`document.querySelector('[data-nav="/${to}"]').click()`, SHOWN(to));
+          const ms = await clicked(`[data-nav="/${to}"]`, SHOWN(to));
           hopTimes[`${from}-${to}`].push(ms);
           sum += ms;
         }
@@ -255,13 +286,14 @@ async function session(name, binary, args, fill, display) {
       step: async () => {
         await go('/habits', SHOWN('habits'));
         await sleep(200);
-        return timed(`document.querySelector('[data-nav="/schedule"]').click()`, SHOWN('schedule'));
+        return clicked('[data-nav="/schedule"]', SHOWN('schedule'));
       },
     },
     taskForm: {
       prepare: () => nav('tasks'),
       step: async () => {
-        const ms = await timed(`${BUTTON('New task')}.click()`, `document.querySelector('[data-screen=task-form]')`);
+        await exec(`${BUTTON('New task')}.setAttribute('data-bench-new', '')`);
+        const ms = await clicked('[data-bench-new]', `document.querySelector('[data-screen=task-form] input[aria-label="Title"]')`);
         await exec(`${BUTTON('Cancel')}.click()`);
         if (!(await until('return !document.querySelector("[data-screen=task-form]")', 10000))) throw new Error('the form stayed');
         return ms;
@@ -272,8 +304,7 @@ async function session(name, binary, args, fill, display) {
       prepare: () => nav('tasks'),
       step: async () => {
         const row = '[data-screen=tasks] [data-row-key] [role=link]';
-        const id = await element(row);
-        const ms = await armed('click', `document.querySelector('[data-screen=task-detail] [aria-label="Title"]')`, () => wd('POST', s(`/element/${id}/click`), {}));
+        const ms = await clicked(row, `document.querySelector('[data-screen=task-detail] [aria-label="Title"]')`);
         await nav('tasks');
         if (!(await until('return !document.querySelector("[data-screen=task-detail]")', 10000))) throw new Error('the detail stayed');
         await sleep(200);
@@ -287,7 +318,7 @@ async function session(name, binary, args, fill, display) {
         await exec(`const t = document.querySelector('${title}'); t.focus(); t.setSelectionRange(t.value.length, t.value.length);`);
       },
       step: async (i) => {
-        const ms = await armed('keydown', `document.querySelector('${title}').value.endsWith('${'x'.repeat(i + 1)}')`, () => keys('x'));
+        const ms = await armed('keydown', `document.querySelector('${title}').value.endsWith('${'x'.repeat(i + 1)}')`, async () => xkeys('x'));
         await sleep(100);
         return ms;
       },
@@ -315,9 +346,9 @@ async function session(name, binary, args, fill, display) {
   };
   // A dialog's or a drop-down's reveal, from a pointer click to the first frame of its final state.
   const revealed = async (find, opener, gone) => {
-    await exec(REVEAL_ARM('click', find));
-    const id = await element(opener);
-    await wd('POST', s(`/element/${id}/click`), {});
+    await pointAt(opener);
+    await exec(REVEAL_ARM('pointerdown', find));
+    xclick();
     if (!(await until('return window.__reveal !== undefined', 70000))) throw new Error(`${name}: no reveal after the click on ${opener}`);
     const r = await exec('return window.__reveal');
     if (r.error) throw new Error(`${name}: ${r.error}`);
@@ -330,10 +361,10 @@ async function session(name, binary, args, fill, display) {
   // The task list (All) under a real wheel from its top: WHEEL_NOTCHES notches through the X server, and
   // every frame the page draws meanwhile. Each step answers its frames over 50 ms; the worst frames are kept.
   const wheelWorst = [];
-  const xdisplay = display ?? process.env.DISPLAY;
+  const wheelNotches = [];
   Object.assign(groups, {
     wheel: {
-      steps: Math.min(N, 3),
+      steps: Math.min(N, 2),
       prepare: async () => {
         await nav('tasks');
         await exec(`[...document.querySelectorAll('[data-screen=tasks] [role=tab]')].find((e) => e.textContent.trim() === 'All').click()`);
@@ -348,8 +379,20 @@ async function session(name, binary, args, fill, display) {
         await exec(`window.__frames = []; window.__framesOn = true; let last = performance.now();
           const tick = (now) => { window.__frames.push(now - last); last = now; if (window.__framesOn) requestAnimationFrame(tick); };
           requestAnimationFrame((now) => { last = now; requestAnimationFrame(tick); });`);
-        const notches = Number(process.env.WHEEL_NOTCHES ?? 150);
-        execFileSync('xdotool', ['mousemove', '--sync', String(at.x), String(at.y), 'click', '--repeat', String(notches), '--delay', '16', '5'], { env: { ...process.env, DISPLAY: xdisplay } });
+        // The whole list: bursts of notches until its end shows (WHEEL_NOTCHES sets one burst instead).
+        const burst = Number(process.env.WHEEL_NOTCHES ?? 200);
+        const end = Date.now() + 600000;
+        let notches = 0;
+        execFileSync('xdotool', ['mousemove', '--sync', String(at.x), String(at.y)], { env: { ...process.env, DISPLAY: xdisplay } });
+        for (;;) {
+          execFileSync('xdotool', ['click', '--repeat', String(burst), '--delay', '16', '5'], { env: { ...process.env, DISPLAY: xdisplay } });
+          notches += burst;
+          if (process.env.WHEEL_NOTCHES || Date.now() > end) break;
+          const atEnd = await exec(`const el = [...document.querySelectorAll('[data-screen=tasks], [data-screen=tasks] *')].find((e) => e.scrollHeight > e.clientHeight + 100 && getComputedStyle(e).overflowY !== 'visible');
+            return el.scrollTop + el.clientHeight >= el.scrollHeight - 2`);
+          if (atEnd) break;
+        }
+        wheelNotches.push(notches);
         await sleep(300);
         const f = await exec('window.__framesOn = false; return window.__frames');
         if (!f.length) throw new Error(`${name}: no frames under the wheel`);
@@ -373,7 +416,7 @@ async function session(name, binary, args, fill, display) {
       step: () => revealed('document.querySelector("[role=dialog]")', '[data-screen=task-detail] [role=button][aria-expanded][aria-label^=Deadline]', noDialog),
     },
   });
-  return { name, groups, close, hopTimes, firstGaps, wheelWorst };
+  return { name, groups, close, hopTimes, firstGaps, wheelWorst, wheelNotches };
 }
 
 // Runs every interaction in all the sessions, alternating between them at each step, so that the
@@ -405,7 +448,7 @@ async function measure(sessions) {
       }
     }
   }
-  sessions.forEach((ses, j) => { out[j].hopDetail = ses.hopTimes; out[j].firstGaps = ses.firstGaps; out[j].wheelWorst = ses.wheelWorst; });
+  sessions.forEach((ses, j) => { out[j].hopDetail = ses.hopTimes; out[j].firstGaps = ses.firstGaps; out[j].wheelWorst = ses.wheelWorst; out[j].wheelNotches = ses.wheelNotches; });
   return out;
 }
 
@@ -492,7 +535,7 @@ for (const [from, to] of HOPS) {
   console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}`);
 }
 if ((host ?? bare).wheelWorst.length) {
-  const w = (r) => `median ${median(r.wheel).toFixed(0)} frames over 50 ms a burst of ${process.env.WHEEL_NOTCHES ?? 150} notches, worst frame ${Math.max(...r.wheelWorst).toFixed(0)} ms`;
+  const w = (r) => `median ${median(r.wheel).toFixed(0)} frames over 50 ms from top to end (${median(r.wheelNotches)} notches), worst frame ${Math.max(...r.wheelWorst).toFixed(0)} ms`;
   console.log(`  ${'wheel on the task list (All)'.padEnd(34)} ${[host && `tallowind ${w(host)}`, bare && `bare window ${w(bare)}`].filter(Boolean).join('   ')}`);
 }
 if (host?.firstGaps.length) console.log(`  ${'longest frame gap, 2 s from a first click'.padEnd(34)} tallowind ${fmt(host.firstGaps)}`);

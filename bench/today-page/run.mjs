@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Chromium figures of the Today screen and the task list over 10,000 tasks.
-//   run.mjs complete  — click on a row's completion control to the next paint (median)
+//   run.mjs complete  — a real click on a row's completion control, from its press to the next paint (median)
 //   run.mjs scroll    — scroll the task list to its end; frames over 50 ms
 import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -27,23 +27,43 @@ try {
     const firstPaint = performance.now() - t;
     const rows = await page.evaluate(() => document.querySelectorAll('[data-section] [role="checkbox"]').length);
     const times = [];
+    // A real click of the browser's pointer on a row's box: from its press (the pointerdown's time stamp) to
+    // the frame after the box shows its new state.
     for (let i = 0; i < 21; i++) {
-      times.push(
-        await page.evaluate(async (k) => {
-          const boxes = document.querySelectorAll('[data-section="today"] [role="checkbox"]');
-          const box = boxes[k % boxes.length];
-          if (!box) throw new Error('no rows: ' + boxes.length + ' ' + document.querySelectorAll('[role=checkbox]').length + ' ' + document.body.innerText.slice(0, 300));
-          const t0 = performance.now();
-          box.click();
-          // The frame that shows the change: after the next animation frame has been drawn.
-          await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-          return performance.now() - t0;
-        }, i),
-      );
+      const at = await page.evaluate((k) => {
+        const boxes = document.querySelectorAll('[data-section="today"] [role="checkbox"]');
+        const box = boxes[k % boxes.length];
+        if (!box) throw new Error('no rows: ' + boxes.length + ' ' + document.querySelectorAll('[role=checkbox]').length + ' ' + document.body.innerText.slice(0, 300));
+        const label = box.getAttribute('aria-label');
+        const was = box.getAttribute('aria-checked');
+        window.__ms = undefined;
+        addEventListener('pointerdown', (e) => {
+          const t0 = e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
+          let met = false;
+          const check = () => {
+            if (met) return;
+            const now = [...document.querySelectorAll('[role="checkbox"]')].find((b) => b.getAttribute('aria-label') === label);
+            if (!now || now.getAttribute('aria-checked') === was) return void setTimeout(check, 0);
+            met = true;
+            mo.disconnect();
+            requestAnimationFrame(() => setTimeout(() => { window.__ms = performance.now() - t0; }, 0));
+          };
+          const mo = new MutationObserver(check);
+          mo.observe(document, { subtree: true, childList: true, attributes: true });
+          setTimeout(check, 0);
+        }, { capture: true, once: true });
+        box.scrollIntoView({ block: 'nearest' });
+        const r = box.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      }, i);
+      await page.mouse.click(at.x, at.y);
+      await page.waitForFunction(() => window.__ms !== undefined, null, { timeout: 60000, polling: 10 });
+      times.push(await page.evaluate(() => window.__ms));
+      await page.waitForTimeout(100);
     }
     const m = median(times);
     console.log(`today-complete: 10,000 tasks, ${rows} rows on Today, first render ${firstPaint.toFixed(0)} ms`);
-    console.log(`today-complete: click to paint median ${m.toFixed(1)} ms (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}), ratio to the 50 ms goal ${(m / GOAL_MS).toFixed(2)}`);
+    console.log(`today-complete: press to paint median ${m.toFixed(1)} ms (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}), ratio to the 50 ms goal ${(m / GOAL_MS).toFixed(2)}`);
   } else {
     await page.goto(`${url}?screen=tasks`);
     await page.locator('[data-screen="tasks"] [role="checkbox"]').first().waitFor({ timeout: 60000 });

@@ -1,6 +1,6 @@
 // Where the main thread's time goes in one interaction on the large profile (chromium, CPU profile mapped
 // through the export's source maps), each run from its input event to the frame after its result shows.
-//   node profile-interact.mjs ACTION [runs]   ACTION: easy, hop (FROM=habits TO=schedule), form, add, route, week
+//   node profile-interact.mjs ACTION [runs]   ACTION: easy, hop (FROM=habits TO=schedule), form, subtask, detail, add, route, week
 // YEAR=1 adds a year of the schedule's blocks and series to the profile.
 // TALLOWIND_DIST picks the export, MAPS the source maps (build/web-maps). TOP sets the list's length.
 import { DEFAULT_MAPS, frameNamer, tallySamples } from './profile-names.mjs';
@@ -88,10 +88,21 @@ try {
   const arm = (type, doneSrc) => page.evaluate(([type, doneSrc]) => {
     const done = new Function(`return (${doneSrc})()`);
     window.__t0 = window.__t1 = undefined;
-    addEventListener(type, () => {
+    addEventListener(type === 'click' ? 'pointerdown' : type, (e) => {
       if (window.__t0 === undefined) performance.mark('interact-start');
-      window.__t0 ??= performance.now();
-      const check = () => (done() ? (performance.mark('interact-done'), requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); performance.mark('interact-end'); }, 0))) : setTimeout(check, 0));
+      window.__t0 ??= e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
+      // Checked at each change of the document too (see run-app.mjs).
+      let met = false;
+      const mo = new MutationObserver(() => check());
+      const check = () => {
+        if (met) return;
+        if (!done()) return void setTimeout(check, 0);
+        met = true;
+        mo.disconnect();
+        performance.mark('interact-done');
+        requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); performance.mark('interact-end'); }, 0));
+      };
+      mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
       setTimeout(check, 0);
     }, { capture: true, once: true });
   }, [type, doneSrc]);
@@ -120,6 +131,26 @@ try {
       if (!(await page.evaluate(new Function(`return (${shownSrc('tasks')})()`)))) await go('tasks');
       await page.waitForTimeout(200);
       return ['click', `() => !!document.querySelector('[data-screen="task-form"]')`, () => page.getByRole('button', { name: 'New task' }).first().click()];
+    },
+    // "Add subtask" on a task's page to its form drawn.
+    subtask: async () => {
+      if (await page.locator('[data-screen="task-form"]').count()) {
+        await page.getByRole('button', { name: 'Cancel' }).first().click();
+        await page.locator('[data-screen="task-form"]').waitFor({ state: 'detached' });
+      }
+      if (!(await page.locator('[data-screen="task-detail"]').count())) {
+        await go('tasks');
+        await page.locator('[data-screen="tasks"] [data-row-key] [role="link"]').first().click();
+        await page.locator('[data-screen="task-detail"]').waitFor();
+      }
+      await page.waitForTimeout(200);
+      return ['click', `() => !!document.querySelector('[data-screen="task-form"] input[aria-label="Title"]')`, () => page.getByRole('button', { name: 'Add subtask' }).first().click()];
+    },
+    // A row of the task list to its page drawn.
+    detail: async () => {
+      if (!(await page.evaluate(new Function(`return (${shownSrc('tasks')})()`)))) await go('tasks');
+      await page.waitForTimeout(200);
+      return ['click', `() => !!document.querySelector('[data-screen="task-detail"] [aria-label="Title"]')`, () => page.locator('[data-screen="tasks"] [data-row-key] [role="link"]').first().click()];
     },
     add: async (i) => {
       if (!(await page.evaluate(new Function(`return (${shownSrc('today')})()`)))) await go('today');

@@ -31,22 +31,33 @@ const GOAL_STAGES = [
     CASE WHEN (i < 40 AND i > 0) OR (i >= 40 AND i % 3 = 0) THEN 'done' ELSE 'open' END, 'g1', 'bs' || (i / 40),
     CASE WHEN (i < 40 AND i > 0) OR (i >= 40 AND i % 3 = 0) THEN '${T0}' END, '[]', 0, '[]', '${T0}', '${T0}', 0 FROM c`,
 ];
+// Each screen's main content on the large profile; the schedule's is its week grid (its side list comes first).
+const CONTENT = { ...SCREENS, schedule: '[data-screen="schedule"] [data-day-col]' };
 const HOPS = [['today', 'tasks'], ['tasks', 'today'], ['tasks', 'goals'], ['habits', 'schedule'], ['schedule', 'today']];
 
 
-// Arms a probe: the first trusted input event of `type` starts the clock, the frame after `done()` holds
-// stops it. Returns nothing; `settled` reads the figure.
+// Arms a probe: the first trusted input event of `type` starts the clock at the event's own time stamp
+// (for a click, the press: its pointerdown), the frame after `done()` holds stops it. Returns nothing;
+// `settled` reads the figure.
 function arm(page, type, doneSrc) {
   return page.evaluate(([type, doneSrc]) => {
     const done = new Function(`return (${doneSrc})()`);
     window.__t0 = undefined;
     window.__t1 = undefined;
-    addEventListener(type, () => {
-      window.__t0 ??= performance.now();
+    addEventListener(type === 'click' ? 'pointerdown' : type, (e) => {
+      window.__t0 ??= e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
+      // Checked at each change of the document as well as on timers: a timer polled after the change can run
+      // only after the frame that drew it, and the clock would then wait for the frame after that one.
+      let met = false;
+      const mo = new MutationObserver(() => check());
       const check = () => {
+        if (met) return;
         if (!done()) return void setTimeout(check, 0);
+        met = true;
+        mo.disconnect();
         requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0));
       };
+      mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
       // After the event's own handlers have run.
       setTimeout(check, 0);
     }, { capture: true, once: true });
@@ -56,7 +67,9 @@ async function settled(page) {
   await page.waitForFunction(() => window.__t1 !== undefined, null, { timeout: 60000, polling: 10 });
   return page.evaluate(() => window.__t1 - window.__t0);
 }
-const fmt = (xs) => `median ${median(xs).toFixed(1)} ms (min ${Math.min(...xs).toFixed(1)}, max ${Math.max(...xs).toFixed(1)}), ratio to ${GOAL_MS} ms ${(median(xs) / GOAL_MS).toFixed(2)}`;
+const fmt = (xs, goal = GOAL_MS) => `median ${median(xs).toFixed(1)} ms (min ${Math.min(...xs).toFixed(1)}, max ${Math.max(...xs).toFixed(1)}), ratio to ${goal} ms ${(median(xs) / goal).toFixed(2)}`;
+// A completion's goal, and a route change's.
+const FAST_MS = 50;
 
 const { base, browser, stop } = await start();
 try {
@@ -159,7 +172,7 @@ try {
       const what = (d) => (on && d === 'medium' ? 'to its question' : 'to the checked box');
       console.log(`web-app completion on Today, quality prompt ${on ? 'on' : 'off'}, large profile: first click after start (Easy) ${first.toFixed(1)} ms; `
         + `${boxes} overdue check boxes in the document after ${2 * N + 1} clicks`);
-      for (const d of ['easy', 'medium']) console.log(`  ${d === 'easy' ? 'Easy  ' : 'Medium'} ${what(d).padEnd(18)} ${fmt(rounds[d])}${toIsolated(median(rounds[d]))}`);
+      for (const d of ['easy', 'medium']) console.log(`  ${d === 'easy' ? 'Easy  ' : 'Medium'} ${what(d).padEnd(18)} ${fmt(rounds[d], FAST_MS)}${toIsolated(median(rounds[d]))}`);
       console.log(`  main thread ${work(before, after, 2 * N, 'click')}`);
     }
     await prompt(true);
@@ -184,11 +197,12 @@ try {
     const routes = [];
     for (let i = 0; i < N; i++) {
       const to = i % 2 ? 'today' : 'tasks';
-      await arm(page, 'click', `() => !!document.querySelector('[data-screen="${to}"]')`);
+      // Shown: a screen kept while hidden stays in the document, out of the layout.
+      await arm(page, 'click', `() => [...document.querySelectorAll(${JSON.stringify(CONTENT[to])})].some((e) => e.offsetParent !== null)`);
       await page.locator(`a[href="/${to}"]`).first().click();
       routes.push(await settled(page));
     }
-    console.log(`web-app switch route Today <-> Tasks to next paint, large profile: ${fmt(routes)}`);
+    console.log(`web-app switch route Today <-> Tasks to next paint, large profile: ${fmt(routes, FAST_MS)}`);
 
     await page.goto(base + '/tasks');
     await page.locator('[data-screen="tasks"]').waitFor({ timeout: 120000 });
@@ -223,7 +237,7 @@ try {
     // leaves has been visited, as in use.
     const go = async (to) => {
       await page.locator(`[data-nav="/${to}"]`).first().click();
-      await page.waitForFunction((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), SCREENS[to], { timeout: 120000 });
+      await page.waitForFunction((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), CONTENT[to], { timeout: 120000 });
     };
     await page.goto(base + '/today');
     await page.locator(SCREENS.today).first().waitFor({ timeout: 180000 });
@@ -231,15 +245,15 @@ try {
     const times = Object.fromEntries(HOPS.map(([a, b]) => [`${a}-${b}`, []]));
     for (let i = 0; i < N; i++) {
       for (const [from, to] of HOPS) {
-        if (!(await page.evaluate((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), SCREENS[from]))) await go(from);
+        if (!(await page.evaluate((sel) => [...document.querySelectorAll(sel)].some((e) => e.offsetParent !== null), CONTENT[from]))) await go(from);
         await page.waitForTimeout(200);
         // Shown: a screen kept while hidden stays in the document, out of the layout.
-        await arm(page, 'click', `() => [...document.querySelectorAll(${JSON.stringify(SCREENS[to])})].some((e) => e.offsetParent !== null)`);
+        await arm(page, 'click', `() => [...document.querySelectorAll(${JSON.stringify(CONTENT[to])})].some((e) => e.offsetParent !== null)`);
         await page.locator(`[data-nav="/${to}"]`).first().click();
         times[`${from}-${to}`].push(await settled(page));
       }
     }
-    for (const [from, to] of HOPS) console.log(`web-app route ${from} -> ${to} to its content painted, large profile: ${fmt(times[`${from}-${to}`])}`);
+    for (const [from, to] of HOPS) console.log(`web-app route ${from} -> ${to} to its content painted, large profile: ${fmt(times[`${from}-${to}`], FAST_MS)}`);
   }
 
   // Opens a screen by a click and times it to the frame after its content shows; `back` leaves it again.
@@ -363,15 +377,16 @@ try {
 
     // The same list under a real wheel (the browser's own input, its scrolling and its scroll events),
     // from the top: every frame the page draws meanwhile is counted, not only those after a step.
-    const notches = Number(process.env.WHEEL_NOTCHES ?? 400);
+    // Enough notches to reach the list's end, unless WHEEL_NOTCHES says otherwise.
     const wheelPx = Number(process.env.WHEEL_PX ?? 300);
     const box = await page.evaluate(() => {
       const el = [...document.querySelectorAll('[data-screen="tasks"], [data-screen="tasks"] *')].find((e) => e.scrollHeight > e.clientHeight + 100 && getComputedStyle(e).overflowY !== 'visible');
       el.scrollTop = 0;
       el.setAttribute('data-bench-scroller', '');
       const b = el.getBoundingClientRect();
-      return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+      return { x: b.left + b.width / 2, y: b.top + b.height / 2, height: el.scrollHeight - el.clientHeight };
     });
+    const notches = Number(process.env.WHEEL_NOTCHES ?? Math.ceil(box.height / wheelPx) + 5);
     await page.waitForTimeout(500);
     await page.mouse.move(box.x, box.y);
     await page.evaluate(() => {
@@ -394,11 +409,11 @@ try {
     const w = await page.evaluate(() => {
       window.__framesOn = false;
       const el = document.querySelector('[data-bench-scroller]');
-      return { frames: window.__frames, top: el.scrollTop, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
+      return { frames: window.__frames, top: el.scrollTop, end: el.scrollTop + el.clientHeight >= el.scrollHeight - 2, rendered: document.querySelectorAll('[data-screen="tasks"] [role="checkbox"]').length };
     });
     const wheelTo = await counters();
     const wOver = w.frames.filter((f) => f > 50).length;
-    console.log(`web-app task list (All) on the large profile under the wheel, ${notches} notches of ${wheelPx} px: scrolled ${Math.round(w.top)} px in ${w.frames.length} frames, ${w.rendered} check boxes in the document at the end`);
+    console.log(`web-app task list (All) on the large profile under the wheel, ${notches} notches of ${wheelPx} px: scrolled ${Math.round(w.top)} of ${Math.round(box.height)} px (${w.end ? 'to the end' : 'NOT to the end'}) in ${w.frames.length} frames, ${w.rendered} check boxes in the document at the end`);
     console.log(`web-app wheel scroll: frames over 50 ms ${wOver}, median frame ${median(w.frames).toFixed(1)} ms, worst ${Math.max(...w.frames).toFixed(1)} ms, ratio worst to 50 ms ${(Math.max(...w.frames) / 50).toFixed(2)}`);
     console.log(`web-app wheel scroll, main thread ${work(wheelFrom, wheelTo, notches, 'notch')}`);
   }

@@ -4,7 +4,7 @@ import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { Animated, Easing, PanResponder, Pressable, StyleSheet, Text, View, useWindowDimensions } from 'react-native';
 import { usePathname, useRouter } from 'expo-router';
 import { useSafeAreaInsets } from 'react-native-safe-area-context';
-import { BottomSheet, timeTo, useReducedMotion, useThemeColors, useUi } from '@/components';
+import { BottomSheet, timeTo, useReducedMotion, useRovingOptions, useThemeColors, useUi } from '@/components';
 import { claimsSwipe } from '@/components/pager';
 import { dataSet, webStyle } from '@/components/web';
 import { t } from '@/i18n';
@@ -50,6 +50,8 @@ export const BottomTabBar = memo(function BottomTabBar() {
   const routeActive = activeTab(path, config.tabs);
   const active = scrubAt !== null ? config.tabs[scrubAt] : routeActive;
   const longest = Math.max(...config.tabs.map((id) => meta[id].label.length));
+  // The arrows move between the tabs; Enter opens one, since each opens a screen.
+  const tab = useRovingOptions(config.tabs.length, active ? config.tabs.indexOf(active) : -1);
   const fontSize = tabLabelSize(width, config.tabs.length, longest);
   const tx = t(NAV_TEXT, locale);
   const open = (id: TabId) => {
@@ -204,6 +206,7 @@ export const BottomTabBar = memo(function BottomTabBar() {
                   role="tab"
                   aria-selected={on}
                   aria-label={meta[id].label}
+                  {...tab(index)}
                   delayLongPress={450}
                   onLongPress={() => setEditingAt(path)}
                   onPress={() => (editing ? setSlotMenu(config.tabs.indexOf(id)) : open(id))}

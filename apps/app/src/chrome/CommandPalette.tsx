@@ -13,6 +13,7 @@ import { paletteRows, PALETTE_TEXT, type PaletteRow } from './palette';
 import { enterKeyName } from './shortcuts';
 import { useTodayKey } from './screen';
 import { useCommandPalette, useShortcutsHelp } from './stores';
+import { holdKeysFor } from './typeAhead';
 
 function Highlight({ text, needle, style }: { text: string; needle: string; style: object }) {
   const i = needle ? text.toLowerCase().indexOf(needle) : -1;
@@ -87,6 +88,7 @@ function Palette({ close }: { close: () => void }) {
     const a = row.action;
     if (a.kind === 'route') {
       close();
+      holdKeysFor(a.href);
       router.push(a.href);
     } else if (a.kind === 'help') {
       close();

@@ -8,6 +8,7 @@ import { Surface, TextColor, Typography } from '@/theme';
 import { ShellIcon } from './icons/ShellIcon';
 import { CREATE_ICON, createKindLabel, createMenuOrder, createSteps, type CreateKind } from './nav';
 import { useCreateMenu } from './stores';
+import { holdKeysFor } from './typeAhead';
 import { NAV_TEXT } from './texts';
 
 export function useOpenCreate() {
@@ -21,6 +22,7 @@ export function useOpenCreate() {
       } else {
         // One push per turn: the browser history records each, so going back from the creation
         // screen lands on the list below it.
+        if (steps.push.length) holdKeysFor(steps.push[steps.push.length - 1]);
         steps.push.forEach((href, i) => (i === 0 ? router.push(href) : setTimeout(() => router.push(href), 50 * i)));
       }
     },

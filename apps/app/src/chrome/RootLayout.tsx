@@ -34,6 +34,7 @@ import { ShortcutsHost } from './ShortcutsHost';
 import { Sidebar } from './Sidebar';
 import { TAB_BAR_HEIGHT } from './tabs';
 import { TitleBar } from './TitleBar';
+import { holdKeysFor } from './typeAhead';
 import { useUpdateChecks } from './updateChecks';
 import { welcomeOnStart } from '@/screens/onboarding/autoOpen';
 import { useOnboardingStore } from '@/screens/onboarding/store';
@@ -213,7 +214,13 @@ function Providers({ children }: { children: React.ReactNode }) {
   const timeFormat = useDevicePrefs((s) => s.timeFormat);
   const { tier } = useBreakpoint();
   const insets = useSafeAreaInsets();
-  const navigate = useCallback((href: AppHref) => router.push(href), [router]);
+  const navigate = useCallback(
+    (href: AppHref) => {
+      holdKeysFor(href);
+      router.push(href);
+    },
+    [router],
+  );
   const replace = useCallback((href: AppHref) => router.replace(href), [router]);
   const goBack = useCallback(() => {
     if (!router.canGoBack()) return false;

@@ -3,7 +3,9 @@ import type { ReactNode } from 'react';
 import { StyleSheet, Text, View } from 'react-native';
 import { PressableScale } from './motion';
 import { useThemeColors } from './UiContext';
-import { Border, Functional, onFill, Radius, Surface, TextColor, Typography } from '@/theme';
+import { Border, Functional, onFill, Radius, Surface, TextColor, Typography, withAlpha } from '@/theme';
+
+const DISABLED_ALPHA = 0.45;
 
 export function Button({ label, onPress, tone = 'accent', disabled }: { label: string; onPress: () => void; tone?: 'accent' | 'ghost' | 'tint' | 'danger'; disabled?: boolean }) {
   const { accent, tint, palette } = useThemeColors();
@@ -11,9 +13,11 @@ export function Button({ label, onPress, tone = 'accent', disabled }: { label: s
   const bg = tone === 'accent' ? accent.primary : tone === 'tint' ? tint : tone === 'danger' ? Functional.danger : 'transparent';
   // Tinted buttons write in the text colour: accent text on its own tint is under 4.5:1 in the dark palettes.
   const fg = tone === 'accent' ? accent.onPrimary : tone === 'danger' ? onFill(palette.functional.danger) : tone === 'tint' ? TextColor.primary : TextColor.secondary;
+  // Dimmed through its colours rather than the element's opacity, which would dim its focus ring too.
+  const dim = (c: string) => (disabled ? withAlpha(c, DISABLED_ALPHA) : c);
   return (
-    <PressableScale role="button" aria-disabled={disabled || undefined} onPress={onPress} style={[styles.btn, { backgroundColor: bg }, disabled && styles.disabled]}>
-      <Text style={[styles.btnText, { color: fg }]}>{label}</Text>
+    <PressableScale role="button" aria-disabled={disabled || undefined} onPress={onPress} style={[styles.btn, { backgroundColor: dim(bg) }]}>
+      <Text style={[styles.btnText, { color: dim(fg) }]}>{label}</Text>
     </PressableScale>
   );
 }
@@ -43,7 +47,6 @@ export const Hairline = () => <View style={styles.hairline} />;
 const styles = StyleSheet.create({
   btn: { minHeight: 40, paddingHorizontal: 18, borderRadius: 10, alignItems: 'center', justifyContent: 'center' },
   btnText: { ...Typography.bodyMed, fontWeight: '600' },
-  disabled: { opacity: 0.45 },
   dialog: { padding: 24, gap: 12 },
   dialogTitle: { ...Typography.h2, color: TextColor.primary },
   dialogSub: { ...Typography.body, color: TextColor.secondary },

@@ -71,6 +71,7 @@ export function Toggle({ value, onValueChange, accent, label, disabled }: Toggle
       disabled={disabled}
       hitSlop={10}
       onPress={() => onValueChange(!value)}
+      {...spaceToggles(disabled ? undefined : () => onValueChange(!value))}
       onPressIn={press.onPressIn}
       onPressOut={press.onPressOut}
       {...HIT44}
@@ -96,19 +97,62 @@ export function Checkbox({ checked, onPress, size = 22, checkTint = Surface.card
     : <DriverCheckbox checked={checked} onPress={onPress} size={size} checkTint={checkTint} label={label} />;
 }
 
-// The page's pressables answer Space on buttons only; a check box toggles with it too.
-const spaceToggles = (onPress?: () => void) => ({
-  onKeyDown: (e: { key?: string; nativeEvent?: { key?: string; repeat?: boolean }; preventDefault?: () => void }) => {
-    if ((e.nativeEvent?.key ?? e.key) !== ' ' || e.nativeEvent?.repeat) return;
+// The page's pressables answer Space on buttons only; a switch, a check box, a radio and a tab act on it too, and
+// the key does not scroll the page from them.
+export const spaceToggles = (onPress?: () => void) => ({
+  onKeyDown: (e: KeyEvent) => {
+    if (keyOf(e) !== ' ') return;
     e.preventDefault?.();
-    onPress?.();
+    if (!e.nativeEvent?.repeat) onPress?.();
   },
 }) as object;
 
+type KeyEvent = { key?: string; nativeEvent?: { key?: string; repeat?: boolean }; preventDefault?: () => void };
+const keyOf = (e: KeyEvent) => e.nativeEvent?.key ?? e.key;
+const NEXT_KEYS = new Set(['ArrowRight', 'ArrowDown']);
+const PREVIOUS_KEYS = new Set(['ArrowLeft', 'ArrowUp']);
+
+/**
+ * One Tab stop for a radio group or a tab list: the chosen option (the first when none is) takes Tab, and the
+ * arrows, Home and End move between the options. With `choose`, moving chooses too, and Space chooses the focused
+ * one; without it (tabs that open a screen) the arrows move focus only and Enter opens.
+ * Returns the props of the option at an index.
+ */
+export function useRovingOptions(count: number, chosen: number, choose?: (index: number) => void) {
+  const nodes = useRef<unknown[]>([]);
+  const stop = chosen >= 0 && chosen < count ? chosen : 0;
+  return (index: number) => ({
+    ref: (node: unknown) => {
+      nodes.current[index] = node;
+    },
+    tabIndex: index === stop ? 0 : -1,
+    onKeyDown: (e: KeyEvent) => {
+      const key = keyOf(e);
+      if (key === ' ' && choose) {
+        e.preventDefault?.();
+        if (!e.nativeEvent?.repeat) choose(index);
+        return;
+      }
+      const to = NEXT_KEYS.has(key ?? '') ? (index + 1) % count
+        : PREVIOUS_KEYS.has(key ?? '') ? (index - 1 + count) % count
+          : key === 'Home' ? 0 : key === 'End' ? count - 1 : -1;
+      if (to < 0) return;
+      e.preventDefault?.();
+      choose?.(to);
+      pageElement(nodes.current[to])?.focus();
+    },
+  }) as object;
+}
+
+// The focus ring is drawn inside its element: the box's pressable reaches this far around the circle, so the ring
+// lies on the ground around it rather than on the circle's own edge, which it would hardly change.
+const RING_ROOM = 4;
+
 // What both boxes' pressables share: the role and state, the touch area and Space.
 const checkboxPressable = ({ checked, onPress, size = 22, label }: CheckboxProps) => ({
-  role: 'checkbox', 'aria-checked': checked, 'aria-label': label, hitSlop: checkboxHitSlop(size), onPress,
-  ...spaceToggles(onPress), ...HIT44, style: { borderRadius: size / 2 },
+  role: 'checkbox', 'aria-checked': checked, 'aria-label': label, hitSlop: Math.max(0, checkboxHitSlop(size) - RING_ROOM), onPress,
+  ...spaceToggles(onPress), ...HIT44,
+  style: { borderRadius: size / 2 + RING_ROOM, padding: RING_ROOM, margin: -RING_ROOM },
 }) as object;
 
 // The same box with its springs played by the page as keyframes: a press or a completion costs the main
@@ -205,15 +249,17 @@ export function segmentName(it: { label: string; a11y?: string }): string | unde
 
 export function Segmented<K extends string>({ items, value, onChange, height }: SegmentedProps<K>) {
   const [hover, setHover] = useState<K | null>(null);
+  const option = useRovingOptions(items.length, items.findIndex((it) => it.id === value), (i) => onChange(items[i].id));
   return (
     <View role="tablist" style={styles.segTrack}>
-      {items.map((it) => {
+      {items.map((it, i) => {
         const active = it.id === value;
         return (
           <Pressable
             key={it.id}
             role="tab"
             aria-selected={active}
+            {...option(i)}
             aria-label={segmentName(it)}
             onPress={() => onChange(it.id)}
             onHoverIn={() => setHover(it.id)}
@@ -238,20 +284,25 @@ export interface SegmentedPillsProps<K> {
   options: readonly PillOption<K>[];
   value: K;
   onChange: (key: K) => void;
+  /** The group's spoken name (the field's label). */
+  label?: string;
 }
 
-export function SegmentedPills<K>({ options, value, onChange }: SegmentedPillsProps<K>) {
+export function SegmentedPills<K>({ options, value, onChange, label }: SegmentedPillsProps<K>) {
   const { tint } = useThemeColors();
+  const option = useRovingOptions(options.length, options.findIndex((o) => Object.is(o.key, value)), (i) => onChange(options[i].key));
+  // One choice of several: a radio group, one Tab stop whose arrows move the choice.
   return (
-    <View style={styles.pills}>
+    <View role="radiogroup" aria-label={label} style={styles.pills}>
       {options.map((o, i) => {
         const on = Object.is(o.key, value);
         return (
           <Pressable
             key={i}
-            role="button"
-            aria-pressed={on}
+            role="radio"
+            aria-checked={on}
             onPress={() => onChange(o.key)}
+            {...option(i)}
             {...HIT44Y}
             style={[styles.pill, on && { backgroundColor: o.color ? withAlpha(o.color, 0.14) : tint }]}
           >
@@ -426,7 +477,7 @@ export function CheckList({ title, verdict, tone, items, onToggle }: CheckListPr
           </View>
         );
         return it.manual ? (
-          <Pressable key={it.id} role="checkbox" aria-checked={it.ok} onPress={() => onToggle?.(it.id)} style={styles.checkItem}>
+          <Pressable key={it.id} role="checkbox" aria-checked={it.ok} onPress={() => onToggle?.(it.id)} {...spaceToggles(() => onToggle?.(it.id))} style={styles.checkItem}>
             {marker}
             {body}
           </Pressable>

@@ -7,6 +7,7 @@ import { readLocal, writeLocal } from '@/platform/env';
 import type { AppHref } from '@/routes';
 import { Icon, type IconName } from './icons/Icon';
 import { useUi } from './UiContext';
+import { useRovingOptions } from './controls';
 import { webStyle } from './web';
 
 export const PROGRESS_SECTIONS = ['goals', 'rewards', 'stats'] as const;
@@ -125,6 +126,7 @@ export function ProgressSections({ sections, path }: ProgressSectionsProps) {
     if (sections[active]) writeLocal(PROGRESS_SECTION_KEY, sections[active].id);
   }, [active, pos, sections]);
   const segW = sections.length ? (trackW - 4) / sections.length : 0;
+  const tab = useRovingOptions(sections.length, active, (i) => i !== active && replace(sectionHref(sections[i].id)));
   return (
     <View role="tablist" onLayout={(e) => setTrackW(e.nativeEvent.layout.width)} style={styles.track}>
       {trackW > 0 ? (
@@ -135,7 +137,7 @@ export function ProgressSections({ sections, path }: ProgressSectionsProps) {
       {sections.map((s, i) => {
         const on = i === active;
         return (
-          <Pressable key={s.id} role="tab" aria-selected={on} onPress={() => !on && replace(sectionHref(s.id))} style={styles.segment}>
+          <Pressable key={s.id} role="tab" aria-selected={on} onPress={() => !on && replace(sectionHref(s.id))} {...tab(i)} style={styles.segment}>
             <Icon name={s.icon} size={16} color={on ? TextColor.primary : TextColor.secondary} />
             <Text style={[styles.segText, on && styles.segTextOn]}>{s.label}</Text>
           </Pressable>

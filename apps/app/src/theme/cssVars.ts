@@ -13,11 +13,16 @@ export function hexToRgba(hex: string, alpha: number): string {
 /** Every colour property of the resolved palette, with the accent pair. */
 export function themeVariables(themeSetting: ThemeSetting | null | undefined): Record<string, string> {
   const palette = surfacesFor(themeSetting);
+  const light = resolveTheme(themeSetting) === 'light';
   const { primary: accent, onPrimary } = ACCENTS[resolveTheme(themeSetting)];
   const out: Record<string, string> = {
     '--tallowind-accent': accent,
     '--tallowind-on-accent': onPrimary,
     '--tallowind-accent-translucent': hexToRgba(accent, 0.55),
+    // The focus ring's two bands, black and white: the outer one the opposite of the palette's ground. Black also
+    // stands 3.3:1 off the light accent's fill, where the text colour gives 2.7:1.
+    '--tallowind-ring-outer': light ? '#000000' : '#FFFFFF',
+    '--tallowind-ring-inner': light ? '#FFFFFF' : '#000000',
   };
   for (const group of PALETTE_GROUPS) {
     for (const [name, value] of Object.entries(palette[group])) out[cssVarName(group, name)] = value;

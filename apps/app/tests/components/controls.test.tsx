@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { useState } from 'react';
 import { Text } from 'react-native';
 import {
-  Checkbox, NotFound, ProgressBar, ProgressLabel, RevealView, RowButton, SettingRow, SphereDot, SpherePicker, Toggle, UiProvider,
+  Checkbox, NotFound, ProgressBar, ProgressLabel, RevealView, RowButton, Segmented, SegmentedPills, SettingRow, SphereDot, SpherePicker, Toggle, UiProvider,
   XPBadge, XPInline, checkboxHitSlop, haptic, openGoalLink, openStageLink, findStageInGoal,
 } from '@/components';
 
@@ -39,6 +40,56 @@ describe('controls', () => {
     expect(sw.getAttribute('aria-checked')).toBe('true');
     fireEvent.click(sw);
     expect(onValueChange).toHaveBeenCalledWith(false);
+    // Space flips it as Enter does, and the key's own page scroll is stopped; a held key does not repeat.
+    const space = new KeyboardEvent('keydown', { key: ' ', bubbles: true, cancelable: true });
+    act(() => void sw.dispatchEvent(space));
+    expect(space.defaultPrevented).toBe(true);
+    fireEvent.keyDown(sw, { key: ' ', repeat: true });
+    expect(onValueChange.mock.calls).toEqual([[false], [false]]);
+  });
+
+  it.each([
+    ['tab list', 'tab', 'aria-selected', (v: string, set: (v: string) => void) => <Segmented items={[{ id: 'a', label: 'Day' }, { id: 'b', label: 'Week' }, { id: 'c', label: 'Month' }]} value={v} onChange={set} />],
+    ['radio group', 'radio', 'aria-checked', (v: string, set: (v: string) => void) => <SegmentedPills options={[{ key: 'a', label: 'Day' }, { key: 'b', label: 'Week' }, { key: 'c', label: 'Month' }]} value={v} onChange={set} label="Span" />],
+  ] as const)('%s: one Tab stop on the chosen option; the arrows, Home and End move focus and the choice', (_, role, state, draw) => {
+    function Group() {
+      const [v, setV] = useState('b');
+      return draw(v, setV);
+    }
+    render(<Group />);
+    const options = () => screen.getAllByRole(role);
+    const stops = () => options().map((o) => o.getAttribute('tabindex'));
+    const chosen = () => options().map((o) => o.getAttribute(state));
+    expect(stops()).toEqual(['-1', '0', '-1']);
+    expect(chosen()).toEqual(['false', 'true', 'false']);
+    const press = (key: string) => {
+      const e = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+      act(() => void (document.activeElement ?? document.body).dispatchEvent(e));
+      return e.defaultPrevented;
+    };
+    options()[1].focus();
+    expect(press('ArrowRight')).toBe(true);
+    expect(chosen()).toEqual(['false', 'false', 'true']);
+    expect(stops()).toEqual(['-1', '-1', '0']);
+    expect(document.activeElement).toBe(options()[2]);
+    // Past the last option the arrows wrap round.
+    press('ArrowDown');
+    expect(document.activeElement).toBe(options()[0]);
+    expect(chosen()).toEqual(['true', 'false', 'false']);
+    press('ArrowLeft');
+    expect(document.activeElement).toBe(options()[2]);
+    press('Home');
+    press('End');
+    press('ArrowUp');
+    expect(document.activeElement).toBe(options()[1]);
+    expect(stops()).toEqual(['-1', '0', '-1']);
+    // Other keys are left to the page (Tab leaves the group).
+    expect(press('Tab')).toBe(false);
+  });
+
+  it('a group whose value matches no option keeps its first option as the Tab stop', () => {
+    render(<SegmentedPills options={[{ key: 1, label: 'One' }, { key: 2, label: 'Two' }]} value={3} onChange={() => undefined} />);
+    expect(screen.getAllByRole('radio').map((o) => o.getAttribute('tabindex'))).toEqual(['0', '-1']);
   });
 
   it('life-area picker: an unknown selection shows nothing, an empty list opens empty, a choice closes first', () => {

@@ -15,6 +15,9 @@ export function ringOfFocused() {
   const cs = getComputedStyle(holder);
   const width = parseFloat(cs.outlineWidth) || 0;
   if (cs.outlineStyle === 'none' || width === 0) return { name, fault: 'no ring' };
+  // The ring's inner band is laid out on the element's own box, which it has only when the element is positioned
+  // (a field draws none: it has no content of its own to put it in).
+  if (cs.position === 'static' && !/^(INPUT|TEXTAREA|SELECT)$/.test(holder.tagName) && !['none', 'normal'].includes(getComputedStyle(holder, '::before').content)) return { name, fault: 'inner band laid out on another box' };
   const grow = (parseFloat(cs.outlineOffset) || 0) + width;
   const r = holder.getBoundingClientRect();
   if (r.width === 0 || r.height === 0) return { name, fault: 'no box' };
@@ -27,11 +30,12 @@ export function ringOfFocused() {
     const b = a.getBoundingClientRect();
     // The clip is the padding box.
     const clip = { left: b.left + a.clientLeft, top: b.top + a.clientTop, right: b.left + a.clientLeft + a.clientWidth, bottom: b.top + a.clientTop + a.clientHeight };
+    // Scrolled into view on focus, a box may end a pixel beyond its scroller's edge: the 2-pixel ring still shows.
     const sides = [];
-    if (s.overflowX !== 'visible' && ring.left < clip.left - 0.5) sides.push('left');
-    if (s.overflowX !== 'visible' && ring.right > clip.right + 0.5) sides.push('right');
-    if (s.overflowY !== 'visible' && ring.top < clip.top - 0.5) sides.push('top');
-    if (s.overflowY !== 'visible' && ring.bottom > clip.bottom + 0.5) sides.push('bottom');
+    if (s.overflowX !== 'visible' && ring.left < clip.left - 1) sides.push('left');
+    if (s.overflowX !== 'visible' && ring.right > clip.right + 1) sides.push('right');
+    if (s.overflowY !== 'visible' && ring.top < clip.top - 1) sides.push('top');
+    if (s.overflowY !== 'visible' && ring.bottom > clip.bottom + 1) sides.push('bottom');
     if (sides.length) cut.push(`cut on ${sides.join(', ')} by ${a.tagName.toLowerCase()}${a.id ? '#' + a.id : ''} (overflow ${s.overflowX}/${s.overflowY})`);
   }
   return { name, fault: cut[0] ?? null };

@@ -93,7 +93,7 @@ test('a goal from plan to completion, then restore, archive and abandon, with th
   await page.getByRole('link', { name: 'Long run 15 km' }).click();
   await page.locator('[data-screen="stage-detail"]').waitFor();
   await page.getByRole('button', { name: 'Edit stage' }).click();
-  await page.getByRole('button', { name: 'After the stage before' }).click();
+  await page.getByRole('radio', { name: 'After the stage before' }).click();
   await page.getByRole('button', { name: 'Save' }).click();
   await page.getByText('Not yet').waitFor();
   await page.getByRole('button', { name: 'Add task' }).first().click();

@@ -414,3 +414,92 @@ test("a move by keys leaves focus on the new screen's own title, at desktop and 
   }
   await context.close();
 });
+
+/** In the page: how far every scroller and the page are scrolled, summed. */
+const scrolled = (page) => page.evaluate(() => [...document.querySelectorAll('*')].reduce((sum, e) => sum + e.scrollTop, window.scrollY));
+const checked = (page) => page.evaluate(() => document.activeElement?.getAttribute('aria-checked') ?? null);
+
+test('Space and Enter flip a switch and a check box without scrolling; a radio group and a tab list are one Tab stop each, moved by the arrows', async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(1280, 860, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+
+  // A switch in Settings, the page long enough to scroll: Space flips it and the page stays put, Enter flips it back.
+  await navigate(page, '/settings');
+  await page.getByRole('heading', { name: 'Gamification' }).waitFor();
+  // (Reminders asks the browser's permission first, which a headless one refuses.)
+  await tabTo(page, (f) => f.role === 'switch' && f.label !== 'Reminders', 'a switch in Settings');
+  const label = (await focused(page)).label;
+  const was = await checked(page);
+  const at = await scrolled(page);
+  await page.keyboard.press('Space');
+  await settles(() => checked(page), String(was !== 'true'), 5000, `Space flips "${label}"`);
+  assert.equal(await scrolled(page), at, 'Space scrolled the page');
+  await page.keyboard.press('Enter');
+  await settles(() => checked(page), was, 5000, `Enter flips "${label}" back`);
+
+  // The tour's start dialog: each section is a switch that Space turns off and on.
+  await tabTo(page, (f) => f.text.startsWith('Take the tour'), 'the tour row');
+  await page.keyboard.press('Enter');
+  await page.locator('[data-tour-start]').waitFor();
+  await tabTo(page, (f) => f.role === 'switch' && f.inDialog, "the start dialog's first switch", 10);
+  assert.equal(await checked(page), 'true');
+  await page.keyboard.press('Space');
+  await settles(() => checked(page), 'false', 5000, 'Space turns the section off');
+  await page.keyboard.press('Space');
+  await settles(() => checked(page), 'true', 5000, 'and on again');
+  await page.keyboard.press('Escape');
+  await page.locator('[data-tour-start]').waitFor({ state: 'detached' });
+
+  // The task form: each group of options is passed by one Tab stop, its chosen option, whose arrows move the choice.
+  await navigate(page, '/tasks/new');
+  await page.locator('[data-screen="task-form"]').waitFor();
+  const group = () => page.evaluate(() => {
+    const g = document.activeElement?.closest('[role="radiogroup"], [role="tablist"]');
+    return g ? `${g.getAttribute('role')} ${g.getAttribute('aria-label') ?? ''}: ${document.activeElement.textContent.trim()}` : null;
+  });
+  const groups = [];
+  for (let i = 0; i < 40 && !(await focused(page)).text.startsWith('Create task'); i++) {
+    await page.keyboard.press('Tab');
+    const g = await group();
+    if (g) groups.push(g);
+  }
+  assert.deepEqual(groups.filter((g) => g.startsWith('radiogroup Difficulty')), ['radiogroup Difficulty: Medium'], groups.join('\n'));
+  assert.equal(new Set(groups.map((g) => g.split(':')[0])).size, groups.length, `a group took more than one stop:\n${groups.join('\n')}`);
+  await tabTo(page, (f) => f.role === 'radio' && f.text === 'Medium', 'the chosen difficulty', 40);
+  for (const [key, want] of [['ArrowRight', 'Hard'], ['ArrowRight', 'Epic'], ['ArrowRight', 'Trivial'], ['ArrowLeft', 'Epic'], ['Home', 'Trivial'], ['End', 'Epic'], ['Space', 'Epic']]) {
+    await page.keyboard.press(key);
+    await settles(() => page.evaluate(() => [document.activeElement?.textContent.trim(), document.activeElement?.getAttribute('aria-checked')]), [want, 'true'], 5000, `after ${key}`);
+  }
+  assert.equal(await page.locator('[role="radiogroup"][aria-label="Difficulty"] [aria-checked="true"]').count(), 1);
+  // The form's own check list: Space ticks an item and leaves the form's scroll where it was.
+  await tabTo(page, (f) => f.role === 'checkbox' && f.inDialog, "an item of the form's check list", 40);
+  const box = await checked(page);
+  const boxAt = await scrolled(page);
+  await page.keyboard.press('Space');
+  await settles(() => checked(page), String(box !== 'true'), 5000, 'Space ticks the item');
+  assert.equal(await scrolled(page), boxAt, 'Space scrolled the form');
+
+  // The block dialog: its type is a tab list of one stop; Start comes a few stops after it.
+  await page.keyboard.press('Escape');
+  await page.goto(new URL('/schedule?view=week', page.url()).href);
+  await page.locator('[data-screen="schedule"][data-view="week"]').waitFor();
+  await page.locator('[data-grid-cols] [data-item-key="b-b0"]').waitFor();
+  await page.getByRole('tab', { name: 'Year' }).focus();
+  await tabTo(page, (f) => (f.label ?? '').startsWith('New event'), 'a slot of the grid', 10);
+  await page.keyboard.press('Enter');
+  await page.getByRole('dialog', { name: /^New block/ }).waitFor();
+  await settles(() => focused(page).then((f) => f.inDialog), true);
+  const stops = [(await group()) ?? (await focused(page)).label];
+  for (let i = 0; i < 20 && (await focused(page)).label !== 'Start'; i++) {
+    await page.keyboard.press('Tab');
+    stops.push((await group()) ?? (await focused(page)).label);
+  }
+  assert.equal((await focused(page)).label, 'Start', stops.join(', '));
+  assert.equal(stops.filter((s) => s?.startsWith('tablist')).length, 1, stops.join(', '));
+  for (let i = 0; i < 20 && !(await group())?.startsWith('tablist'); i++) await page.keyboard.press('Shift+Tab');
+  const type = await group();
+  await page.keyboard.press('ArrowRight');
+  await settles(async () => (await group()) !== type && (await page.evaluate(() => document.activeElement?.getAttribute('aria-selected'))), 'true', 5000, 'ArrowRight chooses the next type');
+  await context.close();
+});

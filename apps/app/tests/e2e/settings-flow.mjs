@@ -42,7 +42,7 @@ test('settings apply at once and are kept after a reload', async () => {
   await page.getByLabel('Name', { exact: true }).fill('Robin');
   await page.getByRole('switch', { name: 'Penalties' }).click();
   await page.getByRole('switch', { name: 'Hardcore balance' }).waitFor();
-  await page.getByRole('button', { name: 'Dark', exact: true }).click();
+  await page.getByRole('radio', { name: 'Dark', exact: true }).click();
   assert.equal(await colorScheme(page), 'dark');
   await page.getByRole('button', { name: '+', exact: true }).click();
   await page.locator('[data-ui-scale="1.05"]').waitFor();

@@ -54,7 +54,7 @@ await run('first', async ({ exec, until, settles, shot, settled, steady }) => {
   const headings = await settles(`const names = ${JSON.stringify(order)}; return [...document.querySelectorAll('[role=heading]')].map((h) => h.textContent).filter((t) => names.includes(t));`, order);
   check('the sections stand in their order', JSON.stringify(headings) === JSON.stringify(order), JSON.stringify(headings));
   await exec(typeInto('Name', 'Robin'));
-  check('theme applies at once', !!(await until(`${press('button', 'Dark')} return document.documentElement.style.colorScheme === 'dark';`, 5000)));
+  check('theme applies at once', !!(await until(`${press('radio', 'Dark')} return document.documentElement.style.colorScheme === 'dark';`, 5000)));
   await exec(press('tab', '1:00 PM'));
   check('the Updates section shows the host version', !!(await until('return [...document.querySelectorAll("div")].some((e) => /^v\\d+\\.\\d+\\.\\d+$/.test(e.textContent))', 5000)));
   await exec(press('button', 'Check for updates'));

@@ -35,7 +35,7 @@ describe('new goal form', () => {
     type('Name', 'Run 21 km');
     type('Bonus XP', bonus);
     if (pastDate) {
-      fireEvent.click(screen.getByRole('button', { name: 'Date' }));
+      fireEvent.click(screen.getByRole('radio', { name: 'Date' }));
       fireEvent.click(screen.getByRole('button', { name: /^Date/, expanded: false }));
       fireEvent.change(screen.getByLabelText('Date, DD.MM.YYYY', { selector: 'input' }), { target: { value: pastDate } });
       expect(screen.getByRole('button', { name: '1 Mar 2026' })).toBeTruthy();

@@ -190,7 +190,7 @@ describe('new-task form validation', () => {
     typeIn('Time', '1830');
     fireEvent.click(screen.getByRole('button', { name: 'Done' }));
     expect(screen.getByRole('button', { name: /^Deadline, / }).getAttribute('aria-label')).toBe('Deadline, 5 Mar 2026, 18:30');
-    fireEvent.click(screen.getByRole('button', { name: /Hard/ }));
+    fireEvent.click(screen.getByRole('radio', { name: /Hard/ }));
     create();
     expect(actions.addTask).toHaveBeenCalledTimes(1);
     const input = actions.addTask.mock.calls[0][0];

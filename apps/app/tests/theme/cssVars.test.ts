@@ -12,8 +12,11 @@ describe('theme variables', () => {
     expect(vars['--tallowind-accent']).toBe('#A78BF5');
     expect(vars['--tallowind-accent-translucent']).toBe('rgba(167, 139, 245, 0.55)');
     expect(vars['--tallowind-on-accent']).toBe('#1B1230');
+    expect(vars['--tallowind-ring-outer']).toBe('#FFFFFF');
+    expect(vars['--tallowind-ring-inner']).toBe('#000000');
+    expect(themeVariables('light')['--tallowind-ring-inner']).toBe('#FFFFFF');
     expect(vars['--tallowind-unset']).toBeUndefined();
-    expect(Object.keys(vars)).toHaveLength(3 + 7 + 3 + 4 + 2 + 3 + 5 + 6);
+    expect(Object.keys(vars)).toHaveLength(5 + 7 + 3 + 4 + 2 + 3 + 5 + 6);
   });
 
   it('applies the palette and colour scheme to a root', () => {

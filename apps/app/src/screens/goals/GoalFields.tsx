@@ -144,7 +144,7 @@ export function GoalFields({ value: v, onChange, labels, spheres, problems, show
           </>
         ) : null}
         <FieldLabel label={labels.difficulty} help={'difficulty'} />
-        <SegmentedPills options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={v.difficulty} onChange={(d) => onChange({ difficulty: d })} />
+        <SegmentedPills label={labels.difficulty} options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={v.difficulty} onChange={(d) => onChange({ difficulty: d })} />
       </View>
       <View style={styles.sideBySide}>
         <View style={styles.cell} ref={deadlineCoach}>

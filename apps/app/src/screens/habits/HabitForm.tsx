@@ -2,7 +2,7 @@
 // Both share the fields and the readings of logic.ts; a field that keeps the habit from saving says why.
 import { useState, type Ref } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
-import { Backdrop, Button, Dialog, FieldLabel, Icon, RevealView, SegmentedPills, SpherePicker, useThemeColors, useUi } from '@/components';
+import { Backdrop, Button, Dialog, FieldLabel, Icon, RevealView, SegmentedPills, spaceToggles, SpherePicker, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
 import { weekdayShort } from '@/rules';
@@ -90,6 +90,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
         <View ref={polarityCoach} style={styles.group}>
           <FieldLabel label={dialog ? tx.polarity : tx.type} />
           <SegmentedPills<HabitPolarity>
+            label={dialog ? tx.polarity : tx.type}
             options={[{ key: 'positive', label: cx.positive }, { key: 'negative', label: cx.negative }]}
             value={v.polarity}
             onChange={(polarity) => set({ polarity })}
@@ -98,7 +99,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
         {positive ? (
           <View ref={cadenceCoach} style={styles.group}>
             <FieldLabel label={dialog ? tx.cadence : tx.howOften} />
-            <SegmentedPills<CadenceKind> options={kinds} value={v.kind} onChange={(kind) => set({ kind })} />
+            <SegmentedPills<CadenceKind> label={dialog ? tx.cadence : tx.howOften} options={kinds} value={v.kind} onChange={(kind) => set({ kind })} />
             {v.kind === 'xperweek' ? (
               <TextInput
                 value={v.timesText}
@@ -113,13 +114,15 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
                 <View style={styles.days} role="group" aria-label={tx.customDays}>
                   {[0, 1, 2, 3, 4, 5, 6].map((d) => {
                     const on = v.days.includes(d);
+                    const flip = () => set({ days: on ? v.days.filter((x) => x !== d) : [...v.days, d] });
                     return (
                       <Pressable
                         key={d}
                         role="checkbox"
                         aria-checked={on}
                         aria-label={weekdayShort(d, locale)}
-                        onPress={() => set({ days: on ? v.days.filter((x) => x !== d) : [...v.days, d] })}
+                        onPress={flip}
+                        {...spaceToggles(flip)}
                         style={[styles.day, on && { backgroundColor: tint, borderColor: accent.primary }]}
                       >
                         <Text style={[styles.dayText, on && { color: accent.primary }]}>{weekdayShort(d, locale)}</Text>

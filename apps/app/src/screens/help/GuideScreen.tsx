@@ -186,9 +186,9 @@ const styles = StyleSheet.create({
   tableScroll: { flexGrow: 1 },
   // The edge that hides more of a table fades out, so the cut column reads as scrolled away, not as the end.
   // Kept inside the focus ring, which is drawn just within the table's edge.
-  more: { position: 'absolute', top: 2.5, bottom: 2.5, width: 28 },
-  moreStart: webStyle({ left: 2.5, borderTopLeftRadius: 10, borderBottomLeftRadius: 10, backgroundImage: `linear-gradient(to left, transparent, ${Surface.card})` }),
-  moreEnd: webStyle({ right: 2.5, borderTopRightRadius: 10, borderBottomRightRadius: 10, backgroundImage: `linear-gradient(to right, transparent, ${Surface.card})` }),
+  more: { position: 'absolute', top: 4, bottom: 4, width: 28 },
+  moreStart: webStyle({ left: 4, borderTopLeftRadius: 8, borderBottomLeftRadius: 8, backgroundImage: `linear-gradient(to left, transparent, ${Surface.card})` }),
+  moreEnd: webStyle({ right: 4, borderTopRightRadius: 8, borderBottomRightRadius: 8, backgroundImage: `linear-gradient(to right, transparent, ${Surface.card})` }),
   table: { flexGrow: 1 },
   row: { flexDirection: 'row' },
   cell: { paddingHorizontal: 12, paddingVertical: 8, flexShrink: 0 },

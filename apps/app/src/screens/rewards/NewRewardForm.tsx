@@ -76,6 +76,7 @@ export function NewRewardForm() {
           <View style={styles.group} ref={categoryCoach}>
             <FieldLabel label={tx.category} />
             <SegmentedPills
+              label={tx.category}
               options={[
                 { key: 'recovery' as RewardCategory, label: tx.recovery },
                 { key: 'bonus' as RewardCategory, label: tx.bonus },
@@ -101,6 +102,7 @@ export function NewRewardForm() {
           <View style={styles.group}>
             <FieldLabel label={tx.repeatable} />
             <SegmentedPills
+              label={tx.repeatable}
               options={[
                 { key: true, label: tx.yes },
                 { key: false, label: tx.no },

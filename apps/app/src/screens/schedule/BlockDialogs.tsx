@@ -2,7 +2,7 @@
 // question before a move onto a rest block.
 import { useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
-import { Button, ButtonRow, Dialog, DialogBody, Segmented, useThemeColors, useUi } from '@/components';
+import { Button, ButtonRow, Dialog, DialogBody, Segmented, useRovingOptions, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
 import { dayKeyOf, formatDayKeyShort, formatTime, formatXpAmount, hasRestConflict, hasUnreadableRule, REST_BLOCK_XP, weekdayShort } from '@/rules';
 import { allDaySpan } from '@/rules/block-recurrence';
@@ -267,12 +267,13 @@ export function ScopeDialog({ kind, onClose, onConfirm, exact }: {
   const detach = scope !== 'this' && !!exact && !exact(scope);
   const title = kind === 'edit' ? tx.editRecurring : tx.deleteRecurring;
   const options: [OccurrenceScope, string][] = [['this', tx.scopeThis], ['following', tx.scopeFollowing], ['all', tx.scopeAll]];
+  const option = useRovingOptions(options.length, options.findIndex(([id]) => id === scope), (i) => setScope(options[i][0]));
   return (
     <Dialog visible onDismiss={onClose} label={title} maxWidth={380}>
       <DialogBody title={title}>
         <View role="radiogroup" aria-label={title} style={styles.radios}>
-          {options.map(([id, label]) => (
-            <Pressable key={id} role="radio" aria-checked={scope === id} onPress={() => setScope(id)} style={styles.radio}>
+          {options.map(([id, label], i) => (
+            <Pressable key={id} role="radio" aria-checked={scope === id} onPress={() => setScope(id)} {...option(i)} style={styles.radio}>
               <View style={[styles.radioOuter, scope === id && { borderColor: accent.primary }]}>
                 {scope === id ? <View style={[styles.radioInner, { backgroundColor: accent.primary }]} /> : null}
               </View>

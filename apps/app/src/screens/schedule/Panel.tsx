@@ -2,7 +2,7 @@
 // deadlines, the day templates with their dialog, and the list of linked calendars.
 import { useEffect, useState } from 'react';
 import { Pressable, StyleSheet, Text, View } from 'react-native';
-import { Button, ButtonRow, Dialog, DialogBody, Icon, Segmented, useThemeColors, useUi, WindowedList } from '@/components';
+import { Button, ButtonRow, Dialog, DialogBody, Icon, Segmented, spaceToggles, useThemeColors, useUi, WindowedList } from '@/components';
 import { dataSet } from '@/components/web';
 import { t } from '@/i18n';
 import { formatDayKeyShort, formatTime, formatXpAmount } from '@/rules';
@@ -244,7 +244,7 @@ export function CalendarList({ onVisibilityChange, connectedEmail }: { onVisibil
         const isActive = active === c.id;
         return (
           <View key={c.id} style={styles.row} {...dataSet({ calendarRow: c.id })}>
-            <Pressable role="checkbox" aria-checked={visible} aria-label={c.name} onPress={() => toggle(c)} style={styles.calToggle}>
+            <Pressable role="checkbox" aria-checked={visible} aria-label={c.name} onPress={() => toggle(c)} {...spaceToggles(() => toggle(c))} style={styles.calToggle}>
               <View style={[styles.swatch, { backgroundColor: visible ? c.colorKey : withAlpha(c.colorKey, 0.25), borderColor: c.colorKey }]}>
                 {visible ? <Icon name="check" size={12} color={Surface.card} /> : null}
               </View>

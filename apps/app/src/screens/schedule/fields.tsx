@@ -1,7 +1,7 @@
 // Small form parts of the schedule's dialogs: a labelled text field, a time field (with AM/PM in 12-hour
 // format) and a single-choice list spoken as a radio group.
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
-import { AmPmToggle, useThemeColors, useUi } from '@/components';
+import { AmPmToggle, useRovingOptions, useThemeColors, useUi } from '@/components';
 import { t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
 import { HM12_PLACEHOLDER, joinHm12, splitHm12 } from '@/rules';
@@ -60,6 +60,7 @@ export function ChoiceList<K extends string>({ label, choices, value, onChange, 
   label: string; choices: readonly Choice<K>[]; value: K | null; onChange: (id: K) => void; empty?: string;
 }) {
   const { accent, tint } = useThemeColors();
+  const option = useRovingOptions(choices.length, choices.findIndex((c) => c.id === value), (i) => onChange(choices[i].id));
   return (
     <View style={styles.field}>
       <Text style={styles.label}>{label}</Text>
@@ -67,10 +68,10 @@ export function ChoiceList<K extends string>({ label, choices, value, onChange, 
         <Text style={styles.empty}>{empty}</Text>
       ) : (
         <ScrollView role="radiogroup" aria-label={label} style={styles.list} nestedScrollEnabled>
-          {choices.map((c) => {
+          {choices.map((c, i) => {
             const on = c.id === value;
             return (
-              <Pressable key={c.id} role="radio" aria-checked={on} aria-label={c.label} onPress={() => onChange(c.id)} style={[styles.option, on && { backgroundColor: tint }]}>
+              <Pressable key={c.id} role="radio" aria-checked={on} aria-label={c.label} onPress={() => onChange(c.id)} {...option(i)} style={[styles.option, on && { backgroundColor: tint }]}>
                 {c.color ? <View style={[styles.dot, { backgroundColor: c.color }]} /> : null}
                 <Text numberOfLines={1} style={[styles.optionText, on && { color: TextColor.primary, fontWeight: '600' }]}>{c.label}</Text>
                 {on ? <View style={[styles.mark, { backgroundColor: accent.primary }]} /> : null}

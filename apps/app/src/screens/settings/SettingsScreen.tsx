@@ -317,7 +317,7 @@ function AppearanceSection({ tx, raised, onDropdown }: { tx: SettingsTexts; rais
           title={tx.theme}
           desc={themeDesc(theme, tx)}
           stacked={isMobile}
-          control={<SegmentedPills options={THEMES.map((id) => ({ key: id, label: themeLabel(id, tx) }))} value={theme as ThemeChoice} onChange={(id) => id !== theme && updateSettings({ theme: id })} />}
+          control={<SegmentedPills label={tx.theme} options={THEMES.map((id) => ({ key: id, label: themeLabel(id, tx) }))} value={theme as ThemeChoice} onChange={(id) => id !== theme && updateSettings({ theme: id })} />}
         />
         <RowDivider />
         <SettingRow

@@ -3,7 +3,7 @@
 // composition aside).
 import { useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
-import { Button, ButtonRow, Dialog, FieldLabel, Icon, RowDivider, SettingsGroup, Toggle, useUi } from '@/components';
+import { Button, ButtonRow, Dialog, FieldLabel, Icon, RowDivider, SettingsGroup, Toggle, useRovingOptions, useUi } from '@/components';
 import { t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
 import type { ColorKey, LifeSphere } from '@/rules/types';
@@ -103,6 +103,7 @@ function SphereDialog({ entry: e, onChange, onClose, tx }: { entry: Entry; onCha
   const long = nameTooLong(e.name.trim());
   const ok = !!e.name.trim() && !taken && !long;
   const set = (patch: Partial<Entry>) => onChange({ ...e, ...patch });
+  const swatch = useRovingOptions(CUSTOM_SPHERE_COLORS.length, CUSTOM_SPHERE_COLORS.indexOf(e.colorKey), (i) => set({ colorKey: CUSTOM_SPHERE_COLORS[i] }));
   const save = () => {
     if (!ok) return;
     const name = e.name.trim();
@@ -141,7 +142,7 @@ function SphereDialog({ entry: e, onChange, onClose, tx }: { entry: Entry; onCha
           <View style={styles.group}>
             <FieldLabel label={tx.color} />
             <View role="radiogroup" aria-label={tx.color} style={styles.swatches}>
-              {CUSTOM_SPHERE_COLORS.map((c) => {
+              {CUSTOM_SPHERE_COLORS.map((c, i) => {
                 const on = e.colorKey === c;
                 return (
                   <Pressable
@@ -150,6 +151,7 @@ function SphereDialog({ entry: e, onChange, onClose, tx }: { entry: Entry; onCha
                     aria-checked={on}
                     aria-label={tx[c as keyof Texts]}
                     onPress={() => set({ colorKey: c })}
+                    {...swatch(i)}
                     style={[styles.swatchRing, on && { borderColor: TextColor.primary }]}
                   >
                     <View style={[styles.swatch, { backgroundColor: sphereColor(c) }]} />

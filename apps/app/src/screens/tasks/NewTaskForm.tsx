@@ -194,7 +194,7 @@ export function NewTaskForm() {
             {showErrors && !f.title.trim() ? <Text style={styles.error}>{tx.titleRequired}</Text> : null}
             {nameTooLong(f.title.trim()) ? <Text role="alert" style={styles.error}>{t(NAME_TOO_LONG, locale)}</Text> : null}
             <FieldLabel label={tx.typeLabel} help={'taskType'} />
-            <SegmentedPills options={kinds} value={f.kind} onChange={(kind) => set({ kind: kind as TaskKind })} />
+            <SegmentedPills label={tx.typeLabel} options={kinds} value={f.kind} onChange={(kind) => set({ kind: kind as TaskKind })} />
             {f.kind === 'streak' ? (
               <View style={styles.sub}>
                 <FieldLabel label={tx.streakTarget} required hint={tx.streakTargetHint} />
@@ -286,7 +286,7 @@ export function NewTaskForm() {
 
           <View style={styles.group} ref={diffCoach}>
             <FieldLabel label={tx.difficulty} help={'difficulty'} />
-            <SegmentedPills options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={f.difficulty} onChange={(d) => chooseDifficulty(d as DifficultyLevel)} />
+            <SegmentedPills label={tx.difficulty} options={DIFFICULTY_LEVELS.map((d) => ({ key: d, label: names[d], color: Difficulty[d] }))} value={f.difficulty} onChange={(d) => chooseDifficulty(d as DifficultyLevel)} />
             {f.difficulty === 'epic' ? <Text style={styles.caption}>{tx.epicHint}</Text> : null}
             <FieldLabel label="XP" optional xpGuide={<XpGuideHint />} hint={f.kind === 'streak' ? tx.xpHintStreak : xp === 0 ? tx.xpHintZero : tx.xpHintAuto} />
             <TextInput

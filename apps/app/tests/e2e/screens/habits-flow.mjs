@@ -61,10 +61,10 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   await xp.fill(String(10 ** 9));
   await refused('At most 1,000,000');
   await xp.fill('10');
-  await form.getByText('Custom days', { exact: true }).click();
+  await form.getByRole('radio', { name: 'Custom days', exact: true }).click();
   for (const d of ['Mon', 'Tue', 'Wed', 'Thu', 'Fri']) await form.getByRole('checkbox', { name: d }).click();
   await refused('Choose at least one day');
-  await form.getByText('Every day', { exact: true }).click();
+  await form.getByRole('radio', { name: 'Every day', exact: true }).click();
   await page.screenshot({ path: path.join(shots, 'habit-form-filled.png') });
   await create.click();
   await page.locator('[data-screen="habits"]').waitFor();
@@ -78,7 +78,7 @@ test('habits over a week on a fixed clock, slips and their undo, life areas', as
   await page.keyboard.press('Escape');
   await page.getByRole('alertdialog').waitFor({ state: 'detached' });
   assert.equal(await form.getByLabel('Name', { exact: true }).inputValue(), 'Late snacks');
-  await form.getByText('Negative', { exact: true }).click();
+  await form.getByRole('radio', { name: 'Negative', exact: true }).click();
   await form.getByLabel('Penalty, coins', { exact: true }).fill('7');
   await create.click();
   await page.locator('[data-screen="habits"]').waitFor();

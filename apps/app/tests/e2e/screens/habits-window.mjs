@@ -63,7 +63,7 @@ try {
   await press('button', 'New habit');
   await until('return !!document.querySelector(\'[data-screen="habit-form"]\')', 8000);
   await type('Name', 'Late snacks');
-  await press('button', 'Negative', '[data-screen="habit-form"]');
+  await press('radio', 'Negative', '[data-screen="habit-form"]');
   await type('Penalty, coins', '7');
   await until('const b = window.__g.find("button", "Create", \'[data-screen="habit-form"]\'); return !!b && b.getAttribute("aria-disabled") !== "true"', 3000);
   await press('button', 'Create', '[data-screen="habit-form"]');

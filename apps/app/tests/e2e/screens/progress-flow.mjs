@@ -43,10 +43,10 @@ async function newReward(page, { title, bonus, cost, once }) {
   assert.equal(await create.getAttribute('aria-disabled'), 'true');
   await page.getByLabel('Name', { exact: true }).fill(title);
   if (bonus) {
-    await form.getByRole('button', { name: 'Bonus' }).click();
+    await form.getByRole('radio', { name: 'Bonus' }).click();
     await form.getByLabel('Cost, coins', { exact: true }).fill(cost);
   }
-  if (once) await form.getByRole('button', { name: 'No', exact: true }).click();
+  if (once) await form.getByRole('radio', { name: 'No', exact: true }).click();
   await create.click();
   await page.locator('[data-screen="reward-form"]').waitFor({ state: 'detached' });
 }
@@ -116,7 +116,7 @@ test('buy and redeem rewards; statistics and profile totals equal the ledger', a
   }
   await page.setViewportSize({ width: 1280, height: 900 });
   await page.getByRole('button', { name: 'New reward' }).first().click();
-  await page.locator('[data-screen="reward-form"]').getByRole('button', { name: 'Bonus' }).click();
+  await page.locator('[data-screen="reward-form"]').getByRole('radio', { name: 'Bonus' }).click();
   await page.screenshot({ path: path.join(shots, 'reward-form-1280.png') });
   await page.keyboard.press('Escape');
   await page.locator('[data-screen="reward-form"]').waitFor({ state: 'detached' });

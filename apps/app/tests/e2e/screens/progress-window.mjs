@@ -62,12 +62,12 @@ try {
     await go('/rewards/new', '[data-screen="reward-form"] input[aria-label="Name"]');
     await type('Name', title);
     if (cost !== undefined) {
-      await press('button', 'Bonus', '[data-screen="reward-form"]');
+      await press('radio', 'Bonus', '[data-screen="reward-form"]');
       await type('Cost, coins', cost);
     }
     if (once) {
-      await press('button', 'No', '[data-screen="reward-form"]');
-      await until('return window.__g.find("button", "No", \'[data-screen="reward-form"]\')?.getAttribute("aria-pressed") === "true"', 3000);
+      await press('radio', 'No', '[data-screen="reward-form"]');
+      await until('return window.__g.find("radio", "No", \'[data-screen="reward-form"]\')?.getAttribute("aria-checked") === "true"', 3000);
     }
     await press('button', 'Create', '[data-screen="reward-form"]');
     await until('return !document.querySelector(\'[data-screen="reward-form"]\')', 8000);

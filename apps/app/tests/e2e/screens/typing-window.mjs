@@ -53,7 +53,7 @@ try {
   await exec(IDLE);
   const estimate = await until('return document.querySelector(\'input[aria-label="Time estimate"]\')?.value === "90" || null', 5000);
   check('90 typed, then High clicked at once: the estimate holds 90', !!estimate, String(await value('Time estimate')));
-  check('and High is chosen', !!(await until('return !!window.__g.find("button", "High")?.matches(\'[aria-pressed="true"]\')', 5000)));
+  check('and High is chosen', !!(await until('return !!window.__g.find("radio", "High")?.matches(\'[aria-checked="true"]\')', 5000)));
   await program.screenshot(path.join(artifacts, 'typing-window-task.png'));
   await press('button', 'Create task');
   await until('return !document.querySelector(\'[data-screen="task-form"]\')', 10000);
