@@ -217,7 +217,7 @@ export function DbErrorScreen({ kind, detail, locale }: { kind: string; detail: 
         {offer.startFresh ? <Action label={tx.startFresh} onPress={() => setConfirming(true)} /> : null}
       </View>
       <Dialog visible={confirming} onDismiss={() => setConfirming(false)} label={tx.confirmTitle}>
-        <Text role="heading" style={styles.confirmTitle}>{tx.confirmTitle}</Text>
+        <Text role="heading" aria-level={2} style={styles.confirmTitle}>{tx.confirmTitle}</Text>
         <Text style={styles.confirmBody}>{tx.confirmBody}</Text>
         <View style={styles.confirmRow}>
           <Pressable role="button" onPress={() => setConfirming(false)} style={styles.confirmButton}>

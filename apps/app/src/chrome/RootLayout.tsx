@@ -5,7 +5,7 @@ import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimen
 import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
-import { followLinkOnEnter, installFocusKeeper, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
+import { followLinkOnEnter, installFocusKeeper, LiveRegion, OverlayScopeProvider, UiProvider, RevealView, shownScreenHeading, useUi } from '@/components';
 import { GoogleAutoPull } from '@/calendar/auto-pull';
 import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
@@ -93,7 +93,7 @@ const focusContent = () => {
   if (hasDom) document.getElementById(CONTENT_ID)?.focus();
 };
 
-/** The first Tab stop of the page: hidden until focused, it moves focus to the route's content. */
+/** The first Tab stop of the page: hidden until focused, it moves focus to the shown screen's title (else its content). */
 function SkipLink() {
   const { locale } = useUi();
   return (
@@ -102,7 +102,10 @@ function SkipLink() {
       {...({ href: `#${CONTENT_ID}` } as object)}
       onPress={(e) => {
         e.preventDefault?.();
-        if (hasDom) document.getElementById(CONTENT_ID)?.focus();
+        if (!hasDom) return;
+        const title = shownScreenHeading();
+        if (title && !title.hasAttribute('tabindex')) title.setAttribute('tabindex', '-1');
+        (title ?? document.getElementById(CONTENT_ID))?.focus();
       }}
       style={styles.skip}
       {...dataSet({ skipLink: '' })}
@@ -376,6 +379,7 @@ function Shell() {
           <Chrome />
         )}
       </SafeAreaProvider>
+      <LiveRegion />
     </View>
   );
 }

@@ -151,7 +151,7 @@ export const ShortcutsSheet = memo(function ShortcutsSheet() {
   return (
     <Dialog visible={open} onDismiss={() => setOpen(false)} maxWidth={960} maxHeight={(height * 0.9) / (uiScale || 1)} label={tx.title}>
       <View style={styles.head} {...dataSet({ shortcutsOwn: '' })}>
-        <Text role="heading" style={styles.title}>{tx.title}</Text>
+        <Text role="heading" aria-level={2} style={styles.title}>{tx.title}</Text>
         <Pressable role="button" onPress={() => setOpen(false)} style={styles.close}>
           <Text style={styles.closeText}>{tx.close}</Text>
         </Pressable>

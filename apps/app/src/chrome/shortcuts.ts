@@ -274,13 +274,13 @@ type Node_ = { closest?: (sel: string) => Node_ | null; querySelector?: (sel: st
 const LAYER = '[role="dialog"], [role="alertdialog"], [role="menu"], [role="listbox"]';
 
 /**
- * The match context that the focused element adds: a control inside a text field's row (the quick add's day
- * chip, the composer's send button) counts as the field, and focus inside a dialog or menu that marks no
- * modal layer (the tour's bubble) counts as that layer being open. Single keys then stay off, as in the field.
+ * The match context that the focused element adds: only a field being typed in counts as typing (a button
+ * beside one, as the quick add's day chip, does not), and focus inside a dialog or menu that marks no modal
+ * layer (the tour's bubble) counts as that layer being open, where single keys stay off.
  */
 export function focusContext(el: unknown): { typing: boolean; layer: boolean; foreignLayer: boolean } {
   const e = el as Node_ | null;
-  const typing = isTypingTarget(el) || !!e?.closest?.('[data-field-box]');
+  const typing = isTypingTarget(el);
   const layer = e?.closest?.(LAYER) ?? null;
   if (!layer) return { typing, layer: false, foreignLayer: false };
   // A list inside the shortcut system's own dialog (the palette's results) belongs to that dialog.

@@ -25,7 +25,7 @@ export function Button({ label, onPress, tone = 'accent', disabled }: { label: s
 export function DialogBody({ title, subtitle, children }: { title: string; subtitle?: string; children?: ReactNode }) {
   return (
     <View style={styles.dialog}>
-      <Text role="heading" style={styles.dialogTitle}>
+      <Text role="heading" aria-level={2} style={styles.dialogTitle}>
         {title}
       </Text>
       {subtitle ? <Text style={styles.dialogSub}>{subtitle}</Text> : null}

@@ -371,6 +371,8 @@ export function installFocusKeeper() {
     if (!moved && since !== null && location.pathname !== since) {
       moved = true;
       end = Date.now() + 8000;
+      // Keys from here on start here: a move straight back to where these keys began is a move too.
+      since = location.pathname;
     }
     if (Date.now() > end) return stopWatch();
     const now = document.activeElement;

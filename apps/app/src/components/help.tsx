@@ -33,7 +33,7 @@ export const HelpHint = memo(function HelpHint({ id }: { id: HelpTopicId }) {
       <Dialog visible={open} onDismiss={() => setOpen(false)} label={topic?.title}>
         {topic ? (
           <>
-            <Text role="heading" style={styles.h2}>
+            <Text role="heading" aria-level={2} style={styles.h2}>
               {topic.title}
             </Text>
             <Text style={styles.helpBody}>{topic.body}</Text>

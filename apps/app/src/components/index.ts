@@ -18,3 +18,4 @@ export { TaskCard, useStickyCompleted, type TaskCardActions, type TaskCardProps,
 export { taskDueLabel, type DueLabel } from './task/dueLabel';
 export { WindowedList, type WindowedListProps } from './WindowedList';
 export * from './focus';
+export { announce, LiveRegion } from './announce';

@@ -5,6 +5,7 @@ import { createPortal } from 'react-dom';
 import { Pressable, ScrollView, StyleSheet, Text, View, useWindowDimensions, type DimensionValue } from 'react-native';
 import { t, type TextTable } from '@/i18n';
 import { Border, FloatSurface, OverlaySurface, Scrim, Shadow, Spring, Surface, TextColor, Typography } from '@/theme';
+import { announce } from './announce';
 import { ModalLayer, useFocusTrap } from './focus';
 import { RevealView } from './motion';
 import { OverlayScope, useOnOpenedAgain, useScreenShown } from './overlayScope';
@@ -113,7 +114,7 @@ function OpenSheet({ onClose, title, children }: BottomSheetProps) {
           <RevealView ref={trap} fromY={24} role="dialog" aria-modal aria-label={title} style={[styles.sheetPanel, webStyle({ boxShadow: Shadow.float })]}>
             <View style={styles.handle} />
             {title ? (
-              <Text role="heading" style={styles.sheetTitle}>
+              <Text role="heading" aria-level={2} style={styles.sheetTitle}>
                 {title}
               </Text>
             ) : null}
@@ -268,6 +269,10 @@ export function Toast({ toast }: { toast: ToastState | null }) {
     if (focus || pointer) tell();
     return () => kinds.forEach((k) => el.removeEventListener(k, on));
   }, [toast, hold, shown]);
+  // Read out by the page's live region, which is there before the words are: the bubble is drawn with them, so it
+  // is no live region itself.
+  const text = toast && shown ? toast.text : null;
+  useEffect(() => (text === null ? undefined : announce(text)), [text, toast]);
   if (!toast || !shown) return null;
   const bubble = (
     <RevealView
@@ -276,7 +281,7 @@ export function Toast({ toast }: { toast: ToastState | null }) {
       fromY={12}
       spring={Spring.snappy}
       role="status"
-      aria-live="polite"
+      aria-live="off"
       pointerEvents={toast.onUndo ? 'auto' : 'none'}
       style={[
         styles.toast,

@@ -22,11 +22,20 @@ const TEXT: TextTable<{ notFoundSubtitle: string; goBack: string }> = {
   es: { notFoundSubtitle: 'Puede que se haya eliminado aquí o en otro dispositivo.', goBack: 'Volver' },
 };
 
+/**
+ * The level of a title drawn in the content of a screen that also names itself in the phone's top bar: there the
+ * bar holds the screen's level-one heading, and the content's title comes one below it.
+ */
+export function useContentTitleLevel(): 1 | 2 {
+  return useUi().isMobile ? 2 : 1;
+}
+
+/** A section's label, one level below the screen's title. */
 export function SectionHeader({ title, count, tone = 'neutral' }: { title: string; count?: number | string; tone?: 'neutral' | 'danger' }) {
   const { isMobile } = useUi();
   return (
     <View style={styles.sectionHeader}>
-      <Text role="heading" style={[styles.h2, isMobile && styles.h2Phone]}>
+      <Text role="heading" aria-level={2} style={[styles.h2, isMobile && styles.h2Phone]}>
         {title}
       </Text>
       {count !== undefined ? <Text style={[styles.count, tone === 'danger' && { color: Functional.danger }]}>{count}</Text> : null}
@@ -128,8 +137,8 @@ export interface EmptyStateProps {
   actionLabel?: string;
   onAction?: () => void;
   accent?: boolean;
-  /** The title is the page's own heading (a page with nothing else on it). */
-  pageTitle?: boolean;
+  /** The title is the page's own heading (a page with nothing else on it), at this level (1 unless given). */
+  pageTitle?: boolean | 1 | 2;
 }
 
 export function EmptyState({ icon = 'inbox', title, subtitle, actionLabel, onAction, accent, pageTitle }: EmptyStateProps) {
@@ -137,7 +146,7 @@ export function EmptyState({ icon = 'inbox', title, subtitle, actionLabel, onAct
   return (
     <RevealView duration={260} style={styles.empty}>
       <Icon name={icon} size={32} color={TextColor.dim} />
-      <Text style={styles.emptyTitle} {...(pageTitle ? { role: 'heading' as const, 'aria-level': 1 } : {})}>
+      <Text style={styles.emptyTitle} {...(pageTitle ? { role: 'heading' as const, 'aria-level': pageTitle === true ? 1 : pageTitle } : {})}>
         {title}
       </Text>
       {subtitle ? <Text style={styles.emptySubtitle}>{subtitle}</Text> : null}
@@ -163,12 +172,14 @@ export function HiddenHeading({ children }: { children: string }) {
 export function NotFound({ title, fallback }: { title: string; fallback: AppHref }) {
   const { locale, goBack, replace } = useUi();
   const tx = t(TEXT, locale);
+  // Shown by detail screens, which name themselves in the phone's top bar.
+  const level = useContentTitleLevel();
   return (
     <View style={styles.notFound}>
       <EmptyState
         icon="search_off"
         title={title}
-        pageTitle
+        pageTitle={level}
         subtitle={tx.notFoundSubtitle}
         actionLabel={tx.goBack}
         onAction={() => {

@@ -33,7 +33,7 @@ function TourStartDialog({ shell }: { shell: Shell }) {
   return (
     <Dialog visible onDismiss={closeTourStart} maxWidth={420} label={copy.ui.startTitle}>
       <View style={styles.body} {...dataSet({ tourStart: '' })}>
-        <Text role="heading" style={styles.title}>
+        <Text role="heading" aria-level={2} style={styles.title}>
           {copy.ui.startTitle}
         </Text>
         <Text style={styles.lead}>{copy.ui.startBody}</Text>

@@ -32,7 +32,7 @@ export const STEPS: readonly TourStep[] = Object.freeze([
   { id: 'goals.firstStep', section: 'goals', target: 'taskForm.title', kind: 'do', until: { type: 'created', entity: 'tasks' }, route: at('/tasks/new'), requires: 'goalId', group: 'goalFirstStep', keepClear: ['taskForm.save', 'taskForm.cancel'] },
   { id: 'goals.open', section: 'goals', target: 'goals.row', kind: 'do', until: target('goal.edit'), route: at('/goals'), requires: 'goalId' },
   { id: 'goals.edit', section: 'goals', target: 'goal.edit', kind: 'do', until: target('goalEdit.title'), route: path('/goals/:goalId'), requires: 'goalId', group: 'goalEdit' },
-  { id: 'goals.edit.title', section: 'goals', target: 'goalEdit.title', kind: 'show', until: next, route: path('/goals/:goalId'), requires: 'goalId', group: 'goalEdit' },
+  { id: 'goals.edit.title', section: 'goals', target: 'goalEdit.title', kind: 'show', until: next, route: path('/goals/:goalId'), requires: 'goalId', group: 'goalEdit', keepClear: ['goalEdit.sphere'] },
   { id: 'goals.edit.save', section: 'goals', target: 'goalEdit.save', kind: 'do', until: { type: 'updated', entity: 'goals', key: 'goalId' }, route: path('/goals/:goalId'), requires: 'goalId', group: 'goalEdit' },
   { id: 'goals.stage', section: 'goals', target: 'goal.addStage', kind: 'do', until: target('stageForm.title'), route: path('/goals/:goalId'), requires: 'goalId', group: 'stageForm' },
   { id: 'goals.stage.save', section: 'goals', target: 'stageForm.save', kind: 'do', until: { type: 'created', entity: 'stages' }, route: path('/goals/:goalId'), requires: 'goalId', group: 'stageForm', keepClear: ['stageForm.title'] },
@@ -47,11 +47,11 @@ export const STEPS: readonly TourStep[] = Object.freeze([
   { id: 'habits.checkIn', section: 'habits', target: 'habits.checkIn', kind: 'do', until: { type: 'checkedIn', key: 'habitId' }, route: at('/habits'), requires: 'habitId' },
   { id: 'habits.open', section: 'habits', target: 'habits.row', kind: 'do', until: target('habit.edit'), route: at('/habits'), requires: 'habitId' },
   { id: 'habits.edit', section: 'habits', target: 'habit.edit', kind: 'do', until: target('habitEdit.name'), route: path('/habits/:habitId'), requires: 'habitId', group: 'habitEdit' },
-  { id: 'habits.edit.name', section: 'habits', target: 'habitEdit.name', kind: 'show', until: next, route: path('/habits/:habitId'), requires: 'habitId', group: 'habitEdit' },
+  { id: 'habits.edit.name', section: 'habits', target: 'habitEdit.name', kind: 'show', until: next, route: path('/habits/:habitId'), requires: 'habitId', group: 'habitEdit', keepClear: ['habitEdit.sphere'] },
   { id: 'habits.edit.save', section: 'habits', target: 'habitEdit.save', kind: 'do', until: { type: 'updated', entity: 'habits', key: 'habitId' }, route: path('/habits/:habitId'), requires: 'habitId', group: 'habitEdit' },
   // schedule
   { id: 'schedule.slot', section: 'schedule', target: 'schedule.slot', kind: 'do', until: target('blockForm.time'), route: at('/schedule'), group: 'blockForm' },
-  { id: 'schedule.form.type', section: 'schedule', target: 'blockForm.type', kind: 'show', until: next, route: at('/schedule'), group: 'blockForm' },
+  { id: 'schedule.form.type', section: 'schedule', target: 'blockForm.type', kind: 'show', until: next, route: at('/schedule'), group: 'blockForm', keepClear: ['blockForm.name', 'blockForm.repeat'] },
   { id: 'schedule.form.time', section: 'schedule', target: 'blockForm.time', kind: 'show', until: next, route: at('/schedule'), group: 'blockForm' },
   { id: 'schedule.form.save', section: 'schedule', target: 'blockForm.save', kind: 'do', until: { type: 'created', entity: 'blocks', capture: 'blockId' }, route: at('/schedule'), group: 'blockForm' },
   { id: 'schedule.block', section: 'schedule', target: 'schedule.block', kind: 'do', until: target('blockEdit.time'), route: at('/schedule'), requires: 'blockId', group: 'blockEdit' },
@@ -60,7 +60,7 @@ export const STEPS: readonly TourStep[] = Object.freeze([
   // rewards
   { id: 'rewards.new', section: 'rewards', target: 'rewards.new', kind: 'do', until: target('rewardForm.category'), route: only('desktop', '/rewards'), group: 'rewardForm' },
   { id: 'rewards.create', section: 'rewards', target: 'create', kind: 'do', until: target('rewardForm.category'), route: only('mobile', '/rewards'), group: 'rewardForm' },
-  { id: 'rewards.form.category', section: 'rewards', target: 'rewardForm.category', kind: 'show', until: next, route: at('/rewards/new'), group: 'rewardForm' },
+  { id: 'rewards.form.category', section: 'rewards', target: 'rewardForm.category', kind: 'show', until: next, route: at('/rewards/new'), group: 'rewardForm', keepClear: ['rewardForm.cost'] },
   { id: 'rewards.form.save', section: 'rewards', target: 'rewardForm.save', kind: 'do', until: { type: 'created', entity: 'rewards', capture: 'rewardId' }, route: at('/rewards/new'), group: 'rewardForm', keepClear: ['rewardForm.name'] },
   { id: 'rewards.row', section: 'rewards', target: 'rewards.row', kind: 'show', until: next, route: at('/rewards'), requires: 'rewardId' },
   // progress

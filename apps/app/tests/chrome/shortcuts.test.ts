@@ -124,7 +124,8 @@ describe('runs and dialog state', () => {
     // [what, page, typing, layer, foreign layer]
     const cases: [string, string, boolean, boolean, boolean][] = [
       ['a button on the page', '<button id="f"></button>', false, false, false],
-      ["the chip in a field's row", '<div data-field-box><input><button id="f"></button></div>', true, false, false],
+      ["the chip in a field's row", '<div data-field-box><input><button id="f"></button></div>', false, false, false],
+      ["the field in that row", '<div data-field-box><input id="f"><button></button></div>', true, false, false],
       ["the tour's bubble", '<div role="dialog"><button id="f"></button></div>', false, true, true],
       ['a menu item', '<div role="menu"><div role="menuitem" id="f"></div></div>', false, true, true],
       ["the palette's results", '<div role="dialog" aria-modal="true"><div data-shortcuts-own></div><div role="listbox"><div id="f"></div></div></div>', false, true, false],

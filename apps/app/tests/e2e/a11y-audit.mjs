@@ -119,7 +119,7 @@ const WORDS = {
   ru: { create: 'Создать', editGoal: 'Изменить цель', deadline: 'Срок', deleteReward: 'Удалить', account: 'Меню аккаунта', retakeIntro: 'Пройти вступление снова', skip: 'Пропустить' },
 };
 const DETAIL_ROUTES = ['/goals/g0', '/goals/g0/stages/s0', '/goals/g0/stages/s1', '/tasks/t1', '/tasks/t0', '/habits/h0', '/schedule?view=month', '/schedule?view=year'];
-// Beside every serious or critical finding: each page names itself with one level-one heading.
+// Beside every serious or critical finding: each page names itself with a level-one heading (and, checked apart, only one).
 const WITH_DATA = new Set([...ALSO_FAIL, 'page-has-heading-one']);
 
 /** Opens each layer the screens offer over a lived-in profile, audits it alone and closes it again. */
@@ -173,12 +173,26 @@ async function auditWelcome(page, w, rules) {
   return found;
 }
 
+/**
+ * The level-one headings the shown screen offers beside its title, worded as a finding (none when it has exactly
+ * one): a section label at level one is where a jump to the first heading, and the focus keeper, would land.
+ */
+async function extraTitles(page) {
+  const titles = await page.evaluate(() =>
+    Array.from(document.querySelectorAll('h1, [role="heading"][aria-level="1"]'))
+      .filter((h) => h.getClientRects().length > 0 && !h.closest('[aria-hidden="true"], [inert]'))
+      .map((h) => h.textContent.trim()),
+  );
+  return titles.length === 1 ? [] : [`${titles.length} level-one headings: ${titles.join(' | ')}`];
+}
+
 // Every rule in the light palette; in the dark one only what the colours change, which keeps the run short.
 const RULES = { light: null, dark: ['color-contrast'] };
 
 /**
  * Every route and layer, and the welcome flow's pages, over the seeded profile in one locale, at desktop and phone widths: in the light palette, and
- * in the dark one where `dark` (its colours are the same in every language, so one locale's pass covers them).
+ * in the dark one where `dark` (its colours are the same in every language, so one locale's pass covers them). Each
+ * route also has exactly one level-one heading.
  */
 export async function auditWithData(locale, { dark = true } = {}) {
   const now = new Date(2026, 2, 10, 10, 0);
@@ -202,6 +216,8 @@ export async function auditWithData(locale, { dark = true } = {}) {
         // A screen that reads its state first (the assistant's key, the account) draws its heading a moment later.
         await page.waitForFunction(() => document.querySelector('h1:not([role]), [role="heading"][aria-level="1"]'), null, { timeout: 5000, polling: 100 }).catch(() => {});
         for (const f of await audit(page, 'document', WITH_DATA, rules)) found.push(`${at} ${route}: ${f}`);
+        // The palette changes no heading.
+        if (scheme === 'light') for (const f of await extraTitles(page)) found.push(`${at} ${route}: ${f}`);
         // A creation form over its list holds focus; Enter in its empty name field only says what is missing.
         if (route.endsWith('/new')) for (const f of await focusLeaks(page, '[aria-modal="true"]', { enter: true })) found.push(`${at} ${route}: ${f}`);
       }

@@ -17,7 +17,8 @@ const focused = (page) =>
       skip: a?.hasAttribute('data-skip-link') ?? false,
       inDialog: !!a?.closest('[aria-modal="true"]'),
       dialog: a?.closest('[aria-modal="true"]')?.getAttribute('aria-label') ?? null,
-      main: a?.id === 'content',
+      levelOne: a?.tagName === 'H1' || (a?.getAttribute('role') === 'heading' && a?.getAttribute('aria-level') === '1'),
+      inContent: !!a?.closest('#content'),
     };
   });
 
@@ -35,12 +36,12 @@ test('plan a day by keyboard alone', async () => {
   const { context, page } = await open(1280, 860, '/today', { reducedMotion: 'reduce' });
   await page.locator('[data-screen="today"]').waitFor();
 
-  // The first stop is the skip link; it takes focus to the content.
+  // The first stop is the skip link; it takes focus to the screen's title in the content.
   await page.keyboard.press('Tab');
   assert.equal((await focused(page)).skip, true);
   await page.screenshot({ path: path.join(shots, 'keyboard-skip-link.png') });
   await page.keyboard.press('Enter');
-  assert.equal((await focused(page)).main, true);
+  assert.deepEqual(await focused(page).then((f) => [f.levelOne, f.inContent, f.text.startsWith('Good ')]), [true, true, true]);
 
   // Quick add is reached from the content in a few stops.
   await tabTo(page, (f) => f.label === 'New task', 'the quick-add field', 10);
@@ -391,6 +392,26 @@ test("at phone width the arrow keys in the week grid bring each slot and block t
     if (v !== 'in view') missed.push(`${key} ${v}`);
   }
   assert.deepEqual(missed, []);
+  await context.close();
+});
+
+test("a move by keys leaves focus on the new screen's own title, at desktop and phone width", async () => {
+  const now = new Date(2026, 2, 10, 10, 0);
+  const { context, page } = await open(1440, 900, '/today', { now, reducedMotion: 'reduce' });
+  await seedProfile(page, now);
+  // Screens with section labels, the first of which took focus before ("Profile", "Today"), each reached from the
+  // last at once, the last one back where the first began.
+  for (const [width, height] of [[1440, 900], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    await page.goto(new URL('/today', page.url()).href);
+    await page.locator('[data-screen="today"]').waitFor();
+    // On Today the desktop's title is the greeting; a phone's is the top bar's "Today".
+    for (const [keys, title] of [['g,', 'Settings'], ['gk', 'Tasks'], ['gt', width > 390 ? 'Good morning, friend' : 'Today']]) {
+      await page.evaluate(() => document.activeElement?.blur());
+      for (const k of keys) await page.keyboard.press(k);
+      await settles(() => focused(page).then((f) => [f.levelOne, f.text]), [true, title], 10000, `${keys} at ${width}`);
+    }
+  }
   await context.close();
 });
 

@@ -1,6 +1,7 @@
 // A new user's first minutes on Today with the mouse and keyboard: a press on the quick add's day chip leaves the
-// typing in the field, a return to Today drops the old toast and sets the chip back, and one key reaches a toast's
-// Undo, which stays while it holds focus.
+// typing in the field, shortcuts work from the chip itself, a return to Today drops the old toast and sets the chip
+// back, each add is said through the page's live region, and one key reaches a toast's Undo, which stays while it
+// holds focus.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { open, waitPath } from './shell-harness.mjs';
@@ -39,15 +40,16 @@ test('quick add: the day chip keeps the typing in the field; a return sets the c
   assert.equal(await quick.inputValue(), 'Plan the week ahead');
   await page.keyboard.press('Enter');
   await page.getByRole('status').getByText('Added to Tomorrow: Plan the week ahead').waitFor();
+  assert.equal(await page.locator('[data-live-region]').textContent(), 'Added to Tomorrow: Plan the week ahead');
 
-  // Reached by Tab, the chip is part of the field: N does not open the form from there.
+  // Reached by Tab, the chip is a button like any other: a sequence works from it.
   await quick.focus();
   await page.keyboard.press('Tab');
   assert.match((await focused(page)).label ?? '', /^New tasks go to /);
-  await page.keyboard.press('n');
-  assert.equal(await formOpen(page), 0, 'N on the chip opened the task form');
+  await page.keyboard.press('g');
+  await page.keyboard.press('h');
+  await waitPath(page, '/habits');
 
-  await go(page, '/tasks');
   await go(page, '/today');
   await page.getByRole('button', { name: 'New tasks go to Today. Tap to switch' }).waitFor();
   assert.equal(await toastText(page), '', 'the toast came back with the screen');
@@ -60,10 +62,16 @@ test("a completion's toast: gone after a return; Z reaches its Undo, which stays
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor();
   const quick = page.getByLabel('New task', { exact: true });
+  // Each add is said through the live region that was there before it, though adding to today shows no toast.
+  await page.evaluate(() => (document.querySelector('[data-live-region][aria-live="polite"]').dataset.seen = 'before'));
   for (const title of ['Water the plants', 'Call the clinic']) {
     await quick.fill(title);
     await quick.press('Enter');
     await page.getByRole('checkbox', { name: title }).waitFor();
+    await page.waitForFunction((t) => {
+      const r = document.querySelector('[data-live-region][aria-live="polite"]');
+      return r?.dataset.seen === 'before' && r.textContent === `Added: ${t}`;
+    }, title, { timeout: 5000 });
   }
   const complete = async (title) => {
     await page.getByRole('checkbox', { name: title }).click();

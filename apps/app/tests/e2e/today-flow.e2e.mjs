@@ -19,7 +19,7 @@ test('add by quick add and by the form, complete, reopen inside the window, relo
   const quick = page.getByLabel('New task', { exact: true });
   await quick.fill('   ');
   await quick.press('Enter');
-  await page.getByText('Type a title first').waitFor();
+  await page.getByRole('status').getByText('Type a title first').waitFor();
   assert.equal(await page.locator('[data-section="today"]').count(), 0);
 
   await quick.fill('Water the plants');

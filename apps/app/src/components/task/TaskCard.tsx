@@ -184,7 +184,7 @@ export function TaskCard({ task, onToggle, grouped, spheres, todayKey, actions, 
       {askQuality ? (
       // No dismissal: the backdrop does nothing, and Escape is the keyboard's Skip.
       <Dialog visible onEscape={() => finish()} label={tx.howDidItGo}>
-        <Text role="heading" style={styles.h3}>
+        <Text role="heading" aria-level={2} style={styles.h3}>
           {tx.howDidItGo}
         </Text>
         <View style={styles.qualityRow}>

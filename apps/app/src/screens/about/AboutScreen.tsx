@@ -40,7 +40,7 @@ export function AboutScreen() {
         <View style={styles.hero}>
           <BrandMark size={56} />
           <View style={styles.nameLine}>
-            <Text role="heading" aria-level={1} style={styles.name}>
+            <Text role="heading" aria-level={2} style={styles.name}>
               {BRAND_NAME}
             </Text>
             <BetaPill />

@@ -5,7 +5,7 @@ import { createContext, memo, useCallback, useContext, useMemo, useRef, useState
 import { FlatList, Pressable, StyleSheet, Text, View, type CellRendererProps, type ScrollView } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  EmptyState, Icon, NoDeadline, NotFound, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card, useMenuKeys,
+  EmptyState, Icon, NoDeadline, NotFound, useContentTitleLevel, PressableScale, ProgressBar, ProgressLabel, RevealView, SectionHeader, SphereDot, useThemeColors, useUi, XPBadge, DropdownLayer, Card, useMenuKeys,
 } from '@/components';
 import { DAY_FORMS } from '@/components/task/texts';
 import { t } from '@/i18n';
@@ -22,6 +22,7 @@ import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { useDismissOnOutside } from '../tasks/useDismissOnOutside';
 import { GoalDialogs, type GoalDialog } from './GoalDialogs';
 import { EditGoalSheet, NewPlanSheet, NewStageSheet } from './GoalSheets';
+import { SideLayer } from './SideLayer';
 import { goalXp, heldOfStages, moveStage, orderedStages, planHeader, restoreTakesBack, shownPlan, sortStageTasks, stageClosedKind, stageLocked, timeBar } from './logic';
 import { DETAIL_TEXT, fill } from './texts';
 
@@ -248,11 +249,9 @@ function GoalPage({ goal }: { goal: Goal }) {
       />
       </OpenMenu.Provider>
       {!isMobile ? (
-        <View pointerEvents="box-none" style={styles.sideLayer}>
-          <View pointerEvents="box-none" style={styles.sideBox} {...({ dataSet: { wheelThrough: '' } } as object)}>
-            <Side goal={goal} tx={tx} xp={xp} progress={progress.percent} today={today} dayStartHour={dayStartHour} setDialog={setDialog} showToast={showToast} />
-          </View>
-        </View>
+        <SideLayer>
+          <Side goal={goal} tx={tx} xp={xp} progress={progress.percent} today={today} dayStartHour={dayStartHour} setDialog={setDialog} showToast={showToast} />
+        </SideLayer>
       ) : null}
       <GoalDialogs goal={goal} dialog={dialog} setDialog={setDialog} showToast={showToast} onDeleted={() => replace('/goals')} />
       {sheet === 'edit' ? <EditGoalSheet goal={goal} onClose={() => setSheet(null)} today={today} dayStartHour={dayStartHour} /> : null}
@@ -283,6 +282,7 @@ function Header({ goal, tx, progress, onEdit, setDialog, showToast }: {
   showToast: (text: string) => void;
 }) {
   const { locale } = useUi();
+  const titleLevel = useContentTitleLevel();
   const { accent, tint } = useThemeColors();
   const spheres = useAppStore((s) => s.spheres);
   const active = goal.status === 'active';
@@ -299,7 +299,7 @@ function Header({ goal, tx, progress, onEdit, setDialog, showToast }: {
     <Card style={styles.headerCard}>
       <View style={styles.headTop}>
         <View style={styles.flex}>
-          <Text role="heading" aria-level={1} style={styles.title} selectable>
+          <Text role="heading" aria-level={titleLevel} style={styles.title} selectable>
             {goal.title}
           </Text>
           {goal.description ? (
@@ -591,8 +591,6 @@ const styles = StyleSheet.create({
   rowBox: { width: '100%', maxWidth: ContentMaxWidth, alignSelf: 'center' },
   rowBoxWide: { paddingRight: SIDE + 32 },
   raised: { zIndex: 20 },
-  sideLayer: { position: 'absolute', top: 0, left: 0, right: 0, paddingHorizontal: 24, paddingTop: 28 },
-  sideBox: { width: '100%', maxWidth: ContentMaxWidth, alignSelf: 'center', alignItems: 'flex-end' },
   side: { width: SIDE, gap: 16, maxWidth: '100%' },
   sideFull: { width: '100%' },
   headerCard: { padding: 20, gap: 14, marginBottom: 24 },

@@ -57,7 +57,7 @@ export const fieldsOfGoal = (g: Goal, deadlineText: string): GoalFieldValues => 
   dated: !!g.deadline, deadlineText, bonusText: String(g.bonusXp),
 });
 
-export function GoalFields({ value: v, onChange, labels, spheres, problems, showAll, titleCoach, deadlineCoach, autoFocus, onDeadlineOpen }: {
+export function GoalFields({ value: v, onChange, labels, spheres, problems, showAll, titleCoach, deadlineCoach, sphereCoach, autoFocus, onDeadlineOpen }: {
   value: GoalFieldValues;
   onChange: (patch: Partial<GoalFieldValues>) => void;
   labels: GoalFieldLabels;
@@ -67,6 +67,8 @@ export function GoalFields({ value: v, onChange, labels, spheres, problems, show
   showAll: boolean;
   titleCoach?: Ref<View>;
   deadlineCoach?: Ref<View>;
+  /** The sphere and the extra spheres. */
+  sphereCoach?: Ref<View>;
   autoFocus?: boolean;
   onDeadlineOpen?: (open: boolean) => void;
 }) {
@@ -108,7 +110,7 @@ export function GoalFields({ value: v, onChange, labels, spheres, problems, show
           style={[styles.input, { height: descHeight }]}
         />
       </View>
-      <View style={[styles.group, sphereOpen && { zIndex: 30 }]}>
+      <View ref={sphereCoach} style={[styles.group, sphereOpen && { zIndex: 30 }]}>
         <SpherePicker
           label={labels.sphere}
           spheres={live}

@@ -23,6 +23,7 @@ export function EditGoalSheet({ goal, onClose, today, dayStartHour }: { goal: Go
   const [v, setV] = useState<GoalFieldValues>(() => fieldsOfGoal(goal, deadlineText(goal.deadline)));
   const [refused, setRefused] = useState(false);
   const titleCoach = useCoachTarget('goalEdit.title');
+  const sphereCoach = useCoachTarget('goalEdit.sphere');
   const saveCoach = useCoachTarget('goalEdit.save');
   const problems = goalFieldProblems(v, today, dayStartHour, goal.deadline);
   const ok = canSaveGoal(problems);
@@ -35,10 +36,10 @@ export function EditGoalSheet({ goal, onClose, today, dayStartHour }: { goal: Go
   return (
     <Dialog visible sheet onDismiss={onClose} maxWidth={440} maxHeight="90%" label={tx.editGoal}>
       <ScrollView contentContainerStyle={styles.sheet} keyboardShouldPersistTaps="handled">
-        <Text role="heading" style={styles.heading}>
+        <Text role="heading" aria-level={2} style={styles.heading}>
           {tx.editGoal}
         </Text>
-        <GoalFields value={v} onChange={(p) => setV((x) => ({ ...x, ...p }))} labels={tx} spheres={spheres} problems={problems} showAll titleCoach={titleCoach} autoFocus />
+        <GoalFields value={v} onChange={(p) => setV((x) => ({ ...x, ...p }))} labels={tx} spheres={spheres} problems={problems} showAll titleCoach={titleCoach} sphereCoach={sphereCoach} autoFocus />
         {refused ? <Problem text={fx.refused} /> : null}
         <SheetButtons>
           <Button label={tx.cancel} tone="ghost" onPress={onClose} />
@@ -73,7 +74,7 @@ export function NewStageSheet({ planId, onClose }: { planId: string; onClose: ()
   return (
     <Dialog visible sheet onDismiss={onClose} maxWidth={440} label={tx.newStage}>
       <View style={styles.sheet}>
-        <Text role="heading" style={styles.heading}>
+        <Text role="heading" aria-level={2} style={styles.heading}>
           {tx.newStage}
         </Text>
         <View style={styles.group} ref={titleCoach}>
@@ -130,7 +131,7 @@ export function NewPlanSheet({ goal, onClose, onCreated }: { goal: Goal; onClose
   return (
     <Dialog visible sheet onDismiss={onClose} maxWidth={440} maxHeight="90%" label={tx.newPlan}>
       <ScrollView contentContainerStyle={styles.sheet} keyboardShouldPersistTaps="handled">
-        <Text role="heading" style={styles.heading}>
+        <Text role="heading" aria-level={2} style={styles.heading}>
           {tx.newPlan}
         </Text>
         <View style={styles.group}>

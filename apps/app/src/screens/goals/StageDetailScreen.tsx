@@ -3,7 +3,7 @@ import { useMemo, useState } from 'react';
 import { FlatList, Pressable, StyleSheet, Text, TextInput, View } from 'react-native';
 import { useLocalSearchParams } from 'expo-router';
 import {
-  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, ProgressBar, ProgressLabel, SegmentedPills, useThemeColors, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
+  DateField, Dialog, EmptyState, FieldLabel, findStageInGoal, Icon, NotFound, useContentTitleLevel, ProgressBar, ProgressLabel, SegmentedPills, useThemeColors, useUi, XPBadge, Button, ButtonRow, Card, DialogBody,
 } from '@/components';
 import { t } from '@/i18n';
 import { formatDueDate, formatXpAmount, pluralOf, stageProgress, TASK_FORMS, TASK_OF } from '@/rules';
@@ -16,6 +16,7 @@ import { TaskRow } from '../shared/TaskRow';
 import { LIST_FLOW_TEXT } from '../shared/texts';
 import { useCompletionFlow } from '../shared/useCompletionFlow';
 import { fieldStyles, Problem, SheetButtons } from './GoalFields';
+import { SideLayer } from './SideLayer';
 import { deadlineText, heldOfStages, orderedStages, readBonus, readDeadline, sortStageTasks, stageClosedKind, stageLocked, titleProblem } from './logic';
 import { DETAIL_TEXT, FIELD_TEXT, fill, STAGE_METHOD, STAGE_TEXT } from './texts';
 
@@ -36,6 +37,7 @@ export function StageDetailScreen() {
 
 function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
   const { locale, navigate, replace } = useUi();
+  const titleLevel = useContentTitleLevel();
   const { accent, tint } = useThemeColors();
   const tx = t(STAGE_TEXT, locale);
   const dx = t(DETAIL_TEXT, locale);
@@ -81,7 +83,7 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
       <Card style={styles.headCard}>
         <View style={styles.headTop}>
           <View style={styles.flex}>
-            <Text role="heading" aria-level={1} style={styles.title} selectable>
+            <Text role="heading" aria-level={titleLevel} style={styles.title} selectable>
               {stage.title}
             </Text>
             {stage.description ? (
@@ -146,11 +148,7 @@ function StagePage({ goal, stage }: { goal: Goal; stage: Stage }) {
         windowSize={11}
       />
       {!isMobile && side ? (
-        <View pointerEvents="box-none" style={styles.sideLayer}>
-          <View pointerEvents="box-none" style={styles.sideBox}>
-            {side}
-          </View>
-        </View>
+        <SideLayer>{side}</SideLayer>
       ) : null}
       <Dialog visible={confirmDelete} onDismiss={() => setConfirmDelete(false)} label={tx.deleteStageTitle}>
         <DialogBody title={tx.deleteStageTitle} subtitle={tx.deleteStageSubtitle}>
@@ -203,7 +201,7 @@ function EditStageSheet({ stage, onClose }: { stage: Stage; onClose: () => void 
   return (
     <Dialog visible sheet onDismiss={onClose} maxWidth={440} label={tx.editStage}>
       <View style={styles.sheet}>
-        <Text role="heading" style={styles.heading}>
+        <Text role="heading" aria-level={2} style={styles.heading}>
           {tx.editStage}
         </Text>
         <FieldLabel label={tx.name} required />
@@ -252,8 +250,6 @@ const styles = StyleSheet.create({
   cardRow: { backgroundColor: Surface.card, borderLeftWidth: 0.5, borderRightWidth: 0.5, borderColor: Border.hairline },
   cardFirst: { borderTopLeftRadius: 12, borderTopRightRadius: 12, borderTopWidth: 0.5 },
   cardLast: { borderBottomLeftRadius: 12, borderBottomRightRadius: 12, borderBottomWidth: 0.5 },
-  sideLayer: { position: 'absolute', top: 0, left: 0, right: 0, paddingHorizontal: 24, paddingTop: 28 },
-  sideBox: { width: '100%', maxWidth: ContentMaxWidth, alignSelf: 'center', alignItems: 'flex-end' },
   side: { width: SIDE, gap: 16 },
   sideMobile: { width: '100%', marginTop: 24 },
   note: { ...Typography.small, color: TextColor.secondary },

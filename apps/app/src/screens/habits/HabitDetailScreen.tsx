@@ -4,7 +4,7 @@ import { useLocalSearchParams } from 'expo-router';
 import { useMemo, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import {
-  Button, ButtonRow, Dialog, DialogBody, Icon, NotFound, ProgressBar, ProgressLabel, SectionHeader, SphereDot, Toast, useThemeColors, useToast, useUi, XPBadge,
+  Button, ButtonRow, Dialog, DialogBody, Icon, NotFound, useContentTitleLevel, ProgressBar, ProgressLabel, SectionHeader, SphereDot, Toast, useThemeColors, useToast, useUi, XPBadge,
 } from '@/components';
 import { fill, formatPercent, t } from '@/i18n';
 import { PENALTIES_OFF_COPY } from '@/rules';
@@ -41,6 +41,7 @@ export function HabitDetailScreen() {
 
 function HabitPage({ habit: h }: { habit: Habit }) {
   const { locale, replace } = useUi();
+  const titleLevel = useContentTitleLevel();
   const tx = t(DETAIL_TEXT, locale);
   const cx = t(COMMON_TEXT, locale);
   const { accent } = useThemeColors();
@@ -78,7 +79,7 @@ function HabitPage({ habit: h }: { habit: Habit }) {
         <View style={styles.column}>
           <View style={styles.titleRow}>
             <View style={styles.flex}>
-              <Text role="heading" aria-level={1} style={[styles.title, isMobile && { fontSize: 34 }]}>
+              <Text role="heading" aria-level={titleLevel} style={[styles.title, isMobile && { fontSize: 34 }]}>
                 {h.title}
               </Text>
               {h.description ? <Text selectable style={styles.desc}>{h.description}</Text> : null}

@@ -37,11 +37,12 @@ interface FieldsProps {
   nameCoach?: Ref<View>;
   polarityCoach?: Ref<View>;
   cadenceCoach?: Ref<View>;
+  sphereCoach?: Ref<View>;
   /** Enter in the name field. */
   onSubmit: () => void;
 }
 
-function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach, onSubmit }: FieldsProps) {
+function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarityCoach, cadenceCoach, sphereCoach, onSubmit }: FieldsProps) {
   const { locale } = useUi();
   const { accent, tint } = useThemeColors();
   const cx = t(COMMON_TEXT, locale);
@@ -81,7 +82,7 @@ function HabitFields({ v, set, tx, dialog, problems, showAll, nameCoach, polarit
           style={[styles.input, styles.multi]}
         />
       </View>
-      <View style={[styles.group, sphereOpen && { zIndex: 30 }]}>
+      <View ref={sphereCoach} style={[styles.group, sphereOpen && { zIndex: 30 }]}>
         <SpherePicker label={tx.sphere} spheres={offered} selectedId={inEffect} onSelect={(sphereId) => set({ sphereId })} open={sphereOpen} onOpenChange={setSphereOpen} />
         {problems.sphere ? <Text style={styles.muted}>{tx.pickSphere}</Text> : null}
       </View>
@@ -211,7 +212,7 @@ export function NewHabitScreen() {
     <View style={[styles.scrim, isMobile && styles.scrimMobile]} {...({ dataSet: { screen: 'habit-form' } } as object)}>
       <Backdrop onPress={cancel} />
       <RevealView fromScale={0.94} style={[styles.card, isMobile && { maxHeight: '92%' }]} {...({ role: 'dialog', 'aria-modal': true, 'aria-label': tx.newHabit } as object)}>
-        <FormHead title={tx.newHabit} closeLabel={tx.cancel} onClose={cancel} />
+        <FormHead title={tx.newHabit} level={1} closeLabel={tx.cancel} onClose={cancel} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={[styles.body, isMobile && { padding: 16 }]} keyboardShouldPersistTaps="handled">
           <HabitFields v={f.v} set={f.set} tx={tx} dialog={false} problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} polarityCoach={polarityCoach} cadenceCoach={cadenceCoach} onSubmit={create} />
         </ScrollView>
@@ -236,10 +237,11 @@ export function NewHabitScreen() {
   );
 }
 
-function FormHead({ title, closeLabel, onClose }: { title: string; closeLabel: string; onClose: () => void }) {
+/** The form's title: the screen's own on its route (level 1), a dialog's over the habit's page (level 2). */
+function FormHead({ title, level, closeLabel, onClose }: { title: string; level: 1 | 2; closeLabel: string; onClose: () => void }) {
   return (
     <View style={styles.head}>
-      <Text role="heading" style={styles.title}>
+      <Text role="heading" aria-level={level} style={styles.title}>
         {title}
       </Text>
       <Pressable role="button" aria-label={closeLabel} onPress={onClose} style={styles.close}>
@@ -260,6 +262,7 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
   const tx = t(FORM_TEXT, locale);
   const f = useHabitForm(() => (initial ? valuesOfHabit(initial) : NEW_HABIT_VALUES));
   const nameCoach = useCoachTarget('habitEdit.name', !!initial);
+  const sphereCoach = useCoachTarget('habitEdit.sphere', !!initial);
   const saveCoach = useCoachTarget('habitEdit.save', !!initial);
   const save = () => {
     if (!f.ok || !f.inEffect) return f.setShowAll(true);
@@ -272,9 +275,9 @@ function OpenHabitFormModal({ initial, onClose }: { initial?: Habit; onClose: ()
   return (
     <Dialog visible onDismiss={onClose} maxWidth={560} maxHeight="90%" sheet label={initial ? tx.editHabit : tx.newHabit}>
       <View {...({ dataSet: { screen: 'habit-edit' } } as object)} style={styles.dialogFill}>
-        <FormHead title={initial ? tx.editHabit : tx.newHabit} closeLabel={tx.cancel} onClose={onClose} />
+        <FormHead title={initial ? tx.editHabit : tx.newHabit} level={2} closeLabel={tx.cancel} onClose={onClose} />
         <ScrollView style={styles.bodyScroll} contentContainerStyle={styles.body} keyboardShouldPersistTaps="handled">
-          <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} onSubmit={save} />
+          <HabitFields v={f.v} set={f.set} tx={tx} dialog problems={f.problems} showAll={f.showAll} nameCoach={nameCoach} sphereCoach={sphereCoach} onSubmit={save} />
         </ScrollView>
         <View style={styles.foot}>
           <Button label={tx.cancel} tone="tint" onPress={onClose} />

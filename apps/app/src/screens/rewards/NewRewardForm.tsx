@@ -29,6 +29,7 @@ export function NewRewardForm() {
   const [refused, setRefused] = useState(false);
   const nameCoach = useCoachTarget('rewardForm.name');
   const categoryCoach = useCoachTarget('rewardForm.category');
+  const costCoach = useCoachTarget('rewardForm.cost');
   const saveCoach = useCoachTarget('rewardForm.save');
 
   const long = nameTooLong(title.trim());
@@ -84,7 +85,7 @@ export function NewRewardForm() {
               onChange={setCategory}
             />
           </View>
-          <View style={styles.group}>
+          <View style={styles.group} ref={costCoach}>
             <FieldLabel label={tx.cost} />
             {category === 'recovery' ? (
               <>

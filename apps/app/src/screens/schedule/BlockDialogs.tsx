@@ -47,6 +47,8 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
   const [repeat, setRepeat] = useState<RepeatId>('none');
   const typeRef = useCoachTarget('blockForm.type');
   const timeRef = useCoachTarget('blockForm.time');
+  const nameRef = useCoachTarget('blockForm.name', state.type === 'rest' || state.type === 'free');
+  const repeatRef = useCoachTarget('blockForm.repeat', state.type === 'free');
   const saveRef = useCoachTarget('blockForm.save');
   const s = state;
   const times = blockTimes(s.day, s.from, s.to, dayStartHour);
@@ -94,7 +96,9 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
               empty={tx.noActiveHabits}
             />
           ) : (
-            <LabeledInput label={tx.name} value={name} onChange={setName} placeholder={s.type === 'rest' ? tx.restPlaceholder : tx.busyPlaceholder} isName />
+            <View ref={nameRef}>
+              <LabeledInput label={tx.name} value={name} onChange={setName} placeholder={s.type === 'rest' ? tx.restPlaceholder : tx.busyPlaceholder} isName />
+            </View>
           )}
           {showCalendar ? (
             <ChoiceList
@@ -105,6 +109,7 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
             />
           ) : null}
           {s.type === 'free' ? (
+            <View ref={repeatRef}>
             <ChoiceList<RepeatId>
               label={tx.repeat}
               choices={[
@@ -117,6 +122,7 @@ export function NewBlockDialog({ state, setState, tasks, habits, calendars, bloc
               value={repeat}
               onChange={setRepeat}
             />
+            </View>
           ) : null}
           <View ref={timeRef} style={styles.times}>
             <View style={styles.grow}>

@@ -53,7 +53,7 @@ export function SchedulePanel({ load, unscheduled, placing, onPick, deadlines, a
         </View>
       ) : null}
       <View style={styles.section}>
-        <Text style={styles.heading} role="heading">
+        <Text style={styles.heading} role="heading" aria-level={2}>
           {tx.unscheduled} <Text style={styles.count}>{unscheduled.length}</Text>
         </Text>
         {unscheduled.length === 0 ? <Text style={styles.muted}>{tx.noUnscheduled}</Text> : null}
@@ -99,7 +99,7 @@ export function SchedulePanel({ load, unscheduled, placing, onPick, deadlines, a
         </View>
       ) : null}
       <View style={styles.section} {...dataSet({ dayTemplates: String(routines.length) })}>
-        <Text style={styles.heading} role="heading">{tx.dayTemplates}</Text>
+        <Text style={styles.heading} role="heading" aria-level={2}>{tx.dayTemplates}</Text>
         {routines.length === 0 ? <Text style={styles.muted}>{tx.noTemplates}</Text> : null}
         {routines.map((r) => (
           <View key={r.id} style={styles.row}>
@@ -238,7 +238,7 @@ export function CalendarList({ onVisibilityChange, connectedEmail }: { onVisibil
   const canDeleteInGoogle = (c: Calendar) => !!email && !!c.googleCalendarId && c.googleCalendarId !== 'primary' && c.googleCalendarId.toLowerCase() !== email.toLowerCase();
   return (
     <View style={styles.section} {...dataSet({ calendarList: String(calendars.length) })}>
-      <Text style={styles.heading} role="heading">{tx.calendars}</Text>
+      <Text style={styles.heading} role="heading" aria-level={2}>{tx.calendars}</Text>
       {calendars.map((c) => {
         const visible = !hidden.includes(c.id);
         const isActive = active === c.id;

@@ -8,7 +8,7 @@ import { Border, Functional, Surface, TextColor, Typography } from '@/theme';
 export function DialogTitle({ title, text }: { title: string; text?: string }) {
   return (
     <View style={{ gap: 6 }}>
-      <Text role="heading" style={styles.title}>
+      <Text role="heading" aria-level={2} style={styles.title}>
         {title}
       </Text>
       {text ? <Text style={styles.text}>{text}</Text> : null}

@@ -117,7 +117,7 @@ function SphereDialog({ entry: e, onChange, onClose, tx }: { entry: Entry; onCha
   return (
     <Dialog visible onDismiss={onClose} maxWidth={420} label={title}>
       <View style={styles.dialog} {...({ dataSet: { screen: 'sphere-dialog' } } as object)}>
-        <Text role="heading" style={styles.dialogTitle}>
+        <Text role="heading" aria-level={2} style={styles.dialogTitle}>
           {title}
         </Text>
         <View style={styles.group}>

@@ -20,7 +20,7 @@ export function XpGuideHint() {
       </Pressable>
       <Dialog visible={open} onDismiss={() => setOpen(false)} label={tx.title}>
         <View style={styles.body}>
-          <Text role="heading" style={styles.title}>
+          <Text role="heading" aria-level={2} style={styles.title}>
             {tx.title}
           </Text>
           <Text style={styles.para}>{tx.intro}</Text>

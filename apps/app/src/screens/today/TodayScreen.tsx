@@ -2,7 +2,7 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Pressable, ScrollView, StyleSheet, Text, TextInput, View } from 'react-native';
 import {
-  Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, useOnOpenedAgain, useStickyCompleted, useThemeColors, useUi, WindowedList, XPBadge,
+  announce, Card, Checkbox, EmptyState, HelpHint, Icon, PressableScale, ProgressBar, ProgressRing, SectionHeader, TaskCard, TOAST_MS, useOnOpenedAgain, useStickyCompleted, useThemeColors, useUi, WindowedList, XPBadge,
 } from '@/components';
 import { fill, t } from '@/i18n';
 import { NAME_TOO_LONG } from '@/i18n/names';
@@ -129,7 +129,8 @@ function Greeting({ name, progress, mobile, todayKey, pause }: { name: string; p
   const [xpBefore, xpAfter] = around(mobile ? tx.xpLeftShort : tx.xpLeftToday, 'xp');
   return (
     <View style={styles.greeting}>
-      <Text role="heading" aria-level={1} style={styles.hello}>
+      {/* On a phone the top bar above holds the screen's level-one title. */}
+      <Text role="heading" aria-level={mobile ? 2 : 1} style={styles.hello}>
         {greetingForNow(locale)}, {name.trim() || tx.friend}
       </Text>
       <View style={styles.summaryRow}>
@@ -180,7 +181,9 @@ const QuickAdd = memo(function QuickAdd({ todayKey, dayStartHour, mobile, showTo
     }
     setText('');
     input.current?.focus();
+    // Adding to today shows nothing but the new row; a screen reader hears it, as long as a toast would stay.
     if (target === 'tomorrow') showToast(fill(tx.addedTomorrow, { title: cutTitle(title) }));
+    else announce(fill(tx.added, { title }), TOAST_MS);
   };
   const day = target === 'today' ? tx.dayToday : tx.dayTomorrow;
   const [pressBefore, pressAfter] = around(tx.pressToAdd, 'key');

@@ -15,7 +15,7 @@ export const COIN_FORMS: PluralForms = {
 export type StepKey = 'stepGoal' | 'stepStages' | 'stepTaskDone' | 'stepHabit' | 'stepHabitCheckIn' | 'stepReward' | 'stepBlock';
 
 export type TodayTexts = Record<
-  | 'friend' | 'doneOf' | 'xpLeftToday' | 'xpLeftShort' | 'addPlaceholder' | 'dayToday' | 'dayTomorrow' | 'addTargetLabel' | 'addedTomorrow'
+  | 'friend' | 'doneOf' | 'xpLeftToday' | 'xpLeftShort' | 'addPlaceholder' | 'dayToday' | 'dayTomorrow' | 'addTargetLabel' | 'addedTomorrow' | 'added'
   | 'emptyTitle' | 'refused' | 'newTask' | 'pressToAdd' | 'level' | 'pauseMode' | 'startSmallTitle' | 'startSmallSubtitle'
   | 'startSmallAction' | 'nothingTodayTitle' | 'nothingTodaySubtitle' | 'overdue' | 'today' | 'habits' | 'todaysQuests' | 'questsPaused'
   | 'noActiveQuests' | 'uncheckSpent' | 'rest' | 'eveningOff' | 'plannedToday' | 'planRest' | 'restPlanned' | 'restHonored' | 'firstSteps' | 'progress'
@@ -38,6 +38,7 @@ const EN: TodayTexts = {
   dayTomorrow: 'Tomorrow',
   addTargetLabel: 'New tasks go to {day}. Tap to switch',
   addedTomorrow: 'Added to Tomorrow: {title}',
+  added: 'Added: {title}',
   emptyTitle: 'Type a title first: an empty task is not added',
   refused: 'Not saved: {reason}',
   newTask: 'New task',
@@ -89,6 +90,7 @@ const RU: TodayTexts = {
   dayTomorrow: 'Завтра',
   addTargetLabel: 'Куда добавлять новые задачи: {day}. Нажмите, чтобы переключить',
   addedTomorrow: 'Добавлено на завтра: {title}',
+  added: 'Добавлено: {title}',
   emptyTitle: 'Сначала введите название: пустая задача не добавляется',
   refused: 'Не сохранено: {reason}',
   newTask: 'Новая задача',
@@ -140,6 +142,7 @@ const UK: TodayTexts = {
   dayTomorrow: 'Завтра',
   addTargetLabel: 'Куди додавати нові завдання: {day}. Натисніть, щоб перемкнути',
   addedTomorrow: 'Додано на завтра: {title}',
+  added: 'Додано: {title}',
   emptyTitle: 'Спершу введіть назву: порожнє завдання не додається',
   refused: 'Не збережено: {reason}',
   newTask: 'Нове завдання',
@@ -191,6 +194,7 @@ const RO: TodayTexts = {
   dayTomorrow: 'Mâine',
   addTargetLabel: 'Sarcinile noi merg la: {day}. Atinge pentru a schimba',
   addedTomorrow: 'Adăugat pentru mâine: {title}',
+  added: 'Adăugat: {title}',
   emptyTitle: 'Scrie mai întâi un titlu: o sarcină goală nu se adaugă',
   refused: 'Nesalvat: {reason}',
   newTask: 'Sarcină nouă',
@@ -242,6 +246,7 @@ const DE: TodayTexts = {
   dayTomorrow: 'Morgen',
   addTargetLabel: 'Neue Aufgaben landen bei: {day}. Tippen zum Wechseln',
   addedTomorrow: 'Für morgen hinzugefügt: {title}',
+  added: 'Hinzugefügt: {title}',
   emptyTitle: 'Gib zuerst einen Titel ein: Leere Aufgaben werden nicht hinzugefügt',
   refused: 'Nicht gespeichert: {reason}',
   newTask: 'Neue Aufgabe',
@@ -293,6 +298,7 @@ const FR: TodayTexts = {
   dayTomorrow: 'Demain',
   addTargetLabel: 'Les nouvelles tâches vont dans : {day}. Touchez pour changer',
   addedTomorrow: 'Ajouté à demain : {title}',
+  added: 'Ajouté : {title}',
   emptyTitle: "Saisissez d'abord un titre : une tâche vide n'est pas ajoutée",
   refused: 'Non enregistré : {reason}',
   newTask: 'Nouvelle tâche',
@@ -344,6 +350,7 @@ const ES: TodayTexts = {
   dayTomorrow: 'Mañana',
   addTargetLabel: 'Las tareas nuevas van a: {day}. Toca para cambiar',
   addedTomorrow: 'Añadida a mañana: {title}',
+  added: 'Añadida: {title}',
   emptyTitle: 'Escribe primero un título: una tarea vacía no se añade',
   refused: 'No guardado: {reason}',
   newTask: 'Nueva tarea',

@@ -36,7 +36,8 @@ const key = async (...names) => {
 
 const FOCUSED = `const a = document.activeElement; return a ? {
   nav: a.getAttribute('data-nav'), label: a.getAttribute('aria-label'), role: a.getAttribute('role'),
-  text: (a.textContent || '').trim().slice(0, 60), skip: a.hasAttribute('data-skip-link'), main: a.id === 'content',
+  text: (a.textContent || '').trim().slice(0, 60), skip: a.hasAttribute('data-skip-link'),
+  title: !!a.closest('#content') && (a.tagName === 'H1' || (a.getAttribute('role') === 'heading' && a.getAttribute('aria-level') === '1')),
   dialog: a.closest('[aria-modal="true"]')?.getAttribute('aria-label') ?? null, inLayer: !!a.closest('[aria-modal="true"], [data-overlay-route]'),
 } : {}`;
 
@@ -67,7 +68,7 @@ try {
   await key('Tab');
   check('the first Tab stop is the skip link', (await focused()).skip === true);
   await key('Return');
-  check('the skip link moves focus to the content', (await focused()).main === true);
+  check("the skip link moves focus to the screen's title", (await focused()).title === true);
 
   check('quick add is a few Tab stops into the content', !!(await tabTo((f) => f.label === 'New task', 10)));
   xdo('type', '--delay', '30', 'Stretch for ten minutes');

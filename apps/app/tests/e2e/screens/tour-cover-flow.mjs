@@ -1,8 +1,8 @@
 // The guided tour over a seeded profile at 1440, 1000 and 390 px in English, German and Russian: every step of the
 // shell is walked by doing what it asks (locale-free: by the tour's target marks), and at each step, with the lists,
 // pickers and dialogs the step asks for open, the bubble covers neither the target, nor an open layer, nor a field
-// the step's text names, and no toast covers the bubble. Then leaving the tour's way pauses on the step and Continue
-// resumes that same step, and the bubble's options are reached by Tab.
+// the step speaks of (nor does the highlight), and no toast covers the bubble. Then leaving the tour's way pauses on
+// the step and Continue resumes that same step, and the bubble's options are reached by Tab.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, it } from 'node:test';
@@ -17,9 +17,13 @@ const TAKE_TOUR = { en: 'Take the tour', de: 'Die Tour machen', ru: 'Пройт�
 const PHONE_SWAP = { 'tasks.new': 'tasks.create', 'goals.new': 'goals.create', 'habits.new': 'habits.create', 'rewards.new': 'rewards.create', 'progress.level': 'progress.hub' };
 const PHONE_WALK = DESKTOP_WALK.map((id) => PHONE_SWAP[id] ?? id);
 
-// The fields a step's text asks the user to use besides its target.
+// The fields a step's text asks the user to use besides its target, or that its choice brings up.
 const NAMED = {
   'tasks.form.save': ['taskForm.title'],
+  'goals.edit.title': ['goalEdit.sphere'],
+  'habits.edit.name': ['habitEdit.sphere'],
+  'schedule.form.type': ['blockForm.name', 'blockForm.repeat'],
+  'rewards.form.category': ['rewardForm.cost'],
   'goals.form.save': ['goalForm.title'],
   'goals.firstStep': ['taskForm.save', 'taskForm.cancel'],
   'goals.stage.save': ['stageForm.title'],
@@ -51,7 +55,14 @@ function COVERS({ id, named }) {
     if (l.contains(bubble) || bubble.contains(l) || targets.some((t) => l.contains(t))) continue;
     if (hits(box(l))) out.push(`covers an open layer ${l.getAttribute('role') ?? ''} "${(l.getAttribute('aria-label') ?? l.textContent).slice(0, 30)}"`);
   }
-  for (const n of named) for (const el of document.querySelectorAll(`[data-tour-target="${n}"]`)) if (hits(box(el))) out.push(`covers the field ${n}`);
+  const ringBox = ring ? box(ring) : null;
+  const meets = (a, r) => Math.min(a.x + a.w, r.x + r.w) - Math.max(a.x, r.x) > 0.5 && Math.min(a.y + a.h, r.y + r.h) - Math.max(a.y, r.y) > 0.5;
+  for (const n of named) {
+    for (const el of document.querySelectorAll(`[data-tour-target="${n}"]`)) {
+      if (hits(box(el))) out.push(`covers the field ${n}`);
+      if (ringBox && box(el).w > 0 && meets(ringBox, box(el))) out.push(`its highlight covers the field ${n}`);
+    }
+  }
   for (const toast of document.querySelectorAll('[role="status"]')) if (hits(box(toast))) out.push(`a toast covers the bubble: "${toast.textContent}"`);
   return out;
 }
@@ -240,8 +251,11 @@ async function walk(page, phone, name, locale) {
   await page.locator(`${sel('blockEdit.time')} input`).last().fill('12:00');
   await press('blockEdit.save');
 
-  // Rewards, progress, the assistant, the close.
+  // Rewards, progress, the assistant, the close. A bonus shows the cost its step speaks of.
   await create(phone ? 'rewards.create' : 'rewards.new', 'reward');
+  await clear('rewards.form.category');
+  await page.locator(sel('rewardForm.category')).locator('[role="button"], [role="radio"]').last().click();
+  await page.locator(`${sel('rewardForm.cost')} input`).waitFor();
   await nexts('rewards.form.category');
   await clear('rewards.form.save');
   await field('rewardForm.name').fill('Movie night');

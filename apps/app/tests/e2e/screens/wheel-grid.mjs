@@ -5,14 +5,20 @@ import { seedStatements } from '../seed-profile.mjs';
 
 /** The page's clock: the seed's deadlines and check-ins sit around it. */
 export const NOW = new Date(2026, 2, 10, 10, 0);
-export const ROUTES = ['/today', '/goals', '/goals/g0', '/rewards', '/habits/h0', '/settings'];
+export const ROUTES = ['/today', '/goals', '/goals/g0', '/goals/g0/stages/s0', '/rewards', '/habits/h0', '/settings'];
 
-/** [sql, params] statements, run in order against the app's own database; the first goal's plan is taller than the window. */
+/**
+ * [sql, params] statements, run in order against the app's own database; the first goal's plan, and its first stage's
+ * task list, are taller than the window.
+ */
 export const SEED = [
   ...seedStatements(NOW),
   [`INSERT INTO stages (id, title, plan_id, sort_order, bonus_xp, status, gating, created_at, updated_at, dirty)
     WITH RECURSIVE c(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM c WHERE i < 11)
     SELECT 'x' || i, 'Later stage ' || i, 'p0', i, 10, 'pending', 'sequential', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0 FROM c`, []],
+  [`INSERT INTO tasks (id, title, kind, difficulty, xp, status, goal_id, stage_id, subtasks, current_count, check_ins, created_at, updated_at, dirty)
+    WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 13)
+    SELECT 'st' || i, 'Stage task ' || i, 'single', 'medium', 25, 'open', 'g0', 's0', '[]', 0, '[]', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0 FROM c`, []],
 ];
 
 /** In the page: the phone schedule's floating button and the hour grid's scroller under it, each as a box. */
