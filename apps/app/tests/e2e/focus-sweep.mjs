@@ -66,14 +66,23 @@ const lum = (px, i) => {
 async function ringPixels(page, { box, need }) {
   const focused = readPng(await page.screenshot({ clip: box }));
   await page.evaluate(() => {
-    globalThis.__ringStop = document.activeElement;
-    globalThis.__ringStop.blur();
+    const el = document.activeElement;
+    globalThis.__ringStop = el;
+    // A modal layer gives focus back when it falls to the page, so the ring is taken off by focusing a spot of the
+    // same layer that draws nothing.
+    const spot = document.createElement('span');
+    spot.tabIndex = -1;
+    spot.style.cssText = 'position:fixed;left:-40px;top:-40px;width:1px;height:1px;opacity:0;overflow:hidden';
+    (el.closest('[aria-modal="true"]') ?? document.body).appendChild(spot);
+    globalThis.__ringSpot = spot;
+    spot.focus({ preventScroll: true });
     return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
   });
   const plain = readPng(await page.screenshot({ clip: box }));
   const back = await page.evaluate(() => {
     const el = globalThis.__ringStop;
     el.focus({ preventScroll: true, focusVisible: true });
+    globalThis.__ringSpot.remove();
     return document.activeElement === el;
   });
   let strong = 0;
