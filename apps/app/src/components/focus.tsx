@@ -99,7 +99,8 @@ function modalTop(): readonly [Trap, HTMLElement] | null {
 
 /** Whether focus on `el` is its own business while `root` is the newest modal layer. */
 function mayHold(el: Element, root: HTMLElement): boolean {
-  if (root.contains(el) || el.closest(`[${ABOVE_LAYERS}], [data-tour-bubble]`)) return true;
+  // The type-ahead field holds the keys of a form that is opening, while the layer that opened it goes.
+  if (root.contains(el) || el.closest(`[${ABOVE_LAYERS}], [data-tour-bubble], [data-type-ahead]`)) return true;
   // A layer drawn after this one's opens above it; its own trap may not be set up yet.
   const mine = root.closest(`[${LAYER}]`);
   const theirs = el.closest(`[${LAYER}]`);

@@ -5,6 +5,7 @@ import { Dimensions, Pressable, Text, TextInput } from 'react-native';
 import { followLinkOnEnter } from '@/components/focus';
 import { Dialog, Toast, useToast } from '@/components/overlays';
 import { UiProvider } from '@/components/UiContext';
+import { holdKeysFor } from '@/chrome/typeAhead';
 
 // First renders pay for React Native Web's style set-up; on a loaded machine that passes the default 5 s.
 vi.setConfig({ testTimeout: 30_000 });
@@ -163,6 +164,22 @@ describe('Dialog', () => {
     rerender(<Host busy />);
     await settle();
     expect(document.activeElement).toBe(name);
+  });
+
+  it('lets the field that holds an opening form\'s keys take focus from the menu layer that opened it', () => {
+    render(
+      <Dialog visible onDismiss={() => {}} label="Create">
+        <Pressable role="button" testID="task" onPress={() => {}}><Text>Task</Text></Pressable>
+      </Dialog>,
+    );
+    screen.getByTestId('task').focus();
+    holdKeysFor('/tasks/new');
+    try {
+      expect(document.activeElement?.hasAttribute('data-type-ahead')).toBe(true);
+    } finally {
+      // Ends the hold, so that a failure does not leave the two passing focus back and forth.
+      fireEvent.keyDown(document.querySelector('[data-type-ahead]')!, { key: 'Escape' });
+    }
   });
 
   it('stacks: Escape closes the newest layer only, and focus goes back into the one below', () => {
