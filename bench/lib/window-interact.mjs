@@ -8,12 +8,13 @@
 //   node window-interact.mjs <tallowind-automation> <tallowind-bare-window>
 // ONLY=host|bare runs one of the two. INTERACTIONS=checkEasy,hops,... runs only those interactions (the keys of `groups`). WEB_DIRS=A,B (exports of the page) runs the host once on each
 // through --web-dir instead, to compare two versions of the page in one run, the same way.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import { APP, removeHome, sleep, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
+import { ownDisplay } from './own-display.mjs';
 import { LARGE_PROFILE } from '../../apps/app/tests/e2e/large-profile.mjs';
 import { REVEAL_ARM } from './reveal-probe.mjs';
 
@@ -105,19 +106,6 @@ const CONTENT = {
 };
 const SHOWN = (to) => `[...document.querySelectorAll(${JSON.stringify(CONTENT[to])})].some((e) => e.offsetParent !== null)`;
 const HOPS = [['tasks', 'goals'], ['habits', 'schedule'], ['schedule', 'today']];
-
-// A second X server for the second program, so that the two windows never cover each other.
-function ownDisplay() {
-  return new Promise((resolve, reject) => {
-    const x = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'pipe', 'ignore'] });
-    let out = '';
-    x.once('error', reject);
-    x.stdout.on('data', (d) => {
-      out += d;
-      if (out.includes('\n')) resolve({ display: `:${out.trim()}`, stop: () => x.kill('SIGTERM') });
-    });
-  });
-}
 
 // Starts a program on the large profile, on Today. Answers its steps: each interaction group has a
 // `prepare` (once) and a `step(i)` that answers milliseconds.

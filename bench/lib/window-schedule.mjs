@@ -6,12 +6,13 @@
 // each on an X server of its own, and take turns at every round, so that load hits them alike.
 //   node window-schedule.mjs <tallowind-automation>
 // WEB_DIRS=A,B runs the program on each export (--web-dir) instead of the embedded one, to compare two versions.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import { APP, removeHome, sleep, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
+import { ownDisplay } from './own-display.mjs';
 import { ARM_WEEK, CENTRE, densestWeek, DRAWN, NAV, NEXT, PREV, YEAR_PROFILE } from './schedule-timing.mjs';
 
 const [binary] = process.argv.slice(2);
@@ -22,17 +23,6 @@ const SETTLE = Number(process.env.BENCH_SETTLE_MS ?? 1000);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const dense = densestWeek();
 
-function ownDisplay() {
-  return new Promise((resolve, reject) => {
-    const x = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'pipe', 'ignore'] });
-    let out = '';
-    x.once('error', reject);
-    x.stdout.on('data', (d) => {
-      out += d;
-      if (out.includes('\n')) resolve({ display: `:${out.trim()}`, stop: () => x.kill('SIGTERM') });
-    });
-  });
-}
 
 async function session(name, args, data, display) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-bench-schedule-'));
