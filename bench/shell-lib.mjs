@@ -146,3 +146,37 @@ export const SCREENS = {
   habits: '[data-screen="habits"] [data-habit-row]',
   schedule: '[data-screen="schedule"] [data-drag-task]',
 };
+
+// Arms a probe: the first trusted input event of `type` starts the clock at the event's own time stamp
+// (for a click, the press: its pointerdown), the frame after `done()` holds stops it. Returns nothing;
+// `inputSettled` reads the figure; the marks interact-start, -done and -end let a trace find it.
+export function armInput(page, type, doneSrc) {
+  return page.evaluate(([type, doneSrc]) => {
+    const done = new Function(`return (${doneSrc})()`);
+    window.__t0 = undefined;
+    window.__t1 = undefined;
+    addEventListener(type === 'click' ? 'pointerdown' : type, (e) => {
+      if (window.__t0 === undefined) performance.mark('interact-start');
+      window.__t0 ??= e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
+      // Checked at each change of the document as well as on timers: a timer polled after the change can run
+      // only after the frame that drew it, and the clock would then wait for the frame after that one.
+      let met = false;
+      const mo = new MutationObserver(() => check());
+      const check = () => {
+        if (met) return;
+        if (!done()) return void setTimeout(check, 0);
+        met = true;
+        mo.disconnect();
+        performance.mark('interact-done');
+        requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); performance.mark('interact-end'); }, 0));
+      };
+      mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+      // After the event's own handlers have run.
+      setTimeout(check, 0);
+    }, { capture: true, once: true });
+  }, [type, doneSrc]);
+}
+export async function inputSettled(page) {
+  await page.waitForFunction(() => window.__t1 !== undefined, null, { timeout: 60000, polling: 10 });
+  return page.evaluate(() => window.__t1 - window.__t0);
+}

@@ -4,7 +4,7 @@
 // YEAR=1 adds a year of the schedule's blocks and series to the profile.
 // TALLOWIND_DIST picks the export, MAPS the source maps (build/web-maps). TOP sets the list's length.
 import { DEFAULT_MAPS, frameNamer, tallySamples } from './profile-names.mjs';
-import { SCREENS, TODAY_PROBE, fillLargeProfile, fillYearOfBlocks, median, start, workerQuery } from '../shell-lib.mjs';
+import { SCREENS, TODAY_PROBE, armInput, fillLargeProfile, fillYearOfBlocks, median, start, workerQuery } from '../shell-lib.mjs';
 
 const nameOf = frameNamer(process.env.MAPS ?? DEFAULT_MAPS);
 const ACTION = process.argv[2] ?? 'easy';
@@ -85,27 +85,7 @@ try {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
-  const arm = (type, doneSrc) => page.evaluate(([type, doneSrc]) => {
-    const done = new Function(`return (${doneSrc})()`);
-    window.__t0 = window.__t1 = undefined;
-    addEventListener(type === 'click' ? 'pointerdown' : type, (e) => {
-      if (window.__t0 === undefined) performance.mark('interact-start');
-      window.__t0 ??= e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
-      // Checked at each change of the document too (see run-app.mjs).
-      let met = false;
-      const mo = new MutationObserver(() => check());
-      const check = () => {
-        if (met) return;
-        if (!done()) return void setTimeout(check, 0);
-        met = true;
-        mo.disconnect();
-        performance.mark('interact-done');
-        requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); performance.mark('interact-end'); }, 0));
-      };
-      mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
-      setTimeout(check, 0);
-    }, { capture: true, once: true });
-  }, [type, doneSrc]);
+  const arm = (type, doneSrc) => armInput(page, type, doneSrc);
   // Each answers [prepare, input, done source, event type].
   const actions = {
     easy: async () => {

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { REVEAL_ARM } from '../lib/reveal-probe.mjs';
-import { SCREENS, TODAY_PROBE, fillLargeProfile, median, persistentContext, start, workerQuery } from '../shell-lib.mjs';
+import { SCREENS, TODAY_PROBE, armInput as arm, fillLargeProfile, inputSettled as settled, median, persistentContext, start, workerQuery } from '../shell-lib.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const GOAL_MS = 100;
@@ -35,38 +35,6 @@ const GOAL_STAGES = [
 const CONTENT = { ...SCREENS, schedule: '[data-screen="schedule"] [data-day-col]' };
 const HOPS = [['today', 'tasks'], ['tasks', 'today'], ['tasks', 'goals'], ['habits', 'schedule'], ['schedule', 'today']];
 
-
-// Arms a probe: the first trusted input event of `type` starts the clock at the event's own time stamp
-// (for a click, the press: its pointerdown), the frame after `done()` holds stops it. Returns nothing;
-// `settled` reads the figure.
-function arm(page, type, doneSrc) {
-  return page.evaluate(([type, doneSrc]) => {
-    const done = new Function(`return (${doneSrc})()`);
-    window.__t0 = undefined;
-    window.__t1 = undefined;
-    addEventListener(type === 'click' ? 'pointerdown' : type, (e) => {
-      window.__t0 ??= e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
-      // Checked at each change of the document as well as on timers: a timer polled after the change can run
-      // only after the frame that drew it, and the clock would then wait for the frame after that one.
-      let met = false;
-      const mo = new MutationObserver(() => check());
-      const check = () => {
-        if (met) return;
-        if (!done()) return void setTimeout(check, 0);
-        met = true;
-        mo.disconnect();
-        requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0));
-      };
-      mo.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
-      // After the event's own handlers have run.
-      setTimeout(check, 0);
-    }, { capture: true, once: true });
-  }, [type, doneSrc]);
-}
-async function settled(page) {
-  await page.waitForFunction(() => window.__t1 !== undefined, null, { timeout: 60000, polling: 10 });
-  return page.evaluate(() => window.__t1 - window.__t0);
-}
 const fmt = (xs, goal = GOAL_MS) => `median ${median(xs).toFixed(1)} ms (min ${Math.min(...xs).toFixed(1)}, max ${Math.max(...xs).toFixed(1)}), ratio to ${goal} ms ${(median(xs) / goal).toFixed(2)}`;
 // A completion's goal, and a route change's.
 const FAST_MS = 50;
