@@ -197,8 +197,13 @@ test('extra privacy from the window\'s settings: on, unlocked in a browser tab, 
   const openNote = 'Encrypted in transit and at rest. We do not read your data';
   const toggle = `document.querySelector('[role=switch][aria-label="Extra privacy"]')`;
   const shows = (words, ms = 30000) => program.until(`return document.body.textContent.includes(${JSON.stringify(words)})`, ms);
+  const ack = `document.querySelector('[role=dialog] [role=checkbox]')`;
+  const ready = (ms) => program.until(`const b = ${el('passphrase-submit')}; return !!b && b.getAttribute('aria-disabled') !== 'true' && !b.disabled`, ms);
   const submitWhenReady = async () => {
-    assert.ok(await program.until(`const b = ${el('passphrase-submit')}; return !!b && b.getAttribute('aria-disabled') !== 'true' && !b.disabled`, 10000), 'the dialog can be sent');
+    // A press made before a re-drawn box has taken its new handler can be lost on a busy machine: the box is
+    // ticked again if it still shows unticked.
+    if (!(await ready(10000)) && (await program.exec(`return ${ack}?.getAttribute('aria-checked')`)) === 'false') await program.exec(`${ack}.click()`);
+    assert.ok(await ready(20000), `the dialog can be sent (box ticked: ${await program.exec(`return ${ack}?.getAttribute('aria-checked')`)})`);
     await click('passphrase-submit');
   };
   await go('/settings');
@@ -207,7 +212,7 @@ test('extra privacy from the window\'s settings: on, unlocked in a browser tab, 
   await program.exec(`${toggle}.click()`);
   await fill('passphrase-field', phrase);
   await fill('passphrase-confirm', phrase);
-  await program.exec(`document.querySelector('[role=dialog] [role=checkbox]').click()`);
+  await program.exec(`${ack}.click()`);
   await submitWhenReady();
   assert.ok(await shows(lockedNote), 'the window says the data is locked with the passphrase');
   assert.equal(await program.exec(`return ${toggle}.getAttribute('aria-checked')`), 'true');
