@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { APP, sleep, startProgram, testEnv } from '../../../desktop/tests/smoke/webdriver.mjs';
-import { pageUntil, windowRound } from './window-round.mjs';
+import { CENTRE, pageUntil, windowRound } from './window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('data-folder-window');
 const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
@@ -21,11 +21,6 @@ const away = path.join(home, 'drive-unplugged');
 const chosen = path.join(drive, 'tallowind data');
 const PREF = 'tallowind-custom-data-dir';
 
-const CENTRE = `const t = document.querySelector(arguments[0]);
-  if (!t || !t.getClientRects().length) return null;
-  t.scrollIntoView({ block: 'nearest' });
-  const r = t.getBoundingClientRect();
-  return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`;
 const FIELD = '[data-screen=today] input[aria-label="New task"]';
 const ERROR = 'const e = document.querySelector("[data-db-error]"); return e ? { kind: e.getAttribute("data-db-error"), text: e.textContent } : null';
 const taskShown = (title) => `return [...document.querySelectorAll('[role=checkbox]')].some((e) => e.getAttribute('aria-label') === ${JSON.stringify(title)})`;

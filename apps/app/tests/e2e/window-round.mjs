@@ -6,6 +6,14 @@ import path from 'node:path';
 
 import { APP, removeHome, sleep } from '../../../desktop/tests/smoke/webdriver.mjs';
 
+// The centre of the element that `arguments[0]` selects, in the window's coordinates, scrolled into view; null
+// while it is not laid out.
+export const CENTRE = `const t = document.querySelector(arguments[0]);
+  if (!t || !t.getClientRects().length) return null;
+  t.scrollIntoView({ block: 'nearest' });
+  const r = t.getBoundingClientRect();
+  return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`;
+
 /** Reads `<tallowind-automation> <artifacts dir>` and makes the artifacts dir and a throw-away HOME. */
 export function windowRound(name) {
   const [binary, artifacts] = process.argv.slice(2);

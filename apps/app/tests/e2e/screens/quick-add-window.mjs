@@ -7,16 +7,11 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import { startProgram, testEnv } from '../../../../desktop/tests/smoke/webdriver.mjs';
-import { pageActions, pageUntil, windowRound } from '../window-round.mjs';
+import { CENTRE, pageActions, pageUntil, windowRound } from '../window-round.mjs';
 
 const { binary, artifacts, home, check, finish } = windowRound('quick-add-window');
 const xdo = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 
-const CENTRE = `const t = document.querySelector(arguments[0]);
-  if (!t || !t.getClientRects().length) return null;
-  t.scrollIntoView({ block: 'nearest' });
-  const r = t.getBoundingClientRect();
-  return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`;
 const CHIP = '[role=button][aria-label^="New tasks go to "]';
 const FIELD = 'input[aria-label="New task"]';
 const FOCUSED = `const a = document.activeElement; return a ? { label: a.getAttribute('aria-label'), text: (a.textContent || '').trim(), action: a.hasAttribute('data-toast-action') } : {}`;
