@@ -371,7 +371,9 @@ async function session(name, binary, args, fill, display) {
         const burst = Number(process.env.WHEEL_NOTCHES ?? 200);
         const end = Date.now() + 600000;
         let notches = 0;
-        execFileSync('xdotool', ['mousemove', '--sync', String(at.x), String(at.y)], { env: { ...process.env, DISPLAY: xdisplay } });
+        // Not --sync, which can wait minutes when the pointer already stands there.
+        execFileSync('xdotool', ['mousemove', String(at.x), String(at.y)], { env: { ...process.env, DISPLAY: xdisplay } });
+        await sleep(100);
         for (;;) {
           execFileSync('xdotool', ['click', '--repeat', String(burst), '--delay', '16', '5'], { env: { ...process.env, DISPLAY: xdisplay } });
           notches += burst;

@@ -58,7 +58,8 @@ async function session(name, args, data, display) {
     const x = String(Math.round(at.sx + at.x));
     const y = String(Math.round(at.sy + at.y));
     const xenv = { ...process.env, DISPLAY: display };
-    execFileSync('xdotool', ['mousemove', '--sync', x, y], { env: xenv });
+    // Not --sync: it can wait minutes for a motion when the pointer already stands there (the same button twice).
+    execFileSync('xdotool', ['mousemove', x, y], { env: xenv });
     await sleep(100);
     await exec(`${ARM_WEEK(data)}; return true`);
     execFileSync('xdotool', ['click', '1'], { env: xenv });

@@ -12,14 +12,23 @@ import { seedProfile } from './seed-profile.mjs';
 const DETAIL_ROUTES = ['/goals/g0', '/tasks/t1', '/habits/h0'];
 const STOPS = 45;
 
+// What the browser Tabs to.
+const STOP = 'a[href], button, input, textarea, select, [tabindex]:not([tabindex="-1"])';
+
 // In the page: whether every element that scrolls holds a control to Tab to.
-function scrollersHoldStops() {
-  const stop = 'a[href], button, input, textarea, select, [tabindex]:not([tabindex="-1"])';
+function scrollersHoldStops(stop) {
   return [...document.querySelectorAll('div')].every((el) => {
     if (el.scrollHeight <= el.clientHeight && el.scrollWidth <= el.clientWidth) return true;
     const s = getComputedStyle(el);
     return !/auto|scroll/.test(`${s.overflowX} ${s.overflowY}`) || !!el.querySelector(stop);
   });
+}
+
+// In the page: whether the focused element is a scroller that now holds a control to Tab to.
+function focusedScrollerHoldsStops(stop) {
+  const el = document.activeElement;
+  if (!el || el.tagName !== 'DIV' || (el.scrollHeight <= el.clientHeight && el.scrollWidth <= el.clientWidth)) return false;
+  return !!el.querySelector(stop);
 }
 
 /**
@@ -110,7 +119,7 @@ export async function sweepRings(colorScheme) {
       await visit(page, route);
       // Until a windowed list has drawn its rows, its scroller holds nothing focusable, and the browser makes
       // such a scroller a Tab stop of its own: the stops are read once every scroller on the page holds one.
-      await page.waitForFunction(scrollersHoldStops, null, { timeout: 10000 }).catch(() => undefined);
+      await page.waitForFunction(scrollersHoldStops, STOP, { timeout: 10000 }).catch(() => undefined);
       await page.evaluate(() => document.activeElement?.blur?.());
       const seen = new Set();
       for (let i = 0; i < STOPS; i++) {
@@ -121,6 +130,12 @@ export async function sweepRings(colorScheme) {
           // the key: the ring is judged once the page is at rest.
           await quiet(page);
           ({ at, look } = await page.evaluate(READ_STOP));
+          // A scroller focused before its rows were drawn was a stop only while it held nothing: now it holds
+          // controls, the next Tab goes into them.
+          if (at?.fault && (await page.evaluate(focusedScrollerHoldsStops, STOP))) {
+            await page.keyboard.press('Tab');
+            ({ at, look } = await page.evaluate(READ_STOP));
+          }
         }
         if (!at) continue;
         stops++;
