@@ -197,6 +197,30 @@ try {
       keys.push(await settled(page));
     }
     console.log(`web-app a key in the task detail's title to next paint, large profile: ${fmt(keys)}`);
+
+    // Typing at a person's pace: bursts of 200 characters at 71 ms a key, each key timed from its keydown's time
+    // stamp to the frame after the one that runs its handlers. A stall is a key that waits over 50 ms.
+    const original = await title.inputValue();
+    const typed = [];
+    for (let b = 0; b < 3; b++) {
+      await page.evaluate(() => {
+        const out = (window.__typed = []);
+        window.__typing = new AbortController();
+        addEventListener('keydown', (e) => {
+          if (!e.isTrusted) return;
+          const t0 = e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
+          requestAnimationFrame(() => setTimeout(() => out.push(performance.now() - t0), 0));
+        }, { capture: true, signal: window.__typing.signal });
+      });
+      await page.keyboard.type('the quick brown fox jumps over the lazy dog '.repeat(5).slice(0, 200), { delay: 71 });
+      await page.waitForTimeout(300);
+      typed.push(...(await page.evaluate(() => { window.__typing.abort(); return window.__typed; })));
+    }
+    await title.fill(original);
+    const over = typed.filter((ms) => ms > FAST_MS).length;
+    console.log(`web-app typing 200 characters at 71 ms a key in the task detail's title, 3 bursts, large profile: each key to its paint `
+      + `median ${median(typed).toFixed(1)} ms, worst ${Math.max(...typed).toFixed(1)} ms, ${over} of ${typed.length} keys over ${FAST_MS} ms `
+      + `(ratio worst to ${FAST_MS} ms ${(Math.max(...typed) / FAST_MS).toFixed(2)})`);
   }
 
   if (want.has('routes')) {
