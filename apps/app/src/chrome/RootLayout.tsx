@@ -5,7 +5,7 @@ import { KeyboardAvoidingView, Pressable, StyleSheet, Text, View, useWindowDimen
 import { Navigator, router as appRouter, usePathname, useRouter } from 'expo-router';
 import { StatusBar } from 'expo-status-bar';
 import { SafeAreaProvider, useSafeAreaInsets } from 'react-native-safe-area-context';
-import { followLinkOnEnter, installFocusKeeper, LiveRegion, OverlayScopeProvider, UiProvider, RevealView, shownScreenHeading, useUi } from '@/components';
+import { focusShownHeading, followLinkOnEnter, installFocusKeeper, LiveRegion, OverlayScopeProvider, UiProvider, RevealView, useUi } from '@/components';
 import { GoogleAutoPull } from '@/calendar/auto-pull';
 import { t } from '@/i18n';
 import { dataSet, webStyle } from '@/components/web';
@@ -102,10 +102,7 @@ function SkipLink() {
       {...({ href: `#${CONTENT_ID}` } as object)}
       onPress={(e) => {
         e.preventDefault?.();
-        if (!hasDom) return;
-        const title = shownScreenHeading();
-        if (title && !title.hasAttribute('tabindex')) title.setAttribute('tabindex', '-1');
-        (title ?? document.getElementById(CONTENT_ID))?.focus();
+        if (hasDom && !focusShownHeading()) document.getElementById(CONTENT_ID)?.focus();
       }}
       style={styles.skip}
       {...dataSet({ skipLink: '' })}

@@ -338,6 +338,15 @@ export function shownScreenHeading(doc: Document = document): HTMLElement | null
   return headings(doc.getElementById('content'))[0] ?? headings(doc)[0] ?? null;
 }
 
+/** Focuses the shown screen's title (made focusable from script first); false when the screen shows none. */
+export function focusShownHeading(options?: FocusOptions): boolean {
+  const heading = shownScreenHeading();
+  if (!heading) return false;
+  if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
+  heading.focus(options);
+  return true;
+}
+
 /** True when focus has nowhere to be read from: on the page itself, or on an element gone or hidden. */
 const focusLost = (el: Element | null) =>
   !el || el === document.body || el === document.documentElement || !el.isConnected || el.getClientRects().length === 0;
@@ -380,10 +389,7 @@ export function installFocusKeeper() {
     // Focus that sits on something, or a layer that holds it, is left alone.
     if (!focusLost(now) || document.querySelector('[aria-modal="true"]')) return;
     if (!moved && (before === now || !focusLost(before))) return;
-    const heading = shownScreenHeading();
-    if (!heading) return;
-    if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
-    heading.focus({ preventScroll: true });
+    focusShownHeading({ preventScroll: true });
   };
   const soon = () => {
     if (!frame) frame = requestAnimationFrame(check);
