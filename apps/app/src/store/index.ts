@@ -89,7 +89,7 @@ export function selectGoalProgress(s: Pick<AppData, 'goals' | 'plans' | 'stages'
 export { selectTaskSections, selectQuestsWithProgress, taskSectionsOn };
 export { todayKey, dayKeyOf, weekStartKey, addDaysKey } from '@/rules';
 export { questTitle, questTemplates } from './quests';
-export { lastImportFailure, lastImportRefusal, type ImportFailure, type ImportFailureReason } from './transfer';
+export { IMPORT_FAILURE_REASONS, lastImportFailure, lastImportRefusal, type ImportFailure, type ImportFailureReason } from './transfer';
 export { IMPORT_MAX_CHARS, IMPORT_MAX_ROWS, IMPORT_TABLE_KEYS, pickImportData, checkImportData } from './import-validation';
 export {
   CUSTOM_SPHERE_COLORS, canHideSphere, guardSpherePatch, nextSphereColor, pickableSpheres, planSphereMerges, sphereKey,

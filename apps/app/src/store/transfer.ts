@@ -142,7 +142,8 @@ let lastRefusal: string | null = null;
 export const lastImportRefusal = () => lastRefusal;
 
 /** What the database said when it refused an import, sorted into what the user can be told of it. */
-export type ImportFailureReason = 'same-id' | 'bad-value' | 'disk-full' | 'read-only' | 'busy' | 'disk-error' | 'other';
+export const IMPORT_FAILURE_REASONS = ['same-id', 'bad-value', 'disk-full', 'read-only', 'busy', 'disk-error', 'other'] as const;
+export type ImportFailureReason = (typeof IMPORT_FAILURE_REASONS)[number];
 export interface ImportFailure {
   reason: ImportFailureReason;
   /** The database's own words, for whoever helps the user; no values of the backup are in them. */

@@ -2,7 +2,7 @@
 // Settings, and a toast would be gone unread. It is held, and kept on the device, until the user dismisses it.
 import { create } from 'zustand';
 import { readLocal, removeLocal, writeLocal } from '@/platform/env';
-import type { ImportFailure, ImportFailureReason } from '@/store';
+import { IMPORT_FAILURE_REASONS, type ImportFailure, type ImportFailureReason } from '@/store';
 
 export type HeldImportResult = 'write-failed' | 'rollback-failed';
 export interface HeldImportOutcome extends ImportFailure {
@@ -10,7 +10,6 @@ export interface HeldImportOutcome extends ImportFailure {
 }
 
 export const IMPORT_NOTICE_KEY = 'tallowind-import-notice';
-const REASONS: readonly ImportFailureReason[] = ['same-id', 'bad-value', 'disk-full', 'read-only', 'busy', 'disk-error', 'other'];
 
 /** The kept outcome, or null when there is none or it is not one this build wrote. */
 function stored(): HeldImportOutcome | null {
@@ -19,7 +18,7 @@ function stored(): HeldImportOutcome | null {
   try {
     const v = JSON.parse(text) as Partial<HeldImportOutcome>;
     if (v.result !== 'write-failed' && v.result !== 'rollback-failed') return null;
-    const reason = REASONS.includes(v.reason as ImportFailureReason) ? (v.reason as ImportFailureReason) : 'other';
+    const reason = (IMPORT_FAILURE_REASONS as readonly string[]).includes(v.reason as string) ? (v.reason as ImportFailureReason) : 'other';
     return { result: v.result, reason, detail: typeof v.detail === 'string' ? v.detail : null };
   } catch {
     return null;
