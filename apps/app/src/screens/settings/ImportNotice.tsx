@@ -12,9 +12,10 @@ import { useImportOutcome, type HeldImportOutcome } from './importOutcome';
 export function importNoticeLines(o: HeldImportOutcome, locale: unknown): { title: string; body: string; detail: string | null } {
   const tx = t(IMPORT_NOTICE_TEXT, locale);
   const reason = tx.reasons[o.reason] ?? tx.reasons.other;
+  const detail = o.detail ? fill(tx.detail, { detail: o.detail }) : null;
   return o.result === 'write-failed'
-    ? { title: tx.failedTitle, body: `${reason} ${tx.failedKept}`, detail: o.detail ? fill(tx.detail, { detail: o.detail }) : null }
-    : { title: tx.rollbackTitle, body: `${reason} ${tx.rollbackBody}`, detail: o.detail ? fill(tx.detail, { detail: o.detail }) : null };
+    ? { title: tx.failedTitle, body: `${reason} ${tx.failedKept}`, detail }
+    : { title: tx.rollbackTitle, body: `${reason} ${tx.rollbackBody}`, detail };
 }
 
 /**
