@@ -13,8 +13,9 @@ export function hexToRgba(hex: string, alpha: number): string {
 /** Every colour property of the resolved palette, with the accent pair. */
 export function themeVariables(themeSetting: ThemeSetting | null | undefined): Record<string, string> {
   const palette = surfacesFor(themeSetting);
-  const light = resolveTheme(themeSetting) === 'light';
-  const { primary: accent, onPrimary } = ACCENTS[resolveTheme(themeSetting)];
+  const mode = resolveTheme(themeSetting);
+  const light = mode === 'light';
+  const { primary: accent, onPrimary } = ACCENTS[mode];
   const out: Record<string, string> = {
     '--tallowind-accent': accent,
     '--tallowind-on-accent': onPrimary,
