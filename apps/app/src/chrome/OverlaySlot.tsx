@@ -2,8 +2,9 @@
 // An overlay route always has a way out: Escape (and the platform's back request) closes it, through the
 // screen's own close handler when it registered one (a form that asks before discarding), else by going back.
 // A tab screen once visited stays mounted while another screen shows, hidden and with its effects stopped,
-// so coming back to it shows it as it was instead of building it again.
-import { Activity, cloneElement, useCallback, useEffect, useRef, type ReactElement, type ReactNode } from 'react';
+// so coming back to it shows it as it was instead of building it again. A screen can also be drawn that
+// way before its first visit (prepareScreen), while the page is idle.
+import { Activity, cloneElement, startTransition, useCallback, useEffect, useReducer, useRef, type ReactElement, type ReactNode } from 'react';
 import { StyleSheet, View, useWindowDimensions } from 'react-native';
 import { Navigator, usePathname } from 'expo-router';
 import { ModalLayer, ScreenOpenedProvider, ScreenShownProvider, useFocusTrap, useUi } from '@/components';
@@ -28,13 +29,32 @@ export function useOverlayClose(close: () => void) {
   }, []);
 }
 
+const prepared = new Set<string>();
+let onPrepared: (() => void) | null = null;
+
+/** Draws a tab screen hidden, with its effects not yet run, so that its first visit only shows it. */
+export function prepareScreen(name: string) {
+  if (prepared.has(name)) return;
+  prepared.add(name);
+  onPrepared?.();
+}
+
 export function OverlaySlot() {
-  const { state, descriptors } = Navigator.useContext();
+  const { state, descriptors, describe } = Navigator.useContext();
+  const [, redraw] = useReducer((n: number) => n + 1, 0);
+  useEffect(() => {
+    onPrepared = () => startTransition(redraw);
+    if (prepared.size) onPrepared();
+    return () => void (onPrepared = null);
+  }, []);
   const { uiScale, goBack, replace } = useUi();
   const win = useWindowDimensions();
   const path = usePathname();
   // The last drawn element of each visited tab screen, by route name (a switch pushes a new route each time).
   const kept = useRef(new Map<string, ReactElement>()).current;
+  // The kept screens still drawn from a stand-in route, and the key each is drawn under.
+  const standIns = useRef(new Set<string>()).current;
+  const keys = useRef(new Map<string, string>()).current;
   // Which kept screen was shown last, and how often each was opened.
   const opened = useRef({ last: null as string | null, count: new Map<string, number>() }).current;
   const current = state.routes[state.index];
@@ -51,7 +71,16 @@ export function OverlaySlot() {
   const base = overlay ? below! : current;
   const baseEl = (descriptors[base.key]?.render() ?? null) as ReactElement | null;
   const keep = isTabId(base.name) && baseEl !== null;
+  // A screen drawn ahead knew no parameters of the address: a first visit that brings some builds it anew.
+  if (keep && standIns.delete(base.name) && Object.values(base.params ?? {}).some((v) => v !== undefined)) keys.set(base.name, base.name);
   if (keep) kept.set(base.name, baseEl);
+  // Its route is not in the state yet: drawn from a stand-in route, whose element the first visit's takes over.
+  for (const name of prepared) {
+    if (kept.has(name) || !isTabId(name) || !state.routeNames.includes(name)) continue;
+    kept.set(name, describe({ key: `${name}-prepared`, name, params: undefined }, true).render() as ReactElement);
+    standIns.add(name);
+    keys.set(name, `${name}-prepared`);
+  }
   // Counted while drawing: the screen must see the new count in the same pass that shows it.
   if (keep && opened.last !== base.name) opened.count.set(base.name, (opened.count.get(base.name) ?? 0) + 1);
   opened.last = keep ? base.name : null;
@@ -59,10 +88,10 @@ export function OverlaySlot() {
     <>
       <View style={styles.fill}>
         {[...kept].map(([name, el]) => (
-          <Activity key={name} mode={keep && name === base.name ? 'visible' : 'hidden'}>
+          <Activity key={keys.get(name) ?? name} mode={keep && name === base.name ? 'visible' : 'hidden'}>
             <ScreenShownProvider value={keep && name === base.name}>
               <ScreenOpenedProvider value={opened.count.get(name) ?? 0}>
-                <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: name })}</ScreenPathContext.Provider>
+                <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: keys.get(name) ?? name })}</ScreenPathContext.Provider>
               </ScreenOpenedProvider>
             </ScreenShownProvider>
           </Activity>

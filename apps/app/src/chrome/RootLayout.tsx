@@ -26,6 +26,7 @@ import { DbErrorScreen } from './DbErrorScreen';
 import { useDevicePrefs } from '@/platform/prefs';
 import { MOBILE_BAR_OVERLAP, MOBILE_TOP_BAR_HEIGHT, MobileTopBar } from './MobileTopBar';
 import { screenTitle } from './nav';
+import { CONTENT_ID } from './screen';
 import { storedSidebarWidth } from './chrome';
 import { OverlaySlot } from './OverlaySlot';
 import { NAV_TEXT } from './texts';
@@ -85,9 +86,6 @@ function installPageGuards() {
   installFocusKeeper();
   if (navigator.maxTouchPoints > 0) addWindowListener('gesturestart', (e: Event) => e.preventDefault(), { passive: false });
 }
-
-/** The route's content, the target of the skip link. */
-export const CONTENT_ID = 'content';
 
 const focusContent = () => {
   if (hasDom) document.getElementById(CONTENT_ID)?.focus();

@@ -16,6 +16,12 @@ import { useFirstScreenMounted } from '@/store/first-screen';
 
 export const MOBILE_CONTENT_TOP = 28;
 
+/** The route's content, the target of the skip link. */
+export const CONTENT_ID = 'content';
+
+/** The width of the routes' content (0 where unknown), for a screen drawn hidden, which cannot measure itself. */
+export const contentWidth = (): number => (hasDom ? document.getElementById(CONTENT_ID)?.getBoundingClientRect().width ?? 0 : 0);
+
 /** Spread on an element whose empty parts move the window in the desktop shell. */
 export const windowDrag = { dataSet: { tallowindDragRegion: '' } } as object;
 

@@ -1,5 +1,6 @@
 // A visited tab screen stays in the document while another shows: coming back shows the same elements at
-// the same scroll offset, and while hidden it takes no keys of its own.
+// the same scroll offset, and while hidden it takes no keys of its own. The schedule is drawn so before its
+// first visit, which then only shows it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { open, settles, waitPath } from './shell-harness.mjs';
@@ -126,5 +127,44 @@ test('a kept screen opened again starts where its first opening does: the task l
   assert.equal(await selected('tasks'), 'Open');
   await go(page, '/stats');
   assert.equal(await selected('stats'), '30 days');
+  await context.close();
+});
+
+// Drawn hidden while the page is idle, as its first visit finds it: the same elements, the time of the visit (not of
+// the drawing) on its now line, and the day a link asks for.
+test('the schedule drawn ahead of its first visit', async () => {
+  const now = CLOCKS[0][1];
+  const { context, page } = await open(1280, 800, '/today', { now, timezoneId: 'UTC' });
+  await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+  await workerQuery(page, `INSERT INTO tasks (id, title, kind, difficulty, xp, status, subtasks, current_count, check_ins, scheduled_start, created_at, updated_at, dirty)
+    VALUES ('planned', 'planned task', 'single', 'easy', 10, 'open', '[]', 0, '[]', '2026-03-20T09:00:00.000Z', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0)`);
+  const ahead = () => page.waitForFunction(() => {
+    const el = document.querySelector('[data-screen="schedule"]');
+    return !!el && el.offsetParent === null && !!el.querySelector('[data-day-col] [data-now-line]');
+  }, null, { timeout: 30000 });
+  // The now line's offset in the day, in hours.
+  const lineAt = () => page.evaluate(() => {
+    const sched = document.querySelector('[data-screen="schedule"]');
+    const slot = sched.querySelector('[data-day-col] [data-grid-stop^="s:"]');
+    return parseFloat(sched.querySelector('[data-day-col] [data-now-line]').style.top) / parseFloat(slot.style.height || getComputedStyle(slot).height);
+  });
+
+  await page.reload();
+  await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+  await ahead();
+  await page.evaluate(() => void (document.querySelector('[data-screen="schedule"]').__mark = 1));
+  const drawnAt = await lineAt();
+  await page.clock.setSystemTime(new Date(now.getTime() + 90 * 60_000));
+  await go(page, '/schedule');
+  assert.equal(await page.evaluate(() => document.querySelector('[data-screen="schedule"]').__mark), 1, 'the screen drawn ahead, not a new mount');
+  const moved = (await lineAt()) - drawnAt;
+  assert.ok(Math.abs(moved - 1.5) < 0.05, `the now line stands at the time of the visit, 1.5 hours on (it moved ${moved.toFixed(2)})`);
+
+  // A link with a day, as the task's "Scheduled" line is, opens that day's week.
+  await page.goto(`${new URL(page.url()).origin}/tasks/planned`);
+  await page.getByText('Scheduled', { exact: true }).waitFor({ timeout: 30000 });
+  await ahead();
+  await page.getByText('Scheduled', { exact: true }).click();
+  await page.locator('[data-screen="schedule"][data-anchor="2026-03-20"]').waitFor({ timeout: 10000 });
   await context.close();
 });

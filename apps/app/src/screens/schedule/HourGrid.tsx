@@ -33,6 +33,8 @@ export interface HourGridProps {
   showHeader: boolean;
   bottomInset?: number;
   now: number;
+  /** The grid's width before it is measured: drawn hidden ahead of its showing, it cannot measure itself. */
+  widthGuess?: number;
   onSlotPress: (day: string, hour: number) => void;
   onHeaderPress: (day: string) => void;
   onAllDayPress: (entry: AllDayEntry) => void;
@@ -89,7 +91,7 @@ export function HourGrid(props: HourGridProps) {
   const scrollRef = useRef<ScrollView>(null);
   const colsRef = useRef<View>(null);
   const boxRef = useRef<View>(null);
-  const [width, setWidth] = useState(0);
+  const [width, setWidth] = useState(props.widthGuess ?? 0);
   // The width is read as the grid mounts, before its first paint: waiting for the layout event would paint the
   // columns without their chips first and draw them in a second pass.
   useLayoutEffect(() => {

@@ -1,7 +1,7 @@
 // The time-blocking screen: blocks, scheduled tasks, due habits and deadlines over a day, 3 or 4 days, a week,
 // a month or a year; blocks are added by the grid, edited, moved and removed, series by scope; day templates
 // and linked calendars sit in the side panel (in the mobile layout, in the inbox sheet).
-import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { ActivityIndicator, Animated, Pressable, ScrollView, StyleSheet, Text, View } from 'react-native';
 import { useLocalSearchParams, useRouter } from 'expo-router';
 import { BottomSheet, Button, Icon, Segmented, Toast, useThemeColors, useToast, useUi } from '@/components';
@@ -15,7 +15,7 @@ import type { Block, Routine, Task } from '@/rules/types';
 import { useBreakpoint, useIsMobileShell } from '@/chrome/breakpoint';
 import { useShortcutHandlers } from '@/chrome/ShortcutsHost';
 import { VIEW_TARGET } from '@/chrome/shortcuts';
-import { useTodayKey, useTopBarTitle } from '@/chrome/screen';
+import { contentWidth, useTodayKey, useTopBarTitle } from '@/chrome/screen';
 import { getActiveCalendarId, hiddenCalendarList } from '@/platform/prefs';
 import { useGoogleRefresh } from '@/calendar/auto-pull-live';
 import { useAppStore } from '@/store';
@@ -41,6 +41,7 @@ import { expandedFor, keptItems, sphereColorOf, warmRowsWhenIdle } from './kept'
 let remembered: { day: string; today: string } | null = null;
 
 const NONE: Task[] = [];
+const SIDE_WIDTH = 280;
 
 /** The value as it was at the last frame painted: null until the first frame after the mount has been painted. */
 function useAfterPaint(value: string): string | null {
@@ -108,8 +109,13 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
   // The tour points at a free slot of today (or the first shown day) and at the block it has seen made.
   const tourBlock = useTourCaptured('blockId');
   const [width, setWidth] = useState(0);
+  // The grid's width until it measures itself: the content's, less the side column.
+  const [gridWidth] = useState(() => Math.max(0, contentWidth() - (mobile ? 0 : SIDE_WIDTH)));
 
-  useEffect(() => {
+  // Before its first paint: a screen drawn ahead of its showing, or kept from the last one, may hold a time
+  // minutes old.
+  useLayoutEffect(() => {
+    setNow((n) => (Math.floor(n / 60_000) === Math.floor(Date.now() / 60_000) ? n : Date.now()));
     const id = setInterval(() => setNow(Date.now()), 60_000);
     return () => clearInterval(id);
   }, []);
@@ -481,6 +487,7 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
         showHeader={!(mobile && view === 'day')}
         bottomInset={mobile ? 72 : 0}
         now={now}
+        widthGuess={gridWidth}
         coachSlot={tourStep === 'schedule.slot' ? tourSlot(dayKeys.includes(todayKey) ? todayKey : dayKeys[0]) : null}
         coachBlockId={tourBlock}
         onSlotPress={onSlotPress}
@@ -712,7 +719,7 @@ const styles = StyleSheet.create({
   // At the icon's foot: the phone's header row starts under the top bar's fade, which hid a badge at its top.
   inboxBadge: { position: 'absolute', bottom: 1, right: -2, minWidth: 16, paddingHorizontal: 3, borderRadius: 8, fontSize: 10, fontWeight: '700', textAlign: 'center' },
   main: { flex: 1, flexDirection: 'row' },
-  side: { width: 280, flexGrow: 0, borderLeftWidth: StyleSheet.hairlineWidth, borderLeftColor: Border.hairline, backgroundColor: Surface.sunken },
+  side: { width: SIDE_WIDTH, flexGrow: 0, borderLeftWidth: StyleSheet.hairlineWidth, borderLeftColor: Border.hairline, backgroundColor: Surface.sunken },
   sideContent: { padding: 16, gap: 20 },
   sheet: { padding: 16, gap: 20 },
   empty: webStyle({ position: 'absolute', top: 80, left: 60, right: 20, zIndex: 1, alignItems: 'center', gap: 4, pointerEvents: 'none' }),

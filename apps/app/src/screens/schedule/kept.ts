@@ -43,7 +43,7 @@ export function warmRows(inputs: RowInputs, keys: readonly string[]): void {
 }
 
 /** Builds the rows of each range a day at a time, each in an idle period of its own; returns the cancel. */
-export function warmRowsWhenIdle(inputs: RowInputs, ranges: readonly (readonly string[])[]): () => void {
+export function warmRowsWhenIdle(inputs: RowInputs, ranges: readonly (readonly string[])[], done?: () => void): () => void {
   if (!hasDom) return () => undefined;
   const steps: (() => void)[] = [];
   for (const keys of ranges) {
@@ -56,6 +56,7 @@ export function warmRowsWhenIdle(inputs: RowInputs, ranges: readonly (readonly s
   const next = () => {
     const step = steps.shift();
     if (step) cancel = whenIdle(() => fits(inputs) && (step(), next()), 2000, 50);
+    else done?.();
   };
   next();
   return () => cancel();
@@ -90,13 +91,15 @@ function firstVisit(): { inputs: RowInputs; keys: string[] } | null {
   return { inputs: { blocks: s.blocks, tasks: s.tasks, habits: s.habits, todayKey: today, dayStartHour, restLabel: tx.rest, busyLabel: tx.busy, colorOf }, keys };
 }
 
-/** Builds the first visit's rows while the page is idle, unless a schedule has built rows of its own. */
-export function warmScheduleWhenIdle(): void {
+/** Builds the first visit's rows while the page is idle, unless a schedule has built rows of its own; then
+ * calls `done` (also when there was nothing to build). */
+export function warmScheduleWhenIdle(done: () => void): void {
   if (!hasDom) return;
   // Where the engine has no idle callbacks, soon after this code is in: a visit a second after the start would
   // otherwise build the rows itself. Each step is one day's rows.
   whenIdle(() => {
     const first = kept.deps.length === 0 ? firstVisit() : null;
-    if (first) warmRowsWhenIdle(first.inputs, [first.keys]);
+    if (first) warmRowsWhenIdle(first.inputs, [first.keys], done);
+    else done();
   }, 5000, 50);
 }
