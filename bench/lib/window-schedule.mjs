@@ -3,7 +3,8 @@
 // "Previous week", each timed in the page from the click event's own time stamp to the end of the frame that draws
 // the week's chips and its all-day row. The page's clock sits in the year's densest week. The baseline is the same
 // program on a profile with no data (the screen's own cost), and the goal of 100 ms. The programs run at once,
-// each on an X server of its own, and take turns at every round, so that load hits them alike.
+// each on an X server of its own, and take turns at every round, so that load hits them alike. It also prints at
+// how many first visits the page had already drawn the schedule hidden, as it does once idle.
 //   node window-schedule.mjs <tallowind-automation>
 // WEB_DIRS=A,B runs the program on each export (--web-dir) instead of the embedded one, to compare two versions.
 import { execFileSync } from 'node:child_process';
@@ -13,7 +14,7 @@ import path from 'node:path';
 
 import { APP, removeHome, sleep, startProgram, testEnv } from '../../apps/desktop/tests/smoke/webdriver.mjs';
 import { ownDisplay } from './own-display.mjs';
-import { ARM_WEEK, CENTRE, densestWeek, DRAWN, NAV, NEXT, PREV, YEAR_PROFILE } from './schedule-timing.mjs';
+import { ARM_WEEK, CENTRE, densestWeek, DRAWN, DRAWN_AHEAD, NAV, NEXT, PREV, YEAR_PROFILE } from './schedule-timing.mjs';
 
 const [binary] = process.argv.slice(2);
 const LOADS = Number(process.env.BENCH_RUNS ?? 5);
@@ -70,11 +71,12 @@ async function session(name, args, data, display) {
     if (process.env.BENCH_DETAIL) console.log(`  ${name} ${sel}: ${JSON.stringify(r)}`);
     return r.ms;
   };
-  const out = { visit: [], fresh: [], seen: [], drawn: null, unstamped: 0 };
+  const out = { visit: [], fresh: [], seen: [], drawn: null, unstamped: 0, ahead: 0 };
   const round = async () => {
     await exec(`localStorage.setItem('schedule-view-mode', 'week'); localStorage.removeItem('schedule-hour-height');`);
     await open('/today', `${today} && !document.querySelector('[aria-busy="true"]')`);
     await sleep(SETTLE);
+    if (await exec(`return ${DRAWN_AHEAD}`)) out.ahead++;
     out.visit.push(await click(NAV));
     out.drawn ??= await exec(`return ${DRAWN}`);
     await sleep(300);
@@ -120,6 +122,7 @@ try {
       return `  ${what}: ${ms(f)} with a year of data, ${ms(e)} without (ratio ${(f / e).toFixed(2)}; to 100 ms ${(f / 100).toFixed(2)})`;
     };
     console.log(line('first visit after a load', 'visit'));
+    console.log(`  the first visit found the schedule drawn ahead, hidden: ${full.ahead} of ${full.visit.length} loads with data, ${empty.ahead} of ${empty.visit.length} without`);
     console.log(line(`week change to a new week (${STEPS} a load)`, 'fresh'));
     console.log(line('week change back to a week shown before', 'seen'));
     console.log(`  worst with data: first visit ${ms(Math.max(...full.visit))}, week change ${ms(Math.max(...full.fresh, ...full.seen))}`);
