@@ -25,7 +25,12 @@ async function logToasts(context) {
   });
 }
 async function toast(page, text) {
-  await page.waitForFunction((t) => window.__toasts.some((x) => x.includes(t)), text, { timeout: 60000 });
+  try {
+    await page.waitForFunction((t) => window.__toasts.some((x) => x.includes(t)), text, { timeout: 60000 });
+  } catch (e) {
+    // Which toasts did show instead (a failure's own words) tell a slow machine from a wrong outcome.
+    throw new Error(`no toast "${text}" in 60 s; shown: ${JSON.stringify(await page.evaluate(() => window.__toasts).catch(() => null))}`, { cause: e });
+  }
   await page.evaluate(() => (window.__toasts = []));
 }
 const colorScheme = (page) => page.evaluate(() => document.documentElement.style.colorScheme);
