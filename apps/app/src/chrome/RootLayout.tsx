@@ -100,7 +100,7 @@ function SkipLink() {
       {...({ href: `#${CONTENT_ID}` } as object)}
       onPress={(e) => {
         e.preventDefault?.();
-        if (hasDom && !focusShownHeading()) document.getElementById(CONTENT_ID)?.focus();
+        if (hasDom && !focusShownHeading()) focusContent();
       }}
       style={styles.skip}
       {...dataSet({ skipLink: '' })}
