@@ -132,9 +132,10 @@ test('a kept screen opened again starts where its first opening does: the task l
 
 // Drawn hidden while the page is idle, as its first visit finds it: the same elements, the time of the visit (not of
 // the drawing) on its now line, and the day a link asks for.
-test('the schedule drawn ahead of its first visit', async () => {
-  const now = CLOCKS[0][1];
-  const { context, page } = await open(1280, 800, '/today', { now, timezoneId: 'UTC' });
+// The night's step stays before its clock change and its day start, so the line stays in the same day's column.
+const AHEAD_STEPS = [[CLOCKS[0], 90], [CLOCKS[1], 20]];
+for (const [[when, now, timezoneId], minutes] of AHEAD_STEPS) test(`the schedule drawn ahead of its first visit, ${when}`, async () => {
+  const { context, page } = await open(1280, 800, '/today', { now, timezoneId });
   await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
   await workerQuery(page, `INSERT INTO tasks (id, title, kind, difficulty, xp, status, subtasks, current_count, check_ins, scheduled_start, created_at, updated_at, dirty)
     VALUES ('planned', 'planned task', 'single', 'easy', 10, 'open', '[]', 0, '[]', '2026-03-20T09:00:00.000Z', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0)`);
@@ -154,11 +155,11 @@ test('the schedule drawn ahead of its first visit', async () => {
   await ahead();
   await page.evaluate(() => void (document.querySelector('[data-screen="schedule"]').__mark = 1));
   const drawnAt = await lineAt();
-  await page.clock.setSystemTime(new Date(now.getTime() + 90 * 60_000));
+  await page.clock.setSystemTime(new Date(now.getTime() + minutes * 60_000));
   await go(page, '/schedule');
   assert.equal(await page.evaluate(() => document.querySelector('[data-screen="schedule"]').__mark), 1, 'the screen drawn ahead, not a new mount');
   const moved = (await lineAt()) - drawnAt;
-  assert.ok(Math.abs(moved - 1.5) < 0.05, `the now line stands at the time of the visit, 1.5 hours on (it moved ${moved.toFixed(2)})`);
+  assert.ok(Math.abs(moved - minutes / 60) < 0.05, `the now line stands at the time of the visit, ${minutes} minutes on (it moved ${(moved * 60).toFixed(0)})`);
 
   // A link with a day, as the task's "Scheduled" line is, opens that day's week.
   await page.goto(`${new URL(page.url()).origin}/tasks/planned`);
