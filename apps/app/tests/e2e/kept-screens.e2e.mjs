@@ -169,3 +169,40 @@ for (const [[when, now, timezoneId], minutes] of AHEAD_STEPS) test(`the schedule
   await page.locator('[data-screen="schedule"][data-anchor="2026-03-20"]').waitFor({ timeout: 10000 });
   await context.close();
 });
+
+// Left open overnight: the schedule drawn ahead, and the one kept from a visit, open on the new day once the day
+// start has passed, its week and its now line in the first frame.
+const NIGHTS = [
+  // Sunday night to Monday morning, a new week.
+  ['from a Sunday night in UTC', new Date('2026-03-15T23:50:00Z'), 'UTC', ['2026-03-16', '2026-03-17']],
+  // 02:30 of Berlin's spring-forward night belongs to the Saturday until the day start.
+  ['from 02:30 on the night Berlin moves its clocks', new Date('2026-03-29T00:30:00Z'), 'Europe/Berlin', ['2026-03-29', '2026-03-30']],
+];
+for (const [when, now, timezoneId, days] of NIGHTS) test(`the schedule opens on the new day after the night, ${when}`, async () => {
+  const { context, page } = await open(1280, 800, '/today', { now, timezoneId });
+  await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+  await page.waitForFunction(() => {
+    const el = document.querySelector('[data-screen="schedule"]');
+    return !!el && el.offsetParent === null && !!el.querySelector('[data-day-col] [data-now-line]');
+  }, null, { timeout: 30000 });
+  // The day shown and the column of the now line, in the first frame after the click.
+  const visit = async () => {
+    await page.evaluate(() => {
+      window.__first = null;
+      document.querySelector('[data-nav="/schedule"]').addEventListener('click', () => requestAnimationFrame(() => {
+        const el = document.querySelector('[data-screen="schedule"]');
+        window.__first = [el.dataset.anchor, el.querySelector('[data-now-line]')?.closest('[data-day-col]')?.dataset.dayCol ?? null];
+      }), { once: true, capture: true });
+    });
+    await go(page, '/schedule');
+    await page.waitForFunction(() => window.__first !== null);
+    return page.evaluate(() => window.__first);
+  };
+  // Five hours on: past the day start (04:00) of the next day.
+  await page.clock.setSystemTime(new Date(now.getTime() + 5 * 3600_000));
+  assert.deepEqual(await visit(), [days[0], days[0]], 'the first visit, drawn the night before');
+  await go(page, '/today');
+  await page.clock.setSystemTime(new Date(now.getTime() + 29 * 3600_000));
+  assert.deepEqual(await visit(), [days[1], days[1]], 'kept from the day before');
+  await context.close();
+});

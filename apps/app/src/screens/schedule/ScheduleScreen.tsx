@@ -122,7 +122,9 @@ const Schedule = memo(function Schedule(params: { day?: string; view?: string; a
   useEffect(() => void (remembered = { day: anchor, today: todayKey }), [anchor, todayKey]);
   const lastToday = useRef(todayKey);
   useEffect(() => {
-    if (lastToday.current !== todayKey) setAnchor((a) => rolloverAnchor(a, lastToday.current, todayKey));
+    // The updater may run after the ref has moved on: it keeps the day the anchor is compared with.
+    const before = lastToday.current;
+    if (before !== todayKey) setAnchor((a) => rolloverAnchor(a, before, todayKey));
     lastToday.current = todayKey;
   }, [todayKey]);
 
