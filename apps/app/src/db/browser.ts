@@ -109,10 +109,13 @@ export function createBrowserBackend(createWorker: () => Worker = createDbWorker
       }
     },
     async close() {
-      // Ending the worker releases its access handles on the database files.
-      worker?.terminate();
+      // The worker closes the database and its access handles before it is ended, which alone would let go
+      // of them later: the files are erased and opened again right after.
+      const [c, w] = [client, worker];
       worker = null;
       client = null;
+      await c?.request({ op: 'close' }).catch(() => {});
+      w?.terminate();
     },
   };
 }

@@ -17,6 +17,7 @@ export interface SqliteApi {
   column_count(stmt: number): number;
   finalize(stmt: number): Promise<number>;
   exec(db: number, sql: string): Promise<number>;
+  close(db: number): Promise<number>;
 }
 
 export type Method = 'run' | 'all' | 'get' | 'values';

@@ -20,7 +20,8 @@ import {
 
 export type WorkerRequest =
   | { id: number; op: 'open'; name: string; memory?: boolean; mustExist?: boolean }
-  | { id: number; op: 'query'; sql: string; params: unknown[]; method: Method };
+  | { id: number; op: 'query'; sql: string; params: unknown[]; method: Method }
+  | { id: number; op: 'close' };
 
 export type WorkerReply =
   | { id: number; ok: true; rows?: unknown; partial?: true; json?: string }
@@ -40,6 +41,7 @@ async function storedVfs(module: unknown) {
 
 let sqlite3: SqliteApi | null = null;
 let db = 0;
+let pool: { close?(): Promise<void> } | null = null;
 
 const SQLITE_CANTOPEN = 14;
 
@@ -73,12 +75,25 @@ async function open(name: string, memory = false, mustExist = false): Promise<vo
   }
   sqlite3 = api;
   db = pointer;
+  pool = vfs;
+}
+
+// The files' access handles are let go here, at once: a worker that is only ended lets go of them some time
+// later, and until then the files can be neither removed nor opened again.
+async function close(): Promise<void> {
+  const [api, pointer, vfs] = [sqlite3, db, pool];
+  sqlite3 = null;
+  db = 0;
+  pool = null;
+  if (api && pointer) await api.close(pointer);
+  await vfs?.close?.();
 }
 
 const scope = self as DedicatedWorkerGlobalScope;
 
 async function handle(msg: WorkerRequest): Promise<Partial<WorkerReply>> {
   if (msg.op === 'open') return { rows: await open(msg.name, msg.memory, msg.mustExist) };
+  if (msg.op === 'close') return { rows: await close() };
   if (!sqlite3 || !db) throw new Error('database not open');
   // A read of many rows crosses as one text, which the page parses faster than it takes in a copy of
   // as many arrays.

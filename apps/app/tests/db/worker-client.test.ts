@@ -102,6 +102,29 @@ describe('browser back end over the worker', () => {
     if (fault === 'dies') await expect(backend.query('select 1', [], 'all')).rejects.toThrow(/database worker failed/);
   });
 
+  it('closes the database in the worker before ending it, which alone would hold the files a while longer', async () => {
+    browserStubs(false);
+    const log: string[] = [];
+    const worker = (dies: boolean) => {
+      const w: any = {
+        postMessage(msg: any) {
+          log.push(msg.op);
+          setTimeout(() => (dies && msg.op === 'close' ? w.onerror({ message: 'gone' }) : w.onmessage({ data: { id: msg.id, ok: true } })), 0);
+        },
+        terminate: () => log.push('terminate'),
+      };
+      return w as Worker;
+    };
+    for (const dies of [false, true]) {
+      log.length = 0;
+      const backend = createBrowserBackend(() => worker(dies));
+      await backend.open();
+      await backend.close!();
+      // A worker that fails meanwhile is ended all the same.
+      expect(log).toEqual(['open', 'close', 'terminate']);
+    }
+  });
+
   it('once this browser made its database, a missing or empty file at the next open is an error, not a new database', async () => {
     const local = browserStubs(false);
     const opens: unknown[] = [];

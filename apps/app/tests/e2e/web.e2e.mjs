@@ -96,6 +96,39 @@ test('once visited, the app opens offline from the service worker', async () => 
   }
 });
 
+// Erasing all data closes the worker's database, removes its files and opens a new one at once: the close must let
+// go of the files then and there, as a worker that is only ended does some time later.
+test("the worker's close lets go of the database files at once", async () => {
+  const own = await browser.newContext();
+  const page = await own.newPage();
+  watch(page);
+  await openApp(page);
+  const worker = page.workers()[0];
+  const reply = await worker.evaluate(() => new Promise((resolve) => {
+    const original = self.postMessage;
+    self.postMessage = (msg) => {
+      if (msg && msg.id === 999999) {
+        self.postMessage = original;
+        return resolve(msg);
+      }
+      return original.call(self, msg);
+    };
+    self.onmessage({ data: { id: 999999, op: 'close' } });
+  }));
+  assert.equal(reply.ok, true, JSON.stringify(reply));
+  const removed = await page.evaluate(async () => {
+    const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('expo-sqlite');
+    const names = [];
+    for await (const [name, handle] of dir.entries()) if (handle.kind === 'file') names.push(name);
+    const out = [];
+    for (const name of names) out.push(await dir.removeEntry(name).then(() => 'removed', (e) => e.name));
+    return out;
+  });
+  assert.ok(removed.length > 0);
+  assert.deepEqual(removed, removed.map(() => 'removed'));
+  await own.close();
+});
+
 test('a database file that went missing or empty is an error at the next start, never a new, empty database', async () => {
   // Each way the file can go, done from a page of the same origin that does not start the app:
   // "forgotten", the pool drops the file (as it does one whose header it cannot read) and no file
