@@ -109,8 +109,8 @@ export function createBrowserBackend(createWorker: () => Worker = createDbWorker
       }
     },
     async close() {
-      // The worker closes the database and its access handles before it is ended, which alone would let go
-      // of them later: the files are erased and opened again right after.
+      // Only ended, the worker would let go of the files' access handles some time later; the erase removes
+      // and opens the files again right after, so the worker closes them first.
       const [c, w] = [client, worker];
       worker = null;
       client = null;

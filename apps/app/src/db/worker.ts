@@ -85,8 +85,11 @@ async function close(): Promise<void> {
   sqlite3 = null;
   db = 0;
   pool = null;
-  if (api && pointer) await api.close(pointer);
-  await vfs?.close?.();
+  try {
+    if (api && pointer) await api.close(pointer);
+  } finally {
+    await vfs?.close?.();
+  }
 }
 
 const scope = self as DedicatedWorkerGlobalScope;
