@@ -109,18 +109,21 @@ test('the service worker answers a synthetic push with the reminder due, and a p
     return shownTitles();
   };
 
-  // A push delivered while the worker is still starting can be dropped by the browser: deliver it again then
-  // (a second push shows the same reminder under its own tag).
-  let shown = [];
-  for (let attempt = 0; attempt < 3 && !shown.length; attempt++) {
-    await cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: reg.registrationId, data: '{not json' });
-    shown = await until((l) => l.length > 0, 50);
-  }
+  // A push delivered while the worker is starting or stopping can be dropped by the browser: deliver it again
+  // then (a second push shows the same reminder under its own tag).
+  const push = async (data, test) => {
+    let list = [];
+    for (let attempt = 0; attempt < 3 && !test(list); attempt++) {
+      await cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: reg.registrationId, data });
+      list = await until(test, 50);
+    }
+    return list;
+  };
+  const shown = await push('{not json', (l) => l.length > 0);
   assert.deepEqual(shown, [['Due today: Pay the rent', 'deadline:task:t1:soon', '/tasks/t1']]);
   // With the worker's database gone, a push still shows something: the English fallback.
   await page.evaluate(() => new Promise((done) => (indexedDB.deleteDatabase('tallowind-push').onsuccess = done)));
-  await cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: reg.registrationId, data: '' });
-  const after = await until((l) => l.some((n) => n[1] === 'tallowind-reminder'));
+  const after = await push('', (l) => l.some((n) => n[1] === 'tallowind-reminder'));
   assert.deepEqual(after.find((n) => n[1] === 'tallowind-reminder'), ['tallowind', 'tallowind-reminder', undefined]);
   await context.close();
 });
