@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchChromium, steady } from './chromium.mjs';
 import { createServer } from '../../scripts/serve.mjs';
-import { workerQuery } from './worker-query.mjs';
+import { workerQuery, workerRequest } from './worker-query.mjs';
 
 const dist = process.env.TALLOWIND_DIST ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../dist');
 const shots = process.env.TALLOWIND_ARTIFACTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tallowind-e2e-'));
@@ -46,8 +46,6 @@ async function openApp(page, url = '/') {
 const waitForInterface = (page) =>
   page.waitForFunction(() => !document.getElementById('boot') || document.getElementById('boot').classList.contains('out'), null, { timeout: 30000 });
 const confirmStartFresh = '[data-confirm-start-fresh]';
-
-// Sends one request straight into the page's database worker and waits for its answer.
 
 test('a row written to the browser database is there after a reload', async () => {
   const page = await context.newPage();
@@ -103,18 +101,7 @@ test("the worker's close lets go of the database files at once", async () => {
   const page = await own.newPage();
   watch(page);
   await openApp(page);
-  const worker = page.workers()[0];
-  const reply = await worker.evaluate(() => new Promise((resolve) => {
-    const original = self.postMessage;
-    self.postMessage = (msg) => {
-      if (msg && msg.id === 999999) {
-        self.postMessage = original;
-        return resolve(msg);
-      }
-      return original.call(self, msg);
-    };
-    self.onmessage({ data: { id: 999999, op: 'close' } });
-  }));
+  const reply = await workerRequest(page, { op: 'close' });
   assert.equal(reply.ok, true, JSON.stringify(reply));
   const removed = await page.evaluate(async () => {
     const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('expo-sqlite');
