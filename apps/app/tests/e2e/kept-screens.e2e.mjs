@@ -130,6 +130,12 @@ test('a kept screen opened again starts where its first opening does: the task l
   await context.close();
 });
 
+// Waits for the schedule drawn hidden, with its grid, as the page draws it once idle.
+const drawnAhead = (page) => page.waitForFunction(() => {
+  const el = document.querySelector('[data-screen="schedule"]');
+  return !!el && el.offsetParent === null && !!el.querySelector('[data-day-col] [data-now-line]');
+}, null, { timeout: 30000 });
+
 // Drawn hidden while the page is idle, as its first visit finds it: the same elements, the time of the visit (not of
 // the drawing) on its now line, and the day a link asks for.
 // The night's step stays before its clock change and its day start, so the line stays in the same day's column.
@@ -139,10 +145,6 @@ for (const [[when, now, timezoneId], minutes] of AHEAD_STEPS) test(`the schedule
   await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
   await workerQuery(page, `INSERT INTO tasks (id, title, kind, difficulty, xp, status, subtasks, current_count, check_ins, scheduled_start, created_at, updated_at, dirty)
     VALUES ('planned', 'planned task', 'single', 'easy', 10, 'open', '[]', 0, '[]', '2026-03-20T09:00:00.000Z', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z', 0)`);
-  const ahead = () => page.waitForFunction(() => {
-    const el = document.querySelector('[data-screen="schedule"]');
-    return !!el && el.offsetParent === null && !!el.querySelector('[data-day-col] [data-now-line]');
-  }, null, { timeout: 30000 });
   // The now line's offset in the day, in hours.
   const lineAt = () => page.evaluate(() => {
     const sched = document.querySelector('[data-screen="schedule"]');
@@ -152,7 +154,7 @@ for (const [[when, now, timezoneId], minutes] of AHEAD_STEPS) test(`the schedule
 
   await page.reload();
   await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
-  await ahead();
+  await drawnAhead(page);
   await page.evaluate(() => void (document.querySelector('[data-screen="schedule"]').__mark = 1));
   const drawnAt = await lineAt();
   await page.clock.setSystemTime(new Date(now.getTime() + minutes * 60_000));
@@ -164,7 +166,7 @@ for (const [[when, now, timezoneId], minutes] of AHEAD_STEPS) test(`the schedule
   // A link with a day, as the task's "Scheduled" line is, opens that day's week.
   await page.goto(`${new URL(page.url()).origin}/tasks/planned`);
   await page.getByText('Scheduled', { exact: true }).waitFor({ timeout: 30000 });
-  await ahead();
+  await drawnAhead(page);
   await page.getByText('Scheduled', { exact: true }).click();
   await page.locator('[data-screen="schedule"][data-anchor="2026-03-20"]').waitFor({ timeout: 10000 });
   await context.close();
@@ -181,10 +183,7 @@ const NIGHTS = [
 for (const [when, now, timezoneId, days] of NIGHTS) test(`the schedule opens on the new day after the night, ${when}`, async () => {
   const { context, page } = await open(1280, 800, '/today', { now, timezoneId });
   await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
-  await page.waitForFunction(() => {
-    const el = document.querySelector('[data-screen="schedule"]');
-    return !!el && el.offsetParent === null && !!el.querySelector('[data-day-col] [data-now-line]');
-  }, null, { timeout: 30000 });
+  await drawnAhead(page);
   // The day shown and the column of the now line, in the first frame after the click.
   const visit = async () => {
     await page.evaluate(() => {
