@@ -97,13 +97,13 @@ export const NAV = '[data-nav="/schedule"]';
 export const NEXT = '[role="button"][aria-label="Next week"]';
 export const PREV = '[role="button"][aria-label="Previous week"]';
 
-/** The drawn week's chips and all-day entries, for the report. */
 /** In-page expression: whether the schedule is drawn, hidden, before its first visit (the page does so once idle). */
 export const DRAWN_AHEAD = `(() => {
   const el = document.querySelector('[data-screen="schedule"]');
   return !!el && el.offsetParent === null;
 })()`;
 
+/** The drawn week's chips and all-day entries, for the report. */
 export const DRAWN = `(() => {
   const v = (sel) => [...document.querySelectorAll(sel)].filter((e) => e.offsetParent !== null).length;
   return { chips: v('[data-day-col] [data-item-key]'), allDay: v('[data-all-day-key]') };
