@@ -110,6 +110,9 @@ export async function ensureDek(passphrase?: string): Promise<Uint8Array> {
       await applyAdoptChoice('discard', userId);
     } else await restoreOutbox(userId);
     await clearSyncMemory();
+    // The device is the account's from here, before the key comes over the network: a first sync cut off
+    // (offline, closed, signed out) must not leave what is made meanwhile looking like another owner's data.
+    await S.setSyncUserId(userId);
   } else {
     const cached = await S.getCachedDek();
     if (cached) {

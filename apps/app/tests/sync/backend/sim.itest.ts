@@ -298,6 +298,25 @@ describe('multi-device simulation', () => {
     expect(await x.run(() => keptChangeCount(c))).toBe(0);
   });
 
+  it('a first sync cut off before the key is in: what is made meanwhile reaches the account unasked', async () => {
+    const acc = await newAccount(b);
+    const [x, y] = await signedInDevices(acc, ['x', 'y']);
+    // The backend goes out of reach at the first call that needs it.
+    const client = x.client!;
+    x.client = new Proxy(client, {
+      get: (c, k) => (k === 'from' || k === 'rpc' ? () => { throw new TypeError('Failed to fetch'); } : Reflect.get(c, k)),
+    });
+    await x.sync();
+    expect(x.status().status).toBe('error');
+    x.client = client;
+    await x.run(async () => x.store.getState().addTask({ title: 'made while offline' }));
+    await x.sync();
+    expect(x.status().status).toBe('idle');
+    await syncAll([x, y], rng(8), 2);
+    expect(await y.db.rows("select title from tasks where title = 'made while offline'")).toHaveLength(1);
+    await expectConverged([x, y]);
+  });
+
   it('adopt: merge, upload and discard', async () => {
     const acc = await newAccount(b);
     const [owner] = await signedInDevices(acc, ['owner']);
