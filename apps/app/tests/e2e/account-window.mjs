@@ -146,6 +146,14 @@ test('sign out, a wrong password keeps the input, sign in', async () => {
   await signedInAs(email);
 });
 
+// What the window's account screen says of its sync, for a round that waited in vain.
+async function windowSync() {
+  await go('/account');
+  await program.until(`return !!${el('account-sync-status')}`, 10000);
+  const asking = JSON.stringify(', the adopt dialog open');
+  return program.exec(`return (${el('account-sync-status')}?.textContent ?? 'no sync line') + (${el('adopt-dialog')} ? ${asking} : '')`);
+}
+
 // A browser tab signed in to the window's account.
 async function signInTab(context) {
   const page = await context.newPage();
@@ -169,7 +177,7 @@ test('the window and a browser tab on one account sync with each other', async (
       await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
       seen = await page.getByText('Written in the window').first().waitFor({ timeout: 5000 }).then(() => true, () => false);
     }
-    assert.ok(seen, 'the window\'s task reached the browser');
+    assert.ok(seen, `the window's task reached the browser (the window: ${seen ? '' : await windowSync()})`);
     const quick = page.getByLabel('New task', { exact: true });
     await quick.fill('Written in the browser');
     await quick.press('Enter');
