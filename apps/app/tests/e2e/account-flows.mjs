@@ -57,7 +57,15 @@ const captchaSolved = async (page) => {
 };
 
 async function signUp(page, email, password) {
-  await page.getByRole('tab', { name: 'Create account' }).click();
+  // Pressed until it is the chosen tab: a press that lands while the form is drawn again (just after a
+  // sign-out) can be lost.
+  const tab = page.getByRole('tab', { name: 'Create account' });
+  for (let i = 0; i < 5; i++) {
+    await tab.click();
+    const chosen = await page.locator('[role="tab"][aria-selected="true"]', { hasText: 'Create account' }).first()
+      .waitFor({ timeout: 3000 }).then(() => true, () => false);
+    if (chosen) break;
+  }
   await id(page, 'auth-email').fill(email);
   await id(page, 'auth-password').fill(password);
   await id(page, 'auth-repeat').fill(password);
