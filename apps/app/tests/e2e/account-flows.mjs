@@ -60,12 +60,13 @@ async function signUp(page, email, password) {
   // Pressed until it is the chosen tab: a press that lands while the form is drawn again (just after a
   // sign-out) can be lost.
   const tab = page.getByRole('tab', { name: 'Create account' });
-  for (let i = 0; i < 5; i++) {
+  const chosen = () => page.getByRole('tab', { name: 'Create account', selected: true }).waitFor({ timeout: 3000 }).then(() => true, () => false);
+  let ok = false;
+  for (let i = 0; i < 5 && !ok; i++) {
     await tab.click();
-    const chosen = await page.locator('[role="tab"][aria-selected="true"]', { hasText: 'Create account' }).first()
-      .waitFor({ timeout: 3000 }).then(() => true, () => false);
-    if (chosen) break;
+    ok = await chosen();
   }
+  assert.ok(ok, 'the Create account tab is chosen');
   await id(page, 'auth-email').fill(email);
   await id(page, 'auth-password').fill(password);
   await id(page, 'auth-repeat').fill(password);
