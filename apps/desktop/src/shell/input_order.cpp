@@ -54,18 +54,51 @@ Kind kind_of(const GdkEvent* e) {
   }
 }
 
+// A key event as WebKit was handed it. WebKit gives a key the page left unhandled back to GTK (for the
+// window's accelerators) as a copy of the same event, and expects that copy to reach the view next.
+struct KeyStamp {
+  GdkEventType type;
+  guint32 time;
+  guint16 keycode;
+  bool operator==(const KeyStamp&) const = default;
+};
+
+KeyStamp stamp_of(const GdkEvent* e) { return {e->type, e->key.time, e->key.hardware_keycode}; }
+
+bool is_key(const GdkEvent* e) { return e->type == GDK_KEY_PRESS || e->type == GDK_KEY_RELEASE; }
+
+// More than WebKit can have unanswered: the page answers each key before it is sent the next.
+constexpr size_t kStampsKept = 64;
+
 }  // namespace
 
 struct InputOrder::State {
   WebKitWebView* view = nullptr;
   Counts counts;
   std::deque<GdkEvent*> held;
+  std::deque<KeyStamp> handed;
   guint timer = 0;
   bool giving = false;
 
-  void count_given(Kind k) {
+  void count_given(const GdkEvent* e, Kind k) {
     if (k == Kind::Key) counts.keys_given++;
     if (k == Kind::Button) counts.buttons_given++;
+    if (!is_key(e)) return;
+    handed.push_back(stamp_of(e));
+    if (handed.size() > kStampsKept) handed.pop_front();
+  }
+
+  // Whether this is WebKit giving back a key it was handed. Held, it would leave WebKit waiting for it, and
+  // WebKit would pass the next key it is given to GTK in its place: that key never reached the page.
+  bool handed_back(const GdkEvent* e) {
+    if (!is_key(e)) return false;
+    for (auto it = handed.begin(); it != handed.end(); ++it) {
+      if (*it == stamp_of(e)) {
+        handed.erase(it);
+        return true;
+      }
+    }
+    return false;
   }
 
   // Gives the held events that may go now, in order.
@@ -148,9 +181,9 @@ void InputOrder::attach(WebKitWebView* view) {
   g_signal_connect(view, "event", G_CALLBACK(+[](GtkWidget*, GdkEvent* e, gpointer p) -> gboolean {
                      auto* s = static_cast<State*>(p);
                      const Kind k = kind_of(e);
-                     if (k == Kind::Other) return FALSE;
+                     if (k == Kind::Other || s->handed_back(e)) return FALSE;
                      if (s->giving || (s->held.empty() && may_pass(s->counts, k))) {
-                       s->count_given(k);
+                       s->count_given(e, k);
                        return FALSE;
                      }
                      if (s->held.empty()) s->arm();

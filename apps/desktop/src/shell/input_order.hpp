@@ -4,7 +4,8 @@
 // their own: a click made just after typing could reach a busy page before the last keys, which then landed
 // in the control clicked. The view's filter holds a button event until the page has seen every key given
 // before it, and a key until the page has seen every button before it; whatever comes after a held event
-// waits behind it. A count the page never reaches (a document that went away) is given up after a bound.
+// waits behind it. A count the page never reaches (a document that went away) is given up after a bound. A key
+// WebKit gives back to GTK, unhandled by the page, always passes: WebKit waits for it before the next key.
 
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitWebView WebKitWebView;

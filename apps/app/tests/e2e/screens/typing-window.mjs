@@ -77,6 +77,17 @@ try {
   check('a name typed, then Description clicked at once: the name is whole', (await value('Name')) === 'Run 21 km by June', String(await value('Name')));
   check('and the description holds only what was typed after the click', !!whole, String(await value('Description')));
   await program.screenshot(path.join(artifacts, 'typing-window-goal.png'));
+
+  // A capital first: its Shift goes ahead of the held key, and WebKit gives that Shift back to GTK while the
+  // key still waits for the click to be seen.
+  await go('/tasks', '[data-screen="tasks"] [role=checkbox]');
+  const newTask = await centre(null, 'New task');
+  await exec(BUSY);
+  clickAt(w, newTask);
+  xdo('type', '--delay', '12', 'Bravo Two');
+  await exec(IDLE);
+  const title = await until('return document.querySelector(\'[data-screen="task-form"] input[aria-label="Title"]\')?.value === "Bravo Two" || null', 30000);
+  check('New task clicked on a busy page and "Bravo Two" typed at once: the title is whole', !!title, String(await value('Title')));
 } catch (e) {
   check('typing window run', false, e.message);
 } finally {
