@@ -68,7 +68,7 @@ const ARM = (type, done) => `window.__t0 = undefined; window.__t1 = undefined; w
     window.__t0 ??= e.timeStamp > 0 && e.timeStamp <= performance.now() ? e.timeStamp : performance.now();
     const { check } = watch(() => { try { return !!(${done}); } catch { return false; } }, (r) => {
       window.__late = !r.ok;
-      requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); }, 0));
+      requestAnimationFrame(() => setTimeout(() => { window.__t1 = performance.now(); window.__wall1 = Date.now(); }, 0));
     });
     setTimeout(check, 0);
   }, { capture: true, once: true });`;
@@ -245,6 +245,26 @@ async function session(name, binary, args, fill, display) {
       step: async (i) => {
         const to = i % 2 ? 'today' : 'tasks';
         const ms = await clicked(`[data-nav="/${to}"]`, SHOWN(to === 'today' ? 'today' : 'tasks'));
+        await sleep(200);
+        return ms;
+      },
+    },
+    keyThenClick: {
+      // A key the page leaves to the window (Escape with nothing open), then a click on the sidebar: timed
+      // from the click as made, by the machine's clock, since a click the window held back is late already
+      // at its press.
+      steps: N + (N % 2),
+      step: async (i) => {
+        const to = i % 2 ? 'today' : 'tasks';
+        xkeys('Escape');
+        await sleep(300);
+        let made = 0;
+        await pointAt(`[data-nav="/${to}"]`);
+        await armed('pointerdown', SHOWN(to), async () => {
+          made = Date.now();
+          xclick();
+        });
+        const ms = (await exec('return window.__wall1')) - made;
         await sleep(200);
         return ms;
       },
@@ -470,7 +490,7 @@ const fillHost = async ({ call }) => {
   }
 };
 
-const names = { question: 'reveal: the quality question (180 ms)', createMenu: 'reveal: the Create drop-down (120 ms)', datePicker: 'reveal: the date picker (180 ms)', checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', firstSchedule: 'habits -> schedule, not yet kept', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title", firstEasy: 'the same, first click after a start' };
+const names = { question: 'reveal: the quality question (180 ms)', createMenu: 'reveal: the Create drop-down (120 ms)', datePicker: 'reveal: the date picker (180 ms)', checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', firstSchedule: 'habits -> schedule, not yet kept', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', keyThenClick: 'Escape, then a click on Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title", firstEasy: 'the same, first click after a start' };
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
 if (process.env.WEB_DIRS) {
   const dirs = process.env.WEB_DIRS.split(',');
