@@ -90,7 +90,8 @@ export function OverlaySlot() {
         {[...kept].map(([name, el]) => (
           <Activity key={keys.get(name) ?? name} mode={keep && name === base.name ? 'visible' : 'hidden'}>
             <ScreenShownProvider value={keep && name === base.name}>
-              <ScreenOpenedProvider value={opened.count.get(name) ?? 0}>
+              {/* A screen drawn ahead sees the count its first opening gives it: that opening draws it again otherwise. */}
+              <ScreenOpenedProvider value={opened.count.get(name) ?? 1}>
                 <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: keys.get(name) ?? name })}</ScreenPathContext.Provider>
               </ScreenOpenedProvider>
             </ScreenShownProvider>

@@ -172,6 +172,24 @@ for (const [[when, now, timezoneId], minutes] of AHEAD_STEPS) test(`the schedule
   await context.close();
 });
 
+// Its first visit only shows it, yet opened again it starts afresh as any kept screen does: a toast still up as the
+// user left is gone when they come back.
+test('the schedule drawn ahead, opened again: its toast is not brought back', async () => {
+  const { context, page } = await open(1280, 800, '/today', { now: CLOCKS[0][1], timezoneId: 'UTC' });
+  await page.locator('[data-screen="today"]').waitFor({ timeout: 30000 });
+  await drawnAhead(page);
+  await go(page, '/schedule');
+  await page.locator('[data-screen="schedule"] [data-slot]').nth(14).click();
+  await page.getByRole('tab', { name: 'Busy', exact: true }).click();
+  await page.getByRole('button', { name: 'Add', exact: true }).click();
+  const toast = page.locator('[role="status"]').filter({ hasText: 'Added' });
+  await toast.waitFor({ timeout: 5000 });
+  await go(page, '/today');
+  await go(page, '/schedule');
+  await settles(() => toast.count(), 0, 1500, 'the toast left up on the schedule is gone when it is opened again');
+  await context.close();
+});
+
 // Left open overnight: the schedule drawn ahead, and the one kept from a visit, open on the new day once the day
 // start has passed, its week and its now line in the first frame.
 const NIGHTS = [
