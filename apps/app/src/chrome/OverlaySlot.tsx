@@ -7,7 +7,7 @@
 import { Activity, cloneElement, startTransition, useCallback, useEffect, useReducer, useRef, type ReactElement, type ReactNode } from 'react';
 import { StyleSheet, View, useWindowDimensions } from 'react-native';
 import { Navigator, usePathname } from 'expo-router';
-import { ModalLayer, ScreenOpenedProvider, ScreenShownProvider, useFocusTrap, useUi } from '@/components';
+import { ModalLayer, ScreenOpenedProvider, ScreenShownProvider, useFocusTrap, useUi, type OpenedCount } from '@/components';
 import { webStyle } from '@/components/web';
 import { CoachScope } from './coach';
 import { isOverlayRoute } from './nav';
@@ -55,8 +55,13 @@ export function OverlaySlot() {
   // The kept screens still drawn from a stand-in route, and the key each is drawn under.
   const standIns = useRef(new Set<string>()).current;
   const keys = useRef(new Map<string, string>()).current;
-  // Which kept screen was shown last, and how often each was opened.
-  const opened = useRef({ last: null as string | null, count: new Map<string, number>() }).current;
+  // Which kept screen was shown last, and how often each was opened (a holder a screen keeps for its life).
+  const opened = useRef({ last: null as string | null, count: new Map<string, OpenedCount>() }).current;
+  const openedOf = (name: string) => {
+    let held = opened.count.get(name);
+    if (!held) opened.count.set(name, (held = { count: 0 }));
+    return held;
+  };
   const current = state.routes[state.index];
   const below = state.index > 0 ? state.routes[state.index - 1] : null;
   const overlay = !!current && !!below && isOverlayRoute(current.name);
@@ -82,7 +87,7 @@ export function OverlaySlot() {
     keys.set(name, `${name}-prepared`);
   }
   // Counted while drawing: the screen must see the new count in the same pass that shows it.
-  if (keep && opened.last !== base.name) opened.count.set(base.name, (opened.count.get(base.name) ?? 0) + 1);
+  if (keep && opened.last !== base.name) openedOf(base.name).count++;
   opened.last = keep ? base.name : null;
   return (
     <>
@@ -90,8 +95,7 @@ export function OverlaySlot() {
         {[...kept].map(([name, el]) => (
           <Activity key={keys.get(name) ?? name} mode={keep && name === base.name ? 'visible' : 'hidden'}>
             <ScreenShownProvider value={keep && name === base.name}>
-              {/* A screen drawn ahead sees the count its first opening gives it: that opening draws it again otherwise. */}
-              <ScreenOpenedProvider value={opened.count.get(name) ?? 1}>
+              <ScreenOpenedProvider value={openedOf(name)}>
                 <ScreenPathContext.Provider value={`/${name}`}>{cloneElement(el, { key: keys.get(name) ?? name })}</ScreenPathContext.Provider>
               </ScreenOpenedProvider>
             </ScreenShownProvider>

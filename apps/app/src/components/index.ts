@@ -5,7 +5,7 @@ export * from './controls';
 export * from './blocks';
 export * from './rows';
 export * from './help';
-export { OverlayScopeProvider, ScreenOpenedProvider, ScreenShownProvider, useOnOpenedAgain } from './overlayScope';
+export { OverlayScopeProvider, ScreenOpenedProvider, ScreenShownProvider, useOnOpenedAgain, type OpenedCount } from './overlayScope';
 export * from './progress';
 export * from './pager';
 export * from './links';
