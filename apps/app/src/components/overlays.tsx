@@ -69,21 +69,26 @@ function OpenDialog({ onDismiss, onEscape, maxWidth = 400, maxHeight, sheet, lab
         <Backdrop onPress={onDismiss} />
       </RevealView>
       <ZoomLayer center>
-        <RevealView
-          ref={trap}
-          fromScale={0.94}
-          role="dialog"
-          aria-modal
-          aria-label={label}
-          style={[
-            styles.card,
-            { maxWidth, backgroundColor: sheet ? Surface.canvas : Surface.elevated },
-            maxHeight === undefined ? styles.cardPadded : { maxHeight, overflow: 'hidden' },
-          ]}
-        >
-          {/* Tour highlights of targets inside the dialog are drawn in the dialog's own layer. */}
-          <OverlayScope>{children}</OverlayScope>
-          {shortcuts === 'own' ? <View {...dataSet({ shortcutsOwn: '' })} style={styles.hidden} aria-hidden /> : <ShortcutsBlock />}
+        {/* Painted without compositing (the window under software GL), a shadow under a scale costs about
+            15 ms a frame: the card scales inside a frame that fades in and draws the shadow. */}
+        <RevealView pointerEvents="box-none" style={[styles.cardFrame, { maxWidth }, maxHeight !== undefined && { maxHeight }]}>
+          <RevealView
+            ref={trap}
+            fromOpacity={1}
+            fromScale={0.94}
+            role="dialog"
+            aria-modal
+            aria-label={label}
+            style={[
+              styles.card,
+              { backgroundColor: sheet ? Surface.canvas : Surface.elevated },
+              maxHeight === undefined ? styles.cardPadded : styles.cardClipped,
+            ]}
+          >
+            {/* Tour highlights of targets inside the dialog are drawn in the dialog's own layer. */}
+            <OverlayScope>{children}</OverlayScope>
+            {shortcuts === 'own' ? <View {...dataSet({ shortcutsOwn: '' })} style={styles.hidden} aria-hidden /> : <ShortcutsBlock />}
+          </RevealView>
         </RevealView>
       </ZoomLayer>
     </ModalLayer>
@@ -328,8 +333,11 @@ const styles = StyleSheet.create({
   hidden: { display: 'none' },
   zoom: { position: 'absolute', top: 0, left: 0 },
   center: { alignItems: 'center', justifyContent: 'center', paddingHorizontal: 16 },
-  card: webStyle({ ...(OverlaySurface as object), width: '100%', boxShadow: Shadow.overlay }),
+  cardFrame: webStyle({ width: '100%', borderRadius: OverlaySurface.borderRadius, boxShadow: Shadow.overlay }),
+  card: { borderRadius: OverlaySurface.borderRadius, borderWidth: OverlaySurface.borderWidth, borderColor: OverlaySurface.borderColor },
   cardPadded: { padding: 20, gap: 16 },
+  // Held to the frame's height, which keeps the dialog's maxHeight.
+  cardClipped: { flexShrink: 1, overflow: 'hidden' },
   sheetColumn: { flex: 1, justifyContent: 'flex-end' },
   sheetPanel: webStyle({
     ...(FloatSurface as object),

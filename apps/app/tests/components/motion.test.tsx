@@ -13,7 +13,7 @@ Element.prototype.animate = function (this: Element, keyframes: Keyframe[], timi
   played.push({ el: this, keyframes, timing, anim });
   return anim as unknown as Animation;
 } as never;
-const { Checkbox, RevealView, springCurve } = await import('@/components');
+const { Checkbox, Dialog, RevealView, springCurve } = await import('@/components');
 const { Spring } = await import('@/theme');
 
 vi.mock('react-native-svg', () => import('./svgStub'));
@@ -98,5 +98,18 @@ describe('motion on the page compositor', () => {
     act(() => rerender(<Checkbox checked label="Buy milk" />));
     render(<Checkbox checked label="Done already" />);
     expect(played).toHaveLength(0);
+  });
+
+  it("a dialog's card scales in without its shadow: the frame around it fades in and draws the shadow", () => {
+    render(<Dialog visible onDismiss={() => {}} label="Delete task"><Text>Sure?</Text></Dialog>);
+    const card = screen.getByRole('dialog', { name: 'Delete task' });
+    const shadow = (el: Element) => getComputedStyle(el).boxShadow;
+    const scaled = played.find((x) => x.el === card)!;
+    expect(scaleOf(scaled.keyframes[0])).toBe(0.94);
+    expect(scaled.keyframes.map((k) => k.opacity)).toEqual([1, 1]);
+    expect(shadow(card)).toBe('');
+    const frame = played.find((x) => x.el === card.parentElement)!;
+    expect(frame.keyframes.map((k) => [k.opacity, k.transform])).toEqual([[0, 'none'], [1, 'none']]);
+    expect(shadow(card.parentElement!)).toContain('40px');
   });
 });
