@@ -491,6 +491,7 @@ const fillHost = async ({ call }) => {
 };
 
 const names = { question: 'reveal: the quality question (180 ms)', createMenu: 'reveal: the Create drop-down (120 ms)', datePicker: 'reveal: the date picker (180 ms)', checkBox: 'check box on Today (Medium)', checkEasy: 'complete an Easy task on Today', hops: 'hops (the three below, summed)', firstSchedule: 'habits -> schedule, not yet kept', quickAdd: 'quick add', route: 'switch route Today <-> Tasks', keyThenClick: 'Escape, then a click on Today <-> Tasks', taskForm: 'open the task form', detail: 'open a task detail from the list (a click)', key: "a typed key in the task detail's title", firstEasy: 'the same, first click after a start' };
+const wheelLine = (r) => `median ${median(r.wheel).toFixed(0)} frames over 50 ms from top to end (${median(r.wheelNotches)} notches), worst frame ${Math.max(...r.wheelWorst).toFixed(0)} ms`;
 const fmt = (xs) => (xs.length ? `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)})` : 'not measured');
 if (process.env.WEB_DIRS) {
   const dirs = process.env.WEB_DIRS.split(',');
@@ -507,6 +508,7 @@ if (process.env.WEB_DIRS) {
     const parts = runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r.hopDetail[k])}`);
     console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}   ratio ${(median(runs[1].hopDetail[k]) / median(runs[0].hopDetail[k])).toFixed(2)}`);
   }
+  if (runs[0].wheelWorst.length) console.log(`  ${'wheel on the task list (All)'.padEnd(34)} ${runs.map((r, i) => `${path.basename(dirs[i])} ${wheelLine(r)}`).join('   ')}`);
   if (runs[0].firstGaps.length) console.log(`  ${'longest frame gap, 2 s from a first click'.padEnd(34)} ${runs.map((r, i) => `${path.basename(dirs[i])} ${fmt(r.firstGaps)}`).join('   ')}`);
   process.exit(0);
 }
@@ -545,7 +547,6 @@ for (const [from, to] of HOPS) {
   console.log(`  ${`route ${from} -> ${to}`.padEnd(34)} ${parts.join('   ')}`);
 }
 if ((host ?? bare).wheelWorst.length) {
-  const w = (r) => `median ${median(r.wheel).toFixed(0)} frames over 50 ms from top to end (${median(r.wheelNotches)} notches), worst frame ${Math.max(...r.wheelWorst).toFixed(0)} ms`;
-  console.log(`  ${'wheel on the task list (All)'.padEnd(34)} ${[host && `tallowind ${w(host)}`, bare && `bare window ${w(bare)}`].filter(Boolean).join('   ')}`);
+  console.log(`  ${'wheel on the task list (All)'.padEnd(34)} ${[host && `tallowind ${wheelLine(host)}`, bare && `bare window ${wheelLine(bare)}`].filter(Boolean).join('   ')}`);
 }
 if (host?.firstGaps.length) console.log(`  ${'longest frame gap, 2 s from a first click'.padEnd(34)} tallowind ${fmt(host.firstGaps)}`);
