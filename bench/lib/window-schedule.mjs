@@ -18,7 +18,7 @@ import { ARM_WEEK, CENTRE, densestWeek, DRAWN, DRAWN_AHEAD, NAV, NEXT, PREV, YEA
 
 const [binary] = process.argv.slice(2);
 // A first visit is one click a load: medians of five loads ranged from 86 to 129 ms on a quiet machine.
-const LOADS = Number(process.env.BENCH_RUNS ?? 15);
+const LOADS = Number(process.env.BENCH_RUNS) || 15;
 const STEPS = 4;
 // How long after Today shows the sidebar's entry is pressed.
 const SETTLE = Number(process.env.BENCH_SETTLE_MS ?? 1000);
